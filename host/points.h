@@ -1,0 +1,28 @@
+// Point handles: host blocks of three doubles in which objects keep their defining points. The host may link a
+// handle to a place on another object; it then sends CM_UPDATE_LINKED to the handle's owner when that object
+// changes, and the owner refreshes its handles. Streams store a handle as a "V" item.
+#pragma once
+
+#include "host/objects.h"
+#include "host/space.h"
+
+using PointHandle = Vec3*;
+
+extern "C" {
+
+// A new handle that holds `point` and is linked to nothing; null when memory runs out.
+PointHandle hostNewPoint(const Vec3& point);
+
+// Stores `point` in the handle. A link stays in force.
+void hostSetPoint(PointHandle handle, const Vec3& point);
+
+// Brings a linked handle up to date from its geometry. Answers nonzero when the point has changed.
+int hostRefreshPoint(PointHandle handle);
+
+// Frees the handle, if there is one, with its link, and clears the caller's pointer.
+void hostFreePoint(PointHandle* handle);
+
+// Refreshes the point handles of a line or an arc, and regenerates any object that is out of date. Its owner is
+// not told, so an owner may call this while it answers CM_UPDATE_LINKED. Owners pass the mode 2.
+void hostSyncObject(ObjectHeader* object, int mode);
+}
