@@ -1,0 +1,63 @@
+// What a user would do to the view with menus and the window's frame.
+//
+// At first the window is 800 by 600 pixels and looks from the top at the origin, which is in its middle, with 96
+// pixels to the unit; the work plane is XY.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/space.h"
+#include "standin/orvane/api.h"
+#include "standin/orvane/view/image.h"
+
+namespace standin {
+
+enum class StandardView { Top, Front, Right, Iso };
+
+// "top", "front", "right" or "iso".
+STANDIN_API std::optional<StandardView> standardViewNamed(std::string_view name);
+
+// Also turns the work plane to face the viewer; in the isometric view it is XY.
+STANDIN_API void setStandardView(StandardView view);
+
+// Looks from any side. False, with nothing changed, when the vectors are zero or parallel.
+STANDIN_API bool setViewDirection(const Vec3& towardsViewer, const Vec3& up);
+
+// The middle of the window keeps showing the same point. False for a size below 0 or above kMaxViewSize.
+constexpr int kMaxViewSize = 8000;
+STANDIN_API bool setViewSize(int width, int height);
+
+// Pans and zooms. False unless the point is finite and the zoom is finite and above zero.
+STANDIN_API bool setViewCentre(const Vec3& centre, double pixelsPerUnit);
+
+// Pans and zooms to show the whole drawing with a small margin.
+STANDIN_API void fitView();
+
+// The plane's y axis is the part of `towardsY` that is square to `xAxis`. False when there is none.
+STANDIN_API bool setWorkPlane(const Vec3& origin, const Vec3& xAxis, const Vec3& towardsY);
+
+// Makes the output a page (hostIsPrinterOutput), or the window again.
+STANDIN_API void setPrinting(bool printing);
+
+// Paints the part of the window that has been asked for since the last update.
+STANDIN_API void updateWindow();
+
+// Paints the whole window: the background, the objects, then the redraw hooks.
+STANDIN_API void redrawWindow();
+
+// What the window would show after redrawWindow. On Windows it is drawn by GDI, so it includes pictures.
+STANDIN_API Image renderView();
+
+// The whole drawing, fitted and seen from the view's side, as the bytes of an enhanced metafile. They are the same
+// from every build.
+STANDIN_API std::vector<std::uint8_t> previewMetafile();
+
+// Puts view, pen, mouse and tools back as they were at first; redraw hooks stay. Answers a description of what had
+// been begun and not ended, which is empty when all is well.
+STANDIN_API std::string resetView();
+
+} // namespace standin
