@@ -1,0 +1,200 @@
+// The interpreter: names are looked up in a stack of dictionaries and act on one operand stack.
+#include "standin/orvane/script/interpreter.h"
+
+#include "host/progress.h"
+#include "standin/orvane/script/scanner.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ranges>
+
+namespace standin {
+namespace {
+
+// Each level takes a few frames of the machine's stack, which on Windows is 2 MB.
+constexpr int kMaxCallDepth = 400;
+constexpr std::size_t kStepsBetweenPolls = 1 << 14;
+
+// Variables that modules read and scripts may change.
+constexpr std::string_view kStartUpScript = R"(
+    /aReadWriteActive false def
+    /aReadWriteOutOptionsPosted false def
+    /zkExportSettings << /maxAngle 20 360 div /maxAspect 0 /minEdge 0 /maxEdge 0 /maxChord 0 >> def
+)";
+
+struct Interpreter {
+    OperandStack operands;
+    Dictionary builtIns;
+    std::vector<Value> dictionaries;
+    std::vector<void (*)()> undefinedWordSets;
+    const ScriptOutput* output = nullptr;
+    int callDepth = 0;
+    std::size_t steps = 0;
+    std::size_t stepLimit = SIZE_MAX;
+};
+
+// Never destroyed: at exit its values would send messages to modules that are already unloaded.
+Interpreter& interpreter() {
+    static Interpreter& instance = *new Interpreter;
+    return instance;
+}
+
+class CallLevel {
+public:
+    CallLevel() {
+        if (interpreter().callDepth == kMaxCallDepth) fail(ERR_LIMIT, "calls are nested too deeply");
+        ++interpreter().callDepth;
+    }
+    CallLevel(const CallLevel&) = delete;
+    CallLevel& operator=(const CallLevel&) = delete;
+    ~CallLevel() { --interpreter().callDepth; }
+};
+
+void countStep() {
+    Interpreter& state = interpreter();
+    if (++state.steps > state.stepLimit) fail(ERR_LIMIT, "the script runs too long");
+    if (state.steps % kStepsBetweenPolls == 0 && hostPollUserBreak(1)) fail(ERR_USER_BREAK);
+}
+
+void executeName(Name name) {
+    try {
+        const Value* const meaning = lookUp(name);
+        if (!meaning) fail(ERR_UNDEFINED);
+        if (meaning->isExecutable())
+            execute(Value(*meaning)); // a copy, since the word may redefine itself
+        else
+            push(*meaning);
+    } catch (ScriptError& error) {
+        if (error.word.empty()) error.word = *name;
+        throw;
+    }
+}
+
+// A procedure met in running text is data; it runs only when a name or a word calls it.
+void step(Value value) {
+    countStep();
+    if (value.type() == ValueType::Name && value.isExecutable())
+        executeName(value.asName());
+    else
+        push(std::move(value));
+}
+
+void runText(Scanner& scanner) {
+    while (std::optional<Value> value = scanner.next()) step(std::move(*value));
+}
+
+void defineWordSets() {
+    for (void (*define)() : std::exchange(interpreter().undefinedWordSets, {})) define();
+}
+
+void start() {
+    defineWordSets();
+    interpreter().dictionaries.push_back(Value::newDictionary());
+    Scanner scanner(kStartUpScript);
+    runText(scanner);
+}
+
+} // namespace
+
+OperandStack& operandStack() { return interpreter().operands; }
+
+std::vector<Value>& dictionaryStack() {
+    if (interpreter().dictionaries.empty()) start();
+    return interpreter().dictionaries;
+}
+
+const Value* lookUp(Name name) {
+    for (const Value& dictionary : dictionaryStack() | std::views::reverse)
+        if (const Value* const meaning = dictionary.asDictionary().find(name)) return meaning;
+    return interpreter().builtIns.find(name);
+}
+
+void push(Value value) {
+    std::vector<Value>& values = operandStack().values;
+    checkLength(values.size() + 1);
+    values.push_back(std::move(value));
+}
+
+Value pop() {
+    std::vector<Value>& values = operandStack().values;
+    if (values.empty()) fail(ERR_STACK_UNDERFLOW);
+    Value top = std::move(values.back());
+    values.pop_back();
+    return top;
+}
+
+void execute(const Value& value) {
+    const CallLevel level;
+    countStep();
+    if (value.type() == ValueType::Operator) {
+        value.asAction()();
+    } else if (value.type() == ValueType::Name) {
+        executeName(value.asName());
+    } else if (value.type() == ValueType::String) {
+        Scanner scanner(value.asText());
+        runText(scanner);
+    } else if (value.type() == ValueType::Array && value.isExecutable()) {
+        for (const Value& element : value.asArray()) step(element); // arrays never change their length
+    } else {
+        push(value);
+    }
+}
+
+void print(std::string_view text) {
+    if (const ScriptOutput* const output = interpreter().output)
+        (*output)(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void defineValue(std::string_view name, Value value) {
+    defineWordSets(); // first, so that an operator replaces a word of the same name
+    interpreter().builtIns.set(intern(name), std::move(value));
+}
+
+WordSet::WordSet(void (*define)()) { interpreter().undefinedWordSets.push_back(define); }
+
+Outcome attempt(const std::function<void()>& action) {
+    try {
+        action();
+        return {};
+    } catch (const ScriptError& error) {
+        return {error.status, error.word.empty() ? error.message : error.word + ": " + error.message};
+    } catch (const LoopExit&) {
+        return {ERR_SYNTAX, "exit: not inside a loop"};
+    } catch (const std::exception& error) {
+        return {ERR_FAILED, error.what()};
+    }
+}
+
+Outcome runScript(std::string_view text, const ScriptOutput& output) {
+    Interpreter& state = interpreter();
+    const ScriptOutput* const outerOutput = std::exchange(state.output, &output);
+    if (state.callDepth == 0) state.steps = 0;
+    Scanner scanner(text);
+    Outcome outcome = attempt([&] { runText(scanner); });
+    if (!outcome) outcome.message = "line " + std::to_string(scanner.line()) + ": " + outcome.message;
+    state.output = outerOutput;
+    return outcome;
+}
+
+std::string operandStackText() {
+    std::string text;
+    const Outcome outcome = attempt([&] { text = Value(operandStack().values).toSource(); });
+    return outcome ? text.substr(1, text.size() - 2) : outcome.message;
+}
+
+void resetScripts() {
+    Interpreter& state = interpreter();
+    // Moved out first: freeing an object may run a script.
+    std::exchange(state.operands.values, {});
+    std::exchange(state.dictionaries, {});
+    state.steps = 0;
+}
+
+void limitScripts(std::size_t steps, std::size_t length) {
+    interpreter().stepLimit = steps;
+    setLengthLimit(length);
+}
+
+} // namespace standin
