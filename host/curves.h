@@ -11,7 +11,8 @@ BEGIN_RECORDS
 
 // Two curves to intersect, and then the way to the result. The caller zero-fills the record and sets the curves
 // and the tolerance; hostIntersectCurves, or CM_INTERSECT_ITERATOR sent to `first` with this record as its first
-// argument, answers the number of points and fills in the rest. The caller ends by calling `release`.
+// argument, answers the number of points and fills in the rest. The caller ends by calling `release`,
+// which stays null when `first` is of a class that has no curves.
 struct IntersectRequest {
     ObjectHeader* first;
     ObjectHeader* second;
@@ -30,9 +31,6 @@ ASSERT_RECORD_SIZE(IntersectRequest, 136);
 
 END_RECORDS
 
-// Receives one point of a flattened curve; the point is valid only during the call.
-using FlattenPointProc = void (*)(const Vec3* point, void* context);
-
 extern "C" {
 
 // The point (derivative 0) or the first or second derivative at t, through CM_EVALUATE. At a corner, `side` +1
@@ -49,7 +47,7 @@ int hostCalcCurveLength(ObjectHeader* curve, double t0, double t1, double tolera
 // The length between two parameters as the curve's class gives it (CM_ARC_LENGTH). Answers 0 when measured.
 int hostMeasureCurve(ObjectHeader* curve, double t0, double t1, double tolerance, double* length);
 
-// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its distance in view units and
+// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its distance, not squared, and
 // its parameter. `extra` goes to the class unread. Answers 0 when the outputs were set.
 int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance, double* distance,
                         double* parameter, void* extra);
@@ -63,7 +61,7 @@ int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piec
 
 // Walks a polyline within `tolerance` of the curve (CM_FLATTEN): `first` gets the start, and `next` every later
 // point, the end included. A tolerance of 0 or less gives a fine, finite polyline. Answers 0 when done.
-int hostFlattenObject(ObjectHeader* curve, double tolerance, FlattenPointProc first, FlattenPointProc next,
+int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next,
                       void* context);
 
 // Nonzero when the list is a single curve that ends where it starts.

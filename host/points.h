@@ -3,7 +3,6 @@
 // changes, and the owner refreshes its handles. Streams store a handle as a "V" item.
 #pragma once
 
-#include "host/objects.h"
 #include "host/space.h"
 
 using PointHandle = Vec3*;
@@ -21,8 +20,4 @@ int hostRefreshPoint(PointHandle handle);
 
 // Frees the handle, if there is one, with its link, and clears the caller's pointer.
 void hostFreePoint(PointHandle* handle);
-
-// Refreshes the point handles of a line or an arc, and regenerates any object that is out of date. Its owner is
-// not told, so an owner may call this while it answers CM_UPDATE_LINKED. Owners pass the mode 2.
-void hostSyncObject(ObjectHeader* object, int mode);
 }

@@ -1,9 +1,9 @@
 // The host's own drawing classes: their records, makers and queries.
 //
 //   gobject ─┬─ curve ─┬─ line
-//            │         ├─ arc ─┬─ arc3pt, arctan
-//            │         │       └─ arcctr ── circle
-//            │         └─ ellipse                      (host/ellipse.h)
+//            │         └─ conic ─┬─ arc ─┬─ arc3pt, arctan
+//            │                   │       └─ arcctr ── circle
+//            │                   └─ ellipse            (host/ellipse.h)
 //            ├─ contain                                (the parent of classes whose children are their parts)
 //            ├─ clump, symbmast, instanc2
 //            └─ fill                                   (host/fill.h)
@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
+#include "host/messages.h"
 #include "host/objects.h"
-#include "host/points.h"
 #include "host/records.h"
 #include "host/space.h"
 
@@ -26,15 +26,17 @@
 constexpr std::uint8_t kArrowAtStart = 0x40;
 constexpr std::uint8_t kArrowAtEnd = 0x80;
 
+// The colour of an instance whose members show their own colours.
+constexpr std::uint8_t kColorOfMembers = 254;
+
 BEGIN_RECORDS
 
 struct LineObject : ObjectHeader {
     std::uint16_t selectedHandles;
     std::uint8_t arrowType;
     std::uint8_t arrowFlags;
-    PointHandle start;
-    PointHandle end;
-    ObjectHeader* owner; // gets CM_UPDATE_LINKED when the line is edited; holds a reference, and clears this
+    Vec3* start;
+    Vec3* end;
     double arrowSize;
 };
 ASSERT_FIELD_OFFSET(LineObject, arrowFlags, 67);
@@ -43,13 +45,13 @@ ASSERT_FIELD_OFFSET(LineObject, end, 72);
 
 // The points centre + (start - centre) cos a + quarter sin a, for a from 0 to `sweep` turns.
 struct ArcObject : ObjectHeader {
-    PointHandle start;
-    PointHandle end;
-    PointHandle quarter; // the radius vector a quarter turn after the start
-    PointHandle centre;
+    Vec3* start;
+    Vec3* end;
+    Vec3* quarter; // the radius vector a quarter turn after the start
+    Vec3* centre;
     double radius;
     double sweep; // above 0, and 1 for a full circle
-    PointHandle middle;
+    Vec3* middle;
     std::uint16_t selectedHandles;
     std::uint8_t arrowType;
     std::uint8_t arrowFlags;
@@ -85,8 +87,6 @@ struct SymbolInstance : ObjectHeader {
 ASSERT_FIELD_OFFSET(SymbolInstance, cachedBrep, 212);
 
 END_RECORDS
-
-using ChildProc = void (*)(ObjectHeader* child, void* context);
 
 // Makes an object from the picks that hostGetTrackPicks gives; answers an operator status.
 using ProbeMakeProc = int (*)(void* context);
@@ -124,15 +124,15 @@ int hostGetArcGeometry(ObjectHeader* arc, Vec3* centre, Vec3* start, Vec3* end, 
 int hostQueryArc(ObjectHeader* arc, Vec3* centre, double* radius, double* sweep);
 
 // Makes one "clump" of the objects of `list` and gives a new list that holds it. The clump takes its own
-// references, and both lists are the caller's to destroy. `options` is 0. Answers 0, or nonzero and null for an
-// empty list.
+// references, and copies an object that is in the drawing or has an owner. Both lists are the caller's to
+// destroy. `options` is 0. Answers 0, or nonzero and null for an empty list.
 int hostGroupObjectList(ObjectList* list, int options, ObjectList** grouped);
 
 // Nonzero when hostForEachChild would visit anything.
 int hostHasChildren(ObjectHeader* object);
 
 // Visits the object's children (CM_ENUM_CHILDREN). For an instance they are its master's members, untransformed.
-void hostForEachChild(ObjectHeader* object, ChildProc visit, void* context);
+void hostForEachChild(ObjectHeader* object, ObjectProc visit, void* context);
 
 // A new list, the caller's to destroy, of the object's children in world position: for an instance, transformed
 // copies of its master's members, and otherwise the children themselves.
