@@ -39,7 +39,8 @@ inline void drawOutline(std::span<const Vec3> corners) {
     for (const Vec3& corner : corners) hostDrawLineTo(corner);
 }
 
-// A HandleProc that draws markers of one kind: hostForEachHandle(box, drawHandleAs<kHandleSelected>, nullptr, 0).
+// A HandleProc that draws markers of one kind: hostForEachHandle(box, drawHandleAs<kHandleSelected>, nullptr,
+// 0).
 template <int Kind>
 void drawHandleAs(const Vec3& point, void*, int) {
     hostDrawHandle(point, Kind);

@@ -1,8 +1,8 @@
 // Arrowheads, in the styles 0 to 10.
 //
-// An arrowhead has its point at `tip` and lies towards `tail`, in the plane that holds `side`; with a null side,
-// in the work plane. `length` and `height` size the arrow shapes, along the line and across it, `dotSize` the dots
-// and `datumSize` the datum marks.
+// An arrowhead has its point at `tip` and lies towards `tail`, in the plane that holds `side`; with a null
+// side, in the work plane. `length` and `height` size the arrow shapes, along the line and across it,
+// `dotSize` the dots and `datumSize` the datum marks.
 #pragma once
 
 #include "host/space.h"
@@ -30,8 +30,8 @@ void hostGetArrowDefaults(double textSize, int style, double* length, double* he
                           double* datumSize);
 
 // Draws the arrowhead with the pen in force.
-void hostDrawArrowhead(int style, const Vec3& tip, const Vec3& tail, double length, double height, double dotSize,
-                       double datumSize, const Vec3* side);
+void hostDrawArrowhead(int style, const Vec3& tip, const Vec3& tail, double length, double height,
+                       double dotSize, double datumSize, const Vec3* side);
 
 void hostGetArrowOutline(int style, const Vec3& tip, const Vec3& tail, double length, double height,
                          double dotSize, double datumSize, const Vec3* side, ArrowOutline& outline);

@@ -9,10 +9,10 @@
 
 BEGIN_RECORDS
 
-// Two curves to intersect, and then the way to the result. The caller zero-fills the record and sets the curves
-// and the tolerance; hostIntersectCurves, or CM_INTERSECT_ITERATOR sent to `first` with this record as its first
-// argument, answers the number of points and fills in the rest. The caller ends by calling `release`,
-// which stays null when `first` is of a class that has no curves.
+// Two curves to intersect, and then the way to the result. The caller zero-fills the record and sets the
+// curves and the tolerance; hostIntersectCurves, or CM_INTERSECT_ITERATOR sent to `first` with this record as
+// its first argument, answers the number of points and fills in the rest. The caller ends by calling
+// `release`, which stays null when `first` is of a class that has no curves.
 struct IntersectRequest {
     ObjectHeader* first;
     ObjectHeader* second;
@@ -33,8 +33,8 @@ END_RECORDS
 
 extern "C" {
 
-// The point (derivative 0) or the first or second derivative at t, through CM_EVALUATE. At a corner, `side` +1
-// takes the part after t and -1 the part before it. Answers 0 when `out` was computed.
+// The point (derivative 0) or the first or second derivative at t, through CM_EVALUATE. At a corner, `side`
+// +1 takes the part after t and -1 the part before it. Answers 0 when `out` was computed.
 int hostEvalCurve(ObjectHeader* curve, double t, int derivative, int side, Vec3& out);
 
 // The point at t. Answers 0 when it was computed.
@@ -47,22 +47,22 @@ int hostCalcCurveLength(ObjectHeader* curve, double t0, double t1, double tolera
 // The length between two parameters as the curve's class gives it (CM_ARC_LENGTH). Answers 0 when measured.
 int hostMeasureCurve(ObjectHeader* curve, double t0, double t1, double tolerance, double* length);
 
-// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its distance, not squared, and
-// its parameter. `extra` goes to the class unread. Answers 0 when the outputs were set.
+// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its distance, not squared,
+// and its parameter. `extra` goes to the class unread. Answers 0 when the outputs were set.
 int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance, double* distance,
                         double* parameter, void* extra);
 
-// A new curve, the caller's, that runs from the point at t0 to the point at t1. Answers 0, or nonzero and null.
+// A new curve, the caller's, that runs from the point at t0 to the point at t1. Answers 0, or nonzero and
+// null.
 int hostCopyCurvePiece(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece);
 
-// Cuts a curve that nothing holds down to the part from t0 to t1. `piece` receives the result, which takes the
-// place of `curve`: that pointer must not be used again. On failure (nonzero) `piece` is the uncut curve.
+// Cuts a curve that nothing holds down to the part from t0 to t1. `piece` receives the result, which takes
+// the place of `curve`: that pointer must not be used again. On failure (nonzero) `piece` is the uncut curve.
 int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece);
 
-// Walks a polyline within `tolerance` of the curve (CM_FLATTEN): `first` gets the start, and `next` every later
-// point, the end included. A tolerance of 0 or less gives a fine, finite polyline. Answers 0 when done.
-int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next,
-                      void* context);
+// Walks a polyline within `tolerance` of the curve (CM_FLATTEN): `first` gets the start, and `next` every
+// later point, the end included. A tolerance of 0 or less gives a fine, finite polyline. Answers 0 when done.
+int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next, void* context);
 
 // Nonzero when the list is a single curve that ends where it starts.
 int hostIsCurveClosed(ObjectList* loop);

@@ -1,7 +1,8 @@
-// Drawing into the current view: the pen, lines, curves and markers, whole objects, and other device contexts.
+// Drawing into the current view: the pen, lines, curves and markers, whole objects, and other device
+// contexts.
 //
-// Points are world points, taken through the drawing transform and the view, unless they are called screen points
-// or pixels (host/view.h). Guards for the pairs of calls are in common/drawing_guards.h.
+// Points are world points, taken through the drawing transform and the view, unless they are called screen
+// points or pixels (host/view.h). Guards for the pairs of calls are in common/drawing_guards.h.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ constexpr int kDottedLine = 1;
 constexpr int kDrawNoSelection = 0x1; // frames and other signs of being selected
 constexpr int kDrawNoMarkers = 0x2;   // point markers
 constexpr int kDrawNoHandles = 0x4;
-constexpr int kDrawNoEditing = 0x8;   // carets and highlights
+constexpr int kDrawNoEditing = 0x8; // carets and highlights
 constexpr int kDrawForExport = 0xF;
 constexpr int kQueryDrawFlags = 0x8000; // changes nothing
 
@@ -40,11 +41,12 @@ constexpr int kShapeRefresh = 5;    // asks for the rectangle to be painted agai
 constexpr int kShapeBackground = 6; // fills the rectangle with the background
 
 // The kinds of hostSetDrawHook, and what their `point` is.
-constexpr int kScreenPointHook = 1; // a Vec3: each point of a line or curve given in world or screen coordinates
-constexpr int kPixelHook = 2;       // a PixelPoint: each point of a line given in pixels
+constexpr int kScreenPointHook =
+    1;                        // a Vec3: each point of a line or curve given in world or screen coordinates
+constexpr int kPixelHook = 2; // a PixelPoint: each point of a line given in pixels
 
 // The ways of hostApplyTransform.
-constexpr int kReplaceMapping = 0;  // the matrix maps straight to the screen
+constexpr int kReplaceMapping = 0;   // the matrix maps straight to the screen
 constexpr int kPrependTransform = 1; // the matrix is applied before the transform in force
 
 // A flag of hostDrawDocument.
@@ -59,10 +61,10 @@ constexpr std::int16_t kSkipTexts = 2;
 // What objects may read of the drawing in progress.
 struct DrawContext {
     std::int16_t mode;
-    std::int16_t color;   // palette index
+    std::int16_t color; // palette index
     std::int16_t pattern;
-    std::int16_t width;   // pixels
-    std::int16_t flags;   // those of hostSetDrawFlags
+    std::int16_t width; // pixels
+    std::int16_t flags; // those of hostSetDrawFlags
     std::int16_t textMode;
 };
 
@@ -74,8 +76,8 @@ extern "C" {
 
 // The pen
 
-// A drawing sequence starts with the mode and pen in force and puts them back at its end. Sequences nest. The pen's
-// position, the draw flags and the drawing transform are not part of them.
+// A drawing sequence starts with the mode and pen in force and puts them back at its end. Sequences nest. The
+// pen's position, the draw flags and the drawing transform are not part of them.
 void hostBeginDrawing();
 void hostEndDrawing();
 
@@ -86,7 +88,8 @@ void hostSetDrawMode(int mode);
 void hostSetLinePattern(int pattern);
 void hostSetPenWidth(int pixels);
 
-// The pen's palette colour. CM_DRAW at the generic object sets colour, pattern and width from the object's header.
+// The pen's palette colour. CM_DRAW at the generic object sets colour, pattern and width from the object's
+// header.
 void hostSetPenColor(int color);
 
 // A palette colour that holds until the end of the drawing sequence, whatever colours objects ask for.
@@ -95,7 +98,8 @@ void hostSetDrawColor(int color);
 // Pattern and width from a pen byte as in an object's header; 0 is thin and solid.
 void hostSetDrawAttr(int pen);
 
-// Nonzero makes every line a hairline whatever its width: for construction lines, and for the frame of a text.
+// Nonzero makes every line a hairline whatever its width: for construction lines, and for the frame of a
+// text.
 void hostSetDrawAttrFlag(int hairline);
 void hostSetTextDrawOption(int hairline);
 
@@ -133,7 +137,8 @@ void hostDrawLineTo(const Vec3& point);
 void hostMoveToDevice(int x, int y);
 void hostLineToDevice(int x, int y);
 
-// The arc from `start`, anticlockwise about `normal`, to the ray through `end`; a full turn when they coincide.
+// The arc from `start`, anticlockwise about `normal`, to the ray through `end`; a full turn when they
+// coincide.
 void hostDrawArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal);
 
 // Moves the pen to a screen point; its z is not read. `options` is 0.
@@ -171,8 +176,8 @@ void hostApplyTransform(const Matrix4& matrix, int how);
 
 // Objects
 
-// Sends CM_DRAW, in the mode in force and in a drawing sequence of its own. The second name is the one to give to
-// hostDrawWithProc.
+// Sends CM_DRAW, in the mode in force and in a drawing sequence of its own. The second name is the one to
+// give to hostDrawWithProc.
 void hostDrawObject(ObjectHeader* object);
 void hostDrawObjectProc(ObjectHeader* object);
 
@@ -182,7 +187,8 @@ void hostDrawObjectList(ObjectList* objects);
 // Calls `draw` in a drawing sequence with the given mode, for a view or (null) for every view.
 void hostDrawWithProc(ViewRecord* view, int mode, ObjectDrawProc draw, ObjectHeader* object);
 
-// Removes the object's image from the window now (CM_ERASE), and asks for what lay beneath to be painted again.
+// Removes the object's image from the window now (CM_ERASE), and asks for what lay beneath to be painted
+// again.
 void hostEraseObject(ObjectHeader* object);
 
 // Paints the object in the window now.
@@ -206,7 +212,8 @@ void hostAddRedrawHook(RedrawHook hook, int options);
 // Other device contexts. The host never changes their mapping mode, origins or extents: it gives screen
 // coordinates as logical ones.
 
-// The window (HWND, or kPrintWindow) and the device context (HDC) that are drawn on. Either output may be null.
+// The window (HWND, or kPrintWindow) and the device context (HDC) that are drawn on. Either output may be
+// null.
 void hostGetDrawTarget(void** window, void** dc);
 
 // Draws on `dc` from now on and answers the context to give back afterwards.
@@ -215,8 +222,8 @@ void* hostSetDrawDC(void* dc);
 // Sends everything meant for the window to `dc`, until it is called with null.
 void hostRedirectDrawing(void* dc);
 
-// Draws on `dc`, which shows `rect` of the view, until hostEndDrawToDC. `pageOrigin` (x, y upwards) places the
-// picture on a sheet of paper and has no effect on any other device.
+// Draws on `dc`, which shows `rect` of the view, until hostEndDrawToDC. `pageOrigin` (x, y upwards) places
+// the picture on a sheet of paper and has no effect on any other device.
 void hostBeginDrawToDC(void* dc, const double pageOrigin[2], const PixelRect& rect);
 void hostEndDrawToDC();
 
@@ -227,7 +234,8 @@ void hostMapViewToDC(void* dc, ViewRecord& view);
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view);
 void hostEndDocDraw(void* drawing);
 
-// Draws what the document window shows, scaled alike in x and y to fit width by height pixels from the view's origin.
+// Draws what the document window shows, scaled alike in x and y to fit width by height pixels from the view's
+// origin.
 void hostDrawDocument(void* drawing, DocumentRecord* document, const ViewRecord& view, int width, int height,
                       int flags);
 }

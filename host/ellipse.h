@@ -1,5 +1,6 @@
 // The companion module `ellipse`: the class "ellipse", a curve, for whole ellipses and their arcs.
-// Attributes: "ctrpt", "xaxis", "yaxis", "quartdir", "startangle" and "endangle", besides those of every curve.
+// Attributes: "ctrpt", "xaxis", "yaxis", "quartdir", "startangle" and "endangle", besides those of every
+// curve.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,8 @@ constexpr int kEllipseByAxes = 1;
 
 extern "C" {
 
-// A new ellipse, the caller's. Either axis may be the longer; a sweep beyond a full turn is a full turn. Null when
-// a value is not finite or the end angle is not above the start angle.
-ObjectHeader* ellipseMake(int form, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis, double startAngle,
-                          double endAngle);
+// A new ellipse, the caller's. Either axis may be the longer; a sweep beyond a full turn is a full turn. Null
+// when a value is not finite or the end angle is not above the start angle.
+ObjectHeader* ellipseMake(int form, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis,
+                          double startAngle, double endAngle);
 }

@@ -1,4 +1,5 @@
-// The companion module `fill`: the class "fill", an area painted inside a boundary of curves by the even-odd rule.
+// The companion module `fill`: the class "fill", an area painted inside a boundary of curves by the even-odd
+// rule.
 #pragma once
 
 #include "host/objects.h"

@@ -1,6 +1,6 @@
-// Point handles: host blocks of three doubles in which objects keep their defining points. The host may link a
-// handle to a place on another object; it then sends CM_UPDATE_LINKED to the handle's owner when that object
-// changes, and the owner refreshes its handles. Streams store a handle as a "V" item.
+// Point handles: host blocks of three doubles in which objects keep their defining points. The host may link
+// a handle to a place on another object; it then sends CM_UPDATE_LINKED to the handle's owner when that
+// object changes, and the owner refreshes its handles. Streams store a handle as a "V" item.
 #pragma once
 
 #include "host/space.h"

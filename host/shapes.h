@@ -96,8 +96,8 @@ extern "C" {
 // A line; its ends may coincide.
 ObjectHeader* hostMakeLineObject(const Vec3& start, const Vec3& end);
 
-// Moves the line in the slot without allocating, or makes one there; sets its owner, who is not told. It takes no
-// reference. Answers 0, or nonzero when no line could be made.
+// Moves the line in the slot without allocating, or makes one there; sets its owner, who is not told. It
+// takes no reference. Answers 0, or nonzero when no line could be made.
 int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, ObjectHeader* owner);
 
 // An "arcctr" from `start`, anticlockwise about `normal` (of any length), to the ray from the centre through
@@ -110,13 +110,14 @@ ObjectHeader* hostMakeArc3Points(const Vec3& start, const Vec3& middle, const Ve
 // A "circle" that starts at `start` and runs anticlockwise about `normal`.
 ObjectHeader* hostMakeCircle(const Vec3& centre, const Vec3& start, const Vec3& normal);
 
-// Reshapes the arc in the slot, which keeps its attributes, as hostMakeArcObject would make it, or into a full
-// turn when `closed` is nonzero. An empty slot gets a new arc. Answers 0, or nonzero with the slot unchanged.
+// Reshapes the arc in the slot, which keeps its attributes, as hostMakeArcObject would make it, or into a
+// full turn when `closed` is nonzero. An empty slot gets a new arc. Answers 0, or nonzero with the slot
+// unchanged.
 int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, const Vec3& end,
                      const Vec3& normal, int closed);
 
-// An arc's points and the unit normal about which it runs anticlockwise; any output may be null. Answers 0, or
-// nonzero, writing nothing, when the object is no arc.
+// An arc's points and the unit normal about which it runs anticlockwise; any output may be null. Answers 0,
+// or nonzero, writing nothing, when the object is no arc.
 int hostGetArcGeometry(ObjectHeader* arc, Vec3* centre, Vec3* start, Vec3* end, Vec3* normal);
 
 // An arc's centre, radius and sweep in turns; any output may be null. Answers 0, or nonzero, writing nothing,
@@ -131,16 +132,18 @@ int hostGroupObjectList(ObjectList* list, int options, ObjectList** grouped);
 // Nonzero when hostForEachChild would visit anything.
 int hostHasChildren(ObjectHeader* object);
 
-// Visits the object's children (CM_ENUM_CHILDREN). For an instance they are its master's members, untransformed.
+// Visits the object's children (CM_ENUM_CHILDREN). For an instance they are its master's members,
+// untransformed.
 void hostForEachChild(ObjectHeader* object, ObjectProc visit, void* context);
 
-// A new list, the caller's to destroy, of the object's children in world position: for an instance, transformed
-// copies of its master's members, and otherwise the children themselves.
+// A new list, the caller's to destroy, of the object's children in world position: for an instance,
+// transformed copies of its master's members, and otherwise the children themselves.
 ObjectList* hostGetMemberList(ObjectHeader* object);
 
 // The matrix that a symbol applies to its members before the transform of an instance.
 void hostGetSymbolMatrix(const SymbolMaster* master, Matrix4& matrix);
 
-// Collects picks, the first at the pixel `probe` and the rest from the mouse, then answers what `make` answers.
+// Collects picks, the first at the pixel `probe` and the rest from the mouse, then answers what `make`
+// answers.
 int hostProbeAndMake(const int probe[2], ProbeMakeProc make, void* context);
 }

@@ -20,8 +20,8 @@ constexpr int kMaxPickedObjects = 13;
 
 BEGIN_RECORDS
 
-// A search for the objects at a pixel: zero-fill it, call hostInitPick, set `pixel`, then call hostSetPickPoint,
-// hostRunPick and, when the results have been read, hostEndPick.
+// A search for the objects at a pixel: zero-fill it, call hostInitPick, set `pixel`, then call
+// hostSetPickPoint, hostRunPick and, when the results have been read, hostEndPick.
 struct PickRequest {
     PixelPoint pixel;
     int tolerance; // pixels
@@ -52,9 +52,9 @@ constexpr int kHandlePlain = 10;
 constexpr int kEditTextSelected = 0x04;
 constexpr int kEditCanPaste = 0x40;
 
-// Shows the mouse while pick number `event`, counted from 1, is being tracked; picks[event - 1] is where the mouse
-// is. `previous` is where it was at the last call for this pick, or null at the first. `options` is 0. It is called
-// in XOR mode.
+// Shows the mouse while pick number `event`, counted from 1, is being tracked; picks[event - 1] is where the
+// mouse is. `previous` is where it was at the last call for this pick, or null at the first. `options` is 0.
+// It is called in XOR mode.
 using TrackProc = void (*)(TrackPick* picks, int event, const Vec3* previous, int options, void* context);
 
 // Draws, in the given draw mode, the marks that tracking has left at its picks.
@@ -75,12 +75,13 @@ extern "C" {
 
 // Tracking
 
-// Follows the mouse, which was pressed at `start`, until `pickCount` picks are made, the user stops with fewer, or
-// cancels, which leaves none. `draw` may be null. Answers the number of picks.
-int hostStartTracking(const PixelPoint& start, TrackProc track, void* context, int pickCount, TrackDrawProc draw,
-                      int module);
+// Follows the mouse, which was pressed at `start`, until `pickCount` picks are made, the user stops with
+// fewer, or cancels, which leaves none. `draw` may be null. Answers the number of picks.
+int hostStartTracking(const PixelPoint& start, TrackProc track, void* context, int pickCount,
+                      TrackDrawProc draw, int module);
 
-// The number of picks of the last tracking. They lie in the host's array of kMaxTrackPicks, which may be written.
+// The number of picks of the last tracking. They lie in the host's array of kMaxTrackPicks, which may be
+// written.
 int hostGetTrackPicks(TrackPick** picks);
 
 // The plane on which those picks were made.
@@ -89,8 +90,8 @@ const WorkPlane* hostGetTrackPlane();
 // The tool has used its picks: their marks are erased and they are forgotten.
 void hostFinishTracking();
 
-// Follows the mouse from `start` until the button is released, and leaves the final point in `result`. `options`
-// is 0.
+// Follows the mouse from `start` until the button is released, and leaves the final point in `result`.
+// `options` is 0.
 void hostTrackRubberBand(const PixelPoint& start, RubberBandProc track, Vec3& result, int options);
 
 // Follows the mouse until the next click. Answers the hook's last answer, or -1 when it was never called.
@@ -111,8 +112,8 @@ void hostShowTrackAngle(double turns);
 // Remembers a point as the last one that the user gave; with `show` it goes to the read-out too.
 void hostNoteTrackPoint(const Vec3& point, int show);
 
-// The object that the current tool is building, or null. The host takes no reference, and forgets the object when
-// it is destroyed.
+// The object that the current tool is building, or null. The host takes no reference, and forgets the object
+// when it is destroyed.
 ObjectHeader* hostGetToolObject();
 void hostMarkToolObject(ObjectHeader* object);
 
@@ -138,8 +139,8 @@ void hostEndPick(PickRequest* request);
 
 // Rectangles
 
-// Visits, in drawing order, the objects whose box meets `rect` on the screen; with `exact`, only those that also
-// answer CM_RECT_HIT. The two options are 0.
+// Visits, in drawing order, the objects whose box meets `rect` on the screen; with `exact`, only those that
+// also answer CM_RECT_HIT. The two options are 0.
 void hostForEachObjectInRect(DocumentRecord* document, ObjectInRectProc visit, void* context, int exact,
                              const PixelRect& rect, int option1, int option2);
 
@@ -167,8 +168,8 @@ void hostBeginHandleDrawing();
 void hostDrawHandle(const Vec3& point, int kind);
 void hostDrawHandleState(const Vec3& point, int kind, int mode);
 
-// Drags the objects from a point until the button is released: the selected handles of those that have some and are
-// not selected as a whole, and the others bodily. The two options are 0.
+// Drags the objects from a point until the button is released: the selected handles of those that have some
+// and are not selected as a whole, and the others bodily. The two options are 0.
 void hostStartDragObjects(const Vec3& world, const PixelPoint& pixel, int option1, int option2,
                           ObjectList* objects);
 }

@@ -1,8 +1,8 @@
 // The view onto the drawing: its mappings, its work plane, its camera and the windows that show it.
 //
-// World points map to screen points by an affine matrix. Screen x and y are in pixels from the top left corner of
-// the document window, y downwards; screen z is in the same unit and grows towards the viewer. A pixel is a screen
-// point in whole numbers. Win32 handles are opaque here.
+// World points map to screen points by an affine matrix. Screen x and y are in pixels from the top left
+// corner of the document window, y downwards; screen z is in the same unit and grows towards the viewer. A
+// pixel is a screen point in whole numbers. Win32 handles are opaque here.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,10 @@ constexpr int kPlaneToWorld = 0;
 constexpr int kWorldToPlane = 2;
 
 // The bits of hostGetViewFlags.
-constexpr int kViewSkipsDetail = 0x1;     // texts and metafiles are left out
-constexpr int kViewShowsKeyPoints = 0x2;  // with kViewSkipsDetail: containers offer the key points of their parts
-constexpr int kViewGreysMetafiles = 0x4;  // a metafile is drawn as a grey area
+constexpr int kViewSkipsDetail = 0x1; // texts and metafiles are left out
+constexpr int kViewShowsKeyPoints =
+    0x2; // with kViewSkipsDetail: containers offer the key points of their parts
+constexpr int kViewGreysMetafiles = 0x4; // a metafile is drawn as a grey area
 
 // The kinds of hostGetViewRefPoint.
 constexpr int kViewTopLeft = 0;
@@ -85,10 +86,10 @@ double hostGetDeviceResolution();
 void hostSaveDocView(DocumentRecord* document);
 void hostRestoreDocView(DocumentRecord* document);
 
-// Shows the world point `corner` at `pixel`, at the given scale. `orientation` turns world axes into right, up and
-// towards the viewer; null looks from the top. The view becomes sized to its content. `options` is 0.
-void hostSetDocView(DocumentRecord* document, double scale, const Matrix4* orientation, const PixelPoint& pixel,
-                    const Vec3& corner, int options);
+// Shows the world point `corner` at `pixel`, at the given scale. `orientation` turns world axes into right,
+// up and towards the viewer; null looks from the top. The view becomes sized to its content. `options` is 0.
+void hostSetDocView(DocumentRecord* document, double scale, const Matrix4* orientation,
+                    const PixelPoint& pixel, const Vec3& corner, int options);
 
 // Asks for the whole document window to be painted again.
 void hostRefreshDocView(DocumentRecord* document);
@@ -115,8 +116,8 @@ void hostMapHomogeneousToView(const double world[4], double screen[4]);
 // The pixel nearest to the point's image.
 void hostMapWorldToPixel(const Vec3& world, PixelPoint& pixel);
 
-// The point of the work plane that is seen at the pixel. Where the plane is seen edge on, the point is taken at the
-// depth of the plane's origin.
+// The point of the work plane that is seen at the pixel. Where the plane is seen edge on, the point is taken
+// at the depth of the plane's origin.
 void hostMapPixelToWorld(const PixelPoint& pixel, Vec3& world);
 
 // The unit world vector that points out of the screen.

@@ -1,7 +1,7 @@
 // What a user would do to the view with menus and the window's frame.
 //
-// At first the window is 800 by 600 pixels and looks from the top at the origin, which is in its middle, with 96
-// pixels to the unit; the work plane is XY.
+// At first the window is 800 by 600 pixels and looks from the top at the origin, which is in its middle, with
+// 96 pixels to the unit; the work plane is XY.
 #pragma once
 
 #include <cstdint>
@@ -52,12 +52,12 @@ STANDIN_API void redrawWindow();
 // What the window would show after redrawWindow. On Windows it is drawn by GDI, so it includes pictures.
 STANDIN_API Image renderView();
 
-// The whole drawing, fitted and seen from the view's side, as the bytes of an enhanced metafile. They are the same
-// from every build.
+// The whole drawing, fitted and seen from the view's side, as the bytes of an enhanced metafile. They are the
+// same from every build.
 STANDIN_API std::vector<std::uint8_t> previewMetafile();
 
-// Puts view, pen, mouse and tools back as they were at first; redraw hooks stay. Answers a description of what had
-// been begun and not ended, which is empty when all is well.
+// Puts view, pen, mouse and tools back as they were at first; redraw hooks stay. Answers a description of
+// what had been begun and not ended, which is empty when all is well.
 STANDIN_API std::string resetView();
 
 } // namespace standin

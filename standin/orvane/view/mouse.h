@@ -1,8 +1,8 @@
 // The mouse and the keys, replayed from a queue, and what the tools show in return.
 //
-// Whatever follows the mouse takes events from the queue. A click is a pick, or the release that ends a drag; an
-// empty queue ends any tracking where it is. hostStartTracking takes all its picks from the queue, and only when
-// that is empty from the outset is the press that started it the one pick.
+// Whatever follows the mouse takes events from the queue. A click is a pick, or the release that ends a drag;
+// an empty queue ends any tracking where it is. hostStartTracking takes all its picks from the queue, and
+// only when that is empty from the outset is the press that started it the one pick.
 #pragma once
 
 #include <optional>
@@ -13,7 +13,8 @@
 
 namespace standin {
 
-// A pixel stands for the point of the work plane that is seen there. A world point is taken exactly, as if snapped.
+// A pixel stands for the point of the work plane that is seen there. A world point is taken exactly, as if
+// snapped.
 STANDIN_API void queueMouseMove(const Vec3& world);
 STANDIN_API void queueMouseMove(const PixelPoint& pixel);
 
@@ -54,11 +55,12 @@ STANDIN_API std::vector<ObjectHeader*> objectsInRect(const PixelRect& rect);
 // Whether one object, in a drawing or not, meets the rectangle (CM_RECT_HIT).
 STANDIN_API bool meetsRect(ObjectHeader* object, const PixelRect& rect);
 
-// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has none.
+// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has
+// none.
 STANDIN_API bool selectHandle(ObjectHeader* object, int index);
 
-// Drags an object of the drawing, or its selected handles, from one world point to another in a few steps. Answers
-// the object, or the one that has taken its place.
+// Drags an object of the drawing, or its selected handles, from one world point to another in a few steps.
+// Answers the object, or the one that has taken its place.
 STANDIN_API ObjectHeader* dragObject(ObjectHeader* object, const Vec3& from, const Vec3& to);
 
 } // namespace standin

@@ -14,8 +14,8 @@
 
 namespace standin {
 
-// Keeps every mark that is drawn in the window while it is the newest recorder. With no recorder and no real window,
-// the host does not paint of its own accord, as when an object is added to the drawing.
+// Keeps every mark that is drawn in the window while it is the newest recorder. With no recorder and no real
+// window, the host does not paint of its own accord, as when an object is added to the drawing.
 class STANDIN_API Recorder {
 public:
     Recorder();

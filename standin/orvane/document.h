@@ -1,0 +1,74 @@
+// The stand-in's one document: the drawing with its selection and undo log, its units, layers and pens.
+#pragma once
+
+#include "host/document.h"
+#include "standin/orvane/api.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The objects of the drawing, oldest first.
+STANDIN_API std::vector<ObjectHeader*> drawingObjects();
+STANDIN_API bool isInDrawing(const ObjectHeader* object);
+// The box of all objects; none for an empty drawing.
+STANDIN_API std::optional<Bounds> drawingBounds();
+// Puts `replacement` in the place of an object of the drawing. Undoable; the undo log holds the old one.
+STANDIN_API void replaceInDrawing(ObjectHeader* object, ObjectHeader* replacement);
+// Empties the slot of an object that is being destroyed by mistake.
+void abandonInDrawing(ObjectHeader* object);
+// Keeps the present state of an object of the drawing for undo, once in each step.
+void rememberForUndo(ObjectHeader* object);
+
+// The selection is the drawing's objects that are selected as a whole or have a selected handle.
+STANDIN_API std::vector<ObjectHeader*> selectedObjects();
+// Deselecting also deselects the object's handles.
+STANDIN_API void selectObject(ObjectHeader* object, bool selected);
+STANDIN_API void deselectAll();
+
+// Ends the current undo step; the next change starts another.
+STANDIN_API void closeUndoStep();
+// False when there is no step to take.
+STANDIN_API bool undo();
+STANDIN_API bool redo();
+
+// Units and drawing scale.
+STANDIN_API DocumentRecord& documentRecord();
+
+// What new objects get.
+struct CurrentStyle {
+    std::uint8_t pen = 0;
+    std::uint8_t color = 0;
+    std::uint8_t layer = 0;
+};
+
+STANDIN_API CurrentStyle& currentStyle();
+
+struct Layer {
+    std::string key; // the name that it was made with
+    std::string name;
+    ObjectHeader record{}; // its colour, and OBJECT_HIDDEN and OBJECT_LOCKED
+};
+
+constexpr std::size_t kMaxLayers = 256; // an object's layer is one byte
+
+// By index. Layer 0 always exists.
+STANDIN_API std::vector<Layer>& layers();
+// False when the object, or its layer, is hidden.
+STANDIN_API bool isShown(const ObjectHeader& object);
+
+// The width of the object's lines in drawing units: its own, or that of its pen's weight.
+STANDIN_API double lineWidthOf(const ObjectHeader& object);
+
+// Title, author and comments, a line each.
+STANDIN_API std::string& documentSummary();
+
+// Closes the document for those who ask whether there is one, until the next reset.
+STANDIN_API void closeDocument();
+
+void resetDrawing();
+void resetDocumentSettings();
+
+} // namespace standin

@@ -1,0 +1,23 @@
+// What tests can see of the host's heap, and do to it.
+#pragma once
+
+#include "standin/orvane/api.h"
+
+#include <optional>
+#include <string_view>
+
+namespace standin {
+
+// The number of blocks that are allocated now. Every object is at least one.
+STANDIN_API int liveBlockCount();
+
+// The number of allocations that were asked for so far.
+STANDIN_API long allocationCount();
+
+// Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
+STANDIN_API void failAllocationAfter(long successes);
+
+// The value of a counter given to hostRegisterBlockCounter.
+STANDIN_API std::optional<int> blockCounter(std::string_view name);
+
+} // namespace standin

@@ -1,0 +1,40 @@
+// The stand-in's side of classes, objects and lists.
+#pragma once
+
+#include "host/objects.h"
+#include "standin/orvane/api.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// In the order of registration, and so by class id from 1 on.
+STANDIN_API std::vector<std::string> classNames();
+// Empty for an unknown id.
+STANDIN_API const char* className(ClassId classId);
+// True when `classId` is `ancestor` or derived from it.
+STANDIN_API bool isKindOf(ClassId classId, ClassId ancestor);
+
+// A new list that holds the objects. Without memory it is null, and those that nothing holds are destroyed.
+STANDIN_API ObjectList* makeList(std::span<ObjectHeader* const> objects);
+
+// Lets a part of the host follow objects without holding them. Either procedure may be null.
+struct ObjectObserver {
+    void (*updated)(ObjectHeader* object);      // after each hostUpdateObject
+    void (*unregistered)(ObjectHeader* object); // just before its record is freed
+};
+
+void addObjectObserver(const ObjectObserver& observer);
+
+// Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
+void updateLinked(ObjectHeader* dependant);
+
+void registerGenericClass(); // "gobject", the root of all that can be drawn
+void registerListClass();    // "group", the class of an ObjectList
+int openGroupListCount();
+void discardOpenGroupLists();
+int queryNestingDepth();
+
+} // namespace standin
