@@ -1,0 +1,219 @@
+// The document's settings: units, layers, the palette and the pens.
+#include "standin/orvane/document.h"
+
+#include "host/drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+// The layers are the only keyed table, so the handle carries nothing.
+struct KeyedTable {};
+
+namespace standin {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+struct Settings {
+    DocumentRecord record{.drawingScale = 1.0};
+    bool isOpen = true;
+    CurrentStyle style;
+    std::vector<Layer> layers{{"0", "0"}};
+    std::string summary;
+};
+
+Settings settings;
+
+double unitsPerInch() { return settings.record.metric ? kMillimetresPerInch : 1.0; }
+
+// Layers
+
+std::string_view counted(const char* text, int length) {
+    return {text, static_cast<std::size_t>(std::clamp(length, 0, kLayerNameCapacity - 1))};
+}
+
+int findLayer(std::string Layer::* field, std::string_view text, bool create) {
+    std::vector<Layer>& all = settings.layers;
+    const auto index = static_cast<std::size_t>(std::ranges::find(all, text, field) - all.begin());
+    if (index == all.size()) {
+        if (!create || text.empty() || all.size() == kMaxLayers) return -1;
+        all.push_back({std::string(text), std::string(text)});
+    }
+    return static_cast<int>(index);
+}
+
+const Layer* layerAt(int index) {
+    const bool exists = index >= 0 && static_cast<std::size_t>(index) < settings.layers.size();
+    return exists ? &settings.layers[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The palette: 16 named colours, a 6 × 6 × 6 colour cube, and 24 greys.
+
+constexpr std::array<std::uint32_t, 16> kNamedColors{
+    0x000000, 0xff0000, 0x00ff00, 0x0000ff, 0x00ffff, 0xff00ff, 0xffff00, 0xffffff,
+    0x808080, 0x800000, 0x008000, 0x000080, 0x008080, 0x800080, 0x808000, 0xc0c0c0,
+};
+
+std::array<unsigned, 3> paletteEntry(unsigned index) {
+    constexpr unsigned kFirstOfCube = 16, kFirstGrey = kFirstOfCube + 216, kCubeStep = 51;
+    if (index < kFirstOfCube) {
+        const std::uint32_t rgb = kNamedColors[index];
+        return {rgb >> 16, rgb >> 8 & 0xff, rgb & 0xff};
+    }
+    if (index < kFirstGrey) {
+        const unsigned cell = index - kFirstOfCube;
+        return {cell / 36 * kCubeStep, cell / 6 % 6 * kCubeStep, cell % 6 * kCubeStep};
+    }
+    const unsigned grey = 8 + 10 * (index - kFirstGrey);
+    return {grey, grey, grey};
+}
+
+// Pens, in inches.
+
+// Weight 0 is a hairline; the others are the usual drafting pens, from 0.16 to 1.1 mm.
+constexpr double kWeightStep = 0.00625;
+constexpr int kHeaviestWeight = 7;
+
+struct Dashes {
+    int count;
+    std::array<float, 6> lengths;
+};
+
+// From dash index 1 on.
+constexpr std::array<Dashes, 10> kDashes{{
+    {2, {0.01f, 0.03f}},                              // dotted
+    {2, {0.125f, 0.0625f}},                           // dashed
+    {4, {0.25f, 0.0625f, 0.0625f, 0.0625f}},          // centre line
+    {6, {0.5f, 0.05f, 0.1f, 0.05f, 0.1f, 0.05f}},     // phantom
+    {4, {0.125f, 0.05f, 0.01f, 0.05f}},               // dash-dot
+    {6, {0.125f, 0.05f, 0.01f, 0.05f, 0.01f, 0.05f}}, // dash-dot-dot
+    {2, {0.02f, 0.0625f}},                            // wide dots
+    {2, {0.0625f, 0.03125f}},                         // short dashes
+    {2, {0.125f, 0.125f}},                            // even dashes
+    {2, {0.25f, 0.125f}},                             // long dashes
+}};
+
+} // namespace
+
+CurrentStyle& currentStyle() { return settings.style; }
+std::vector<Layer>& layers() { return settings.layers; }
+std::string& documentSummary() { return settings.summary; }
+void closeDocument() { settings.isOpen = false; }
+void resetDocumentSettings() { settings = {}; }
+DocumentRecord& documentRecord() { return settings.record; }
+
+bool isShown(const ObjectHeader& object) {
+    const Layer* layer = layerAt(object.layer);
+    return !object.hasFlag(OBJECT_HIDDEN) && !(layer && layer->record.hasFlag(OBJECT_HIDDEN));
+}
+
+double lineWidthOf(const ObjectHeader& object) {
+    return object.lineWidth > 0 ? object.lineWidth : object.penWeight() * kWeightStep * unitsPerInch();
+}
+
+} // namespace standin
+
+using namespace standin;
+
+DocumentRecord* hostGetCurrentDocument() { return settings.isOpen ? &settings.record : nullptr; }
+DocumentRecord* hostGetActiveDocPtr() { return hostGetCurrentDocument(); }
+DocumentRecord* hostGetDocumentRecord() { return hostGetCurrentDocument(); }
+
+DocumentRecord* hostGetObjectDocument(const ObjectHeader* object) {
+    return isInDrawing(object) ? hostGetCurrentDocument() : nullptr;
+}
+
+// There is one document, so it is current before and after.
+DocumentRecord* hostSwapCurrentDoc(DocumentRecord*) { return hostGetCurrentDocument(); }
+
+int hostGetMetricFlag() { return settings.record.metric; }
+
+void hostConvertUnitsToInches(double length, double* inches) { *inches = length / unitsPerInch(); }
+
+void hostGetDocUnitScale(int applyDrawingScale, double* scale) {
+    *scale = applyDrawingScale ? settings.record.drawingScale : 1.0;
+}
+
+int hostFindLayer(const char* name, int create) {
+    return findLayer(&Layer::name, std::string_view(name).substr(0, kLayerNameCapacity - 1), create);
+}
+
+int hostQueryLayer(int query, const char* name, int length) {
+    const Layer* layer = layerAt(findLayer(&Layer::name, counted(name, length), false));
+    const ObjectHeader record = layer ? layer->record : ObjectHeader{};
+    return query == LAYER_IS_LOCKED ? record.hasFlag(OBJECT_LOCKED) : !record.hasFlag(OBJECT_HIDDEN);
+}
+
+const ObjectHeader* hostGetLayerName(char* name, int index) {
+    const Layer* layer = layerAt(index);
+    name[layer ? layer->name.copy(name, kLayerNameCapacity - 1) : 0] = '\0';
+    return layer ? &layer->record : nullptr;
+}
+
+int hostSetObjectLayer(ObjectHeader* object, int layer, int redraw) {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= kMaxLayers) return 1;
+    while (!layerAt(layer)) {
+        const std::string name = std::to_string(settings.layers.size());
+        settings.layers.push_back({name, name});
+    }
+    object->layer = static_cast<std::uint8_t>(layer);
+    if (redraw && isInDrawing(object)) hostInvalidateObject(object, 0);
+    return 0;
+}
+
+int hostSetObjectLayerByName(ObjectHeader* object, const char* name, int length, int redraw) {
+    return hostSetObjectLayer(object, findLayer(&Layer::name, counted(name, length), true), redraw);
+}
+
+KeyedTable* hostGetLayerTable() {
+    static KeyedTable table;
+    return &table;
+}
+
+int hostLookupKeyedEntry(KeyedTable*, const char* key, int keyLength, int enter, int* entry) {
+    const int index = findLayer(&Layer::key, counted(key, keyLength), enter);
+    if (index >= 0) *entry = index;
+    return index >= 0 ? 0 : 1;
+}
+
+int hostSetKeyedText(KeyedTable* table, const char* key, int keyLength, const char* text, int textLength) {
+    int index = 0;
+    if (hostLookupKeyedEntry(table, key, keyLength, 0, &index) != 0) return 1;
+    settings.layers[static_cast<std::size_t>(index)].name = counted(text, textLength);
+    return 0;
+}
+
+void hostGetPaletteColor(int color, std::uint16_t rgb[3]) {
+    std::ranges::transform(paletteEntry(color & 0xff), rgb,
+                           [](unsigned byte) { return static_cast<std::uint16_t>(byte << 8 | byte); });
+}
+
+void hostGetColorRGB(int color, std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue) {
+    std::uint16_t rgb[3];
+    hostGetPaletteColor(color, rgb);
+    *red = rgb[0];
+    *green = rgb[1];
+    *blue = rgb[2];
+}
+
+void hostGetDashPattern(int index, const DashPattern** pattern) {
+    static std::array<Dashes, kDashes.size()> inUnits;
+    static std::array<DashPattern, kDashes.size()> patterns;
+    *pattern = nullptr;
+    const auto at = static_cast<std::size_t>(index) - 1;
+    if (at >= kDashes.size()) return;
+
+    std::ranges::transform(kDashes[at].lengths, inUnits[at].lengths.begin(),
+                           [](float inches) { return static_cast<float>(inches * unitsPerInch()); });
+    patterns[at] = {kDashes[at].count, inUnits[at].lengths.data()};
+    *pattern = &patterns[at];
+}
+
+void hostSetObjectLineWidth(ObjectHeader* object, double width) {
+    if (!(width > 0) || !std::isfinite(width)) width = 0;
+    object->lineWidth = static_cast<float>(width);
+    const double weight = std::min<double>(width / unitsPerInch() / kWeightStep, kHeaviestWeight);
+    object->setPenWeight(static_cast<int>(std::lround(weight)));
+}

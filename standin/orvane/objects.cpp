@@ -1,0 +1,162 @@
+// The life of an object: made, copied, changed, transformed and destroyed, always through its class.
+#include "standin/orvane/objects.h"
+
+#include "common/objects.h"
+#include "host/drawing.h"
+#include "standin/orvane/document.h"
+
+#include <algorithm>
+
+namespace standin {
+namespace {
+
+struct Updates {
+    std::vector<const ObjectHeader*> underWay; // innermost last; never more than a few
+    std::vector<ObjectObserver> observers;
+    int queryDepth = 0;
+};
+
+Updates updates;
+
+bool isBeingUpdated(const ObjectHeader* object) { return std::ranges::count(updates.underWay, object) > 0; }
+
+class UpdateScope : Pinned {
+public:
+    explicit UpdateScope(const ObjectHeader* object) { updates.underWay.push_back(object); }
+    ~UpdateScope() { updates.underWay.pop_back(); }
+};
+
+bool isOnScreen(const ObjectHeader* object) { return updates.queryDepth == 0 && isInDrawing(object); }
+
+void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
+    if (isInDrawing(object))
+        replaceInDrawing(object, replacement);
+    else
+        dispose(object);
+}
+
+} // namespace
+
+void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_back(observer); }
+
+void updateLinked(ObjectHeader* dependant) {
+    if (isBeingUpdated(dependant)) return;
+    {
+        const UpdateScope scope(dependant);
+        sendMessage(dependant, CM_UPDATE_LINKED);
+    }
+    hostUpdateObject(dependant, 1);
+}
+
+int queryNestingDepth() { return updates.queryDepth; }
+
+} // namespace standin
+
+using namespace standin;
+
+ObjectHeader* hostNewObject(ClassId classId) {
+    ObjectHeader prototype{.classId = classId};
+    ObjectHeader* object = nullptr;
+    if (sendMessage(&prototype, CM_CREATE, &object) == 0) return object;
+    hostDestroyObject(object);
+    return nullptr;
+}
+
+void hostDestroyObject(ObjectHeader* object) {
+    if (object) sendMessage(object, CM_DESTROY);
+}
+
+void hostReleaseObject(ObjectHeader** slot) {
+    ObjectHeader* object = std::exchange(*slot, nullptr);
+    if (!object || object->refCount == kNeverCounted) return;
+    if (object->refCount > 0) --object->refCount;
+    dispose(object);
+}
+
+void hostUnregisterObject(ObjectHeader* object) {
+    if (isInDrawing(object)) {
+        hostReportInternalError("A %s is destroyed while it is in the drawing", className(object->classId));
+        abandonInDrawing(object);
+    }
+    for (const ObjectObserver& observer : updates.observers)
+        if (observer.unregistered) observer.unregistered(object);
+}
+
+int hostDuplicateObject(ObjectHeader* object, ObjectHeader** copy) {
+    ObjectHeader* made = nullptr;
+    if (sendMessage(object, CM_COPY, &made) != 0) hostDestroyObject(std::exchange(made, nullptr));
+    *copy = made;
+    return made ? 0 : 1;
+}
+
+void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination) {
+    destination->pen = source->pen;
+    destination->color = source->color;
+    destination->layer = source->layer;
+    destination->lineWidth = source->lineWidth;
+}
+
+int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
+                        int feedbackMode) {
+    rememberForUndo(object);
+    ObjectHeader* transformed = object;
+    const int status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
+    if (!transformed) transformed = object;
+    if (transformed != object) takeOver(object, transformed);
+
+    transformed->setFlag(OBJECT_OUT_OF_DATE);
+    hostUpdateObject(transformed, 0);
+    if (result) *result = transformed;
+    return status;
+}
+
+int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** copy) {
+    if (hostDuplicateObject(object, copy) != 0) return 1;
+    if (hostTransformObject(*copy, matrix, copy, kNoFeedback) == 0) return 0;
+    hostDestroyObject(std::exchange(*copy, nullptr));
+    return 1;
+}
+
+void hostBeginObjectChange(ObjectHeader* object, int undoable) {
+    if (!undoable || isBeingUpdated(object)) return;
+    rememberForUndo(object);
+    if (isOnScreen(object)) hostEraseObject(object);
+}
+
+void hostBeginListChange(ObjectList* list, int undoable) {
+    for (ObjectHeader* object : membersOf(list)) hostBeginObjectChange(object, undoable);
+}
+
+void hostUpdateObject(ObjectHeader* object, int redraw) {
+    if (isBeingUpdated(object)) return;
+    {
+        const UpdateScope scope(object);
+        sendMessage(object, CM_REGENERATE);
+        object->clearFlag(OBJECT_OUT_OF_DATE);
+        for (const ObjectObserver& observer : updates.observers)
+            if (observer.updated) observer.updated(object);
+        if (object->owner) updateLinked(object->owner);
+    }
+    if (redraw && isOnScreen(object)) hostRedrawObject(object);
+}
+
+void hostSyncObject(ObjectHeader* object, int) {
+    if (!object->hasFlag(OBJECT_OUT_OF_DATE)) return;
+    const ScopedValue<ObjectHeader*> untold(object->owner, nullptr);
+    hostUpdateObject(object, 0);
+}
+
+void hostGetObjectBox(ObjectHeader* object, Bounds& box) {
+    if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+    box = {};
+    sendMessage(object, CM_BOUNDS, &box);
+}
+
+void hostCombineBoxCorners(const Bounds& box, BoxRecord& record) {
+    record = {static_cast<float>(box.min.x), static_cast<float>(box.min.y), static_cast<float>(box.max.x),
+              static_cast<float>(box.max.y)};
+}
+
+int hostTestBox(const BoxRecord& record) { return record.maxX <= record.minX && record.maxY <= record.minY; }
+
+void hostStepQueryNesting(int step) { updates.queryDepth += step; }

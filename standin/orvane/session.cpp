@@ -1,0 +1,47 @@
+// Starts, settles and resets every part of the host, in the order in which they depend on each other.
+#include "standin/orvane/session.h"
+
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/objects.h"
+
+#include <utility>
+
+namespace standin {
+
+void start() {
+    static bool started = false;
+    if (std::exchange(started, true)) return;
+
+    registerGenericClass();
+    registerListClass();
+}
+
+void endCommand() {
+    closeUndoStep();
+    finishLongOperations();
+}
+
+void reset() {
+    failAllocationAfter(-1);
+    endCommand();
+    discardOpenGroupLists();
+    hostStepQueryNesting(-queryNestingDepth());
+    resetDrawing();
+    resetDocumentSettings();
+    resetConsole();
+}
+
+std::string unfinishedWork() {
+    std::string lines;
+    const auto note = [&](int count, const char* what) {
+        if (count != 0) lines += formatText("%s left open: %d\n", what, count);
+    };
+    note(openGroupListCount(), "group lists");
+    note(openLongOperationCount(), "long operations");
+    note(queryNestingDepth(), "queries");
+    return lines;
+}
+
+} // namespace standin

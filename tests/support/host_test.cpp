@@ -1,0 +1,81 @@
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+#include <random>
+
+namespace {
+
+std::vector<void (*)()>& moduleSetUps() {
+    static std::vector<void (*)()> setUps;
+    return setUps;
+}
+
+} // namespace
+
+ModuleSetUp::ModuleSetUp(void (*setUp)()) { moduleSetUps().push_back(setUp); }
+
+void HostTest::SetUp() {
+    standin::reset();
+    blocksAtStart = standin::liveBlockCount();
+}
+
+void HostTest::TearDown() {
+    EXPECT_EQ(standin::unfinishedWork(), "");
+    EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+    standin::reset();
+    EXPECT_LE(standin::liveBlockCount(), blocksAtStart) << "host blocks were left allocated";
+
+    std::error_code ignored;
+    if (!scratchFolder.empty()) std::filesystem::remove_all(scratchFolder, ignored);
+}
+
+std::string HostTest::scratchFile(const std::string& name) {
+    while (scratchFolder.empty()) {
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("orvane-" + std::to_string(std::random_device()()));
+        if (std::filesystem::create_directory(folder)) scratchFolder = folder;
+    }
+    return (scratchFolder / name).generic_string();
+}
+
+std::vector<std::string> HostTest::takeInternalErrors() {
+    return std::exchange(standin::reports().internalErrors, {});
+}
+
+Bytes storedBytes(ObjectHeader* object, int fileFormat) {
+    const auto write = [&](ObjectStream* stream) { return hostWriteObject(stream, object); };
+    const std::optional<Bytes> bytes = standin::writeStream(write, fileFormat);
+    EXPECT_TRUE(bytes) << "the object could not be stored";
+    return bytes.value_or(Bytes());
+}
+
+Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat) {
+    ObjectHeader* object = nullptr;
+    standin::readStream(
+        bytes, [&](ObjectStream* stream) { return hostReadObject(stream, &object); }, fileFormat);
+    return Owned<>(object);
+}
+
+Owned<> duplicate(ObjectHeader* object) {
+    ObjectHeader* copy = nullptr;
+    EXPECT_EQ(hostDuplicateObject(object, &copy), 0);
+    return Owned<>(copy);
+}
+
+void withEachAllocationFailing(const std::function<void()>& action) {
+    for (long allowed = 0; !testing::Test::HasFailure(); ++allowed) {
+        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+        const long before = standin::allocationCount();
+        standin::failAllocationAfter(allowed);
+        action();
+        standin::failAllocationAfter(-1);
+        if (standin::allocationCount() - before <= allowed) return;
+    }
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleMock(&argc, argv);
+    standin::start();
+    for (const auto setUp : moduleSetUps()) setUp();
+    return RUN_ALL_TESTS();
+}

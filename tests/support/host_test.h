@@ -1,0 +1,51 @@
+// The fixture of every test that runs in the stand-in host.
+#pragma once
+
+#include "common/files.h"
+#include "common/objects.h"
+#include "common/vec3.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/streams.h"
+#include "tests/support/geometry_checks.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+// Brings a test program's modules into the host, once, before the first test. Define one at namespace scope:
+//     const ModuleSetUp setUp([] { nebrixInit(); });
+struct ModuleSetUp {
+    explicit ModuleSetUp(void (*setUp)());
+};
+
+// Each test starts with an empty document. It fails if it leaves a block allocated or a list or sequence
+// open, or if a module has reported an internal error that the test did not take with takeInternalErrors().
+class HostTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The path of a file in a folder of the test's own, which is removed afterwards.
+    std::string scratchFile(const std::string& name);
+
+    static std::vector<std::string> takeInternalErrors();
+
+private:
+    int blocksAtStart = 0;
+    std::filesystem::path scratchFolder;
+};
+
+// The object as hostWriteObject stores it.
+Bytes storedBytes(ObjectHeader* object, int fileFormat = kCurrentFileFormat);
+
+// The object that hostReadObject makes of the bytes; null when it fails.
+Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat = kCurrentFileFormat);
+
+// A copy made by the object's class.
+Owned<> duplicate(ObjectHeader* object);
+
+// Runs `action` again and again, each time with a later host allocation refused, until a run gets all it asks
+// for.
+void withEachAllocationFailing(const std::function<void()>& action);
