@@ -1,22 +1,12 @@
 // Guards for the host's paired drawing calls: each undoes at the end of its scope what it began.
 #pragma once
 
+#include "common/guards.h"
 #include "host/drawing.h"
 #include "host/view.h"
 
-// The base of guards, which can be neither copied nor moved.
-class DrawingGuard {
-public:
-    DrawingGuard(const DrawingGuard&) = delete;
-    DrawingGuard& operator=(const DrawingGuard&) = delete;
-
-protected:
-    DrawingGuard() = default;
-    ~DrawingGuard() = default;
-};
-
 // A drawing sequence: changes of mode and pen end with it.
-class DrawingSequence : DrawingGuard {
+class DrawingSequence : Pinned {
 public:
     DrawingSequence() { hostBeginDrawing(); }
     explicit DrawingSequence(int mode) : DrawingSequence() { hostSetDrawMode(mode); }
@@ -24,13 +14,13 @@ public:
 };
 
 // Changes of the drawing transform end with it.
-class TransformScope : DrawingGuard {
+class TransformScope : Pinned {
 public:
     TransformScope() { hostPushTransform(); }
     ~TransformScope() { hostPopTransform(); }
 };
 
-class DrawFlagsScope : DrawingGuard {
+class DrawFlagsScope : Pinned {
 public:
     explicit DrawFlagsScope(int flags) : previous_(hostSetDrawFlags(flags)) {}
     ~DrawFlagsScope() { hostSetDrawFlags(previous_); }
@@ -39,7 +29,7 @@ private:
     int previous_;
 };
 
-class ViewFlagsScope : DrawingGuard {
+class ViewFlagsScope : Pinned {
 public:
     explicit ViewFlagsScope(int flags) { hostSetViewFlags(flags); }
     ~ViewFlagsScope() { hostSetViewFlags(previous_); }
@@ -49,7 +39,7 @@ private:
 };
 
 // Objects are drawn even where they lie outside the view.
-class DrawOutsideViewScope : DrawingGuard {
+class DrawOutsideViewScope : Pinned {
 public:
     DrawOutsideViewScope() { hostSetDrawFlag(0); }
     ~DrawOutsideViewScope() { hostSetDrawFlag(previous_); }
@@ -58,7 +48,7 @@ private:
     int previous_ = hostGetDrawFlag();
 };
 
-class DrawHookScope : DrawingGuard {
+class DrawHookScope : Pinned {
 public:
     DrawHookScope(int kind, DrawHook hook) : kind_(kind) { hostSetDrawHook(kind, hook); }
     ~DrawHookScope() { hostSetDrawHook(kind_, nullptr); }
@@ -67,7 +57,7 @@ private:
     int kind_;
 };
 
-class DrawDCScope : DrawingGuard {
+class DrawDCScope : Pinned {
 public:
     explicit DrawDCScope(void* dc) : previous_(hostSetDrawDC(dc)) {}
     ~DrawDCScope() { hostSetDrawDC(previous_); }
@@ -76,13 +66,13 @@ private:
     void* previous_;
 };
 
-class RedirectScope : DrawingGuard {
+class RedirectScope : Pinned {
 public:
     explicit RedirectScope(void* dc) { hostRedirectDrawing(dc); }
     ~RedirectScope() { hostRedirectDrawing(nullptr); }
 };
 
-class DrawToDCScope : DrawingGuard {
+class DrawToDCScope : Pinned {
 public:
     DrawToDCScope(void* dc, const double pageOrigin[2], const PixelRect& rect) {
         hostBeginDrawToDC(dc, pageOrigin, rect);
@@ -90,7 +80,7 @@ public:
     ~DrawToDCScope() { hostEndDrawToDC(); }
 };
 
-class DocDrawScope : DrawingGuard {
+class DocDrawScope : Pinned {
 public:
     DocDrawScope(std::intptr_t window, const ViewRecord& view) : drawing_(hostBeginDocDraw(window, view)) {}
     ~DocDrawScope() { hostEndDocDraw(drawing_); }
@@ -102,7 +92,7 @@ private:
 };
 
 // Changes of the document's view end with it.
-class SavedDocView : DrawingGuard {
+class SavedDocView : Pinned {
 public:
     explicit SavedDocView(DocumentRecord* document) : document_(document) { hostSaveDocView(document); }
     ~SavedDocView() { hostRestoreDocView(document_); }

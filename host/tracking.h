@@ -1,12 +1,10 @@
 // Working with the mouse: tracking, picks, the selection rectangle, handles and drags.
 #pragma once
 
+#include "host/messages.h"
 #include "host/records.h"
 #include "host/space.h"
 #include "host/view.h"
-
-struct ObjectHeader;
-struct ObjectList;
 
 // A point that the user gave, and the object that lay under it, if any.
 struct alignas(8) TrackPick {
@@ -65,11 +63,6 @@ using RubberBandProc = void (*)(const Vec3& point, int moving, int last);
 
 // Gets each position of the mouse; answers 0 when it is over something of interest.
 using TrackHook = int (*)(const PixelPoint& pixel, int* state);
-
-// Gets one handle of an object and its number.
-using HandleProc = void (*)(const Vec3& point, void* context, int index);
-
-using ObjectInRectProc = void (*)(ObjectHeader* object, void* context);
 
 extern "C" {
 
@@ -141,7 +134,7 @@ void hostEndPick(PickRequest* request);
 
 // Visits, in drawing order, the objects whose box meets `rect` on the screen; with `exact`, only those that
 // also answer CM_RECT_HIT. The two options are 0.
-void hostForEachObjectInRect(DocumentRecord* document, ObjectInRectProc visit, void* context, int exact,
+void hostForEachObjectInRect(DocumentRecord* document, ObjectProc visit, void* context, int exact,
                              const PixelRect& rect, int option1, int option2);
 
 // The rectangle that CM_RECT_HIT asks about, sides included.

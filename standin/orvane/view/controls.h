@@ -43,6 +43,10 @@ STANDIN_API bool setWorkPlane(const Vec3& origin, const Vec3& xAxis, const Vec3&
 // Makes the output a page (hostIsPrinterOutput), or the window again.
 STANDIN_API void setPrinting(bool printing);
 
+// The answer of hostGetCurveDrawMode, at first 0; and whether the draw context asks to skip texts.
+STANDIN_API void setCurveDrawMode(int mode);
+STANDIN_API void setTextsSkipped(bool skipped);
+
 // Paints the part of the window that has been asked for since the last update.
 STANDIN_API void updateWindow();
 
@@ -56,8 +60,10 @@ STANDIN_API Image renderView();
 // same from every build.
 STANDIN_API std::vector<std::uint8_t> previewMetafile();
 
-// Puts view, pen, mouse and tools back as they were at first; redraw hooks stay. Answers a description of
-// what had been begun and not ended, which is empty when all is well.
-STANDIN_API std::string resetView();
+// What was begun and not ended (drawing sequences, transforms, hooks...), a line each.
+std::string unfinishedDrawing();
+
+// Puts view, pen, mouse and tools back as they were at first; redraw hooks stay.
+void resetView();
 
 } // namespace standin

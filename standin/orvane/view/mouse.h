@@ -55,12 +55,17 @@ STANDIN_API std::vector<ObjectHeader*> objectsInRect(const PixelRect& rect);
 // Whether one object, in a drawing or not, meets the rectangle (CM_RECT_HIT).
 STANDIN_API bool meetsRect(ObjectHeader* object, const PixelRect& rect);
 
-// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has
-// none.
+// The points of the object's handles, by number.
+STANDIN_API std::vector<Vec3> handlesOf(ObjectHeader* object);
+
+// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has none.
 STANDIN_API bool selectHandle(ObjectHeader* object, int index);
 
 // Drags an object of the drawing, or its selected handles, from one world point to another in a few steps.
 // Answers the object, or the one that has taken its place.
 STANDIN_API ObjectHeader* dragObject(ObjectHeader* object, const Vec3& from, const Vec3& to);
+
+// Picks and the tool hold no references, so they must hear of each object's end.
+void forgetPickedObject(ObjectHeader* object);
 
 } // namespace standin

@@ -1,0 +1,333 @@
+// The queue of mouse events, and the loops that follow it: tracking, rubber bands and drags.
+#include "standin/orvane/view/mouse.h"
+
+#include <array>
+#include <deque>
+#include <variant>
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "host/shapes.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/view/screen.h"
+#include "standin/orvane/view/views.h"
+
+namespace standin {
+namespace {
+
+// Where the mouse is: at a pixel, or snapped to a world point.
+class Place {
+public:
+    Place(const PixelPoint& pixel = {}) : where_(pixel) {}
+    Place(const Vec3& world) : where_(world) {}
+
+    Vec3 screen() const {
+        const Vec3* snapped = std::get_if<Vec3>(&where_);
+        return snapped ? worldToScreen(*snapped) : toScreenPoint(std::get<PixelPoint>(where_));
+    }
+
+    // A pixel is taken on the plane through `through` that is parallel to the work plane.
+    Vec3 world(const Vec3& through = planeToWorld({})) const {
+        const Vec3* snapped = std::get_if<Vec3>(&where_);
+        return snapped ? *snapped : pointSeenAt(screen(), through);
+    }
+
+private:
+    std::variant<PixelPoint, Vec3> where_;
+};
+
+enum class Action { Move, Button, Cancel, Nothing };
+
+struct Event {
+    Action action;
+    Place place{};
+};
+
+struct Mouse {
+    std::deque<Event> queue;
+    Place place;
+    int keys = 0;
+} mouse;
+
+struct Tracking {
+    std::array<TrackPick, kMaxTrackPicks> picks{};
+    int count = 0;
+    WorkPlane plane{kIdentityMatrix, kIdentityMatrix};
+    TrackDrawProc draw = nullptr;
+} tracking;
+
+struct Tool {
+    ObjectHeader* object = nullptr;
+    ReadOuts readOuts;
+    bool feedbackWanted = true;
+    int pickMode = 0;
+    int editFlags = 0;
+} tool;
+
+Action nextAction() {
+    if (mouse.queue.empty()) return Action::Nothing;
+    const Event event = mouse.queue.front();
+    mouse.queue.pop_front();
+    if (event.action == Action::Move) mouse.place = event.place;
+    return event.action;
+}
+
+// Calls `moved` after each move, and answers what ended the moves.
+template <class Moved>
+Action followMoves(const Moved& moved) {
+    Action action;
+    while ((action = nextAction()) == Action::Move) moved();
+    return action;
+}
+
+// Follows the mouse to the next pick, and answers what ended the moves.
+Action trackPick(TrackProc track, void* context) {
+    TrackPick& pick = tracking.picks[static_cast<std::size_t>(tracking.count)];
+    std::optional<Vec3> previous;
+    const Action end = followMoves([&] {
+        pick = {mouse.place.world(), nullptr};
+        if (track) track(tracking.picks.data(), tracking.count + 1, previous ? &*previous : nullptr, 0, context);
+        previous = pick.point;
+    });
+    if (end == Action::Button) {
+        const std::vector<ObjectHeader*> objects = objectsAt(nearestPixel(mouse.place.screen()));
+        pick.object = objects.empty() ? nullptr : objects.front();
+        ++tracking.count;
+    }
+    return end;
+}
+
+// One object's part in a drag. An object that is not in the drawing cannot be exchanged for another.
+class Drag {
+public:
+    Drag(ObjectHeader* object, const Vec3& start)
+        : object_(object), byHandles_(object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED)) {
+        if (isInDrawing(object)) rememberForUndo(object);
+        hostInvalidateObject(object, 0);
+        if (byHandles_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
+    }
+
+    // An object that is dragged bodily is moved once, at the end.
+    void move(const Vec3& step, int feedbackMode) const {
+        if (byHandles_) sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode);
+    }
+
+    ObjectHeader* end(const Vec3& total) const {
+        ObjectHeader* result = byHandles_ ? endHandleMove() : moveBodily(total);
+        hostDrawObjectDeferred(result);
+        return result;
+    }
+
+private:
+    ObjectHeader* endHandleMove() const {
+        ObjectHeader* result = object_.get();
+        ObjectHeader* replacement = nullptr;
+        sendMessage(result, CM_END_HANDLE_MOVE, &replacement);
+        if (replacement && replacement != result) {
+            if (isInDrawing(result))
+                replaceInDrawing(std::exchange(result, replacement), replacement);
+            else
+                dispose(replacement);
+        }
+        result->setFlag(OBJECT_OUT_OF_DATE);
+        hostUpdateObject(result, 0);
+        return result;
+    }
+
+    ObjectHeader* moveBodily(const Vec3& total) const {
+        ObjectHeader* result = object_.get();
+        hostTransformObject(result, translationMatrix(total), &result, kNoFeedback);
+        return result;
+    }
+
+    Held<> object_;
+    bool byHandles_;
+};
+
+// Answers the objects as they are afterwards. A cancel takes them back to where they were.
+std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
+    std::vector<Drag> drags;
+    for (ObjectHeader* object : objects) drags.emplace_back(object, start);
+
+    Vec3 position = start;
+    int feedbackMode = 0;
+    const auto moveTo = [&](const Vec3& target) {
+        for (const Drag& each : drags) each.move(target - position, tool.feedbackWanted ? feedbackMode : kNoFeedback);
+        position = target;
+        feedbackMode = 1;
+    };
+    if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) moveTo(start);
+
+    std::vector<ObjectHeader*> results;
+    for (const Drag& each : drags) results.push_back(each.end(position - start));
+    return results;
+}
+
+// Puts moves and the button ahead of whatever is queued.
+void queueFirst(std::initializer_list<Place> path) {
+    mouse.queue.push_front({Action::Button});
+    for (auto place = std::rbegin(path); place != std::rend(path); ++place)
+        mouse.queue.push_front({Action::Move, *place});
+}
+
+} // namespace
+
+void queueMouseMove(const Vec3& world) { mouse.queue.push_back({Action::Move, world}); }
+
+void queueMouseMove(const PixelPoint& pixel) { mouse.queue.push_back({Action::Move, pixel}); }
+
+void queueMouseClick(const Vec3& world) {
+    queueMouseMove(world);
+    mouse.queue.push_back({Action::Button});
+}
+
+void queueMouseClick(const PixelPoint& pixel) {
+    queueMouseMove(pixel);
+    mouse.queue.push_back({Action::Button});
+}
+
+void queueCancel() { mouse.queue.push_back({Action::Cancel}); }
+
+bool isMouseQueueEmpty() { return mouse.queue.empty(); }
+
+void setKeysDown(int keys) { mouse.keys = keys; }
+
+int keysDown() { return mouse.keys; }
+
+void setPickMode(int mode) { tool.pickMode = mode; }
+
+void setFeedbackWanted(bool wanted) { tool.feedbackWanted = wanted; }
+
+const ReadOuts& readOuts() { return tool.readOuts; }
+
+std::vector<Vec3> handlesOf(ObjectHeader* object) {
+    std::vector<Vec3> handles;
+    const auto add = [](const Vec3& handle, void* all, int) { static_cast<std::vector<Vec3>*>(all)->push_back(handle); };
+    hostForEachKeyPoint(object, add, &handles, 0);
+    return handles;
+}
+
+bool selectHandle(ObjectHeader* object, int index) {
+    const std::vector<Vec3> handles = handlesOf(object);
+    if (index < 0 || index >= std::ssize(handles)) return false;
+    object->clearFlag(OBJECT_SELECTED);
+    sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)], HANDLE_SELECT, index);
+    return true;
+}
+
+ObjectHeader* dragObject(ObjectHeader* object, const Vec3& from, const Vec3& to) {
+    queueFirst({lerp(from, to, 0.25), lerp(from, to, 0.5), to});
+    return drag({object}, from).front();
+}
+
+void forgetPickedObject(ObjectHeader* object) {
+    if (tool.object == object) tool.object = nullptr;
+    for (TrackPick& pick : tracking.picks)
+        if (pick.object == object) pick.object = nullptr;
+}
+
+void resetMouse() {
+    mouse = {};
+    tracking = {};
+    tool = {};
+}
+
+} // namespace standin
+
+using namespace standin;
+
+int hostStartTracking(const PixelPoint& start, TrackProc track, void* context, int pickCount, TrackDrawProc draw,
+                      int) {
+    tracking = {.plane = workPlane(), .draw = draw};
+    if (mouse.queue.empty()) queueFirst({start});
+
+    const DrawingSequence sequence(kDrawXor);
+    Action end = Action::Button;
+    while (end == Action::Button && tracking.count < std::min(pickCount, kMaxTrackPicks))
+        end = trackPick(track, context);
+    if (end == Action::Cancel) hostFinishTracking();
+    return tracking.count;
+}
+
+int hostProbeAndMake(const int probe[2], ProbeMakeProc make, void* context) {
+    const PixelPoint start{probe[0], probe[1]};
+    queueFirst({start});
+    hostStartTracking(start, nullptr, nullptr, kMaxTrackPicks, nullptr, 0);
+    const ScopeExit finish(hostFinishTracking);
+    return make(context);
+}
+
+int hostGetTrackPicks(TrackPick** picks) {
+    if (picks) *picks = tracking.picks.data();
+    return tracking.count;
+}
+
+const WorkPlane* hostGetTrackPlane() { return &tracking.plane; }
+
+void hostFinishTracking() {
+    if (const TrackDrawProc draw = std::exchange(tracking.draw, nullptr)) {
+        const DrawingSequence sequence;
+        draw(kDrawErase);
+        hostRefreshDocView(nullptr); // erasing may have cut into the objects beneath
+    }
+    tracking.count = 0;
+}
+
+void hostTrackRubberBand(const PixelPoint& start, RubberBandProc track, Vec3& result, int) {
+    mouse.place = start;
+    followMoves([&] { track(mouse.place.world(), 1, 0); });
+    result = mouse.place.world();
+    track(result, 1, 1);
+}
+
+int hostTrackWithHook(TrackHook hook, int* state) {
+    int answer = -1;
+    followMoves([&] { answer = hook(nearestPixel(mouse.place.screen()), state); });
+    return answer;
+}
+
+int hostPollMouseDrag(float position[2]) {
+    if (!position) return !mouse.queue.empty() && mouse.queue.front().action == Action::Move;
+    const bool moved = nextAction() == Action::Move;
+    const Vec3 screen = mouse.place.screen();
+    position[0] = static_cast<float>(screen.x);
+    position[1] = static_cast<float>(screen.y);
+    return moved;
+}
+
+int hostNeedsFeedbackDraw(int) { return tool.feedbackWanted; }
+
+void hostShowTrackPoint(const Vec3& point) { tool.readOuts.point = point; }
+void hostShowTrackLength(double length) { tool.readOuts.length = length; }
+void hostShowTrackAngle(double turns) { tool.readOuts.angle = turns; }
+
+void hostNoteTrackPoint(const Vec3& point, int show) {
+    tool.readOuts.notedPoint = point;
+    if (show) hostShowTrackPoint(point);
+}
+
+ObjectHeader* hostGetToolObject() { return tool.object; }
+
+void hostMarkToolObject(ObjectHeader* object) {
+    tool.object = object;
+}
+
+int hostGetPickMode() { return tool.pickMode; }
+
+int hostGetEditFlags() { return tool.editFlags; }
+
+void hostSetEditFlags(int flags) { tool.editFlags = flags; }
+
+int hostForEachHandle(ObjectHeader* object, HandleProc visit, void* context, int first) {
+    return sendMessage(object, CM_ENUM_SELECTED_HANDLES, visit, context, first);
+}
+
+int hostForEachKeyPoint(ObjectHeader* object, HandleProc visit, void* context, int first) {
+    return sendMessage(object, CM_ENUM_HANDLES, visit, context, first);
+}
+
+void hostStartDragObjects(const Vec3& world, const PixelPoint& pixel, int, int, ObjectList* objects) {
+    mouse.place = pixel;
+    const ListMembers members = membersOf(objects);
+    drag({members.begin(), members.end()}, world);
+}

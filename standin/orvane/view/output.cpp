@@ -1,0 +1,190 @@
+// Routes marks, and keeps the recorders and the device contexts that drawing is sent to.
+#include "standin/orvane/view/output.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "common/guards.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/device.h"
+#include "standin/orvane/view/platform.h"
+#include "standin/orvane/view/recorder.h"
+#include "standin/orvane/view/screen.h"
+#include "standin/orvane/view/views.h"
+
+namespace standin {
+namespace {
+
+Recorder* newestRecorder = nullptr;
+
+struct Output {
+    DrawHook screenPointHook = nullptr;
+    DrawHook pixelHook = nullptr;
+    std::vector<Mark>* capture = nullptr;
+    bool measuring = false;
+    void* chosenDC = nullptr;    // takes precedence over
+    void* redirectDC = nullptr;  // this, which stands in for the window
+    std::vector<void*> outerDCs; // one for each hostBeginDrawToDC under way
+    bool printing = false;
+    std::vector<bool> outerPrinting; // one for each hostBeginDocDraw under way
+    bool skipOutside = true;
+    std::optional<PixelRect> clip;
+} output;
+
+void* otherDC() { return output.chosenDC ? output.chosenDC : output.redirectDC; }
+
+bool isDiverted() { return isHooked() || output.capture || otherDC(); }
+
+} // namespace
+
+bool isHooked() { return output.screenPointHook || output.pixelHook; }
+
+bool isWindowWatched() { return !isDiverted() && (newestRecorder || platform::existingWindowDC()); }
+
+bool isOutputWanted() { return isDiverted() || isWindowWatched(); }
+
+void emit(const Mark& mark) {
+    if (isHooked()) return;
+    if (output.capture) return output.capture->push_back(mark);
+    if (void* dc = otherDC()) return platform::paintOnDC(dc, mark);
+    if (newestRecorder) newestRecorder->add(mark);
+    if (void* dc = platform::existingWindowDC()) platform::paintOnDC(dc, mark);
+}
+
+void callHook(int kind, const void* point) {
+    if (const DrawHook hook = kind == kPixelHook ? output.pixelHook : output.screenPointHook) hook(nullptr, point);
+}
+
+Mark rectangleMark(MarkKind kind, const PixelRect& rect) {
+    return {.kind = kind,
+            .pen = currentPen(),
+            .screen = {toScreenPoint({rect.left, rect.top}), toScreenPoint({rect.right, rect.bottom})}};
+}
+
+std::vector<Mark> captureMarks(const std::function<void()>& draw) {
+    std::vector<Mark> marks;
+    const ScopedValue capturing(output.capture, &marks);
+    draw();
+    return marks;
+}
+
+std::vector<Mark> measureMarks(const std::function<void()>& draw) {
+    const ScopedValue measuring(output.measuring, true);
+    return captureMarks(draw);
+}
+
+void setClip(const PixelRect* rect) {
+    output.clip = rect ? std::optional(*rect) : std::nullopt;
+    emit(rect ? rectangleMark(MarkKind::Clip, *rect) : Mark{.kind = MarkKind::Clip});
+}
+
+bool isBeingDrawn(const PixelRect& rect) {
+    return !output.skipOutside || overlap(rect, output.clip.value_or(currentView().area()));
+}
+
+bool movePixels(const PixelRect& rect, int dx, int dy) {
+    if (isDiverted() || output.printing) return false;
+    Mark mark = rectangleMark(MarkKind::Move, rect);
+    mark.screen.push_back(toScreenPoint({rect.left + dx, rect.top + dy}));
+    emit(mark);
+    return true;
+}
+
+void setPrinting(bool printing) { output.printing = printing; }
+
+std::string unfinishedOutput() {
+    std::string report;
+    if (isHooked()) report += "A draw hook is still set.\n";
+    if (otherDC() || !output.outerDCs.empty()) report += "Drawing still goes to another device context.\n";
+    return report;
+}
+
+void resetOutput() { output = {}; }
+
+Recorder::Recorder() : outer_(std::exchange(newestRecorder, this)) {}
+
+Recorder::~Recorder() { newestRecorder = outer_; }
+
+std::vector<Mark> Recorder::marks(MarkKind kind) const {
+    std::vector<Mark> found;
+    std::ranges::copy_if(marks_, std::back_inserter(found), [&](const Mark& mark) { return mark.kind == kind; });
+    return found;
+}
+
+double Recorder::worldLength() const {
+    double total = 0;
+    for (const Mark& mark : marks_) {
+        if (mark.kind != MarkKind::Line && mark.kind != MarkKind::Curve) continue;
+        for (std::size_t i = 1; i < mark.world.size(); ++i) total += distance(mark.world[i - 1], mark.world[i]);
+    }
+    return total;
+}
+
+Image Recorder::image() const { return paintImage(marks_, windowView().width(), windowView().height()); }
+
+} // namespace standin
+
+using namespace standin;
+
+void hostSetDrawHook(int kind, DrawHook hook) {
+    (kind == kPixelHook ? output.pixelHook : output.screenPointHook) = hook;
+}
+
+int hostGetDrawFlag() { return output.skipOutside; }
+
+void hostSetDrawFlag(int skipOutside) { output.skipOutside = skipOutside != 0; }
+
+int hostCheckDrawReady() { return currentView().width() <= 0 || currentView().height() <= 0; }
+
+int hostCheckBeforeDraw() { return hostCheckDrawReady(); }
+
+int hostQueryDrawSkip() { return output.measuring || isHooked(); }
+
+int hostIsPrinterOutput() { return output.printing; }
+
+void hostGetDrawTarget(void** window, void** dc) {
+    if (window)
+        *window = output.printing ? reinterpret_cast<void*>(kPrintWindow) : hostGetWindowHandle(kDocumentWindow);
+    if (!dc) return;
+    if (isHooked() || output.capture)
+        *dc = platform::scratchDC();
+    else
+        *dc = otherDC() ? otherDC() : platform::windowDC();
+}
+
+void* hostSetDrawDC(void* dc) { return std::exchange(output.chosenDC, dc); }
+
+void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
+
+void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
+    output.outerDCs.push_back(hostSetDrawDC(dc));
+    beginTemporaryView(currentView()).cover(rect);
+}
+
+void hostEndDrawToDC() {
+    if (output.outerDCs.empty()) return;
+    endTemporaryView();
+    hostSetDrawDC(output.outerDCs.back());
+    output.outerDCs.pop_back();
+}
+
+void hostMapViewToDC(void*, ViewRecord& view) {
+    view = {.flags = kViewForExport, .origin = {}, .rect = {0, 0, currentView().width(), currentView().height()}};
+}
+
+void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
+    output.outerPrinting.push_back(std::exchange(output.printing, window == kPrintWindow));
+    View& drawn = beginTemporaryView(windowView());
+    drawn.flags = view.flags;
+    drawn.origin = view.origin;
+    drawn.cover(view.rect);
+    return &drawn;
+}
+
+void hostEndDocDraw(void* drawing) {
+    if (!drawing || output.outerPrinting.empty()) return;
+    endTemporaryView();
+    output.printing = output.outerPrinting.back();
+    output.outerPrinting.pop_back();
+}

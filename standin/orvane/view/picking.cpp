@@ -1,0 +1,139 @@
+// Finding objects on the screen: at a pixel, and in a rectangle.
+#include <algorithm>
+#include <optional>
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/output.h"
+#include "standin/orvane/view/screen.h"
+#include "standin/orvane/view/views.h"
+
+namespace standin {
+namespace {
+
+constexpr int kPickTolerance = 4; // pixels
+
+// Hit tests and outlines are worked out to this part of a pixel.
+constexpr double kPixelAccuracy = 0.25;
+
+PixelRect selectionRect{};
+
+std::vector<ObjectHeader*> objectsWhoseBoxMeets(const PixelRect& rect) {
+    std::vector<ObjectHeader*> objects = drawingObjects();
+    std::erase_if(objects, [&](ObjectHeader* object) {
+        return !isInView(*object) || !overlap(screenRectOf(boundsOf(object)), rect);
+    });
+    return objects;
+}
+
+std::optional<double> squaredDistanceTo(ObjectHeader* object, const Vec3& screen) {
+    double distance = HUGE_VAL;
+    double parameter = 0;
+    HitTestRequest request{screen.data(), kPixelAccuracy, &distance, &parameter, nullptr};
+    return sendMessage(object, CM_HIT_TEST, &request) == 0 ? std::optional(distance) : std::nullopt;
+}
+
+std::vector<ObjectHeader*> objectsNear(const Vec3& screen, int tolerance) {
+    std::vector<std::pair<double, ObjectHeader*>> hits;
+    for (ObjectHeader* object : objectsWhoseBoxMeets(grown(rectAt(nearestPixel(screen)), tolerance))) {
+        const auto distance = squaredDistanceTo(object, screen);
+        if (distance && *distance <= tolerance * tolerance) hits.emplace_back(*distance, object);
+    }
+    std::ranges::reverse(hits); // of equally near objects, the one on top comes first
+    std::ranges::stable_sort(hits, {}, &std::pair<double, ObjectHeader*>::first);
+    std::vector<ObjectHeader*> objects;
+    for (const auto& hit : hits) objects.push_back(hit.second);
+    return objects;
+}
+
+bool segmentMeetsSelection(const Vec3& a, const Vec3& b) { return clipSegment(a, b, selectionRect).has_value(); }
+
+// Nothing when the object's class gives no outline.
+std::optional<bool> flattenedOutlineMeetsSelection(ObjectHeader* object) {
+    struct Walk {
+        Vec3 last{};
+        std::optional<bool> meets;
+    } walk;
+    const PointProc first = [](const Vec3& point, void* context) {
+        static_cast<Walk*>(context)->last = worldToScreen(point);
+    };
+    const PointProc next = [](const Vec3& point, void* context) {
+        Walk& walk = *static_cast<Walk*>(context);
+        const Vec3 from = std::exchange(walk.last, worldToScreen(point));
+        walk.meets = walk.meets.value_or(false) || segmentMeetsSelection(from, walk.last);
+    };
+    FlattenRequest request{kPixelAccuracy / currentView().pixelsPerUnit(), first, next, &walk};
+    sendMessage(object, CM_FLATTEN, &request);
+    return walk.meets;
+}
+
+bool imageMeetsSelection(ObjectHeader* object) {
+    const DrawFlagsScope plain(kDrawForExport);
+    return std::ranges::any_of(measureMarks([&] { hostDrawObject(object); }), [](const Mark& mark) {
+        const bool isStroke = mark.kind == MarkKind::Line || mark.kind == MarkKind::Curve;
+        return isStroke && std::ranges::adjacent_find(mark.screen, segmentMeetsSelection) != mark.screen.end();
+    });
+}
+
+} // namespace
+
+bool outlineMeetsSelectionRect(ObjectHeader* object) {
+    const std::optional<bool> meets = flattenedOutlineMeetsSelection(object);
+    return meets ? *meets : imageMeetsSelection(object);
+}
+
+bool meetsRect(ObjectHeader* object, const PixelRect& rect) {
+    const ScopedValue asking(selectionRect, rect);
+    return sendMessage(object, CM_RECT_HIT) == 1;
+}
+
+std::vector<ObjectHeader*> objectsAt(const PixelPoint& pixel) {
+    return objectsNear(toScreenPoint(pixel), kPickTolerance);
+}
+
+std::vector<ObjectHeader*> objectsInRect(const PixelRect& rect) {
+    std::vector<ObjectHeader*> objects = objectsWhoseBoxMeets(rect);
+    std::erase_if(objects, [&](ObjectHeader* object) { return !meetsRect(object, rect); });
+    return objects;
+}
+
+} // namespace standin
+
+using namespace standin;
+
+void hostInitPick(PickRequest* request) { request->tolerance = kPickTolerance; }
+
+void hostSetPickPoint(PickRequest* request) {
+    const PixelPoint pixel{request->pixel.x, request->pixel.y};
+    hostMapPixelToWorld(pixel, request->worldPoint);
+    request->screenPoint = toScreenPoint(pixel);
+}
+
+int hostRunPick(PickRequest* request) {
+    hostEndPick(request);
+    for (ObjectHeader* object : objectsNear(request->screenPoint, request->tolerance))
+        if (request->count < kMaxPickedObjects) request->objects[request->count++] = object;
+    return request->count;
+}
+
+void hostEndPick(PickRequest* request) { request->count = 0; }
+
+void hostForEachObjectInRect(DocumentRecord* document, ObjectInRectProc visit, void* context, int exact,
+                             const PixelRect& rect, int, int) {
+    if (!document) return;
+    for (ObjectHeader* object : exact ? objectsInRect(rect) : objectsWhoseBoxMeets(rect)) visit(object, context);
+}
+
+const PixelRect* hostGetSelectionRect() { return &selectionRect; }
+
+int hostIsPointInSelectionRect(const Vec3& world) {
+    return contains(selectionRect, nearestPixel(worldToScreen(world))) ? -1 : 0;
+}
+
+int hostHitTestPolygon(int count, const Vec3* corners) {
+    for (int i = 0; i < count; ++i)
+        if (segmentMeetsSelection(worldToScreen(corners[i]), worldToScreen(corners[(i + 1) % count]))) return 1;
+    return 0;
+}

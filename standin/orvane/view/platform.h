@@ -1,0 +1,28 @@
+// The view's use of the window system. Where there is no Win32 there are no windows and no device contexts.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "standin/orvane/view/marks.h"
+
+namespace standin::platform {
+
+// The context that holds the document window's pixels. It is made by the first call.
+void* windowDC();
+
+// That context if it has been made, else null.
+void* existingWindowDC();
+
+// Frees the window's pixels; the next windowDC is blank and has the view's size.
+void dropWindowDC();
+
+// A context on which drawing leaves no trace.
+void* scratchDC();
+
+void paintOnDC(void* dc, const Mark& mark);
+
+// The pixels that `draw` leaves on a blank context, or nothing where there are no contexts.
+std::optional<Image> renderOnDC(int width, int height, const std::function<void(void* dc)>& draw);
+
+} // namespace standin::platform

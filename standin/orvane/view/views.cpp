@@ -1,0 +1,310 @@
+// Views, the work plane and the drawing transform, and every mapping that follows from them.
+#include "standin/orvane/view/views.h"
+
+#include <list>
+#include <vector>
+
+#include "host/document.h"
+#include "host/drawing.h"
+#include "host/translators.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/screen.h"
+
+namespace standin {
+namespace {
+
+constexpr PixelRect kFirstWindowArea{0, 0, 800, 600};
+constexpr int kWindowViewId = 1;
+constexpr WorkPlane kPlaneXY{kIdentityMatrix, kIdentityMatrix};
+
+// The share of the window that a fitted drawing takes.
+constexpr double kFittedShare = 0.9;
+
+// Below this sine a plane counts as seen edge on, and two directions as parallel.
+constexpr double kParallelSine = 1e-9;
+
+std::uint32_t newStamp() {
+    static std::uint32_t last = 0;
+    return ++last == 0 ? ++last : last;
+}
+
+// The drawing transform, with its product with the view that was current when it was last used.
+struct Transform {
+    Matrix4 toWorld = kIdentityMatrix;
+    Matrix4 toScreen = kIdentityMatrix;
+    std::uint32_t viewStamp = 0;
+    std::uint32_t stamp = 0;
+};
+
+struct Views {
+    View window;
+    std::list<View> temporary;
+    std::vector<View> saved;
+    WorkPlane plane = kPlaneXY;
+    Vec3 planeAxes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    bool importing = false;
+    Transform transform;
+    std::vector<Transform> pushed;
+} views;
+
+const Transform& mapping() {
+    Transform& transform = views.transform;
+    const View& view = currentView();
+    if (transform.viewStamp != view.stamp()) {
+        const bool plain = transform.toWorld == kIdentityMatrix;
+        transform.toScreen = plain ? view.toScreen() : concatenate(transform.toWorld, view.toScreen());
+        transform.stamp = plain ? view.stamp() : newStamp();
+        transform.viewStamp = view.stamp();
+    }
+    return transform;
+}
+
+Matrix4 screenToWorld() {
+    const Transform& transform = mapping();
+    if (transform.stamp == transform.viewStamp) return currentView().toWorld();
+    return inverse(transform.toScreen).value_or(currentView().toWorld());
+}
+
+// Unit x, y and z of the right-handed frame whose x runs along `x` and whose y is nearest to `towardsY`.
+std::optional<View::Axes> frameFrom(const Vec3& x, const Vec3& towardsY) {
+    const Vec3 z = cross(unit(x), unit(towardsY));
+    if (!(length(z) > kParallelSine)) return std::nullopt;
+    return View::Axes{unit(x), cross(unit(z), unit(x)), unit(z)};
+}
+
+// Takes `origin` to zero and the axes to x, y and z.
+Matrix4 intoFrame(const View::Axes& axes, const Vec3& origin) {
+    const auto along = [&](const Vec3& v) { return Vec3{dot(axes.right, v), dot(axes.up, v), dot(axes.out, v)}; };
+    return frameMatrix(along({1, 0, 0}), along({0, 1, 0}), along({0, 0, 1}), -along(origin));
+}
+
+const View& viewOf(const ViewRecord* record) { return record ? static_cast<const View&>(*record) : currentView(); }
+
+double pixelsPerUnitAtFullSize() { return paperPixels(1); }
+
+} // namespace
+
+View::View() : ViewRecord{} {
+    cover(kFirstWindowArea);
+    place({}, kPixelsPerInch, {}, screenCentre());
+}
+
+void View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen) {
+    axes_ = axes;
+    pixelsPerUnit_ = pixelsPerUnit;
+    const Vec3 x = axes.right / pixelsPerUnit;
+    const Vec3 y = -axes.up / pixelsPerUnit;
+    const Vec3 z = axes.out / pixelsPerUnit;
+    toWorld_ = frameMatrix(x, y, z, world - x * screen.x - y * screen.y - z * screen.z);
+    toScreen_ = intoFrame({axes.right * pixelsPerUnit, -axes.up * pixelsPerUnit, axes.out * pixelsPerUnit}, world);
+    for (int row = 0; row < 3; ++row) toScreen_(row, 3) += screen[row];
+    stamp_ = newStamp();
+}
+
+void View::fit(const Bounds& box) {
+    const Vec3 size = box.max - box.min;
+    const auto extentAlong = [&](const Vec3& v) {
+        return std::abs(v.x) * size.x + std::abs(v.y) * size.y + std::abs(v.z) * size.z;
+    };
+    const double unitsPerPixel =
+        std::max(extentAlong(axes_.right) / width(), extentAlong(axes_.up) / height()) / kFittedShare;
+    const Vec3 centre = midpoint(box.min, box.max);
+    if (!isFinite(centre)) return;
+    place(axes_, std::isnormal(unitsPerPixel) ? 1 / unitsPerPixel : pixelsPerUnit_, centre, screenCentre());
+}
+
+View& windowView() { return views.window; }
+
+View& currentView() { return views.temporary.empty() ? views.window : views.temporary.back(); }
+
+View& beginTemporaryView(const View& view) { return views.temporary.emplace_back(view); }
+
+void endTemporaryView() {
+    if (!views.temporary.empty()) views.temporary.pop_back();
+}
+
+const WorkPlane& workPlane() { return views.plane; }
+
+bool setWorkPlane(const Vec3& origin, const Vec3& xAxis, const Vec3& towardsY) {
+    const auto axes = frameFrom(xAxis, towardsY);
+    if (!axes || !isFinite(origin)) return false;
+    views.plane = {intoFrame(*axes, origin), frameMatrix(axes->right, axes->up, axes->out, origin)};
+    for (int axis = 0; axis < 3; ++axis) views.planeAxes[axis] = columnOf(views.plane.toWorld, axis);
+    return true;
+}
+
+bool setViewDirection(const Vec3& towardsViewer, const Vec3& up) {
+    const auto frame = frameFrom(towardsViewer, up);
+    if (!frame) return false;
+    const auto [out, upright, left] = *frame;
+    View& view = views.window;
+    view.place({-left, upright, out}, view.pixelsPerUnit(), view.worldCentre(), view.screenCentre());
+    hostRefreshDocView(nullptr);
+    return true;
+}
+
+Vec3 pointSeenAt(const Vec3& screen, const Vec3& through) {
+    const Matrix4 toWorld = screenToWorld();
+    const Vec3 point = transformPoint(toWorld, screen);
+    const Vec3 ray = unit(columnOf(toWorld, 2));
+    const bool edgeOn = std::abs(dot(ray, views.planeAxes[2])) < kParallelSine;
+    const Vec3& normal = edgeOn ? ray : views.planeAxes[2];
+    return point + ray * (dot(through - point, normal) / dot(ray, normal));
+}
+
+Vec3 applyDrawingTransform(const Vec3& point) { return transformPoint(views.transform.toWorld, point); }
+
+PixelRect screenRectOf(const Bounds& box) {
+    const auto pixelOf = [&](int corner) {
+        return rectAt(nearestPixel(transformPoint(mapping().toScreen, cornerOf(box, corner))));
+    };
+    PixelRect rect = pixelOf(0);
+    for (int corner = 1; corner < 8; ++corner) rect = united(rect, pixelOf(corner));
+    return rect;
+}
+
+double paperPixels(double length) {
+    double inches = 0;
+    hostConvertUnitsToInches(length, &inches);
+    return inches * kPixelsPerInch;
+}
+
+std::string unfinishedViews() {
+    std::string report;
+    if (!views.pushed.empty()) report += "A drawing transform was pushed and not popped.\n";
+    if (!views.saved.empty()) report += "A view was saved and not restored.\n";
+    if (!views.temporary.empty()) report += "A drawing of the document was not ended.\n";
+    return report;
+}
+
+void resetViews() { views = {}; }
+
+} // namespace standin
+
+using namespace standin;
+
+ViewRecord* hostGetCurrentView() { return &currentView(); }
+
+std::uint32_t hostGetViewStamp(const ViewRecord* view) {
+    return &viewOf(view) == &currentView() ? mapping().stamp : viewOf(view).stamp();
+}
+
+int hostGetDrawViewId() { return kWindowViewId; }
+
+int hostGetViewFlags() { return currentView().detailFlags; }
+
+void hostSetViewFlags(int flags) { currentView().detailFlags = flags; }
+
+void hostGetViewScale(const ViewRecord* view, double scale[2]) {
+    scale[0] = scale[1] = viewOf(view).pixelsPerUnit() / pixelsPerUnitAtFullSize();
+}
+
+void hostGetViewRefPoint(int kind, int* x, int* y, int* width, int* height) {
+    const View& view = currentView();
+    const PixelPoint topLeft{view.area().left, view.area().top};
+    const PixelPoint point = kind == kViewCentre ? nearestPixel(view.screenCentre()) : topLeft;
+    if (x) *x = point.x;
+    if (y) *y = point.y;
+    if (width) *width = view.width();
+    if (height) *height = view.height();
+}
+
+double hostGetDeviceResolution() { return kPixelsPerInch; }
+
+void hostSaveDocView(DocumentRecord*) { views.saved.push_back(views.window); }
+
+void hostRestoreDocView(DocumentRecord*) {
+    if (views.saved.empty()) return;
+    views.window = views.saved.back();
+    views.saved.pop_back();
+}
+
+void hostSetDocView(DocumentRecord*, double scale, const Matrix4* orientation, const PixelPoint& pixel,
+                    const Vec3& corner, int) {
+    if (!std::isnormal(scale) || scale < 0) return;
+    View::Axes axes;
+    if (orientation) {
+        const auto row = [&](int index) { return toVec3(orientation->data() + 4 * index); };
+        axes = frameFrom(row(0), row(1)).value_or(axes);
+    }
+    views.window.place(axes, scale * pixelsPerUnitAtFullSize(), corner, toScreenPoint(pixel));
+    views.window.flags |= kViewSizedToContent;
+}
+
+void hostRectToViewState(ViewRecord* view) { static_cast<View*>(view)->cover(view->rect); }
+
+void hostViewStateToRect(const ViewRecord* view, PixelRect& rect) { rect = viewOf(view).area(); }
+
+const Matrix4* hostGetViewMatrix() { return &mapping().toScreen; }
+
+void hostMapWorldToScreen(const Vec3& world, Vec3& screen) { screen = transformPoint(mapping().toScreen, world); }
+
+void hostMapScreenToWorld(const Vec3& screen, Vec3& world) { world = transformPoint(screenToWorld(), screen); }
+
+void hostMapHomogeneousToView(const double world[4], double screen[4]) {
+    const Matrix4& matrix = mapping().toScreen;
+    const double weight = world[3];
+    const Vec3 image = transformDirection(matrix, toVec3(world)) + columnOf(matrix, 3) * weight;
+    for (int axis = 0; axis < 3; ++axis) screen[axis] = image[axis];
+    screen[3] = weight;
+}
+
+void hostMapWorldToPixel(const Vec3& world, PixelPoint& pixel) {
+    pixel = nearestPixel(transformPoint(mapping().toScreen, world));
+}
+
+void hostMapPixelToWorld(const PixelPoint& pixel, Vec3& world) {
+    world = pointSeenAt(toScreenPoint(pixel), columnOf(views.plane.toWorld, 3));
+}
+
+void hostGetViewDirection(Vec3& direction) { direction = currentView().axes().out; }
+
+void hostGetViewMatrixPair(Matrix4& worldToPlane, Matrix4& planeToWorld) {
+    const WorkPlane& plane = views.importing ? kPlaneXY : views.plane;
+    worldToPlane = plane.toPlane;
+    planeToWorld = plane.toWorld;
+}
+
+void hostSetImportMode(int on) { views.importing = on != 0; }
+
+const Vec3* hostGetAxisVector(int axis) { return &views.planeAxes[std::clamp(axis, 0, 2)]; }
+
+void hostConvertPlanePoint(int direction, const Vec3& point, const WorkPlane* plane, Vec3& out) {
+    if (!plane) plane = &views.plane;
+    out = transformPoint(direction == kWorldToPlane ? plane->toPlane : plane->toWorld, point);
+}
+
+void hostUpdateCamera(ViewRecord* record) {
+    View& view = static_cast<View&>(*record);
+    // Any distance would do for a parallel projection; the width of what is seen is a natural one.
+    const double distance = std::max(view.width(), 1) / view.pixelsPerUnit();
+    view.cameraTarget = view.worldCentre();
+    view.cameraEye = view.cameraTarget + view.axes().out * distance;
+}
+
+void hostGetCameraEye(const ViewRecord* view, Vec3& eye) { eye = viewOf(view).cameraEye; }
+void hostGetCameraTarget(const ViewRecord* view, Vec3& target) { target = viewOf(view).cameraTarget; }
+void hostGetCameraDir(const ViewRecord* view, Vec3& direction) { direction = -viewOf(view).axes().out; }
+void hostGetCameraUp(const ViewRecord* view, Vec3& up) { up = viewOf(view).axes().up; }
+
+void hostSetRect(PixelRect& rect, int left, int top, int right, int bottom) { rect = {left, top, right, bottom}; }
+
+void hostInsetRect(PixelRect& rect, int dx, int dy) {
+    rect = {rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
+}
+
+void hostPushTransform() { views.pushed.push_back(views.transform); }
+
+void hostPopTransform() {
+    if (views.pushed.empty()) return;
+    views.transform = views.pushed.back();
+    views.pushed.pop_back();
+}
+
+void hostResetTransform() { views.transform = {}; }
+
+void hostSetTransform(const Matrix4& toWorld) { views.transform = {.toWorld = toWorld}; }
+
+void hostApplyTransform(const Matrix4& matrix, int how) {
+    hostSetTransform(concatenate(matrix, how == kReplaceMapping ? currentView().toWorld() : views.transform.toWorld));
+}

@@ -1,0 +1,92 @@
+// Views as the host keeps them, and the mapping that is in force.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/matrix4.h"
+#include "host/view.h"
+
+namespace standin {
+
+constexpr double kPixelsPerInch = 96;
+
+// A parallel projection onto a rectangle of pixels.
+class View : public ViewRecord {
+public:
+    View();
+
+    // The unit world vectors that point right, up and out of the screen.
+    struct Axes {
+        Vec3 right{1, 0, 0};
+        Vec3 up{0, 1, 0};
+        Vec3 out{0, 0, 1};
+    };
+
+    const Axes& axes() const { return axes_; }
+    double pixelsPerUnit() const { return pixelsPerUnit_; }
+    const Matrix4& toScreen() const { return toScreen_; }
+    const Matrix4& toWorld() const { return toWorld_; }
+    std::uint32_t stamp() const { return stamp_; }
+
+    // Right and bottom lie just outside.
+    const PixelRect& area() const { return area_; }
+    int width() const { return area_.right - area_.left; }
+    int height() const { return area_.bottom - area_.top; }
+    Vec3 screenCentre() const { return {area_.left + width() / 2.0, area_.top + height() / 2.0, 0}; }
+    Vec3 worldCentre() const { return transformPoint(toWorld_, screenCentre()); }
+
+    // Shows a world point at a screen point.
+    void place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
+    // Changes the area, not the mapping.
+    void cover(const PixelRect& area) { rect = area_ = area; }
+    // Pans and zooms to show a world box.
+    void fit(const Bounds& box);
+
+    int detailFlags = 0;
+    Vec3 cameraEye{};
+    Vec3 cameraTarget{};
+
+private:
+    Axes axes_;
+    double pixelsPerUnit_ = kPixelsPerInch;
+    Matrix4 toScreen_;
+    Matrix4 toWorld_;
+    std::uint32_t stamp_ = 0;
+    PixelRect area_{};
+};
+
+// The view of the document window.
+View& windowView();
+
+// The view being drawn.
+View& currentView();
+
+// Makes a copy of a view the current one, until endTemporaryView.
+View& beginTemporaryView(const View& view);
+void endTemporaryView();
+
+const WorkPlane& workPlane();
+
+// The point seen at a screen point on the plane through `through` that is parallel to the work plane.
+Vec3 pointSeenAt(const Vec3& screen, const Vec3& through);
+
+// Applies the drawing transform alone.
+Vec3 applyDrawingTransform(const Vec3& point);
+
+// The pixels that the image of a box covers.
+PixelRect screenRectOf(const Bounds& box);
+
+// A length on paper, in drawing units, as pixels. Line widths and dashes do not grow with the zoom.
+double paperPixels(double length);
+
+// The parts of unfinishedDrawing and of resetView.
+std::string unfinishedViews();
+std::string unfinishedOutput();
+std::string unfinishedSequences();
+void resetViews();
+void resetOutput();
+void resetPen();
+void resetMouse();
+
+} // namespace standin

@@ -1,0 +1,218 @@
+// Drawing objects and the document, and keeping the document window up to date.
+#include <algorithm>
+#include <optional>
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/device.h"
+#include "standin/orvane/view/output.h"
+#include "standin/orvane/view/platform.h"
+#include "standin/orvane/view/screen.h"
+#include "standin/orvane/view/views.h"
+
+namespace standin {
+namespace {
+
+// Markers and wide pens reach this many pixels beyond an object's box.
+constexpr int kImageMargin = 8;
+
+std::vector<RedrawHook> redrawHooks;
+std::optional<PixelRect> invalidArea;
+
+// The pixels that the object's image may cover, with any handles that lie outside its box.
+PixelRect imageRectOf(ObjectHeader* object) {
+    Bounds box = boundsOf(object);
+    if (object->hasFlag(OBJECT_HANDLES_SHOWN | OBJECT_HANDLE_SELECTED)) {
+        const auto addHandle = [](const Vec3& handle, void* all, int) { extend(*static_cast<Bounds*>(all), handle); };
+        hostForEachKeyPoint(object, addHandle, &box, 0);
+    }
+    return grown(screenRectOf(box), kImageMargin);
+}
+
+bool shouldRepaint() { return isWindowWatched() && queryNestingDepth() == 0; }
+
+void drawIfSeen(ObjectHeader* object) {
+    if (isInView(*object) && (!hostGetDrawFlag() || isBeingDrawn(imageRectOf(object)))) hostDrawObject(object);
+}
+
+// What the host draws in the window of its own accord starts from a plain pen, whatever is being drawn just then.
+class FreshDrawing {
+public:
+    explicit FreshDrawing(int mode) {
+        hostSetDefaultDrawStyle();
+        hostSetDrawMode(mode);
+        hostResetTransform();
+    }
+
+private:
+    DrawingSequence sequence_;
+    TransformScope transform_;
+};
+
+void paintWindow(const PixelRect& rect) {
+    const FreshDrawing drawing(kDrawPaint);
+    setClip(&rect);
+    hostDrawDeviceShape(kShapeBackground, rect);
+    for (ObjectHeader* object : drawingObjects()) drawIfSeen(object);
+    for (std::size_t i = 0; i < redrawHooks.size(); ++i) redrawHooks[i]();
+    setClip(nullptr);
+}
+
+} // namespace
+
+bool isInView(const ObjectHeader& object) {
+    return isShown(object) && (object.viewId == 0 || object.viewId == hostGetDrawViewId());
+}
+
+void invalidateRect(const PixelRect& rect) {
+    if (!isWindowWatched()) return;
+    invalidArea = united(invalidArea.value_or(rect), rect);
+    emit(rectangleMark(MarkKind::Refresh, rect));
+}
+
+void updateWindow() {
+    if (const auto area = std::exchange(invalidArea, std::nullopt); area && overlap(*area, windowView().area()))
+        paintWindow(intersection(*area, windowView().area()));
+}
+
+void redrawWindow() {
+    invalidArea = windowView().area();
+    updateWindow();
+}
+
+Image renderView() {
+    const View& view = windowView();
+    const auto paint = [&] { paintWindow(view.area()); };
+    auto image = platform::renderOnDC(view.width(), view.height(), [&](void* dc) {
+        const DrawDCScope target(dc);
+        paint();
+    });
+    return image ? *std::move(image) : paintImage(captureMarks(paint), view.width(), view.height());
+}
+
+std::optional<StandardView> standardViewNamed(std::string_view name) {
+    if (name == "top") return StandardView::Top;
+    if (name == "front") return StandardView::Front;
+    if (name == "right") return StandardView::Right;
+    if (name == "iso") return StandardView::Iso;
+    return std::nullopt;
+}
+
+void setStandardView(StandardView view) {
+    switch (view) {
+    case StandardView::Top:   setViewDirection({0, 0, 1}, {0, 1, 0}); break;
+    case StandardView::Front: setViewDirection({0, -1, 0}, {0, 0, 1}); break;
+    case StandardView::Right: setViewDirection({1, 0, 0}, {0, 0, 1}); break;
+    case StandardView::Iso:   setViewDirection({1, -1, 1}, {0, 0, 1}); break;
+    }
+    const View::Axes plane = view == StandardView::Iso ? View::Axes{} : windowView().axes();
+    setWorkPlane({}, plane.right, plane.up);
+}
+
+bool setViewSize(int width, int height) {
+    if (std::min(width, height) < 0 || std::max(width, height) > kMaxViewSize) return false;
+    View& view = windowView();
+    const Vec3 centre = view.worldCentre();
+    view.cover({0, 0, width, height});
+    platform::dropWindowDC();
+    return setViewCentre(centre, view.pixelsPerUnit());
+}
+
+bool setViewCentre(const Vec3& centre, double pixelsPerUnit) {
+    if (!isFinite(centre) || !std::isnormal(pixelsPerUnit) || pixelsPerUnit < 0) return false;
+    View& view = windowView();
+    view.place(view.axes(), pixelsPerUnit, centre, view.screenCentre());
+    hostRefreshDocView(nullptr);
+    return true;
+}
+
+void fitView() {
+    if (const auto box = drawingBounds()) windowView().fit(*box);
+    hostRefreshDocView(nullptr);
+}
+
+std::string unfinishedDrawing() { return unfinishedSequences() + unfinishedOutput() + unfinishedViews(); }
+
+void resetView() {
+    resetOutput();
+    resetPen();
+    resetViews();
+    resetMouse();
+    invalidArea.reset();
+    platform::dropWindowDC();
+}
+
+} // namespace standin
+
+using namespace standin;
+
+void hostDrawObject(ObjectHeader* object) {
+    if (!object) return;
+    hostSyncObject(object, 0);
+    const DrawingSequence sequence;
+    usePenOf(*object);
+    sendMessage(object, CM_DRAW);
+}
+
+void hostDrawObjectProc(ObjectHeader* object) { hostDrawObject(object); }
+
+void hostDrawObjectList(ObjectList* objects) {
+    for (ObjectHeader* object : membersOf(objects)) drawIfSeen(object);
+}
+
+void hostDrawWithProc(ViewRecord*, int mode, ObjectDrawProc draw, ObjectHeader* object) {
+    const DrawingSequence sequence(mode);
+    draw(object);
+}
+
+void hostEraseObject(ObjectHeader* object) {
+    if (!object || !shouldRepaint() || !isInView(*object)) return;
+    const FreshDrawing drawing(kDrawErase);
+    usePenOf(*object);
+    sendMessage(object, CM_ERASE);
+    invalidateRect(imageRectOf(object));
+}
+
+void hostRedrawObject(ObjectHeader* object) {
+    if (!object || !shouldRepaint()) return;
+    const FreshDrawing drawing(kDrawPaint);
+    drawIfSeen(object);
+}
+
+void hostDrawObjectDeferred(ObjectHeader* object) { hostInvalidateObject(object, 0); }
+
+void hostRefreshObject(ObjectHeader* object, int reason) {
+    if (object) sendMessage(object, CM_REDISPLAY, reason);
+}
+
+void hostInvalidateObject(ObjectHeader* object, int erase) {
+    if (erase) return hostEraseObject(object);
+    if (object && shouldRepaint()) invalidateRect(imageRectOf(object));
+}
+
+void hostInvalidateBox(const Bounds& box) { invalidateRect(grown(screenRectOf(box), kImageMargin)); }
+
+void hostRefreshDocView(DocumentRecord*) { invalidateRect(windowView().area()); }
+
+void hostAddRedrawHook(RedrawHook hook, int) {
+    if (hook && std::ranges::find(redrawHooks, hook) == redrawHooks.end()) redrawHooks.push_back(hook);
+}
+
+void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int width, int height, int flags) {
+    const View& window = windowView();
+    const double zoom = std::min(1.0 * width / window.width(), 1.0 * height / window.height());
+    if (!std::isnormal(zoom) || zoom < 0) return;
+
+    View& view = beginTemporaryView(window);
+    const ScopeExit endView(endTemporaryView);
+    view.cover({record.origin.x, record.origin.y, record.origin.x + width, record.origin.y + height});
+    view.place(window.axes(), window.pixelsPerUnit() * zoom, window.worldCentre(), view.screenCentre());
+
+    const FreshDrawing drawing(kDrawPaint);
+    const DrawFlagsScope plain(kDrawForExport);
+    for (ObjectHeader* object : flags & kDrawSelectionOnly ? selectedObjects() : drawingObjects())
+        drawIfSeen(object);
+}
