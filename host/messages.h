@@ -40,7 +40,7 @@ enum ClassMessage : int {
     CM_MOVE_HANDLES = 332,      // const Vec3* displacement since the last move, feedback mode (as b and as c)
     CM_TRANSFORM_HANDLES = 333, // const Matrix4*, feedback mode (as b and as c)
     CM_ENUM_SELECTED_HANDLES = 334, // as CM_ENUM_HANDLES
-    CM_BEGIN_HANDLE_MOVE = 335,     // empty slot
+    CM_BEGIN_HANDLE_MOVE = 335,     // const Vec3* world point where the drag starts
     CM_END_HANDLE_MOVE = 336,       // empty slot, which may get an object to replace the receiver
     CM_FLATTEN = 337,               // FlattenRequest*
     CM_EXPLODE = 338,               // ObjectList** out: plain objects that look the same

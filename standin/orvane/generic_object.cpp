@@ -4,6 +4,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
+#include "standin/orvane/view/output.h"
 
 #include <cstring>
 
@@ -71,6 +72,10 @@ int genericProc(ObjectHeader* object, int message, MessageArg a, MessageArg, Mes
     case CM_DISPOSE:               dispose(object); return 0;
     case CM_COPY:                  return copyObject(*object, a.as<ObjectHeader*>());
     case CM_STREAM:                return streamObject(*object, a.as<ObjectStream>());
+    case CM_DRAW:                  usePenOf(*object); return 0;
+    case CM_ERASE:                 hostDrawWithProc(nullptr, kDrawErase, hostDrawObject, object); return 0;
+    case CM_REDISPLAY:             hostDrawObjectDeferred(object); return 0;
+    case CM_RECT_HIT:              return outlineMeetsSelectionRect(object);
     case CM_DESCRIBE:              *a.as<const char*>() = className(object->classId); return 1;
     case CM_ENUM_HANDLES:
     case CM_ENUM_SELECTED_HANDLES: return c.asInt();

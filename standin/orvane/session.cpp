@@ -5,6 +5,8 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
 
 #include <utility>
 
@@ -16,15 +18,18 @@ void start() {
 
     registerGenericClass();
     registerListClass();
+    addObjectObserver({nullptr, forgetPickedObject});
 }
 
 void endCommand() {
     closeUndoStep();
+    updateWindow();
     finishLongOperations();
 }
 
 void reset() {
     failAllocationAfter(-1);
+    resetView();
     endCommand();
     discardOpenGroupLists();
     hostStepQueryNesting(-queryNestingDepth());
@@ -41,7 +46,7 @@ std::string unfinishedWork() {
     note(openGroupListCount(), "group lists");
     note(openLongOperationCount(), "long operations");
     note(queryNestingDepth(), "queries");
-    return lines;
+    return lines + unfinishedDrawing();
 }
 
 } // namespace standin

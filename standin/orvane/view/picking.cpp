@@ -1,5 +1,6 @@
 // Finding objects on the screen: at a pixel, and in a rectangle.
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "common/drawing.h"
@@ -36,19 +37,21 @@ std::optional<double> squaredDistanceTo(ObjectHeader* object, const Vec3& screen
 }
 
 std::vector<ObjectHeader*> objectsNear(const Vec3& screen, int tolerance) {
-    std::vector<std::pair<double, ObjectHeader*>> hits;
+    std::multimap<double, ObjectHeader*> hits;
     for (ObjectHeader* object : objectsWhoseBoxMeets(grown(rectAt(nearestPixel(screen)), tolerance))) {
         const auto distance = squaredDistanceTo(object, screen);
-        if (distance && *distance <= tolerance * tolerance) hits.emplace_back(*distance, object);
+        // Of equally near objects, the one on top comes first.
+        if (distance && *distance <= tolerance * tolerance)
+            hits.emplace_hint(hits.lower_bound(*distance), *distance, object);
     }
-    std::ranges::reverse(hits); // of equally near objects, the one on top comes first
-    std::ranges::stable_sort(hits, {}, &std::pair<double, ObjectHeader*>::first);
     std::vector<ObjectHeader*> objects;
     for (const auto& hit : hits) objects.push_back(hit.second);
     return objects;
 }
 
-bool segmentMeetsSelection(const Vec3& a, const Vec3& b) { return clipSegment(a, b, selectionRect).has_value(); }
+bool segmentMeetsSelection(const Vec3& a, const Vec3& b) {
+    return clipSegment(a, b, selectionRect).has_value();
+}
 
 // Nothing when the object's class gives no outline.
 std::optional<bool> flattenedOutlineMeetsSelection(ObjectHeader* object) {
@@ -73,7 +76,8 @@ bool imageMeetsSelection(ObjectHeader* object) {
     const DrawFlagsScope plain(kDrawForExport);
     return std::ranges::any_of(measureMarks([&] { hostDrawObject(object); }), [](const Mark& mark) {
         const bool isStroke = mark.kind == MarkKind::Line || mark.kind == MarkKind::Curve;
-        return isStroke && std::ranges::adjacent_find(mark.screen, segmentMeetsSelection) != mark.screen.end();
+        return isStroke &&
+               std::ranges::adjacent_find(mark.screen, segmentMeetsSelection) != mark.screen.end();
     });
 }
 
@@ -120,10 +124,11 @@ int hostRunPick(PickRequest* request) {
 
 void hostEndPick(PickRequest* request) { request->count = 0; }
 
-void hostForEachObjectInRect(DocumentRecord* document, ObjectInRectProc visit, void* context, int exact,
+void hostForEachObjectInRect(DocumentRecord* document, ObjectProc visit, void* context, int exact,
                              const PixelRect& rect, int, int) {
     if (!document) return;
-    for (ObjectHeader* object : exact ? objectsInRect(rect) : objectsWhoseBoxMeets(rect)) visit(object, context);
+    for (ObjectHeader* object : exact ? objectsInRect(rect) : objectsWhoseBoxMeets(rect))
+        visit(object, context);
 }
 
 const PixelRect* hostGetSelectionRect() { return &selectionRect; }
@@ -134,6 +139,7 @@ int hostIsPointInSelectionRect(const Vec3& world) {
 
 int hostHitTestPolygon(int count, const Vec3* corners) {
     for (int i = 0; i < count; ++i)
-        if (segmentMeetsSelection(worldToScreen(corners[i]), worldToScreen(corners[(i + 1) % count]))) return 1;
+        if (segmentMeetsSelection(worldToScreen(corners[i]), worldToScreen(corners[(i + 1) % count])))
+            return 1;
     return 0;
 }
