@@ -164,6 +164,16 @@ struct ListMembers {
 // The members of a list, which may be null: for (ObjectHeader* object : membersOf(list)).
 inline ListMembers membersOf(const ObjectList* list) { return {const_cast<ObjectList*>(list)}; }
 
+// Disposes of a list but spares its last member, which becomes the caller's. Null for an empty list.
+inline ObjectHeader* takeLastMember(ObjectList* list) {
+    ObjectHeader* last = nullptr;
+    for (ObjectHeader* member : membersOf(list)) last = member;
+    retain(last);
+    dispose(list);
+    if (last && last->refCount != kNeverCounted) --last->refCount;
+    return last;
+}
+
 // An open group list. Unless released it is closed and destroyed, with the members that nothing else holds.
 class GroupList : Pinned {
 public:

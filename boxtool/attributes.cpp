@@ -1,0 +1,119 @@
+// The attributes and the property list of a box.
+#include "boxtool/attributes.h"
+
+#include "common/attributes.h"
+#include "common/drawing.h"
+#include "host/alerts.h"
+#include "host/vectors.h"
+
+namespace boxtool {
+namespace {
+
+enum AttributeId {
+    CENTERED = 1,
+    CENTER = 2,
+    CORNER = 3,
+    LENGTH = 10,
+    WIDTH = 11,
+    ANGLE = 14,
+    TRANS9 = 15,
+    CORNERS = 16
+};
+
+constexpr AttrTableEntry kAttributes[] = {
+    {CENTERED, "centered", "B"}, {ANGLE, "angle", "R"},    {WIDTH, "width", "R"},
+    {LENGTH, "length", "R"},     {CENTER, "center", "3W"}, {CORNER, "corner", "3W"},
+    {CORNERS, "corners", "12W"}, {TRANS9, "trans9", "9D"},
+};
+
+// The cosine between two normals is this near to 1 up to a tilt of a hundredth of a degree.
+constexpr double kInPlaneTolerance = 1e-8;
+
+constexpr int kEditable = 1;
+constexpr int kReadOnly = 0;
+
+AttrTable attrTable = 0;
+
+std::optional<AttrValue> attributeValue(const Box& box, int id) {
+    const Frame frame = box.frame();
+    switch (id) {
+    case CENTERED: return int{box.is(BOX_CENTRED)};
+    case CENTER:   return box.is(BOX_CENTRED) ? frame.centre : frame.c1();
+    case CORNER:   return frame.c1();
+    case LENGTH:   return frame.size(Extent::Length);
+    case WIDTH:    return frame.size(Extent::Width);
+    case ANGLE:    return box.angle;
+    case TRANS9:   return std::span<const double>(box.trans9);
+    case CORNERS:
+        return AttrValue(
+            std::span<const Vec3, 4>(std::array{frame.c1(), frame.c2(), frame.c3(), frame.c4()}));
+    default: return std::nullopt;
+    }
+}
+
+void setSize(Box& box, Extent extent, double size) {
+    if (std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize)
+        postZeroSizeAlert();
+    else
+        resize(box, extent, size);
+}
+
+// Lays the box parallel to the work plane, turned from its x axis.
+void setAngle(Box& box, double turns) {
+    const Frame frame = box.frame();
+    box.setFrame({axisVector(length(frame.a), turns), axisVector(length(frame.b), turns + kQuarterTurn),
+                  frame.centre});
+    box.angle = turns;
+}
+
+void addAngleProperty(const Frame& frame) {
+    const double facing = dot(unit(cross(frame.a, frame.b)), *hostGetAxisVector(2));
+    if (std::abs(std::abs(facing) - 1) < kInPlaneTolerance) {
+        hostAddAttrAngle(ANGLE, "angle", headingOf(worldToPlane(frame.c2()) - worldToPlane(frame.c1())),
+                         kEditable);
+    } else {
+        constexpr std::string_view text = "off plane";
+        hostAddAttrString(ANGLE, "angle1", text.data(), static_cast<int>(text.size()), kReadOnly);
+    }
+}
+
+} // namespace
+
+void registerBoxAttributes() { registerAttributes(attrTable, kAttributes); }
+
+bool getAttribute(const Box& box, const ScriptValue& key, ScriptValue& result) {
+    const int id = hostLookupAttrForGet(attrTable, key);
+    const std::optional<AttrValue> value = attributeValue(box, id);
+    if (value) hostReturnAttrValue(attrTable, id, result, *value);
+    return value.has_value();
+}
+
+bool setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value) {
+    const Frame frame = box.frame();
+    AttrValue given;
+    switch (hostLookupAttrForSet(attrTable, key, value, given)) {
+    case CENTERED: box.set(BOX_CENTRED, given.integer != 0); break;
+    case CENTER:   box.setFrame({frame.a, frame.b, given.point()}); break;
+    case CORNER:   box.setFrame({frame.a, frame.b, given.point() + frame.a + frame.b}); break;
+    case LENGTH:   setSize(box, Extent::Length, given.real); break;
+    case WIDTH:    setSize(box, Extent::Width, given.real); break;
+    case ANGLE:    setAngle(box, given.real); break;
+    default:       return false;
+    }
+    rebuildSides(box);
+    return true;
+}
+
+void addProperties(const Box& box) {
+    const Frame frame = box.frame();
+    hostAddAttrInt(CENTERED, "centered", box.is(BOX_CENTRED), kEditable, hostTranslateText("no;yes"));
+    if (box.is(BOX_CENTRED))
+        hostAddAttrPoint(CENTER, "center", frame.centre, kEditable);
+    else
+        hostAddAttrPoint(CORNER, "corner", frame.c1(), kEditable);
+    hostAddAttrLength(LENGTH, "length", frame.size(Extent::Length), kEditable);
+    hostAddAttrLength(WIDTH, "width", frame.size(Extent::Width), kEditable);
+    addAngleProperty(frame);
+}
+
+} // namespace boxtool

@@ -1,0 +1,103 @@
+// The frame of a box and its four side lines.
+#include "boxtool/box.h"
+
+#include "common/objects.h"
+#include "host/curves.h"
+#include "host/vectors.h"
+#include "host/view.h"
+
+namespace boxtool {
+namespace {
+
+// A vector within this of zero in both x and y points nowhere that a user meant.
+constexpr double kHeadingTolerance = 1e-6;
+
+// How far hostSyncObject follows links: to the line, and to what its end points are tied to.
+constexpr int kSideLinkDepth = 2;
+
+Vec3 startOfSide(const Box& box, int index) {
+    Vec3 start{};
+    hostEvalCurvePoint(box.sides[index], 0.0, start);
+    return start;
+}
+
+} // namespace
+
+Frame Box::frame() const {
+    const auto column = [&](int i) { return Vec3{trans9[i], trans9[3 + i], trans9[6 + i]}; };
+    return {column(0), column(1), column(2)};
+}
+
+void Box::setFrame(const Frame& frame) {
+    for (int row = 0; row < 3; ++row) {
+        trans9[3 * row] = frame.a[row];
+        trans9[3 * row + 1] = frame.b[row];
+        trans9[3 * row + 2] = frame.centre[row];
+    }
+}
+
+Vec3 directionOf(const Frame& frame, Extent extent) {
+    if (length(frame.halfAxis(extent)) >= kZeroSize) return unit(frame.halfAxis(extent));
+    const Vec3 across = cross(frame.otherHalfAxis(extent), *hostGetAxisVector(2));
+    return length(across) >= kZeroSize ? unit(across) : *hostGetAxisVector(extent == Extent::Length ? 0 : 1);
+}
+
+void resize(Box& box, Extent extent, double size) {
+    Frame frame = box.frame();
+    (extent == Extent::Length ? frame.a : frame.b) = directionOf(frame, extent) * (size / 2);
+    box.setFrame(frame);
+}
+
+Vec3 axisVector(double size, double turns) {
+    double cosine, sine;
+    hostSinCos(turns, &cosine, &sine);
+    return (*hostGetAxisVector(0) * cosine + *hostGetAxisVector(1) * sine) * size;
+}
+
+double headingOf(const Vec3& vector) {
+    const bool isZero = std::abs(vector.x) <= kHeadingTolerance && std::abs(vector.y) <= kHeadingTolerance;
+    return isZero ? 0.0 : hostCalcArcAngle(vector.y, vector.x);
+}
+
+void postZeroSizeAlert() {
+    hostPostAlert(0, hostTranslateText("WRectangle with width and length having zero is invalid"), nullptr);
+}
+
+bool buildSides(Box& box) {
+    const auto starts = box.frame().sideStarts();
+    for (int i = 0; i < kSideCount; ++i) {
+        LineObject* side = box.sides[i];
+        if (hostSetLineObject(&side, starts[i], starts[(i + 1) % kSideCount], &box) != 0) return false;
+        if (!box.sides[i]) box.sides[i] = retain(side);
+    }
+    return true;
+}
+
+bool rebuildSides(Box& box) {
+    if (!buildSides(box)) return false;
+    for (LineObject* side : box.sides) {
+        side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
+        side->pen = box.pen;
+        side->color = box.color;
+    }
+    return true;
+}
+
+void releaseSides(Box& box) {
+    for (LineObject*& side : box.sides) {
+        if (side) side->owner = nullptr; // something else may still hold the line
+        release(side);
+    }
+}
+
+void syncFromSides(Box& box) {
+    if (std::ranges::count(box.sides, nullptr) > 0) return;
+    for (LineObject* side : box.sides) hostSyncObject(side, kSideLinkDepth);
+
+    const Vec3 corner = startOfSide(box, 0);
+    const Vec3 a = (startOfSide(box, 1) - corner) / 2;
+    const Vec3 b = (startOfSide(box, 3) - corner) / 2;
+    box.setFrame({a, b, corner + a + b});
+}
+
+} // namespace boxtool

@@ -1,0 +1,120 @@
+// The box record, and the geometry that follows from its centre and two half-axes.
+//
+//        c3 ──── part 0 ───▶ c4          The perimeter parameter runs from 0 at c3 to 4.
+//         ▲         B         │          The side lines run the other way round, from c1.
+//         │         ▲         │
+//       part 3      C ─▶ A  part 1
+//         │                   ▼
+//        c1 ◀─── part 2 ──── c2
+#pragma once
+
+#include "common/vec3.h"
+#include "host/messages.h"
+#include "host/shapes.h"
+
+#include <array>
+
+namespace boxtool {
+
+constexpr const char* kBoxClassName = "rectangl";
+
+// A half-axis shorter than this has no direction.
+constexpr double kZeroSize = 1e-10;
+
+constexpr double kQuarterTurn = 0.25;
+
+constexpr int kSideCount = 4;
+constexpr double kPerimeterEnd = 4.0;
+constexpr double kCentreParameter = -0.5; // names the centre where a perimeter parameter is asked for
+
+enum BoxFlag : std::uint16_t {
+    BOX_CENTRED = 0x0001, // the anchor is the centre, else it is c1
+    BOX_FEEDBACK_DRAWN = 0x0002,
+    BOX_MOVING = 0x0004,
+    BOX_WHOLE = 0x0008, // else only the perimeter from rangeStart to rangeEnd is drawn
+};
+
+enum class Extent { Length, Width };
+
+struct Frame {
+    Vec3 a; // half the length
+    Vec3 b; // half the width
+    Vec3 centre;
+
+    Vec3 c1() const { return centre - a - b; }
+    Vec3 c2() const { return centre + a - b; }
+    Vec3 c3() const { return centre - a + b; }
+    Vec3 c4() const { return centre + a + b; }
+
+    std::array<Vec3, kSideCount> sideStarts() const { return {c1(), c2(), c4(), c3()}; }
+    std::array<Vec3, kSideCount> perimeter() const { return {c3(), c4(), c2(), c1()}; }
+
+    const Vec3& halfAxis(Extent extent) const { return extent == Extent::Length ? a : b; }
+    const Vec3& otherHalfAxis(Extent extent) const { return extent == Extent::Length ? b : a; }
+    double size(Extent extent) const { return 2 * length(halfAxis(extent)); }
+};
+
+BEGIN_RECORDS
+
+// A handle move works from the box as it began, so that a side dragged through its opposite comes back true.
+struct MoveRecord {
+    Frame start;
+    Vec3 moved;
+    double workSpace[8];
+};
+ASSERT_RECORD_SIZE(MoveRecord, 160);
+
+struct Box : ObjectHeader {
+    double trans9[9]; // row by row, the matrix whose columns are A, B and C
+    std::uint16_t boxFlags;
+    double angle;             // the last one given, as a fraction of a turn
+    std::uint16_t handleBits; // bit i is set while handle i is selected
+    LineObject* sides[kSideCount];
+    MoveRecord* moveState;
+    double rangeStart;
+    double rangeEnd;
+
+    Frame frame() const;
+    void setFrame(const Frame& frame);
+
+    bool is(BoxFlag flag) const { return (boxFlags & flag) != 0; }
+    void set(BoxFlag flag, bool on = true) {
+        boxFlags = static_cast<std::uint16_t>(on ? boxFlags | flag : boxFlags & ~flag);
+    }
+};
+ASSERT_RECORD_SIZE(Box, 184);
+ASSERT_FIELD_OFFSET(Box, angle, 138);
+ASSERT_FIELD_OFFSET(Box, sides, 148);
+ASSERT_FIELD_OFFSET(Box, rangeStart, 168);
+
+END_RECORDS
+
+// The unit direction of a half-axis. One of zero length is taken square to the other, in the work plane.
+Vec3 directionOf(const Frame& frame, Extent extent);
+// Gives the box a full length or width, about its centre.
+void resize(Box& box, Extent extent, double size);
+// A vector of the given length in the work plane, turned from its x axis by a fraction of a turn.
+Vec3 axisVector(double size, double turns);
+// The direction of a vector in x and y, as a fraction of a turn.
+double headingOf(const Vec3& vector);
+// Tells the user that a box needs some size.
+void postZeroSizeAlert();
+
+// Makes the side lines that are missing and moves the others into place. False when there is no memory.
+bool buildSides(Box& box);
+// The same, and the lines take the box's pen and colour.
+bool rebuildSides(Box& box);
+void releaseSides(Box& box);
+// Takes the frame from the side lines, after one of them was edited.
+void syncFromSides(Box& box);
+
+// Answers 1 for a parameter out of range, and for any derivative.
+int evaluatePerimeter(const Box& box, double t, int derivative, Vec3& point);
+void hitDistance(const Box& box, const HitTestRequest& request);
+// Works in world x and y.
+void projectPoint(const Box& box, const ProjectPointRequest& request);
+void boxBounds(const Box& box, Bounds& bounds);
+void flattenBox(const Box& box, const FlattenRequest& request);
+void drawPerimeter(const Box& box);
+
+} // namespace boxtool

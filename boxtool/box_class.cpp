@@ -1,0 +1,209 @@
+// The class procedure of a box, and the messages that concern its record as a whole.
+#include "boxtool/box_class.h"
+
+#include "boxtool/attributes.h"
+#include "boxtool/handles.h"
+#include "common/matrix4.h"
+#include "common/streams.h"
+#include "host/curves.h"
+#include "host/tracking.h"
+
+namespace boxtool {
+namespace {
+
+constexpr int kClassVersion = 2; // version 1 has no flags
+
+// Half-axes are square to each other while |A| |B| exceeds |A × B| by no more than rounding explains.
+constexpr double kSquareTolerance = 1e-10;
+constexpr double kRelativeSquareTolerance = 1e-14;
+
+// A range between parameters this close is the whole way round.
+constexpr double kClosedRangeTolerance = 1e-10;
+
+// Side lines that are made while a box is streamed get the centre-line pattern in place of the phantom one.
+constexpr int kCentreLineDashes = 3;
+constexpr int kPhantomDashes = 4;
+
+ClassId boxClassId = 0;
+
+int createBox(Box** slot) {
+    if (!createRecord(boxClassId, slot)) return -1;
+    Box& box = **slot;
+    box.clearFlag(OBJECT_OUT_OF_DATE);
+    box.set(BOX_WHOLE);
+    box.rangeEnd = kPerimeterEnd;
+    return resizeBlock(box.moveState, 1) ? 0 : -1;
+}
+
+int destroyBox(Box* box) {
+    hostUnregisterObject(box);
+    releaseSides(*box);
+    freeBlock(box->moveState);
+    freeBlock(box);
+    return 0;
+}
+
+int copyBox(Box& source, Box** slot) {
+    if (!*slot && createBox(slot) != 0) return -1;
+    if (sendToParent(boxClassId, CM_COPY, &source, slot) != 0) return -1;
+
+    Box& copy = **slot;
+    copy.setFrame(source.frame());
+    copy.boxFlags = source.boxFlags;
+    copy.angle = source.angle;
+    copy.handleBits = source.handleBits;
+    copy.rangeStart = source.rangeStart;
+    copy.rangeEnd = source.rangeEnd;
+    freeBlock(copy.moveState);
+    return buildSides(copy) ? 0 : -1;
+}
+
+int splitRange(Box& box, double t0, double t1, Box** slot) {
+    if (!*slot && copyBox(box, slot) != 0) return -1;
+    Box& piece = **slot;
+    piece.set(BOX_WHOLE, std::abs(t0 - t1) <= kClosedRangeTolerance);
+    piece.rangeStart = t0;
+    piece.rangeEnd = t1;
+    hostUpdateObject(&piece, 0);
+    return 0;
+}
+
+bool buildStreamedSides(Box& box) {
+    const ScopedValue keepPen(box.pen, box.pen);
+    if (box.dashPattern() == kPhantomDashes) box.setDashPattern(kCentreLineDashes);
+    return buildSides(box);
+}
+
+int streamBox(Box& box, ObjectStream* stream, Box** slot) {
+    const int version = hostStreamClassVersion(stream, boxClassId, kClassVersion);
+    StreamTotal total;
+    total += sendToParent(boxClassId, CM_STREAM, &box, stream, slot);
+    total += hostStreamFields(stream, "9d", box.trans9);
+    if (version > 1) total += hostStreamFields(stream, "s", &box.boxFlags);
+
+    if (stream->isReading()) {
+        if (!std::ranges::all_of(box.frame().perimeter(), isFinite)) return -1;
+        freeBlock(box.moveState);
+        box.set(BOX_WHOLE);
+    }
+    return buildStreamedSides(box) ? total.result() : -1;
+}
+
+bool isRectangle(const Frame& frame) {
+    const double product = length(frame.a) * length(frame.b);
+    const double tolerance = std::max(kSquareTolerance, kRelativeSquareTolerance * product);
+    return std::abs(product - length(cross(frame.a, frame.b))) <= tolerance;
+}
+
+// One object made of the four side lines; null when there is no memory.
+ObjectHeader* groupOfSides(Box& box) {
+    GroupList open;
+    for (LineObject* side : box.sides) hostAddToGroupList(side);
+    const Owned<ObjectList> sides(open.release());
+
+    ObjectList* grouped = nullptr;
+    if (!sides || hostGroupObjectList(sides.get(), 0, &grouped) != 0) return nullptr;
+    ObjectHeader* group = takeLastMember(grouped);
+    hostCopyObjectAttrs(&box, group);
+    return group;
+}
+
+// A box that is sheared is replaced by its lines.
+int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
+    const Frame frame = box.frame();
+    box.setFrame({transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
+                  transformPoint(matrix, frame.centre)});
+    if (!rebuildSides(box)) return -1;
+    sendToParent(boxClassId, CM_REGENERATE, &box);
+
+    ObjectHeader* result = isRectangle(box.frame()) ? &box : groupOfSides(box);
+    if (result) *slot = result;
+    return result ? 0 : -1;
+}
+
+int drawBox(Box& box) {
+    sendToParent(boxClassId, CM_DRAW, &box);
+    drawPerimeter(box);
+    if (!box.hasFlag(OBJECT_SELECTED) && box.hasFlag(OBJECT_HANDLE_SELECTED)) drawSelectedHandles(box);
+    return 0;
+}
+
+bool meetsSelectionRect(const Box& box) {
+    const Frame frame = box.frame();
+    return hostHitTestPolygon(kSideCount, frame.perimeter().data()) ||
+           (box.hasFlag(OBJECT_HANDLES_SHOWN) && hostIsPointInSelectionRect(frame.centre));
+}
+
+int enumerateSides(Box& box, ObjectProc visit, void* context) {
+    if (!rebuildSides(box)) return -1;
+    for (LineObject* side : box.sides) visit(side, context);
+    return 0;
+}
+
+int evaluate(const Box& box, const EvaluateRequest& request) {
+    return evaluatePerimeter(box, request.t, request.derivative, *request.out);
+}
+
+int measure(Box& box, const ArcLengthRequest& request) {
+    return hostCalcCurveLength(&box, request.t0, request.t1, request.tolerance, request.length);
+}
+
+int boxProc(Box* box, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const auto passOn = [&] { return sendToParent(boxClassId, message, box, a, b, c); };
+    switch (message) {
+    case CM_CREATE:      return createBox(a.as<Box*>());
+    case CM_DESTROY:     return destroyBox(box);
+    case CM_COPY:        return copyBox(*box, a.as<Box*>());
+    case CM_STREAM:      return streamBox(*box, a.as<ObjectStream>(), b.as<Box*>());
+    case CM_TRANSFORM:   return transformBox(*box, *a.as<Matrix4>(), b.as<ObjectHeader*>());
+    case CM_SPLIT_RANGE: return splitRange(*box, *a.as<double>(), *b.as<double>(), c.as<Box*>());
+    case CM_COPY_AT_T:   *b.as<ObjectHeader*>() = nullptr; return 0;
+
+    case CM_REGENERATE:    box->sides[0] ? rebuildSides(*box) : buildSides(*box); return passOn();
+    case CM_UPDATE_LINKED: syncFromSides(*box); return 0;
+    case CM_ENUM_CHILDREN: return enumerateSides(*box, a.asProc<ObjectProc>(), b.as<void>());
+
+    case CM_DRAW:           return drawBox(*box);
+    case CM_BOUNDS:         boxBounds(*box, *a.as<Bounds>()); return passOn();
+    case CM_RANGE_BOUNDS:   boxBounds(*box, *c.as<Bounds>()); return 0;
+    case CM_EVALUATE:       return evaluate(*box, *a.as<EvaluateRequest>());
+    case CM_ARC_LENGTH:
+    case CM_ARC_LENGTH_401: return measure(*box, *a.as<ArcLengthRequest>());
+    case CM_FLATTEN:        flattenBox(*box, *a.as<FlattenRequest>()); return 0;
+    case CM_HIT_TEST:       hitDistance(*box, *a.as<HitTestRequest>()); return 0;
+    case CM_RECT_HIT:       return meetsSelectionRect(*box);
+    case CM_PROJECT_POINT:  projectPoint(*box, *a.as<ProjectPointRequest>()); return 1;
+
+    case CM_ENUM_HANDLES:       return enumerateHandles(*box, a.asProc<HandleProc>(), b.as<void>(), c.asInt());
+    case CM_ENUM_HANDLES_FROM0: return enumerateHandles(*box, a.asProc<HandleProc>(), b.as<void>(), 0);
+    case CM_ENUM_SELECTED_HANDLES:
+        return enumerateSelectedHandles(*box, a.asProc<HandleProc>(), b.as<void>(), c.asInt());
+    case CM_SELECT_HANDLE:     selectHandle(*box, *a.as<Vec3>(), b.asInt(), c.asInt()); return 0;
+    case CM_BEGIN_HANDLE_MOVE: passOn(); return beginHandleMove(*box) ? 0 : -1;
+    case CM_MOVE_HANDLES:      moveHandles(*box, *a.as<Vec3>()); return 0;
+    case CM_END_HANDLE_MOVE:   endHandleMove(*box); return passOn();
+
+    case CM_GET_ATTR: return getAttribute(*box, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR: return setAttribute(*box, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_FILL_PROPERTIES:
+        passOn();
+        addProperties(*box);
+        return 0;
+    case CM_DESCRIBE: *a.as<const char*>() = kBoxClassName; return 1;
+
+    case CM_IS_STRAIGHT:
+    case CM_QUERY_326:
+    case CM_QUERY_327:
+    case CM_QUERY_705:   return 1;
+    case CM_QUERY_344:   return sendToParent(boxClassId, message, box);
+    default:             return passOn();
+    }
+}
+
+} // namespace
+
+void registerBoxClass() { boxClassId = registerClass<boxProc>(kBoxClassName, hostClassIdByName("contain")); }
+
+Owned<Box> newBox() { return Owned<Box>(static_cast<Box*>(hostNewObject(boxClassId))); }
+
+} // namespace boxtool

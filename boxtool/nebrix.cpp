@@ -1,0 +1,68 @@
+// The exports of the box tool, and the operators that read and change boxes.
+#include "boxtool/nebrix.h"
+
+#include "boxtool/attributes.h"
+#include "boxtool/box_class.h"
+#include "boxtool/tool.h"
+#include "common/operators.h"
+#include "host/attributes.h"
+
+namespace boxtool {
+namespace {
+
+Box* firstBox(ObjectList* list) {
+    for (ObjectHeader* object : membersOf(list))
+        if (Box* box = objectAs<Box>(object, kBoxClassName)) return box;
+    return nullptr;
+}
+
+template <Extent extent>
+void setSizes(ObjectList* list, double size) {
+    for (ObjectHeader* object : membersOf(list)) {
+        Box* box = objectAs<Box>(object, kBoxClassName);
+        if (!box) continue;
+        hostBeginObjectChange(box, 1);
+        resize(*box, extent, size);
+        hostUpdateObject(box, 1);
+    }
+}
+
+template <Extent extent>
+int getSize(ObjectList* list, double& size) {
+    const Box* box = firstBox(list);
+    size = box ? box->frame().size(extent) : 0.0;
+    return box ? OP_OK : OP_NOTHING;
+}
+
+int setCentreAnchor(ObjectList* list, int centred) {
+    Box* box = firstBox(list);
+    if (box) box->set(BOX_CENTRED, centred != 0);
+    return box ? OP_OK : OP_NOTHING;
+}
+
+} // namespace
+} // namespace boxtool
+
+using namespace boxtool;
+
+int nebrixInit() {
+    registerBoxClass();
+    registerBoxAttributes();
+    registerOperator<"IA{II}IA{DDD}RRRS#B", aNebrixTrack>("aNebrixTrack");
+    registerOperator<"O#Q", nebrixCreate>("aNebrixCreate");
+    registerOperator<"!IA{II}IA{DDD}RRRS#Q", anebrix>("anebrix");
+    registerOperator<"!Q[group]R", setSizes<Extent::Length>>("aBxSetLength");
+    registerOperator<"!Q[group]#R", getSize<Extent::Length>>("aBxGetLength");
+    registerOperator<"!Q[group]R", setSizes<Extent::Width>>("aBxSetWidth");
+    registerOperator<"!Q[group]#R", getSize<Extent::Width>>("aBxGetWidth");
+    return registerOperator<"!Q[group]I", setCentreAnchor>("aBxCenterAnchor");
+}
+
+int nebrixCreate(const ScriptValue* attributes, ObjectList** result) {
+    if (!attributes->isArray()) return ERR_TYPE;
+    Owned<Box> box = newBox();
+    if (!box) return ERR_FAILED;
+    if (const int status = hostApplyAttrArray(box.get(), *attributes); status != OP_OK) return status;
+    *result = hostMakeObjectList(box.release());
+    return *result ? OP_OK : ERR_FAILED;
+}
