@@ -1,0 +1,124 @@
+// Drawing a spline: its handles, and each segment by the best means that the host has for it.
+#include "spline/draw.h"
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "spline/handles.h"
+#include "spline/polyline.h"
+#include "spline/tool.h"
+
+namespace spline {
+namespace {
+
+// The bits of ObjectHeader::displayFlags by which the host asks for markers on the ends of a curve.
+enum EndDisplay : std::uint8_t {
+    HIDE_START = 0x02,
+    HIDE_END = 0x04,
+    SHOW_ENDS = 0x08,
+    SWAP_ENDS = 0x10,
+};
+
+// The host's cubic primitive knows only the patterns below this one.
+constexpr int kFirstDocumentPattern = 4;
+
+void drawTangentLines(const SplineRec& curve) {
+    const std::span<const SplineHandle> all = handles(curve);
+    {
+        const DrawingSequence sequence;
+        hostSetLinePattern(kDottedLine);
+        drawLine(all[0].point, all[1].point);
+        drawLine(all[all.size() - 1].point, all[all.size() - 2].point);
+    }
+    hostSetLinePattern(curve.dashPattern());
+}
+
+void DrawSplineHandles(SplineRec& curve) {
+    if (!ensureHandles(curve)) return;
+    const bool showsAll = curve.hasFlag(OBJECT_HANDLES_SHOWN);
+    for (const SplineHandle& handle : handles(curve)) {
+        if (handle.isHot())
+            hostDrawHandle(handle.point, kHandleHot);
+        else if (handle.isSelected())
+            hostDrawHandle(handle.point, kHandleSelected);
+        else if (showsAll)
+            hostDrawHandle(handle.point, kHandlePlain);
+    }
+    if (showsAll) drawTangentLines(curve);
+}
+
+void drawEndMarkers(const SplineRec& curve) {
+    Vec3 start = handles(curve).front().point, end = handles(curve).back().point;
+    if (curve.displayFlags & SWAP_ENDS) std::swap(start, end);
+    if (!(curve.displayFlags & HIDE_START)) hostDrawHandle(start, kHandleEndPoint);
+    if (!(curve.displayFlags & HIDE_END)) hostDrawHandle(end, kHandleEndPoint);
+}
+
+// False when the ends should be marked and the record has none, so that there is nothing more to draw.
+bool drawEditingAids(SplineRec& curve) {
+    if (curve.hasFlag(OBJECT_HANDLES_SHOWN | OBJECT_HANDLE_SELECTED) || (curve.flags & SPLINE_HAS_HOT_HANDLE))
+        DrawSplineHandles(curve);
+    if (curve.displayFlags & SHOW_ENDS) {
+        if (!ensureHandles(curve)) return false;
+        drawEndMarkers(curve);
+    }
+    if (curve.flags & SPLINE_SHOWS_POLYGON) SplineToolDrawPolygon(curve);
+    return true;
+}
+
+void drawAsCubic(const BezierSegment& segment) {
+    const auto onScreen = [&](int i) { return worldToScreen(segment.point(i)); };
+    hostBeginCurvePath(0, onScreen(0));
+    hostDrawBezierTo(onScreen(1), onScreen(2), onScreen(3));
+}
+
+void drawAsLines(const BezierSegment& segment) {
+    forEachCorner(segment, [](int index, const Vec3& point) {
+        if (index == 0)
+            hostMovePenTo(point);
+        else
+            hostDrawLineTo(point);
+    });
+}
+
+void drawAsRational(const BezierSegment& segment) {
+    std::array<Vec3, kMaxSplineOrder> onScreen{}; // x, y and weight
+    for (int i = 0; i < segment.order(); ++i) {
+        const auto [weighted, weight] = segment.weightedPoint(i);
+        const double world[] = {weighted.x, weighted.y, weighted.z, weight};
+        double view[4];
+        hostMapHomogeneousToView(world, view);
+        onScreen[i] = {view[0], view[1], view[3]};
+    }
+    hostBeginCurvePath(0, WeightedPoint({onScreen[0].x, onScreen[0].y, 0}, onScreen[0].z).projected());
+    hostDrawRationalBezier(segment.order(), onScreen.data());
+}
+
+void DrawSplineSegment(const BezierSegment& segment, int pattern) {
+    if (segment.order() == kCubicOrder && !segment.isRational() && pattern < kFirstDocumentPattern)
+        drawAsCubic(segment);
+    else if (hostGetCurveDrawMode() >= 1)
+        drawAsLines(segment);
+    else
+        drawAsRational(segment);
+}
+
+} // namespace
+
+void DrawXPolyLine(const XPolyLine& polyline) {
+    if (polyline.nPts <= 0) return;
+    hostMovePenTo(polyline.pts[0]);
+    for (const Vec3& point : points(polyline).subspan(1)) hostDrawLineTo(point);
+}
+
+} // namespace spline
+
+using namespace spline;
+
+void DrawSpline(ObjectHeader* object) {
+    const int drawFlags = hostSetDrawFlags(kQueryDrawFlags);
+    if (!object) return;
+    auto& curve = static_cast<SplineRec&>(*object);
+    sendToParent(splineClassId, CM_DRAW, object);
+    if (!(drawFlags & kDrawNoHandles) && !drawEditingAids(curve)) return;
+    for (int i = 0; i < segmentCount(curve); ++i) DrawSplineSegment({curve, i}, curve.dashPattern());
+}

@@ -1,0 +1,26 @@
+// Points and derivatives of a spline as vectors, and the two evaluators behind the exports.
+#pragma once
+
+#include "spline/record.h"
+
+namespace spline {
+
+// Which piece of the curve a parameter on a knot belongs to.
+constexpr int kBefore = -1;
+constexpr int kAfter = 1;
+
+// One coordinate, or its derivative, of a Bezier segment at the local parameter u. Strictly inside the
+// segment the derivative is that of the part after u, with respect to that part's own parameter.
+double EvalBezierCoord(const double* coefficients, double u, int order, int derivative);
+
+// EvalSplineH by basis functions. It leaves out[dim] alone for a curve without weights.
+void EvalNurbH(const SplineRec& nurb, double t, int derivative, int side, double* out);
+
+Vec3 derivativeAt(const SplineRec& curve, double t, int derivative, int side);
+
+inline Vec3 pointAt(const SplineRec& curve, double t, int side) { return derivativeAt(curve, t, 0, side); }
+
+// The homogeneous point at t, whose weight is 1 for a curve without weights.
+WeightedPoint weightedPointAt(const SplineRec& curve, double t, int side);
+
+} // namespace spline

@@ -1,0 +1,147 @@
+// Flattening by halving until the control points, and so the curve, lie along the chord.
+#include "spline/flatten.h"
+
+#include "common/checked_math.h"
+#include "common/vec3.h"
+#include "spline/bezier.h"
+#include "spline/bounds.h"
+#include "spline/compare.h"
+#include "spline/evaluate.h"
+#include "spline/knots.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spline {
+namespace {
+
+// A chord shorter than this has no direction worth measuring against.
+constexpr double kShortestChord = 1e-8;
+
+// A piece is accepted at this depth whatever it looks like; only a jump or a pole gets there.
+constexpr int kMaxDepth = 32;
+
+double PointLineDistance(const Vec3& origin, const Vec3& unitDirection, const Vec3& point) {
+    return length(cross(unitDirection, point - origin));
+}
+
+template <class Test>
+bool anyPoint(const BezierSegment& segment, int first, int last, Test test) {
+    for (int i = first; i <= last; ++i)
+        if (test(segment.point(i))) return true;
+    return false;
+}
+
+// The segments that a range touches, with the two at its ends cut down to it. When the range lies in one
+// segment, `head` and `tail` are the same piece.
+struct SegmentRange {
+    SegmentRange(const SplineRec& bezier, double t0, double t1)
+        : first(FindBreakSpan(t0, breakpoints(bezier), kAfter)),
+          last(FindBreakSpan(t1, breakpoints(bezier), kBefore)), head(bezier, first), tail(bezier, last) {
+        const double* const b = bezier.knots;
+        const double u0 = (t0 - b[first]) / (b[first + 1] - b[first]);
+        const double u1 = (t1 - b[last]) / (b[last + 1] - b[last]);
+        if (FPCmp(b[first], t0) != 0) head.keepAfter(u0);
+        if (first == last) tail = head;
+        if (FPCmp(b[last + 1], t1) != 0) tail.keepBefore(first == last ? (u1 - u0) / (1 - u0) : u1);
+        if (first == last) head = tail;
+    }
+
+    int first, last;
+    BezierSegment head, tail;
+};
+
+// A tolerance below the rounding of the curve's coordinates could never be met.
+double attainableTolerance(const SplineRec& bezier, double tolerance) {
+    constexpr double kOfDiagonal = 1e-9, kOfCoordinate = 1e-14;
+    constexpr double kSmallestWithSquare = 1e-150;
+    const Bounds box = controlBox(bezier, 0, 1);
+    return std::max({kSmallestWithSquare, tolerance, kOfDiagonal * distance(box.min, box.max),
+                     kOfCoordinate * largestCoordinate(box)});
+}
+
+struct Flattener {
+    const SplineRec& bezier;
+    double tolerance;
+    const FlattenRequest& request;
+
+    void FlattenBezierSegment(const BezierSegment& segment, int depth) const {
+        const Vec3 start = segment.start(), end = segment.end();
+        const auto inverseLength = safeDivide(1, distance(start, end));
+        const auto strays = [&](const Vec3& point) {
+            return tolerance < (inverseLength
+                                    ? PointLineDistance(start, (end - start) * *inverseLength, point)
+                                    : distance(start, point));
+        };
+        if (depth < kMaxDepth && anyPoint(segment, 1, segment.order() - 2, strays)) {
+            const auto [left, right] = segment.halves();
+            FlattenBezierSegment(left, depth + 1);
+            FlattenBezierSegment(right, depth + 1);
+        } else if (inverseLength) {
+            request.nextPoint(end, request.context);
+        }
+    }
+
+    // A range that closes on itself passes the straightness test on its first segment alone, so it must be
+    // small.
+    bool isChord(double t0, double t1, const Vec3& start, const Vec3& end) const {
+        if (std::isinf(tolerance)) return true;
+        if (!SplineIsStraight(bezier, t0, t1, tolerance)) return false;
+        if (!(distance(start, end) < kShortestChord)) return true;
+        const Bounds box = controlBox(bezier, t0, t1);
+        return !(distance(box.min, box.max) > tolerance);
+    }
+
+    // Answers the point at t1.
+    Vec3 FlattenByHalving(double t0, double t1, const Vec3& start, int depth) const {
+        const Vec3 end = pointAt(bezier, t1, kBefore);
+        if (depth < kMaxDepth && !isChord(t0, t1, start, end)) {
+            const double middle = (t0 + t1) * 0.5;
+            return FlattenByHalving(middle, t1, FlattenByHalving(t0, middle, start, depth + 1), depth + 1);
+        }
+        request.firstPoint(start, request.context);
+        request.nextPoint(end, request.context);
+        return end;
+    }
+};
+
+} // namespace
+
+bool SplineIsStraight(const SplineRec& bezier, double t0, double t1, double tolerance) {
+    if (segmentCount(bezier) == 0) return false;
+    const SegmentRange range(bezier, t0, t1);
+    const int degree = bezier.order - 1;
+    const int lastOfHead = range.first == range.last ? degree - 1 : degree;
+    const Vec3 start = range.head.start();
+    const Vec3 chord = range.tail.end() - start;
+
+    if (length(chord) < kShortestChord)
+        return !anyPoint(range.head, 1, lastOfHead, [&](const Vec3& point) {
+            return distanceSquared(start, point) >= tolerance * tolerance;
+        });
+
+    const Vec3 direction = chord / length(chord);
+    const auto strays = [&](const Vec3& point) {
+        return PointLineDistance(start, direction, point) >= tolerance;
+    };
+    if (anyPoint(range.head, 1, lastOfHead, strays) || anyPoint(range.tail, 1, degree - 1, strays))
+        return false;
+    for (int i = (range.first + 1) * degree + 1; i <= range.last * degree; ++i)
+        if (strays(controlPoint(bezier, i).projected())) return false;
+    return true;
+}
+
+int SplineFlatten(const SplineRec& bezier, const FlattenRequest& request) {
+    if (bezier.dim != kSpaceDimension || segmentCount(bezier) == 0) return 1;
+    const Flattener flattener{bezier, attainableTolerance(bezier, request.tolerance), request};
+    const Vec3 start = pointAt(bezier, 0, kAfter);
+    if (bezier.order > kCubicOrder) {
+        flattener.FlattenByHalving(0, 1, start, 0);
+    } else {
+        request.firstPoint(start, request.context);
+        for (int i = 0; i < bezier.nSegs; ++i) flattener.FlattenBezierSegment({bezier, i}, 0);
+    }
+    return 0;
+}
+
+} // namespace spline

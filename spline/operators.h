@@ -1,0 +1,8 @@
+// The script operators of the module.
+#pragma once
+
+namespace spline {
+
+void registerSplineOperators();
+
+} // namespace spline

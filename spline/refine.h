@@ -1,0 +1,22 @@
+// Refinement, which adds control points and keeps the curve: knot insertion and the Bezier form.
+#pragma once
+
+#include "spline/record.h"
+
+namespace spline {
+
+// Inserts t, which lies in the domain, once into a NURB form. False, with nothing changed, when there is no
+// room for another point.
+bool insertKnot(SplineRec& nurb, double t);
+
+// Splits the segment of a Bezier form that holds t, unless t is at its start. False, with nothing changed,
+// when there is no room for another segment.
+bool InsertBezierBreak(SplineRec& bezier, double t);
+
+// Turns a record whose inner knots all have the multiplicity order - 1 into a Bezier form.
+void markAsBezierForm(SplineRec& record);
+
+// The Bezier form of a NURB form, which it takes as its sibling. Null when either cannot be had.
+SplinePtr withBezierForm(SplinePtr nurb);
+
+} // namespace spline

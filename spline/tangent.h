@@ -1,0 +1,15 @@
+// The points of a curve where its tangent has a given direction or passes through a given point, as seen in
+// the view.
+#pragma once
+
+#include "host/messages.h"
+
+namespace spline {
+
+// Answers 0 when found, else -1. The point is given in view coordinates.
+int CurveTangentPerpendicular(ObjectHeader* curve, const TangentPerpendicularRequest& request);
+
+// Answers 1 when found, else 0. The point is given in world coordinates.
+int CurveTangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request);
+
+} // namespace spline

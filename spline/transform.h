@@ -1,0 +1,15 @@
+// Transforming a spline.
+#pragma once
+
+#include "spline/record.h"
+
+namespace spline {
+
+// Transforms both forms and their handles in place.
+void transformPair(SplineRec& curve, const Matrix4& matrix);
+
+// In place when the slot holds `curve`; otherwise the slot gets a transformed copy. Answers 0, or -1 and
+// null.
+int SplineTransform(SplineRec& curve, const Matrix4& matrix, SplineRec** slot);
+
+} // namespace spline
