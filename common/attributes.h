@@ -10,7 +10,8 @@
 #include <string_view>
 
 inline void registerAttributes(AttrTable& table, std::span<const AttrTableEntry> entries) {
-    for (const AttrTableEntry& entry : entries) hostRegisterAttrTable(&table, entry.id, entry.key, entry.type, 0);
+    for (const AttrTableEntry& entry : entries)
+        hostRegisterAttrTable(&table, entry.id, entry.key, entry.type, 0);
 }
 
 inline std::optional<double> realAttribute(const ObjectHeader* object, const char* key) {

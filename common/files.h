@@ -24,20 +24,24 @@ inline std::string_view textOf(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// None when the file cannot be opened or read; errno says why.
-inline std::optional<Bytes> readFile(const char* path) {
-    const File file(std::fopen(path, "rb"));
-    if (!file) return std::nullopt;
+// The rest of an open file; none when it cannot be read.
+inline std::optional<Bytes> readAll(std::FILE* file) {
     constexpr std::size_t kChunk = 1 << 16;
     Bytes bytes;
     for (std::size_t got = kChunk; got == kChunk;) {
         const std::size_t size = bytes.size();
         bytes.resize(size + kChunk);
-        got = std::fread(bytes.data() + size, 1, kChunk, file.get());
+        got = std::fread(bytes.data() + size, 1, kChunk, file);
         bytes.resize(size + got);
     }
-    if (std::ferror(file.get())) return std::nullopt;
+    if (std::ferror(file)) return std::nullopt;
     return bytes;
+}
+
+// None when the file cannot be opened or read; errno says why.
+inline std::optional<Bytes> readFile(const char* path) {
+    const File file(std::fopen(path, "rb"));
+    return file ? readAll(file.get()) : std::nullopt;
 }
 
 // Closes a file that was written. False when any write failed; a full disk often shows only here.

@@ -3,9 +3,9 @@
 //   int setLength(ObjectList* boxes, double length);
 //   registerOperator<"Q[group]R", setLength>("aSetLength");
 //
-// host/script.h says which parameters each item needs. Beyond that, a reference may stand for a pointer, and a
-// record of the right size for an array (const Vec3& for "A{DDD}"). For a plain "Q", an ObjectList* parameter
-// takes a list, and a pointer to any other object takes the object itself out of a list of one.
+// host/script.h says which parameters each item needs. Beyond that, a reference may stand for a pointer, and
+// a record of the right size for an array (const Vec3& for "A{DDD}"). For a plain "Q", an ObjectList*
+// parameter takes a list, and a pointer to any other object takes the object itself out of a list of one.
 #pragma once
 
 #include "common/guards.h"
@@ -68,7 +68,8 @@ constexpr bool takesInput(const SignatureItem& item) {
     case OperandKind::IntArray:
     case OperandKind::RealArray: return std::is_const_v<Target<P>> && isArrayOf<Target<P>>(item);
     case OperandKind::Objects:
-        return Object<Target<P>> && (item.className.empty() || List<Target<P>> == (item.className == "group"));
+        return Object<Target<P>> &&
+               (item.className.empty() || List<Target<P>> == (item.className == "group"));
     }
     return false;
 }
@@ -108,7 +109,8 @@ struct Parameters {
 template <class Result, class... P>
 constexpr bool fits(std::string_view text, Result (*)(P...)) {
     const std::optional<Signature> signature = SignatureParser(text).parse();
-    if (!signature || !(std::is_void_v<Result> ? !signature->hasStatus : Int<std::decay_t<Result>>)) return false;
+    if (!signature || !(std::is_void_v<Result> ? !signature->hasStatus : Int<std::decay_t<Result>>))
+        return false;
     const Parameters expected(*signature);
     [[maybe_unused]] const SignatureItem* item = expected.items.data();
     return expected.count == sizeof...(P) &&
@@ -147,6 +149,8 @@ OperatorHandler guard(Result (*)(P...)) {
 // becomes ERR_FAILED.
 template <SignatureText signature, auto handler>
 int registerOperator(const char* name, int moduleContext = 0) {
-    static_assert(operator_detail::fits(signature.chars, handler), "The handler does not match the signature.");
-    return hostRegisterOperator(name, operator_detail::guard<handler>(handler), signature.chars, 0, moduleContext);
+    static_assert(operator_detail::fits(signature.chars, handler),
+                  "The handler does not match the signature.");
+    return hostRegisterOperator(name, operator_detail::guard<handler>(handler), signature.chars, 0,
+                                moduleContext);
 }

@@ -46,7 +46,9 @@ private:
     ScriptValue value;
 };
 
-inline int pushString(std::string_view text) { return hostPushString(text.data(), static_cast<int>(text.size())); }
+inline int pushString(std::string_view text) {
+    return hostPushString(text.data(), static_cast<int>(text.size()));
+}
 
 inline int pushBool(bool truth) {
     ScriptValue value;

@@ -7,7 +7,18 @@
 #include <span>
 #include <string_view>
 
-enum class OperandKind { Integer, Boolean, Real, Text, CString, Value, Objects, IntArray, RealArray, Constant };
+enum class OperandKind {
+    Integer,
+    Boolean,
+    Real,
+    Text,
+    CString,
+    Value,
+    Objects,
+    IntArray,
+    RealArray,
+    Constant
+};
 
 struct SignatureItem {
     OperandKind kind = OperandKind::Integer;

@@ -58,11 +58,11 @@ struct AttrValue {
 // How hostGetObjectAttr and hostSetObjectAttr pass the value. See common/attributes.h for typed forms.
 enum AttrTypeTag : int {
     //                                   get                    set
-    ATTR_REAL = 'R',                  // double*                double
-    ATTR_INT = 'I',                   // int*                   int
-    ATTR_SHORT = 'H',                 // std::int16_t*          int
-    ATTR_TEXT = 'S',                  // const char**, int*     const char*, int
-    ATTR_POINT = ('3' << 8) | 'D',    // Vec3*                  const Vec3*
+    ATTR_REAL = 'R',               // double*                double
+    ATTR_INT = 'I',                // int*                   int
+    ATTR_SHORT = 'H',              // std::int16_t*          int
+    ATTR_TEXT = 'S',               // const char**, int*     const char*, int
+    ATTR_POINT = ('3' << 8) | 'D', // Vec3*                  const Vec3*
 };
 
 // The entries that hostAddCommonAttrs can add, as bits of its mask.

@@ -56,7 +56,7 @@ int hostFindExportType(int kind, const char* label, int labelLength, int& flags,
 // Says whether the next export takes only the selection.
 void hostSetExportSelection(int selectionOnly);
 
-// Readies the host for an import: a user break left over from earlier work is forgotten.
+// Readies the host for an import: an import mode that an earlier one left on is ended.
 void hostPrepareImport();
 // While this is on, new objects are not aligned to the view or the work plane.
 void hostSetImportMode(int on);

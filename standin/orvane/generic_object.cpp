@@ -1,6 +1,7 @@
 // "gobject", the root class: it looks after the header, and gives the default answer to every other message.
 #include "common/objects.h"
 #include "host/streams.h"
+#include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
@@ -65,7 +66,7 @@ int destroyObject(ObjectHeader* object) {
     return 0;
 }
 
-int genericProc(ObjectHeader* object, int message, MessageArg a, MessageArg, MessageArg c) {
+int genericProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, MessageArg c) {
     switch (message) {
     case CM_CREATE:                return createObject(object, a.as<ObjectHeader*>());
     case CM_DESTROY:               return destroyObject(object);
@@ -76,6 +77,9 @@ int genericProc(ObjectHeader* object, int message, MessageArg a, MessageArg, Mes
     case CM_ERASE:                 hostDrawWithProc(nullptr, kDrawErase, hostDrawObject, object); return 0;
     case CM_REDISPLAY:             hostDrawObjectDeferred(object); return 0;
     case CM_RECT_HIT:              return outlineMeetsSelectionRect(object);
+    case CM_GET_ATTR:              return getGenericAttribute(object, *a.as<ScriptValue>(), *b.as<ScriptValue>());
+    case CM_SET_ATTR:              return setGenericAttribute(object, *a.as<ScriptValue>(), *b.as<ScriptValue>());
+    case CM_FILL_PROPERTIES:       hostAddCommonAttrs(object, COMMON_ATTR_ALL); return 0;
     case CM_DESCRIBE:              *a.as<const char*>() = className(object->classId); return 1;
     case CM_ENUM_HANDLES:
     case CM_ENUM_SELECTED_HANDLES: return c.asInt();

@@ -3,8 +3,10 @@
 
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/files.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/script/run.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 
@@ -29,7 +31,9 @@ void endCommand() {
 
 void reset() {
     failAllocationAfter(-1);
+    resetScripts();
     resetView();
+    resetFiles();
     endCommand();
     discardOpenGroupLists();
     hostStepQueryNesting(-queryNestingDepth());

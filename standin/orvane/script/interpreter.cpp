@@ -20,6 +20,8 @@ constexpr std::string_view kStartUpScript = R"(
     /aReadWriteActive false def
     /aReadWriteOutOptionsPosted false def
     /zkExportSettings << /maxAngle 20 360 div /maxAspect 0 /minEdge 0 /maxEdge 0 /maxChord 0 >> def
+    /aKolvexOptions [/ok true /chain true /extext true /exMeztor true] def
+    /aGetKolvexOptions { aKolvexOptions } def
 )";
 
 struct Interpreter {

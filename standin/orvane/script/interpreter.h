@@ -1,10 +1,9 @@
-// The state of the interpreter, for the words of the language itself. Other words need only words.h.
+// The state of the interpreter, for the language itself and for the host's services. Words need words.h.
 #pragma once
 
 #include "standin/orvane/script/run.h"
 #include "standin/orvane/script/words.h"
 
-#include <exception>
 #include <vector>
 
 struct OperandStack {
@@ -24,5 +23,6 @@ const Value* lookUp(Name name);
 
 // Runs the action, and turns whatever it throws into the outcome.
 Outcome attempt(const std::function<void()>& action);
+inline int statusOf(const std::function<void()>& action) { return attempt(action).status; }
 
 } // namespace standin

@@ -117,10 +117,11 @@ void forAll(const Value& container, const Value& body) {
 }
 
 // After an error, what the procedure left on the stack is dropped.
-int statusOf(const Value& body) {
+int runCatching(const Value& body) {
     const std::size_t depth = stack().size();
     const Outcome outcome = attempt([&] { execute(body); });
-    if (outcome.status == ERR_USER_BREAK || outcome.status == ERR_LIMIT) fail(outcome.status, outcome.message);
+    if (outcome.status == ERR_USER_BREAK || outcome.status == ERR_LIMIT)
+        fail(outcome.status, outcome.message);
     while (!outcome && stack().size() > depth) pop();
     return outcome.status;
 }
@@ -135,16 +136,18 @@ void defineControlWords() {
     });
     defineWord("repeat", [](int count, const Value& body) {
         if (count < 0) fail(ERR_RANGE);
-        while (count-- > 0 && runTurn(body)) {}
+        while (count-- > 0 && runTurn(body)) {
+        }
     });
     defineWord("loop", [](const Value& body) {
-        while (runTurn(body)) {}
+        while (runTurn(body)) {
+        }
     });
     defineWord("for", countedLoop);
     defineWord("forall", forAll);
     defineWord("exit", [] { throw LoopExit{}; });
-    defineWord("status", statusOf);
-    defineWord("stopped", [](const Value& body) { return statusOf(body) != OP_OK; });
+    defineWord("status", runCatching);
+    defineWord("stopped", [](const Value& body) { return runCatching(body) != OP_OK; });
     defineWord("error", [](const std::string& message) { fail(ERR_FAILED, message); });
 }
 
@@ -224,7 +227,8 @@ void defineContainerWords() {
     defineWord("known", [](const Value& dictionary, const Value& key) {
         return dictionary.asDictionary().find(key.asName()) != nullptr;
     });
-    defineWord("def", [](const Value& key, const Value& value) { put(dictionaryStack().back(), key, value); });
+    defineWord("def",
+               [](const Value& key, const Value& value) { put(dictionaryStack().back(), key, value); });
     defineWord("store", store);
     defineWord("load", [](const Value& key) { return found(lookUp(key.asName()), key); });
     defineWord("defined", [](const Value& key) { return lookUp(key.asName()) != nullptr; });

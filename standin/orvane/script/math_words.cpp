@@ -29,7 +29,8 @@ void defineArithmetic(const char* name, double (*operation)(double, double)) {
 }
 
 void defineArithmetic(const char* name, double (*operation)(double)) {
-    defineWord(name, [operation](const Value& a) { return numberOfKind(operation(a.asReal()), isInteger(a)); });
+    defineWord(name,
+               [operation](const Value& a) { return numberOfKind(operation(a.asReal()), isInteger(a)); });
 }
 
 void defineFunction(const char* name, double (*function)(double)) {

@@ -2,7 +2,8 @@
 // takes. One call with the longest argument list therefore serves every signature, provided that each
 // argument lands where the function looks for it:
 //   32-bit Windows  all are on the stack in order, a double as two words.
-//   64-bit Windows  argument n has slot n; of the first four, a double is in a floating-point register and any
+//   64-bit Windows  argument n has slot n; of the first four, a double is in a floating-point register and
+//   any
 //                   other in an integer register. A variadic call loads doubles into both.
 //   64-bit Linux    doubles fill eight registers of their own, whatever their place among the others.
 #include "standin/orvane/script/native_call.h"

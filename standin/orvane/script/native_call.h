@@ -22,7 +22,8 @@ public:
     int invoke(OperatorHandler function) const;
 
 private:
-    static constexpr std::size_t kMaxWords = 2 * Signature::kMaxItems; // a text takes two, and so may a double
+    static constexpr std::size_t kMaxWords =
+        2 * Signature::kMaxItems; // a text takes two, and so may a double
 
     void addWord(std::intptr_t word);
 

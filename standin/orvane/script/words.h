@@ -7,7 +7,8 @@
 //
 // The parameters say what is popped, the last from the top of the stack, and the result what is pushed.
 //   parameters  bool, int, double, std::string, Vec3, Matrix4, std::vector<double>, Value,
-//               ObjectHeader* (an object or a list of one), ObjectList* (a list, an object or an array of them)
+//               ObjectHeader* (an object or a list of one), ObjectList* (a list, an object or an array of
+//               them)
 //   result      void, anything that makes a Value, or a std::tuple of such
 // A word reports an error with fail() or require(). Exceptions cannot cross from one DLL into another, so
 // other modules add their words with hostRegisterOperator. Words are listed in docs/script.md.
@@ -75,7 +76,8 @@ void callWord(const std::function<Result(Parameter...)>& word) {
     auto arguments = std::apply(
         [](auto&... operand) {
             // Braces convert from left to right, so the first bad operand is the one reported.
-            return std::tuple<std::decay_t<Parameter>...>{convertOperand<std::decay_t<Parameter>>(operand)...};
+            return std::tuple<std::decay_t<Parameter>...>{
+                convertOperand<std::decay_t<Parameter>>(operand)...};
         },
         operands);
     if constexpr (std::is_void_v<Result>)
@@ -88,7 +90,8 @@ void callWord(const std::function<Result(Parameter...)>& word) {
 
 template <typename Function>
 void defineWord(std::string_view name, Function function) {
-    defineValue(name, Value::builtIn([word = std::function(std::move(function))] { detail::callWord(word); }));
+    defineValue(name,
+                Value::builtIn([word = std::function(std::move(function))] { detail::callWord(word); }));
 }
 
 } // namespace standin

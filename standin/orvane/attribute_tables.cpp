@@ -1,0 +1,137 @@
+// Attribute tables: from keys to ids, and between script values and the values that classes work with.
+#include "host/alerts.h"
+#include "standin/orvane/attributes.h"
+#include "standin/orvane/script/interpreter.h"
+
+#include <cstdarg>
+#include <unordered_map>
+
+namespace standin {
+namespace {
+
+enum class Form { Text, Real, Integer, Boolean, Numbers, Point, Points };
+
+struct Type {
+    std::string_view code;
+    Form form;
+    std::size_t count = 0;
+};
+
+constexpr Type kTypes[] = {
+    {"S", Form::Text},        {"R", Form::Real},        {"I", Form::Integer},      {"B", Form::Boolean},
+    {"2D", Form::Numbers, 2}, {"3D", Form::Point, 3},   {"3R", Form::Point, 3},    {"3W", Form::Point, 3},
+    {"3V", Form::Point, 3},   {"9D", Form::Numbers, 9}, {"12W", Form::Points, 12},
+};
+
+struct Table {
+    std::unordered_map<Name, int> ids;
+    std::unordered_map<int, const Type*> types;
+};
+
+// A handle is an index plus one.
+std::vector<Table>& tables() {
+    static std::vector<Table> all;
+    return all;
+}
+
+Table* tableOf(AttrTable handle) {
+    return handle > 0 && handle <= std::ssize(tables()) ? &tables()[static_cast<std::size_t>(handle - 1)]
+                                                        : nullptr;
+}
+
+struct ConversionFailure {
+    Value key;
+    int status = ERR_UNDEFINED;
+} lastConversionFailure;
+
+void addEntry(Table& table, const AttrTableEntry& entry) {
+    const Type* const type = std::ranges::find(kTypes, entry.type, &Type::code);
+    if (type == std::end(kTypes))
+        return hostReportInternalError("The attribute %s has the unknown type %s.", entry.key, entry.type);
+    table.ids[intern(entry.key)] = entry.id;
+    table.types.emplace(entry.id, type);
+}
+
+Value toScript(const Type& type, const AttrValue& value) {
+    const std::span<const double> numbers = std::span(value.numbers).first(type.count);
+    switch (type.form) {
+    case Form::Text:    return std::string(value.text());
+    case Form::Real:    return value.real;
+    case Form::Integer: return value.integer;
+    case Form::Boolean: return value.integer != 0;
+    case Form::Numbers:
+    case Form::Point:   return numbers;
+    case Form::Points:  break;
+    }
+    std::vector<Value> points;
+    for (std::size_t i = 0; i < numbers.size(); i += 3) points.emplace_back(numbers.subspan(i, 3));
+    return points;
+}
+
+AttrValue fromScript(const Type& type, const Value& value) {
+    switch (type.form) {
+    case Form::Text:    return std::string_view(value.asText());
+    case Form::Real:    return value.asReal();
+    case Form::Integer: return value.asInt();
+    case Form::Boolean: return int{value.asBool()};
+    case Form::Point:   return value.asPoint();
+    case Form::Numbers:
+    case Form::Points:  break;
+    }
+    const std::vector<double> numbers = value.asNumbers();
+    if (numbers.size() != type.count) fail(ERR_ARRAY_LENGTH);
+    return std::span<const double>(numbers);
+}
+
+} // namespace
+
+int takeConversionFailure(const ScriptValue& key) {
+    const ConversionFailure failure = std::exchange(lastConversionFailure, {});
+    return failure.key.equals(Value::copyOf(key)) ? failure.status : ERR_UNDEFINED;
+}
+
+} // namespace standin
+
+using namespace standin;
+
+void hostRegisterAttrTable(AttrTable* table, ...) {
+    if (!tableOf(*table)) {
+        tables().emplace_back();
+        *table = static_cast<AttrTable>(tables().size());
+    }
+    va_list arguments;
+    va_start(arguments, table);
+    while (const int id = va_arg(arguments, int)) {
+        const char* const key = va_arg(arguments, const char*);
+        addEntry(*tableOf(*table), {id, key, va_arg(arguments, AttrType)});
+    }
+    va_end(arguments);
+}
+
+int hostLookupAttrForGet(AttrTable table, const ScriptValue& key) {
+    const Value name = Value::copyOf(key);
+    if (!tableOf(table) || !name.isText()) return 0;
+    const std::unordered_map<Name, int>& ids = tableOf(table)->ids;
+    const auto found = ids.find(name.asName());
+    return found == ids.end() ? 0 : found->second;
+}
+
+int hostReturnAttrValue(AttrTable table, int id, ScriptValue& result, const AttrValue& value) {
+    if (!tableOf(table) || !tableOf(table)->types.contains(id)) {
+        hostReportInternalError("The attribute id %d is not in the table.", id);
+        return ERR_UNDEFINED;
+    }
+    result = toScript(*tableOf(table)->types[id], value).release();
+    return OP_OK;
+}
+
+int hostLookupAttrForSet(AttrTable table, const ScriptValue& key, const ScriptValue& value,
+                         AttrValue& converted) {
+    const int id = hostLookupAttrForGet(table, key);
+    if (id == 0) return 0;
+    const int status =
+        statusOf([&] { converted = fromScript(*tableOf(table)->types[id], Value::copyOf(value)); });
+    if (status == OP_OK) return id;
+    lastConversionFailure = {Value::name(hostGetStringChars(key)), status};
+    return 0;
+}

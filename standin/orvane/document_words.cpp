@@ -1,0 +1,170 @@
+// Words for objects of any class and for the document: attributes, the drawing, selection, undo and layers.
+#include "common/script_values.h"
+#include "standin/orvane/attributes.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/script/words.h"
+
+namespace standin {
+namespace {
+
+// Runs an edit of the objects so that it is undoable and shows in the window.
+template <class Edit>
+void editObjects(ObjectList* objects, const Edit& edit) {
+    hostBeginListChange(objects, 1);
+    const ScopeExit redraw([&] {
+        for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
+    });
+    edit();
+}
+
+Value propertyDictionary(ObjectHeader* object) {
+    const Value dictionary = Value::newDictionary();
+    for (const Property& property : propertiesOf(object))
+        dictionary.asDictionary().set(intern(property.key), valueOf(property));
+    return dictionary;
+}
+
+std::string describe(ObjectHeader* object) {
+    const char* text = "";
+    sendMessage(object, CM_DESCRIBE, &text);
+    return text;
+}
+
+Value boundsArray(ObjectList* objects) {
+    if (membersOf(objects).empty()) fail(OP_NOTHING);
+    const Bounds box = boundsOf(objects);
+    return std::vector<Value>{box.min, box.max};
+}
+
+void transform(ObjectList* objects, const Matrix4& matrix) {
+    for (ObjectHeader*& object : membersOf(objects)) {
+        hostBeginObjectChange(object, 1);
+        const int status = transformHeld(object, matrix);
+        hostUpdateObject(object, 1);
+        if (status != 0) fail(ERR_FAILED, "an object cannot be transformed");
+    }
+}
+
+void translate(ObjectList* objects, Vec3 by) {
+    transform(objects, {1, 0, 0, by.x, 0, 1, 0, by.y, 0, 0, 1, by.z, 0, 0, 0, 1});
+}
+
+Value duplicate(ObjectList* objects) {
+    ObjectList* const copies = hostDuplicateObjectList(objects, 1);
+    if (!copies) fail(ERR_FAILED, "an object cannot be copied");
+    return copies;
+}
+
+Value explode(ObjectHeader* object) {
+    ObjectList* pieces = nullptr;
+    sendMessage(object, CM_EXPLODE, &pieces);
+    if (!pieces) fail(OP_NOTHING, "the object has no simpler form");
+    return pieces;
+}
+
+void defineObjectWords() {
+    defineWord("aGet", [](ObjectList* objects, const Value& key) { return getAttribute(objects, key); });
+    defineWord("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
+        editObjects(objects, [&] { setAttribute(objects, key, value); });
+    });
+    defineWord("aApply", [](ObjectList* objects, const Value& pairs) {
+        editObjects(objects, [&] { require(hostApplyAttrArray(objects, pairs.lend())); });
+    });
+    defineWord("aProperties", propertyDictionary);
+    defineWord("aDescribe", describe);
+    defineWord("aIsA", [](ObjectHeader* object, const std::string& className) {
+        return hostIsObjectOfClass(object, className.c_str()) != 0;
+    });
+    defineWord("aList", [](ObjectList* objects) { return objects; });
+    defineWord("aCount", [](ObjectList* objects) { return membersOf(objects).size(); });
+    defineWord("aBounds", boundsArray);
+    defineWord("aTransform", transform);
+    defineWord("aTranslate", translate);
+    defineWord("aDuplicate", duplicate);
+    defineWord("aExplode", explode);
+}
+
+void insert(ObjectList* objects) {
+    for (ObjectHeader* object : membersOf(objects))
+        if (!isInDrawing(object)) hostAddObjectToDrawing(object, 1);
+}
+
+void select(ObjectList* objects, bool selected) {
+    for (ObjectHeader* object : membersOf(objects)) selectObject(object, selected);
+}
+
+void defineDrawingWords() {
+    defineWord("aAll", [] { return Value::listOf(drawingObjects()); });
+    defineWord("aSelected", [] { return Value::listOf(selectedObjects()); });
+    defineWord("aInsert", insert);
+    defineWord("aDelete", [](ObjectList* objects) {
+        for (ObjectHeader* object : membersOf(objects)) hostDeleteObject(object, 1);
+    });
+    defineWord("aSelect", select);
+    defineWord("aStore", closeUndoStep);
+    defineWord("aUndo", [] { require(undo() ? OP_OK : OP_NOTHING); });
+    defineWord("aRedo", [] { require(redo() ? OP_OK : OP_NOTHING); });
+}
+
+DocumentRecord& document() {
+    if (!hostGetCurrentDocument()) fail(ERR_NO_DOCUMENT);
+    return *hostGetCurrentDocument();
+}
+
+std::uint8_t layerIndex(const std::string& name) {
+    const int index = hostFindLayer(name.c_str(), 1);
+    if (index < 0) fail(ERR_RANGE, "the layer cannot be made");
+    return static_cast<std::uint8_t>(index);
+}
+
+std::uint8_t colorIndex(int color) {
+    if (color < 0 || color > UINT8_MAX) fail(ERR_RANGE);
+    return static_cast<std::uint8_t>(color);
+}
+
+ObjectHeader& layerRecord(const std::string& name) { return layers()[layerIndex(name)].record; }
+
+std::vector<Value> layerNames() {
+    std::vector<Value> names;
+    for (const Layer& layer : layers()) names.emplace_back(layer.name);
+    return names;
+}
+
+// By dash index.
+constexpr const char* kLineFonts[] = {"Solid",      "Dotted",   "Dashed",    "Center",   "Phantom", "Dashdot",
+                                      "Dashdotdot", "Widedots", "Shortdash", "Evendash", "Longdash"};
+
+// The name is in the user's language; null when no line font has it.
+Value lineFontNumber(const std::string& name) {
+    for (int index = 0; index < std::ssize(kLineFonts); ++index)
+        if (name == hostTranslateText(kLineFonts[index])) return index;
+    return {};
+}
+
+void defineSettingWords() {
+    defineWord("aLnFontNameToNumber", lineFontNumber);
+    defineWord("aSetMetric", [](bool metric) { document().metric = metric; });
+    defineWord("aSetDrawingScale", [](double scale) {
+        if (!(scale > 0.0)) fail(ERR_RANGE);
+        document().drawingScale = scale;
+    });
+    defineWord("aSetSummary", [](const std::string& summary) { documentSummary() = summary; });
+    defineWord("aSetColor", [](int color) { currentStyle().color = colorIndex(color); });
+    defineWord("aSetLayer", [](const std::string& name) { currentStyle().layer = layerIndex(name); });
+    defineWord("aLayers", layerNames);
+    defineWord("aLayerColor",
+               [](const std::string& name, int color) { layerRecord(name).color = colorIndex(color); });
+    defineWord("aLayerShow",
+               [](const std::string& name, bool on) { layerRecord(name).setFlag(OBJECT_HIDDEN, !on); });
+    defineWord("aLayerLock",
+               [](const std::string& name, bool on) { layerRecord(name).setFlag(OBJECT_LOCKED, on); });
+}
+
+const WordSet kDocumentWords([] {
+    defineObjectWords();
+    defineDrawingWords();
+    defineSettingWords();
+});
+
+} // namespace
+} // namespace standin

@@ -1,0 +1,100 @@
+// Settings, paths and the temporary folder.
+#include "standin/orvane/files.h"
+
+#include "host/memory.h"
+#include "standin/orvane/script/words.h"
+#include "standin/orvane/system.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace standin {
+namespace {
+
+// The common file dialogs with templates and hooks: the one capability that modules ask for.
+constexpr int kCapabilityFileDialogs = 4;
+constexpr int kFileDialogsVersion = 5;
+
+constexpr std::string_view kSeparators = "/\\:";
+
+std::map<std::string, std::string> settings;
+
+// Modules use fixed file names, so each process has a folder of its own, which goes when the process ends.
+// The environment variable ORVANE_TEMP names one that is kept instead.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        const char* const kept = std::getenv("ORVANE_TEMP");
+        if (!kept) own = makePrivateFolder();
+        folder = kept ? kept : own.value_or(".");
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        if (own) removeFolder(*own);
+    }
+
+    const std::string& pathOf(const char* name) { return *paths.insert(folder + '/' + name).first; }
+
+private:
+    std::optional<std::string> own;
+    std::string folder;
+    std::set<std::string> paths;
+};
+
+const WordSet kSettingWords([] {
+    defineWord("aSetSetting", setSetting);
+    defineWord("aTempFile", [](const std::string& name) { return hostGetTempFilePath(name.c_str()); });
+});
+
+} // namespace
+
+void setSetting(const std::string& path, const std::string& value) { settings[path] = value; }
+
+FileChoices& fileChoices() {
+    static FileChoices choices;
+    return choices;
+}
+
+void resetFiles() {
+    settings.clear();
+    fileChoices() = {};
+}
+
+} // namespace standin
+
+using namespace standin;
+
+int hostGetSetting(const char* path, const char* fallback, const char*& value) {
+    const auto setting = settings.find(path);
+    value = setting == settings.end() ? fallback : setting->second.c_str();
+    return setting == settings.end();
+}
+
+int hostQueryCapability(int kind, int /*subkind*/, int majorVersion, int /*minorVersion*/, int /*flags*/) {
+    return kind == kCapabilityFileDialogs && majorVersion <= kFileDialogsVersion;
+}
+
+const char* hostGetTempFilePath(const char* name) {
+    static TemporaryFolder folder;
+    return folder.pathOf(name).c_str();
+}
+
+int hostDeleteFile(const char* path) { return std::remove(path); }
+
+void hostSetFileTypeCreator(const char*, int, const char*, int, const char*, int) {}
+
+void hostSplitPath(const char* path, int pathLength, PathParts& parts) {
+    const std::string_view whole(path, static_cast<std::size_t>(pathLength));
+    const auto folderLength = static_cast<int>(whole.find_last_of(kSeparators) + 1);
+    parts = {path, folderLength, path + folderLength, pathLength - folderLength};
+}
+
+char* hostMakePathString(int form, const char* path, int pathLength) {
+    std::string text(path, static_cast<std::size_t>(pathLength));
+    if (form == PATH_FOLDER) std::ranges::replace(text, '/', '\\');
+    return hostMakeTextCopy(text.data(), pathLength);
+}

@@ -1,0 +1,41 @@
+// System calls on Linux.
+#include "standin/orvane/system.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <dlfcn.h>
+
+namespace standin {
+
+std::string programFolder() {
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).remove_filename();
+}
+
+std::string modulePath(const std::string& name) { return programFolder() + name + ".so"; }
+
+LoadedLibrary loadLibrary(const std::string& path) {
+    void* const library = dlopen(path.c_str(), RTLD_NOW);
+    if (!library) return {dlerror()};
+    void* const address = dlsym(library, "ordinal1");
+    // The search goes on into the libraries that this one imports, so the answer may be another's.
+    Dl_info owner{};
+    std::error_code ignored;
+    const bool isOwn = dladdr(address, &owner) && std::filesystem::equivalent(owner.dli_fname, path, ignored);
+    return {{}, isOwn ? reinterpret_cast<void (*)()>(address) : nullptr};
+}
+
+std::optional<std::string> makePrivateFolder() {
+    std::error_code error;
+    std::string path = std::filesystem::temp_directory_path(error) / "orvane-XXXXXX";
+    if (error || !mkdtemp(path.data())) return std::nullopt;
+    return path;
+}
+
+void removeFolder(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+} // namespace standin

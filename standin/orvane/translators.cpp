@@ -1,0 +1,257 @@
+// The registry of translators, and the commands that load, save, import and export.
+#include "standin/orvane/translators.h"
+
+#include "common/objects.h"
+#include "host/view.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/files.h"
+#include "standin/orvane/script/interpreter.h"
+#include "standin/orvane/streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace standin {
+namespace {
+
+constexpr std::string_view kDrawingExtension = ".orv";
+constexpr int kDefaultDecimals = 16;
+constexpr int kEnhancedMetafile = 0;
+constexpr int kPlaceableMetafile = 2;
+
+// Extensions that a translator reads although its filter does not list them.
+constexpr std::pair<std::string_view, std::string_view> kImportSynonyms[] = {
+    {".iges", ".igs"}, {".eps", ".ai"}, {".pdf", ".ai"}};
+
+std::vector<Translator> registry;
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : text) {
+        if (c == separator)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::size_t dot = path.find_last_of("./\\");
+    return dot != std::string::npos && path[dot] == '.' ? lowerCase(path.substr(dot)) : "";
+}
+
+int addTranslator(TranslatorFilter filter, TranslatorHandler handler, int flags, ExportOptionsDialog dialog,
+                  ExportNameFixup fixup) {
+    const std::vector<std::string> fields = split(filter, ',');
+    if (fields.size() != 4 || !fields[0].empty()) {
+        hostReportInternalError("The translator filter \"%s\" is malformed.", filter);
+        return ERR_SYNTAX;
+    }
+    const Translator added{fields[1], fields[2], fields[3], handler, flags, dialog, fixup};
+    std::erase_if(registry, [&](const Translator& old) {
+        return old.label == added.label && old.imports() == added.imports();
+    });
+    registry.push_back(added);
+    return OP_OK;
+}
+
+Translator translatorFor(const std::string& path, bool imports) {
+    std::string extension = extensionOf(path);
+    for (const auto& [synonym, listed] : kImportSynonyms)
+        if (imports && extension == synonym) extension = listed;
+    for (const Translator& translator : registry)
+        for (const std::string& pattern : split(translator.patterns, ';'))
+            if (translator.imports() == imports && lowerCase(pattern) == '*' + extension) return translator;
+    fail(ERR_UNDEFINED, path + ": no translator " + (imports ? "reads" : "writes") + " files of this type");
+}
+
+const Translator* findExportType(std::string_view label) {
+    const auto found = std::ranges::find_if(registry, [&](const Translator& translator) {
+        return !translator.imports() && translator.label == label;
+    });
+    return found == registry.end() ? nullptr : &*found;
+}
+
+Translator exportType(const std::string& label) {
+    if (!findExportType(label)) fail(ERR_UNDEFINED, "no export type is called " + label);
+    return *findExportType(label);
+}
+
+void requireFile(const std::string& path, const char* trouble) {
+    if (!File(std::fopen(path.c_str(), "rb")))
+        fail(ERR_FAILED, path + ": " + trouble + ": " + std::strerror(errno));
+}
+
+void requireDone(const Failure& failure) {
+    if (failure) fail(ERR_FAILED, *failure);
+}
+
+void load(const std::string& path) {
+    requireDone(loadDrawing(path));
+    fileChoices().documentPath = path;
+}
+
+void save(const std::string& path) {
+    requireDone(saveDrawing(path));
+    fileChoices().documentPath = path;
+}
+
+// Inserts what the translator reads, and answers it.
+Value importFile(const std::string& path) {
+    const Translator translator = translatorFor(path, true);
+    requireFile(path, "cannot be read");
+    ObjectList* list = nullptr;
+    const int status = translator.handler.importer(path.c_str(), static_cast<int>(path.size()), 0, &list);
+    const Value imported = list;
+    if (status != OP_OK) fail(status, path + ": import: " + describeStatus(status));
+    if (membersOf(list).empty()) fail(OP_NOTHING, path + ": nothing was imported");
+    hostInsertObjectList(list);
+    return imported;
+}
+
+std::string fixedName(const Translator& type, const std::string& path) {
+    constexpr std::size_t kRoomForExtension = 8;
+    char name[kExportNameCapacity] = "";
+    if (!type.nameFixup || path.size() + kRoomForExtension > sizeof name) return path;
+    return type.nameFixup(path.c_str(), name) == 0 ? name : path;
+}
+
+void runExport(const Translator& type, const std::string& path, int options, ObjectList* objects) {
+    const std::size_t earlierAlerts = reports().alerts.size();
+    const int status = type.handler.exporter(path.c_str(), static_cast<int>(path.size()), options, objects);
+    if (status != OP_OK) fail(status, path + ": export: " + describeStatus(status));
+    // Some handlers answer 0 once they have told the user of a failure.
+    if (reports().alerts.size() > earlierAlerts) fail(OP_FAILED, path + ": export: failed");
+}
+
+// Options of picture exports that no script has chosen: the window's size, and the format that the name asks
+// for.
+Value defaultPictureOptions(const std::string& path) {
+    const PixelRect window = hostGetCurrentView()->rect;
+    const PixelPoint size{window.right - window.left, window.bottom - window.top};
+    const int format = extensionOf(path) == ".emf" ? kEnhancedMetafile : kPlaceableMetafile;
+    const Value options = Value::newDictionary();
+    const auto supply = [&](std::string_view name, std::vector<Value> numbers) {
+        if (!lookUp(intern(name))) options.asDictionary().set(intern(name), std::move(numbers));
+    };
+    supply("pix_options_array", {size.x, size.y, 0});
+    supply("pavro_options_array", {format, size.x, size.y});
+    return options;
+}
+
+void exportFile(const std::string& path, bool selectionOnly) {
+    const Translator type = translatorFor(path, false);
+    const Value objects = Value::listOf(selectionOnly ? selectedObjects() : drawingObjects());
+    dictionaryStack().push_back(defaultPictureOptions(path));
+    const ScopeExit endOptions([] { dictionaryStack().pop_back(); });
+    const int options = kDefaultDecimals | (selectionOnly ? EXPORT_SELECTION_ONLY : 0);
+    runExport(type, fixedName(type, path), options, objects.asList());
+}
+
+// The words that the export dialog runs
+
+void exportAs(const std::string& label, const std::string& path, bool selectionOnly, int decimals,
+              ObjectList* objects) {
+    if (std::exchange(fileChoices().exportSelection, false)) selectionOnly = true;
+    const int options = (decimals & EXPORT_DECIMALS_MASK) | (selectionOnly ? EXPORT_SELECTION_ONLY : 0);
+    runExport(exportType(label), path, options, objects);
+}
+
+// The one format that the host writes itself is its drawing file.
+void exportOwnFormat(const std::string& /*label*/, const std::string& path, int /*decimals*/,
+                     bool selectionOnly) {
+    if (selectionOnly) fail(ERR_RANGE, "a drawing file holds the whole drawing");
+    requireDone(saveDrawing(path));
+}
+
+void pushFileTypes(const Value& labelsToSkip, int kind) {
+    for (const Translator& translator : registry) {
+        if (translator.imports() != (kind == TRANSLATOR_IMPORT)) continue;
+        const auto isThis = [&](const Value& label) { return label.equals(translator.label); };
+        if (std::ranges::any_of(labelsToSkip.asArray(), isThis)) continue;
+        for (const std::string& field : {translator.label, translator.patterns, translator.fileType})
+            push(field);
+    }
+}
+
+void pushCurrentDocument() {
+    if (!hostGetCurrentDocument()) return push(false);
+    const Value document = Value::newDictionary();
+    document.asDictionary().set(intern("title"), fileChoices().documentPath);
+    push(document);
+    push(true);
+}
+
+void showExportOptions(const std::string& label) {
+    const Translator type = exportType(label);
+    if (!type.optionsDialog) fail(OP_NOTHING, label + " has no options");
+    type.optionsDialog(hostGetWindowHandle(kFrameWindow));
+}
+
+const WordSet kFileWords([] {
+    defineWord("aLoad", load);
+    defineWord("aSave", save);
+    defineWord("aImport", importFile);
+    defineWord("aExport", [](const std::string& path) { exportFile(path, false); });
+    defineWord("aExportSelected", [](const std::string& path) { exportFile(path, true); });
+    defineWord("aExportOptions", showExportOptions);
+    defineWord("aXlateOut", exportAs);
+    defineWord("aExportAction", exportOwnFormat);
+    defineWord("aExportList", [] { return std::vector<Value>{"Orvane drawing (*.orv)", "*.orv", ".ORV"}; });
+    defineWord("aXlateFTypes", pushFileTypes);
+    defineWord("aCurDocX", pushCurrentDocument);
+});
+
+} // namespace
+
+const std::vector<Translator>& translators() { return registry; }
+
+Outcome readDocument(const std::string& path) {
+    return attempt([&] { extensionOf(path) == kDrawingExtension ? load(path) : void(importFile(path)); });
+}
+
+Outcome writeDocument(const std::string& path) {
+    return attempt([&] { extensionOf(path) == kDrawingExtension ? save(path) : exportFile(path, false); });
+}
+
+} // namespace standin
+
+using namespace standin;
+
+int hostRegisterTranslator(TranslatorFilter filter, TranslatorHandler handler, int flags) {
+    return addTranslator(filter, handler, flags, nullptr, nullptr);
+}
+
+int hostRegisterExportType(TranslatorFilter filter, ExportHandler handler, int flags,
+                           ExportOptionsDialog optionsDialog, ExportNameFixup nameFixup) {
+    return addTranslator(filter, handler, flags & ~TRANSLATOR_IMPORT, optionsDialog, nameFixup);
+}
+
+int hostFindExportType(int kind, const char* label, int labelLength, int& flags,
+                       ExportOptionsDialog& optionsDialog, ExportNameFixup& nameFixup) {
+    const Translator* const type = findExportType({label, static_cast<std::size_t>(labelLength)});
+    if (!type || kind != TRANSLATOR_EXPORT) return ERR_UNDEFINED;
+    flags = type->flags;
+    optionsDialog = type->optionsDialog;
+    nameFixup = type->nameFixup;
+    return OP_OK;
+}
+
+void hostSetExportSelection(int selectionOnly) { fileChoices().exportSelection = selectionOnly != 0; }
+
+void hostPrepareImport() { hostSetImportMode(0); }
+
+void hostSetOpenReadOnly(int readOnly) { fileChoices().openReadOnly = readOnly != 0; }
+
+void hostSetChosenFileType(const ScriptValue& type) {
+    attempt([&] { fileChoices().chosenType = Value::copyOf(type).toSource(); });
+}

@@ -1,0 +1,109 @@
+#include "common/attributes.h"
+#include "common/operators.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+
+namespace {
+
+// A class with a settable point and size, and an area that only its property list shows.
+struct Tile : ObjectHeader {
+    Vec3 origin;
+    double size;
+    double area;
+    int regenerations;
+};
+
+enum TileAttribute { kOrigin = 1, kSize, kCorners };
+
+constexpr AttrTableEntry kTileAttributes[] = {{kOrigin, "origin", "3W"},
+                                              {kSize, "size", "R"},
+                                              {kSize, "side length", "R"},
+                                              {kCorners, "corners", "12W"}};
+
+ClassId tileClassId;
+AttrTable tileTable;
+
+int tileProc(Tile* tile, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message == CM_CREATE) return createRecord(tileClassId, a.as<Tile*>()) ? 0 : -1;
+    if (message == CM_REGENERATE) {
+        tile->area = tile->size * tile->size;
+        ++tile->regenerations;
+    } else if (message == CM_FILL_PROPERTIES) {
+        hostAddAttrPoint(kOrigin, "origin", tile->origin, 1);
+        hostAddAttrLength(0, "area", tile->area, 0);
+    } else if (message == CM_GET_ATTR && hostLookupAttrForGet(tileTable, *a.as<ScriptValue>()) == kCorners) {
+        const Vec3 corners[4] = {
+            {0, 0, 0}, {tile->size, 0, 0}, {tile->size, tile->size, 0}, {0, tile->size, 0}};
+        return hostReturnAttrValue(tileTable, kCorners, *b.as<ScriptValue>(), std::span(corners));
+    } else if (message == CM_SET_ATTR) {
+        AttrValue value;
+        const int id = hostLookupAttrForSet(tileTable, *a.as<ScriptValue>(), *b.as<ScriptValue>(), value);
+        if (id == kOrigin) return tile->origin = value.point(), OP_OK;
+        if (id == kSize) return value.real < 0 ? ERR_RANGE : (tile->size = value.real, OP_OK);
+    }
+    return sendToParent(tileClassId, message, tile, a, b, c);
+}
+
+void makeTile(ObjectHeader** tile) { *tile = hostNewObject(tileClassId); }
+
+const ModuleSetUp setUp([] {
+    tileClassId = registerClass<tileProc>("tile", hostClassIdByName("gobject"));
+    registerAttributes(tileTable, kTileAttributes);
+    registerOperator<"!#Q", makeTile>("testTile");
+});
+
+using Attributes = HostTest;
+
+TEST_F(Attributes, ScriptsGetAndSetThem) {
+    outputOf("/t testTile def t (side length) 2 aSet t /origin [1 2] aSet t /origin.z 3 aSet");
+    EXPECT_EQ(resultOf("t /corners aGet"), "[[0 0 0] [2 0 0] [2 2 0] [0 2 0]]");
+    EXPECT_EQ(resultOf("t /area aGet t /origin aGet t /origin.y aGet t /class aGet"), "4 [1 2 3] 2 (tile)");
+
+    outputOf(
+        "t [/colorno 200 /linefontno (Dashdot) aLnFontNameToNumber /lineweight 0.5 /layer (top)] aApply");
+    EXPECT_EQ(resultOf("t aProperties"),
+              "<< /origin [1 2 3] /area 4 /layer (top) /colorno 200 /linefontno 5 /lineweight 0.5 >>");
+}
+
+TEST_F(Attributes, ARefusalNamesTheKey) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"/weight aGet", ERR_UNDEFINED, "line 1: aGet: no attribute /weight"},
+        {"/area 1 aSet", ERR_UNDEFINED, "line 1: aSet: no attribute /area"},
+        {"/size -1 aSet", ERR_RANGE, "line 1: aSet: /size: out of range"},
+        {"/size (big) aSet", ERR_TYPE, "line 1: aSet: /size: wrong type of operand"},
+        {"/colorno 256 aSet", ERR_RANGE, "line 1: aSet: /colorno: out of range"},
+        {"[/origin [1]] aApply", ERR_ARRAY_LENGTH, "line 1: aApply: wrong length of array"},
+        {"[/size] aApply", ERR_ARRAY_LENGTH, "line 1: aApply: wrong length of array"},
+    };
+    for (const auto& [script, status, message] : cases) {
+        const standin::Outcome outcome = outcomeOf(std::string("testTile ") + script);
+        EXPECT_EQ(outcome.status, status) << script;
+        EXPECT_EQ(outcome.message, message);
+    }
+}
+
+TEST_F(Attributes, AnArraySkipsUnknownKeysAndRegeneratesOnce) {
+    const Owned<Tile> tile(static_cast<Tile*>(hostNewObject(tileClassId)));
+    outputOf("[/unknown 1 /size 3 /origin [1 1 1]]");
+    ASSERT_EQ(hostApplyAttrArray(tile.get(), *OwnedValue::pop()), OP_OK);
+    EXPECT_EQ(tile->area, 9.0);
+    EXPECT_EQ(tile->regenerations, 1);
+}
+
+TEST_F(Attributes, ASetByNameReachesEveryMemberOfAList) {
+    outputOf("[testTile testTile] aList");
+    const OwnedValue list = OwnedValue::pop();
+    EXPECT_EQ(setAttribute(list->object, "size", 4), OP_OK);
+    EXPECT_EQ(setAttribute(list->object, "origin", Vec3{1, 2, 3}), OP_OK);
+    EXPECT_EQ(setAttribute(list->object, "layer", "notes"), OP_OK);
+    EXPECT_EQ(hostSetObjectAttr(list->object, "colorno", ATTR_SHORT, 9), OP_OK);
+    for (const ObjectHeader* tile : membersOf(static_cast<ObjectList*>(list->object))) {
+        EXPECT_EQ(realAttribute(tile, "area"), 16.0);
+        EXPECT_EQ(pointAttribute(tile, "origin"), (Vec3{1, 2, 3}));
+        EXPECT_EQ(textAttribute(tile, "layer"), "notes");
+        EXPECT_EQ(intAttribute(tile, "colorno"), 9);
+        EXPECT_EQ(realAttribute(tile, "origin"), std::nullopt);
+    }
+}
+
+} // namespace
