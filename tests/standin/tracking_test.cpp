@@ -1,0 +1,182 @@
+// Replayed tracking, picks and drags.
+#include <gmock/gmock.h>
+
+#include "host/shapes.h"
+#include "standin/orvane/script/run.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
+#include "tests/standin/stick.h"
+
+using namespace standin;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using Tracking = HostTest;
+using Picking = HostTest;
+using Dragging = HostTest;
+
+// What the tool's procedures were told; points are told by their x.
+std::vector<std::string> calls;
+
+int track(int pickCount) {
+    const TrackProc show = [](TrackPick* picks, int event, const Vec3* previous, int, void*) {
+        EXPECT_EQ(hostGetDrawContext()->mode, kDrawXor);
+        calls.push_back(formatText("pick %d at %g from %g", event, picks[event - 1].point.x,
+                                   previous ? previous->x : -1));
+    };
+    const TrackDrawProc draw = [](int mode) {
+        calls.push_back(formatText("mode %d with %d", mode, hostGetTrackPicks(nullptr)));
+    };
+    calls.clear();
+    return hostStartTracking({496, 300}, show, nullptr, pickCount, draw, 0);
+}
+
+TEST_F(Tracking, EachPickIsFollowedFromItsFirstMove) {
+    Stick* stick = addStick({3, -1, 0}, {3, 1, 0});
+    queueMouseClick(Vec3{0.5, 0, 7});
+    queueMouseMove(Vec3{2, 0, 0});
+    queueMouseClick(PixelPoint{688, 300});
+    queueMouseClick(Vec3{9, 9, 9});
+
+    ASSERT_EQ(track(2), 2);
+    EXPECT_FALSE(isMouseQueueEmpty());
+    EXPECT_EQ(trackPicks()[0].point, (Vec3{0.5, 0, 7}));
+    EXPECT_EQ(trackPicks()[0].object, nullptr);
+    EXPECT_EQ(trackPicks()[1].object, stick);
+    hostFinishTracking();
+    EXPECT_THAT(calls, ElementsAre("pick 1 at 0.5 from -1", "pick 2 at 2 from -1", "pick 2 at 3 from 2",
+                                   "mode 1 with 2"));
+    EXPECT_THAT(trackPicks(), IsEmpty());
+}
+
+TEST_F(Tracking, APressAloneIsOnePickAndACancelLeavesNone) {
+    ASSERT_EQ(track(2), 1);
+    EXPECT_TRUE(isNear(trackPicks()[0].point, {1, 0, 0}));
+
+    queueMouseClick(Vec3{});
+    queueCancel();
+    EXPECT_EQ(track(2), 0);
+    EXPECT_EQ(calls.back(), "mode 1 with 1");
+}
+
+TEST_F(Tracking, AProbeIsTheFirstPick) {
+    queueMouseClick(Vec3{5, 5, 0});
+    const int probe[2] = {496, 300};
+    const ProbeMakeProc make = [](void*) {
+        EXPECT_TRUE(isNear(trackPicks()[0].point, {1, 0, 0}));
+        return hostGetTrackPicks(nullptr);
+    };
+    EXPECT_EQ(hostProbeAndMake(probe, make, nullptr), 2);
+}
+
+TEST_F(Tracking, ARubberBandAlwaysEndsWithItsFinalPoint) {
+    const RubberBandProc show = [](const Vec3& point, int moving, int last) {
+        calls.push_back(formatText("%g %d %d", point.x, moving, last));
+    };
+    Vec3 result;
+    calls.clear();
+    hostTrackRubberBand({496, 300}, show, result, 0);
+    queueMouseClick(Vec3{2, 0, 4});
+    hostTrackRubberBand({496, 300}, show, result, 0);
+    EXPECT_THAT(calls, ElementsAre("1 1 1", "2 1 0", "2 1 1"));
+    EXPECT_EQ(result, (Vec3{2, 0, 4}));
+}
+
+TEST_F(Tracking, PollingDeliversTheReleasePointAndAskingTakesNoEvent) {
+    queueMouseClick(PixelPoint{7, 8});
+    float position[2];
+    EXPECT_TRUE(hostPollMouseDrag(nullptr));
+    EXPECT_TRUE(hostPollMouseDrag(position));
+    EXPECT_FALSE(hostPollMouseDrag(position));
+    EXPECT_THAT(position, ElementsAre(7, 8));
+    EXPECT_TRUE(isMouseQueueEmpty());
+}
+
+TEST_F(Tracking, ADestroyedToolObjectIsForgotten) {
+    ObjectHeader* object = hostNewObject(stickClass());
+    hostMarkToolObject(object);
+    EXPECT_EQ(hostGetToolObject(), object);
+    hostDestroyObject(object);
+    EXPECT_EQ(hostGetToolObject(), nullptr);
+}
+
+TEST_F(Picking, FindsWhatIsShownWithinReachNearestFirst) {
+    const double pixel = 1.0 / 96;
+    Stick* near = addStick({-1, pixel, 0}, {1, pixel, 0});
+    Stick* far = addStick({-1, -3 * pixel, 0}, {1, -3 * pixel, 0});
+    Stick* onTop = addStick({-1, pixel, 0}, {1, pixel, 0});
+    addStick({-1, -0.9, 0}, {1, 1.1, 0}); // only its box holds the pixel
+    addStick({-1, 0, 0}, {1, 0, 0})->setFlag(OBJECT_HIDDEN);
+
+    PickRequest request{};
+    hostInitPick(&request);
+    request.pixel = {400, 300};
+    hostSetPickPoint(&request);
+    ASSERT_EQ(hostRunPick(&request), 3);
+    const std::vector<ObjectHeader*> found{+request.objects[0], +request.objects[1], +request.objects[2]};
+    EXPECT_THAT(found, ElementsAre(onTop, near, far));
+    EXPECT_TRUE(isNear(request.worldPoint, {}));
+    hostEndPick(&request);
+}
+
+TEST_F(Picking, ARectangleMustMeetTheObjectAndNotJustItsBox) {
+    Stick* diagonal = addStick({-1, -1, 0}, {1, 1, 0});
+    const PixelRect inCorner{310, 210, 330, 230};
+    EXPECT_THAT(objectsInRect(inCorner), IsEmpty());
+    EXPECT_THAT(objectsInRect({399, 299, 401, 301}), ElementsAre(diagonal));
+    EXPECT_THAT(objectsInRect({0, 0, 800, 600}), ElementsAre(diagonal));
+
+    int visits = 0;
+    const ObjectProc count = [](ObjectHeader*, void* total) { ++*static_cast<int*>(total); };
+    hostForEachObjectInRect(hostGetCurrentDocument(), count, &visits, 0, inCorner, 0, 0);
+    EXPECT_EQ(visits, 1);
+}
+
+TEST_F(Dragging, AHandleMovesAloneAndUndoTakesItBack) {
+    for (const bool replacesItself : {false, true}) {
+        Stick* stick = addStick({0, 0, 0}, {1, 0, 0});
+        stick->replacesItself = replacesItself;
+        closeUndoStep();
+        ASSERT_TRUE(selectHandle(stick, 1));
+        stickFeedbackModes.clear();
+
+        ObjectHeader* result = dragObject(stick, {1, 0, 0}, {1, 4, 8});
+        EXPECT_EQ(result != stick, replacesItself);
+        EXPECT_EQ(drawingObjects().back(), result);
+        EXPECT_THAT(handlesOf(result), ElementsAre(Vec3{0, 0, 0}, Vec3{1, 4, 8}));
+        EXPECT_THAT(stickFeedbackModes, ElementsAre(0, 1, 1));
+
+        ASSERT_TRUE(undo());
+        EXPECT_THAT(handlesOf(drawingObjects().back()), ElementsAre(Vec3{0, 0, 0}, Vec3{1, 0, 0}));
+    }
+}
+
+TEST_F(Dragging, AWholeObjectStaysAtItsHeightAndACancelTakesItBack) {
+    Stick* stick = addStick({0, 0, 5}, {1, 0, 5});
+    const Owned<ObjectList> list(hostMakeObjectList(stick));
+    queueMouseClick(PixelPoint{496, 204});
+    hostStartDragObjects({0, 0, 5}, {400, 300}, 0, 0, list.get());
+    EXPECT_TRUE(isNear(stick->ends[1], {2, 1, 5}));
+
+    queueMouseMove(PixelPoint{0, 0});
+    queueCancel();
+    hostStartDragObjects({1, 1, 5}, {496, 204}, 0, 0, list.get());
+    EXPECT_TRUE(isNear(stick->ends[1], {2, 1, 5}));
+}
+
+TEST_F(Dragging, ScriptsSetTheViewPickAndDrag) {
+    addStick({0, 0, 0}, {0, 0, 2});
+    const auto run = [](std::string_view text) { return runScript(text, [](std::string_view) {}); };
+    const Outcome outcome = run("(front) aSetView 200 100 aViewSize aFitView [0 0 1] aToPixel "
+                                "dup aPick dup 1 aSelectHandle [0 0 2] [3 0 2] aDrag aHandles "
+                                "aShiftKey aPressKey aShiftKey aTestKey aControlKey aTestKey");
+    ASSERT_TRUE(outcome) << outcome.message;
+    EXPECT_EQ(operandStackText(), "[100 50] [[0 0 0] [3 0 2]] true false");
+    EXPECT_FALSE(run("(sideways) aSetView"));
+    EXPECT_FALSE(run("[0 0] 0 aZoom"));
+    resetScripts();
+}
+
+} // namespace

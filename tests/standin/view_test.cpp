@@ -1,0 +1,275 @@
+// The view's mappings, and what drawing leaves in the window.
+#include <gmock/gmock.h>
+
+#include "host/translators.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/standin/stick.h"
+
+using namespace standin;
+
+namespace {
+
+using ViewMapping = HostTest;
+using ViewDrawing = HostTest;
+
+constexpr Rgb kBlack = 0x000000;
+constexpr Rgb kRed = 0xFF0000;
+
+TEST_F(ViewMapping, StandardViewsShowTheRightAxesWithYDownwards) {
+    const struct {
+        StandardView view;
+        Vec3 screen; // of (1, 2, 3), in units from the middle of the window
+    } cases[] = {
+        {StandardView::Top, {1, -2, 3}},
+        {StandardView::Front, {1, -3, -2}},
+        {StandardView::Right, {2, -3, 1}},
+        {StandardView::Iso, {3 / std::sqrt(2.0), -7 / std::sqrt(6.0), 2 / std::sqrt(3.0)}},
+    };
+    for (const auto& [view, screen] : cases) {
+        setStandardView(view);
+        EXPECT_TRUE(isNear(worldToScreen({1, 2, 3}), Vec3{400, 300, 0} + screen * 96));
+    }
+}
+
+TEST_F(ViewMapping, AllMappingsAgreeUnderATransform) {
+    ASSERT_TRUE(setViewDirection({1, 2, 3}, {0, 0, 1}));
+    ASSERT_TRUE(setViewCentre({5, 6, 7}, 13));
+    const Vec3 point{4, -2, 9};
+    const Vec3 expected = worldToScreen(Vec3{2, 3, 4} + point * 2);
+
+    const TransformScope scope;
+    hostSetTransform(translationMatrix({2, 3, 4}));
+    hostApplyTransform(scalingMatrix({2, 2, 2}), kPrependTransform);
+    EXPECT_TRUE(isNear(worldToScreen(point), expected));
+    EXPECT_TRUE(isNear(transformPoint(*hostGetViewMatrix(), point), expected));
+
+    double weighted[4] = {3 * point.x, 3 * point.y, 3 * point.z, 3};
+    hostMapHomogeneousToView(weighted, weighted);
+    EXPECT_TRUE(isNear(toVec3(weighted) / weighted[3], expected));
+
+    Vec3 back;
+    hostMapScreenToWorld(expected, back);
+    EXPECT_TRUE(isNear(back, point));
+
+    hostApplyTransform(translationMatrix({10, 20, 0}), kReplaceMapping);
+    EXPECT_TRUE(isNear(worldToScreen(point), {14, 18, 9}));
+}
+
+TEST_F(ViewMapping, StampChangesExactlyWithTheMapping) {
+    const auto stamp = [] { return hostGetViewStamp(hostGetCurrentView()); };
+    const std::uint32_t first = stamp();
+    {
+        const TransformScope scope;
+        hostSetTransform(translationMatrix({1, 0, 0}));
+        EXPECT_NE(stamp(), first);
+    }
+    EXPECT_EQ(stamp(), first);
+    setViewCentre({1, 0, 0}, 96);
+    EXPECT_NE(stamp(), first);
+}
+
+TEST_F(ViewMapping, PixelsLandOnTheWorkPlane) {
+    ASSERT_TRUE(setWorkPlane({0, 0, 1}, {1, 0, 1}, {1, 1, 1}));
+    EXPECT_TRUE(isNear(*hostGetAxisVector(1), {0, 1, 0}));
+    Vec3 world;
+    hostMapPixelToWorld({496, 108}, world);
+    EXPECT_TRUE(isNear(world, {1, 2, 2}));
+    EXPECT_TRUE(isNear(worldToPlane(world), {std::sqrt(2.0), 2, 0}));
+    EXPECT_TRUE(isNear(planeToWorld(worldToPlane(world)), world));
+
+    ASSERT_TRUE(setWorkPlane({0, 0, 1}, {1, 0, 0}, {0, 0, 1})); // seen edge on
+    hostMapPixelToWorld({496, 108}, world);
+    EXPECT_TRUE(isNear(world, {1, 2, 1}));
+
+    Matrix4 toPlane, toWorld;
+    hostSetImportMode(1);
+    hostGetViewMatrixPair(toPlane, toWorld);
+    EXPECT_EQ(toWorld, kIdentityMatrix);
+    EXPECT_FALSE(setWorkPlane({}, {1, 0, 0}, {2, 0, 0}));
+}
+
+TEST_F(ViewMapping, DocumentViewIsSetAtAScaleAndRestored) {
+    hostGetCurrentDocument()->metric = 1;
+    {
+        const SavedDocView saved(hostGetCurrentDocument());
+        hostSetDocView(hostGetCurrentDocument(), 2, nullptr, {0, 0}, {10, 20, 0}, 0);
+        EXPECT_TRUE(isNear(worldToScreen({10 + 25.4, 20 - 25.4, 0}), {192, 192, 0}));
+        double scale[2];
+        hostGetViewScale(nullptr, scale);
+        EXPECT_DOUBLE_EQ(scale[0], 2);
+    }
+    EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}));
+}
+
+TEST_F(ViewMapping, FittingFillsTheWindowAndAimsTheCamera) {
+    addStick({100, 100, 0}, {300, 110, 0});
+    setViewSize(200, 100);
+    fitView();
+    EXPECT_TRUE(isNear(worldToScreen({100, 105, 0}), {10, 50, 0}));
+
+    Vec3 eye, target, direction;
+    hostUpdateCamera(hostGetCurrentView());
+    hostGetCameraEye(hostGetCurrentView(), eye);
+    hostGetCameraTarget(hostGetCurrentView(), target);
+    hostGetCameraDir(hostGetCurrentView(), direction);
+    EXPECT_TRUE(isNear(target, {200, 105, 0}));
+    EXPECT_TRUE(isNear(unit(target - eye), direction));
+}
+
+void drawEverything() {
+    drawLine({-1e12, -1e12, 0}, {1, 1, 0});
+    hostDrawLineTo({2, -1, 0});
+    hostDrawArc({1, 0, 0}, {}, {0, -1, 0}, {0, 0, 1});
+    hostBeginCurvePath(0, {10, 10, 0});
+    hostDrawBezierTo({300, 0, 0}, {0, 300, 0}, {200, 200, 0});
+    hostDrawMarker({-2, 2, 0}, kMarkerCross);
+    hostDrawHandle({-3, 2, 0}, kHandleSelected);
+    hostDrawDeviceShape(kShapeFrame, {600, 20, 640, 60});
+    fillLoops(std::vector<std::vector<Vec3>>{{{2, 1, 0}, {3, 1, 0}, {3, 1e9, 0}}});
+}
+
+TEST_F(ViewDrawing, XorTwiceAndEraseLeaveNoTraceWithAnyPen) {
+    for (const auto& [pattern, width] : {std::pair{0, 1}, {1, 1}, {3, 4}}) {
+        for (const auto& [first, second] : {std::pair{kDrawXor, kDrawXor}, {kDrawPaint, kDrawErase}}) {
+            const Recorder recorder;
+            const DrawingSequence sequence(first);
+            hostSetLinePattern(pattern);
+            hostSetPenWidth(width);
+            drawEverything();
+            EXPECT_GT(recorder.image().ink(), 1000);
+            hostSetDrawMode(second);
+            drawEverything();
+            EXPECT_EQ(recorder.image().ink(), 0);
+        }
+    }
+}
+
+TEST_F(ViewDrawing, XorTakesAwayAPaintedObjectOfTheSameColour) {
+    const Recorder recorder;
+    Stick* stick = addStick({0, 0, 0}, {1, 0, 0}, 1);
+    EXPECT_EQ(recorder.image().at(450, 300), kRed);
+    EXPECT_EQ(recorder.image().ink(), 96);
+    hostDrawWithProc(nullptr, kDrawXor, hostDrawObjectProc, stick);
+    EXPECT_EQ(recorder.image().ink(), 0);
+}
+
+TEST_F(ViewDrawing, SequencesPutThePenBackAndAForcedColourOutranksObjects) {
+    Stick* stick = addStick({0, 0, 0}, {1, 0, 0}, 1);
+    stick->setDashPattern(2); // 12 pixels on, 6 off
+    const Recorder recorder;
+    {
+        const DrawingSequence sequence(kDrawXor);
+        hostSetDrawColor(224);
+        hostDrawObject(stick);
+    }
+    EXPECT_EQ(recorder.image().ink(), 5 * 12 + 6);
+    drawLine({}, {0, 1, 0});
+    ASSERT_EQ(recorder.marks().size(), 2u);
+    EXPECT_THAT(recorder.marks()[0].pen, testing::FieldsAre(kDrawXor, 224, 2, 1));
+    EXPECT_THAT(recorder.marks()[1].pen, testing::FieldsAre(kDrawPaint, 0, kSolidLine, 1));
+}
+
+TEST_F(ViewDrawing, ArcsTurnAboutTheirNormal) {
+    const struct {
+        Vec3 end;
+        double normalZ, turns;
+    } cases[] = {{{0, 5, 0}, 1, 0.25}, {{0, 2, 0}, -3, 0.75}, {{2, 0, 0}, 1, 1}};
+    for (const auto& [end, normalZ, turns] : cases) {
+        const Recorder recorder;
+        hostDrawArc({2, 0, 0}, {}, end, {0, 0, normalZ});
+        EXPECT_NEAR(recorder.worldLength(), 2 * turns * kRadiansPerTurn, 0.005);
+    }
+}
+
+std::vector<Vec3> hookedPoints;
+
+TEST_F(ViewDrawing, HooksGetACurveInSmallStepsAndNothingIsPainted) {
+    const Recorder recorder;
+    const DrawHookScope hook(kScreenPointHook, [](void*, const void* point) {
+        hookedPoints.push_back(*static_cast<const Vec3*>(point));
+    });
+    const double w = std::sqrt(0.5);
+    const Vec3 quarterCircle[] = {{200, 0, 1}, {200 * w, 200 * w, w}, {0, 200, 1}};
+    hookedPoints.clear();
+    hostBeginCurvePath(0, {200, 0, 0});
+    hostDrawRationalBezier(3, quarterCircle);
+
+    EXPECT_TRUE(recorder.marks().empty());
+    EXPECT_TRUE(isNear(hookedPoints.back(), {0, 200, 0}));
+    for (std::size_t i = 1; i < hookedPoints.size(); ++i) {
+        EXPECT_NEAR(length(hookedPoints[i]), 200, 1e-9);
+        EXPECT_LE(distance(hookedPoints[i - 1], hookedPoints[i]), 4);
+    }
+}
+
+TEST_F(ViewDrawing, AreasKeepTheirHolesAndPixelsMove) {
+    const Recorder recorder;
+    const auto square = [](double r) {
+        return std::vector<Vec3>{{-r, -r, 0}, {r, -r, 0}, {r, r, 0}, {-r, r, 0}};
+    };
+    fillLoops(std::array{square(1), square(0.5)});
+    EXPECT_EQ(recorder.image().ink(), 192 * 192 - 96 * 96);
+    EXPECT_TRUE(movePixels({304, 204, 313, 213}, -100, 0));
+    EXPECT_EQ(recorder.image().ink(), 192 * 192 - 96 * 96 + 100);
+    EXPECT_EQ(recorder.image().at(204, 204), kBlack);
+}
+
+bool hookShouldDraw = false;
+
+TEST_F(ViewDrawing, TheUpdateAfterAnEraseRestoresWhatLayBeneath) {
+    const ScopedValue drawing(hookShouldDraw, true);
+    hostAddRedrawHook(
+        [] {
+            if (hookShouldDraw)
+                hostDrawWithProc(
+                    nullptr, kDrawXor, [](ObjectHeader*) { drawLine({-3, 0.5, 0}, {3, 0.5, 0}); }, nullptr);
+        },
+        0);
+    addStick({-1, 0, 0}, {1, 0, 0});
+    Stick* crossing = addStick({0, -1, 0}, {0, 1, 0});
+    addStick({-1, 2, 0}, {1, 2, 0})->setFlag(OBJECT_HIDDEN);
+
+    const Recorder recorder;
+    redrawWindow();
+    hostDeleteObject(crossing, 1);
+    EXPECT_EQ(recorder.image().at(400, 300), kBackground);
+    updateWindow();
+    EXPECT_EQ(recorder.image().ink(), 2 * 96 + 6 * 96);
+    EXPECT_TRUE(recorder.image() == renderView()); // on Windows, the latter is GDI's
+}
+
+TEST_F(ViewDrawing, TheDocumentIsDrawnToAnySizeWholeOrSelected) {
+    addStick({0, 0, 0}, {1, 0, 0});
+    selectObject(addStick({50, 0, 0}, {52, 0, 0}), true); // outside the window
+    const auto drawnLength = [](int flags) {
+        const Recorder recorder;
+        ViewRecord view;
+        hostMapViewToDC(nullptr, view);
+        const DocDrawScope drawing(kPrintWindow, view);
+        EXPECT_TRUE(hostIsPrinterOutput());
+        hostDrawDocument(drawing.handle(), hostGetCurrentDocument(), view, 400, 400, flags);
+        EXPECT_EQ(recorder.marks().at(0).screen[0].y, 200);
+        double pixels = 0;
+        for (const Mark& mark : recorder.marks()) pixels += distance(mark.screen[0], mark.screen[1]);
+        return pixels;
+    };
+    EXPECT_DOUBLE_EQ(drawnLength(0), 48);
+    const DrawOutsideViewScope everything;
+    EXPECT_DOUBLE_EQ(drawnLength(0), 3 * 48);
+    EXPECT_DOUBLE_EQ(drawnLength(kDrawSelectionOnly), 2 * 48);
+    EXPECT_FALSE(hostIsPrinterOutput());
+}
+
+TEST_F(ViewDrawing, WhatIsLeftOpenIsReported) {
+    hostBeginDrawing();
+    hostPushTransform();
+    EXPECT_THAT(unfinishedWork(),
+                testing::AllOf(testing::HasSubstr("sequence"), testing::HasSubstr("transform")));
+    hostPopTransform();
+    hostEndDrawing();
+    hostEndDrawing();
+    EXPECT_EQ(takeInternalErrors().size(), 1u);
+}
+
+} // namespace
