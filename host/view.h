@@ -147,6 +147,16 @@ void hostGetCameraTarget(const ViewRecord* view, Vec3& target);
 void hostGetCameraDir(const ViewRecord* view, Vec3& direction);
 void hostGetCameraUp(const ViewRecord* view, Vec3& up);
 
+// Shaded display
+
+// Nonzero when lines are to be smoothed.
+int hostIsAntialiasOn();
+
+// The limits for the facets of a display: the angle in degrees, the aspect ratio, a spare value, the edge
+// length, the chord height, and the tolerance of hidden curves. 0 is no limit.
+void hostGetTessParams(double* angle, double* aspect, double* spare, double* edge, double* chord,
+                       double* hiddenCurves);
+
 // Windows. Every handle stays the host's, and is null where there is no Win32.
 
 // The application's outermost window (HWND); the two names give the same one.

@@ -63,6 +63,9 @@ TEST_F(Gdi, TheWindowHasItsClassAndTrueXor) {
     char name[32] = "";
     GetClassNameA(static_cast<HWND>(handle), name, sizeof name);
     EXPECT_STREQ(name, "ulqdoc");
+    const HDC screen = GetDC(static_cast<HWND>(handle));
+    EXPECT_GE(GetDeviceCaps(screen, BITSPIXEL), 24);
+    ReleaseDC(static_cast<HWND>(handle), screen);
     EXPECT_TRUE(IsWindow(static_cast<HWND>(hostGetFrameWindow())));
     EXPECT_EQ(hostGetFrameWindow(), hostGetWindowHandle(kFrameWindow));
 

@@ -47,6 +47,17 @@ STANDIN_API void setPrinting(bool printing);
 STANDIN_API void setCurveDrawMode(int mode);
 STANDIN_API void setTextsSkipped(bool skipped);
 
+// The answers of hostIsAntialiasOn and hostGetTessParams, to be changed in place.
+struct ShadingSettings {
+    bool antialias = false;
+    double angle = 20;
+    double aspect = 0;
+    double edge = 0;
+    double chord = 0;
+    double hiddenCurves = 0.005;
+};
+STANDIN_API ShadingSettings& shadingSettings();
+
 // Paints the part of the window that has been asked for since the last update.
 STANDIN_API void updateWindow();
 

@@ -1,5 +1,5 @@
-// Windows and GDI. The windows are never shown: the document window's pixels live in a bitmap, so that drawing works
-// with no display.
+// Windows and GDI. The windows are never shown: the document window's pixels live in a bitmap, so that
+// drawing works with no display.
 #include "standin/orvane/view/platform.h"
 
 #include <array>
@@ -91,8 +91,8 @@ public:
     }
 
     void move(const PixelRect& rect, int dx, int dy) override {
-        BitBlt(dc_, rect.left + dx, rect.top + dy, rect.right - rect.left + 1, rect.bottom - rect.top + 1, dc_,
-               rect.left, rect.top, SRCCOPY);
+        BitBlt(dc_, rect.left + dx, rect.top + dy, rect.right - rect.left + 1, rect.bottom - rect.top + 1,
+               dc_, rect.left, rect.top, SRCCOPY);
     }
 
 private:
@@ -102,7 +102,8 @@ private:
         return points;
     }
 
-    // Uses up a pen or brush. A metafile context does not tell what was selected, so its state is saved whole.
+    // Uses up a pen or brush. A metafile context does not tell what was selected, so its state is saved
+    // whole.
     template <class Draw>
     void drawWith(HGDIOBJ tool, const Ink& ink, const Draw& draw) {
         SaveDC(dc_);
@@ -137,15 +138,17 @@ HWND makeWindow(const char* className, DWORD style, HWND parent) {
     windowClass.hInstance = hostModule();
     windowClass.lpszClassName = className;
     RegisterClassA(&windowClass);
-    const View& view = windowView();
-    return CreateWindowExA(0, className, "Orvane", style, 0, 0, view.width(), view.height(), parent, nullptr,
-                           hostModule(), nullptr);
+    const auto create = [&](DWORD windowStyle, HWND windowParent) {
+        return CreateWindowExA(0, className, "Orvane", windowStyle, 0, 0, windowView().width(),
+                               windowView().height(), windowParent, nullptr, hostModule(), nullptr);
+    };
+    // With no display, a window that only takes messages can still own the clipboard and give a context.
+    const HWND window = create(style, parent);
+    return window ? window : create(0, HWND_MESSAGE);
 }
 
 HWND frameWindow() {
     if (!handles.frame) handles.frame = makeWindow("ulqframe", WS_OVERLAPPEDWINDOW, nullptr);
-    // With no display, a window that only takes messages can still own the clipboard.
-    if (!handles.frame) handles.frame = makeWindow("ulqframe", 0, HWND_MESSAGE);
     return handles.frame;
 }
 
@@ -174,7 +177,8 @@ HPALETTE currentPalette() {
 } // namespace
 
 void* windowDC() {
-    if (!handles.window) handles.window = std::make_unique<BitmapDC>(windowView().width(), windowView().height());
+    if (!handles.window)
+        handles.window = std::make_unique<BitmapDC>(windowView().width(), windowView().height());
     return handles.window->dc();
 }
 

@@ -43,6 +43,7 @@ struct Views {
     WorkPlane plane = kPlaneXY;
     Vec3 planeAxes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     bool importing = false;
+    ShadingSettings shading;
     Transform transform;
     std::vector<Transform> pushed;
 } views;
@@ -74,11 +75,15 @@ std::optional<View::Axes> frameFrom(const Vec3& x, const Vec3& towardsY) {
 
 // Takes `origin` to zero and the axes to x, y and z.
 Matrix4 intoFrame(const View::Axes& axes, const Vec3& origin) {
-    const auto along = [&](const Vec3& v) { return Vec3{dot(axes.right, v), dot(axes.up, v), dot(axes.out, v)}; };
+    const auto along = [&](const Vec3& v) {
+        return Vec3{dot(axes.right, v), dot(axes.up, v), dot(axes.out, v)};
+    };
     return frameMatrix(along({1, 0, 0}), along({0, 1, 0}), along({0, 0, 1}), -along(origin));
 }
 
-const View& viewOf(const ViewRecord* record) { return record ? static_cast<const View&>(*record) : currentView(); }
+const View& viewOf(const ViewRecord* record) {
+    return record ? static_cast<const View&>(*record) : currentView();
+}
 
 double pixelsPerUnitAtFullSize() { return paperPixels(1); }
 
@@ -96,7 +101,8 @@ void View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, cons
     const Vec3 y = -axes.up / pixelsPerUnit;
     const Vec3 z = axes.out / pixelsPerUnit;
     toWorld_ = frameMatrix(x, y, z, world - x * screen.x - y * screen.y - z * screen.z);
-    toScreen_ = intoFrame({axes.right * pixelsPerUnit, -axes.up * pixelsPerUnit, axes.out * pixelsPerUnit}, world);
+    toScreen_ =
+        intoFrame({axes.right * pixelsPerUnit, -axes.up * pixelsPerUnit, axes.out * pixelsPerUnit}, world);
     for (int row = 0; row < 3; ++row) toScreen_(row, 3) += screen[row];
     stamp_ = newStamp();
 }
@@ -122,6 +128,8 @@ View& beginTemporaryView(const View& view) { return views.temporary.emplace_back
 void endTemporaryView() {
     if (!views.temporary.empty()) views.temporary.pop_back();
 }
+
+ShadingSettings& shadingSettings() { return views.shading; }
 
 const WorkPlane& workPlane() { return views.plane; }
 
@@ -237,9 +245,13 @@ void hostViewStateToRect(const ViewRecord* view, PixelRect& rect) { rect = viewO
 
 const Matrix4* hostGetViewMatrix() { return &mapping().toScreen; }
 
-void hostMapWorldToScreen(const Vec3& world, Vec3& screen) { screen = transformPoint(mapping().toScreen, world); }
+void hostMapWorldToScreen(const Vec3& world, Vec3& screen) {
+    screen = transformPoint(mapping().toScreen, world);
+}
 
-void hostMapScreenToWorld(const Vec3& screen, Vec3& world) { world = transformPoint(screenToWorld(), screen); }
+void hostMapScreenToWorld(const Vec3& screen, Vec3& world) {
+    world = transformPoint(screenToWorld(), screen);
+}
 
 void hostMapHomogeneousToView(const double world[4], double screen[4]) {
     const Matrix4& matrix = mapping().toScreen;
@@ -287,7 +299,21 @@ void hostGetCameraTarget(const ViewRecord* view, Vec3& target) { target = viewOf
 void hostGetCameraDir(const ViewRecord* view, Vec3& direction) { direction = -viewOf(view).axes().out; }
 void hostGetCameraUp(const ViewRecord* view, Vec3& up) { up = viewOf(view).axes().up; }
 
-void hostSetRect(PixelRect& rect, int left, int top, int right, int bottom) { rect = {left, top, right, bottom}; }
+int hostIsAntialiasOn() { return views.shading.antialias; }
+
+void hostGetTessParams(double* angle, double* aspect, double* spare, double* edge, double* chord,
+                       double* hiddenCurves) {
+    *angle = views.shading.angle;
+    *aspect = views.shading.aspect;
+    *spare = 0;
+    *edge = views.shading.edge;
+    *chord = views.shading.chord;
+    *hiddenCurves = views.shading.hiddenCurves;
+}
+
+void hostSetRect(PixelRect& rect, int left, int top, int right, int bottom) {
+    rect = {left, top, right, bottom};
+}
 
 void hostInsetRect(PixelRect& rect, int dx, int dy) {
     rect = {rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
@@ -306,5 +332,6 @@ void hostResetTransform() { views.transform = {}; }
 void hostSetTransform(const Matrix4& toWorld) { views.transform = {.toWorld = toWorld}; }
 
 void hostApplyTransform(const Matrix4& matrix, int how) {
-    hostSetTransform(concatenate(matrix, how == kReplaceMapping ? currentView().toWorld() : views.transform.toWorld));
+    hostSetTransform(
+        concatenate(matrix, how == kReplaceMapping ? currentView().toWorld() : views.transform.toWorld));
 }
