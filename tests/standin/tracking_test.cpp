@@ -1,11 +1,12 @@
 // Replayed tracking, picks and drags.
 #include <gmock/gmock.h>
 
+#include "host/script.h"
 #include "host/shapes.h"
-#include "standin/orvane/script/run.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "tests/standin/stick.h"
+#include "tests/support/scripts.h"
 
 using namespace standin;
 using testing::ElementsAre;
@@ -168,15 +169,12 @@ TEST_F(Dragging, AWholeObjectStaysAtItsHeightAndACancelTakesItBack) {
 
 TEST_F(Dragging, ScriptsSetTheViewPickAndDrag) {
     addStick({0, 0, 0}, {0, 0, 2});
-    const auto run = [](std::string_view text) { return runScript(text, [](std::string_view) {}); };
-    const Outcome outcome = run("(front) aSetView 200 100 aViewSize aFitView [0 0 1] aToPixel "
-                                "dup aPick dup 1 aSelectHandle [0 0 2] [3 0 2] aDrag aHandles "
-                                "aShiftKey aPressKey aShiftKey aTestKey aControlKey aTestKey");
-    ASSERT_TRUE(outcome) << outcome.message;
-    EXPECT_EQ(operandStackText(), "[100 50] [[0 0 0] [3 0 2]] true false");
-    EXPECT_FALSE(run("(sideways) aSetView"));
-    EXPECT_FALSE(run("[0 0] 0 aZoom"));
-    resetScripts();
+    EXPECT_EQ(resultOf("(front) aSetView 200 100 aViewSize aFitView [0 0 1] aToPixel "
+                       "dup aPick dup 1 aSelectHandle [0 0 2] [3 0 2] aDrag aHandles "
+                       "aShiftKey aPressKey aShiftKey aTestKey aControlKey aTestKey"),
+              "[100 50] [[0 0 0] [3 0 2]] true false");
+    EXPECT_EQ(outcomeOf("(sideways) aSetView").status, ERR_RANGE);
+    EXPECT_EQ(outcomeOf("[0 0] 0 aZoom").status, ERR_RANGE);
 }
 
 } // namespace
