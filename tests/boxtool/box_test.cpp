@@ -1,0 +1,274 @@
+#include "tests/boxtool/fixture.h"
+
+#include "common/drawing.h"
+#include "standin/orvane/modules.h"
+#include "standin/orvane/objects.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+
+#include <gmock/gmock.h>
+#include <random>
+
+namespace {
+
+const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("Nebrix")); });
+
+double drawnLength(ObjectHeader* object) {
+    standin::Recorder recorder;
+    hostDrawObject(object);
+    return recorder.worldLength();
+}
+
+void dragHandles(ObjectHeader* box, unsigned mask, const Vec3& move) {
+    const Vec3 anywhere{}, half = move / 2;
+    for (int i = 0; i < 9; ++i) sendMessage(box, CM_SELECT_HANDLE, &anywhere, int(mask >> i & 1), i);
+    sendMessage(box, CM_BEGIN_HANDLE_MOVE, &anywhere);
+    for (int step = 0; step < 2; ++step) sendMessage(box, CM_MOVE_HANDLES, &half, kNoFeedback, kNoFeedback);
+    ObjectHeader* replacement = nullptr;
+    sendMessage(box, CM_END_HANDLE_MOVE, &replacement);
+}
+
+TEST_F(BoxTest, ThePerimeterIsACurveFromZeroToFour) {
+    const Held<> box = plainBox();
+    const std::pair<double, Vec3> points[] = {
+        {0.5, {0, 1, 0}}, {1.25, {2, 0.5, 0}}, {4, {-2, 1, 0}}, {-0.5, {}}};
+    Vec3 point;
+    for (const auto& [t, expected] : points) {
+        ASSERT_EQ(hostEvalCurvePoint(box.get(), t, point), 0);
+        EXPECT_TRUE(isNear(point, expected)) << t;
+    }
+    EXPECT_NE(hostEvalCurvePoint(box.get(), 4.5, point), 0);
+    EXPECT_NE(hostEvalCurve(box.get(), 0.5, 1, 1, point), 0);
+
+    double perimeter = 0;
+    ASSERT_EQ(hostMeasureCurve(box.get(), 0, 4, 1e-9, &perimeter), 0);
+    EXPECT_NEAR(perimeter, 12, 1e-8);
+    EXPECT_NEAR(drawnLength(box.get()), 12, 1e-12);
+}
+
+TEST_F(BoxTest, ARangeDrawsItsPartOfThePerimeter) {
+    const Held<> box = plainBox();
+    const struct {
+        double from, to, length;
+    } cases[] = {{0.5, 2, 4}, {1, 4, 8}, {0.25, 0.75, 2}, {3.5, 0.5, 0}, {2, 2, 12}};
+    for (const auto& [from, to, length] : cases) {
+        ObjectHeader* piece = nullptr;
+        ASSERT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &piece), 0);
+        EXPECT_NEAR(drawnLength(Owned<>(piece).get()), length, 1e-12) << from << " to " << to;
+    }
+}
+
+TEST_F(BoxTest, PointsFindTheNearestSide) {
+    const Held<> box = plainBox();
+    const Vec3 point{2.5, 0.5, 0};
+    double t = 0, squaredDistance = 0;
+    Vec3 foot{};
+    ProjectPointRequest projection{&point, &point, &t, &foot};
+    EXPECT_EQ(sendMessage(box.get(), CM_PROJECT_POINT, &projection), 1);
+    EXPECT_NEAR(t, 1.25, 1e-12);
+    EXPECT_TRUE(isNear(foot, {2, 0.5, 0}));
+
+    const Vec3 onScreen = worldToScreen({1, -1, 0}) + Vec3{0, 3, 0};
+    HitTestRequest hit{onScreen.data(), 5, &squaredDistance, &t};
+    EXPECT_EQ(sendMessage(box.get(), CM_HIT_TEST, &hit), 0);
+    EXPECT_NEAR(t, 2.25, 1e-12);
+    EXPECT_NEAR(squaredDistance, 9, 1e-9);
+
+    EXPECT_TRUE(standin::meetsRect(box.get(), {580, 290, 600, 310}));
+    EXPECT_FALSE(standin::meetsRect(box.get(), {390, 290, 410, 310}));
+    box->setFlag(OBJECT_HANDLES_SHOWN);
+    EXPECT_TRUE(standin::meetsRect(box.get(), {390, 290, 410, 310}));
+}
+
+TEST_F(BoxTest, DraggingASideOrCornerLeavesTheOppositeInPlace) {
+    const struct {
+        std::vector<unsigned> masks;
+        std::vector<int> fixedCorners;
+    } rows[] = {
+        {{1, 17, 33, 48, 49}, {2, 3}},
+        {{2, 34, 130, 160, 162}, {0, 2}},
+        {{4, 68, 132, 192, 196}, {0, 1}},
+        {{8, 24, 72, 80, 88}, {1, 3}},
+        {{16}, {3}},
+        {{32}, {2}},
+        {{64}, {1}},
+        {{128}, {0}},
+    };
+    const Corners before = transformed(kPlainCorners, tilt);
+    const Vec3 move{0.3, -0.2, 0.4};
+    for (const auto& [masks, fixedCorners] : rows)
+        for (const unsigned mask : masks)
+            for (const bool centred : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "mask " << mask << (centred ? ", centred" : ""));
+                const Held<> box = plainBox(centred ? "/centered true" : "");
+                transform(box, tilt);
+                const auto sides = childrenOf(box.get());
+                dragHandles(box.get(), mask, move);
+
+                const Corners after = cornersOf(box.get());
+                expectLinesOn(sides, after);
+                EXPECT_FALSE(hasCorners(box.get(), before, 1e-3));
+                if (centred) {
+                    EXPECT_TRUE(isNear(midpoint(after[0], after[3]), midpoint(before[0], before[3])));
+                    continue;
+                }
+                for (const int corner : fixedCorners) EXPECT_TRUE(isNear(after[corner], before[corner]));
+                if (const int gripped = 3 - fixedCorners[0]; fixedCorners.size() == 1) {
+                    EXPECT_TRUE(isNear(after[gripped], before[gripped] + move));
+                }
+            }
+}
+
+TEST_F(BoxTest, AnyOtherGripMovesTheWholeBox) {
+    const Vec3 move{0.3, -0.2, 0.4};
+    for (const unsigned mask : {256u, 3u, 5u, 144u, 257u, 511u})
+        for (const char* anchor : {"", "/centered true"}) {
+            const Held<> box = plainBox(anchor);
+            dragHandles(box.get(), mask, move);
+            EXPECT_TRUE(hasCorners(box.get(), transformed(kPlainCorners, translationMatrix(move)))) << mask;
+        }
+}
+
+TEST_F(BoxTest, AFlatBoxCanBeDraggedOpenAndAMoveNeedsABeginning) {
+    const Held<> box = create("/length 4");
+    dragHandles(box.get(), 4, {0, 1, 0});
+    const Corners opened{{{-2, 0, 0}, {2, 0, 0}, {-2, 1, 0}, {2, 1, 0}}};
+    EXPECT_TRUE(hasCorners(box.get(), opened));
+
+    const Vec3 move{1, 1, 1};
+    sendMessage(box.get(), CM_MOVE_HANDLES, &move);
+    EXPECT_TRUE(hasCorners(box.get(), opened));
+}
+
+TEST_F(BoxTest, RotationsKeepALargeDistantBox) {
+    const Held<> box = create("/length 2000 /width 1400 /center [50000 -70000 30000]");
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> any(-1, 1);
+    for (int i = 0; i < 1000 && !HasFailure(); ++i) {
+        transform(box, rotationMatrix({any(random), any(random), any(random)}, any(random)));
+        const Corners corners = cornersOf(box.get());
+        Bounds expected = boundsOf(corners[0]);
+        for (const Vec3& corner : corners) extend(expected, corner);
+        EXPECT_TRUE(boundsAreNear(boundsOf(box.get()), expected));
+    }
+}
+
+TEST_F(BoxTest, AShearReplacesTheBoxByItsLinesUntilUndone) {
+    const Matrix4 shear = frameMatrix({1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}, {});
+    hostAddObjectToDrawing(plainBox("/colorno 3").get(), 0);
+    standin::closeUndoStep();
+
+    ObjectHeader* group = nullptr;
+    ASSERT_EQ(hostTransformObject(standin::drawingObjects()[0], shear, &group, kNoFeedback), 0);
+    EXPECT_THAT(standin::drawingObjects(), testing::ElementsAre(group));
+    EXPECT_EQ(group->color, 3);
+    expectLinesOn(childrenOf(group), transformed(kPlainCorners, shear));
+
+    ASSERT_TRUE(standin::undo());
+    EXPECT_TRUE(hasCorners(standin::drawingObjects()[0], kPlainCorners));
+}
+
+TEST_F(BoxTest, ACopyHasSidesOfItsOwn) {
+    Held<> box = plainBox();
+    const auto sides = childrenOf(box.get());
+    const Held<> copy(duplicate(box.get()).release());
+    transform(copy, tilt);
+    expectLinesOn(sides, kPlainCorners);
+
+    box = {};
+    expectLinesOn(childrenOf(copy.get()), transformed(kPlainCorners, tilt));
+}
+
+TEST_F(BoxTest, EditingASideLineReshapesTheBox) {
+    const Held<> box = plainBox();
+    ASSERT_EQ(setAttribute(childrenOf(box.get())[1], "pt0", Vec3{6, -1, 0}), OP_OK);
+    EXPECT_TRUE(hasCorners(box.get(), {{{-2, -1, 0}, {6, -1, 0}, {-2, 1, 0}, {6, 1, 0}}}));
+
+    const long allocations = standin::allocationCount();
+    childrenOf(box.get());
+    EXPECT_EQ(standin::allocationCount(), allocations);
+}
+
+TEST_F(BoxTest, BothRecordVersionsAreRead) {
+    for (const int version : {1, 2}) {
+        const Held<> container(hostNewObject(hostClassIdByName("contain")));
+        double trans9[] = {2, 0, 10, 0, 1, 20, 0, 0, 30};
+        std::uint16_t centred = 1;
+        const auto bytes = standin::writeStream([&](ObjectStream* stream) {
+            hostStreamClassVersion(stream, 0, version);
+            sendMessage(container.get(), CM_STREAM, stream);
+            return hostStreamFields(stream, version == 1 ? "9d" : "9ds", trans9, &centred);
+        });
+
+        ObjectHeader* box = nullptr;
+        ASSERT_FALSE(standin::readStream(*bytes, [&](ObjectStream* stream) {
+            return hostStreamOldObject(hostClassIdByName("rectangl"), stream, &box);
+        }));
+        const Owned<> owned(box);
+        EXPECT_TRUE(hasCorners(box, transformed(kPlainCorners, translationMatrix({10, 20, 30}))));
+        EXPECT_EQ(intAttribute(box, "centered"), version == 2);
+        EXPECT_NEAR(drawnLength(box), 12, 1e-12);
+    }
+}
+
+TEST_F(BoxTest, StoringIsRepeatableAndACutRecordIsRefused) {
+    const Held<> box = plainBox("/centered true /colorno 4");
+    transform(box, tilt);
+    const Bytes bytes = storedBytes(box.get());
+    EXPECT_EQ(storedBytes(objectFromBytes(bytes).get()), bytes);
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE(objectFromBytes({bytes.data(), size}));
+}
+
+TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
+    const Held<> box = plainBox("/angle 0.25 /corner [1 1 0]");
+    EXPECT_TRUE(hasCorners(box.get(), {{{1, 1, 0}, {1, 5, 0}, {-1, 1, 0}, {-1, 5, 0}}}));
+    EXPECT_EQ(realAttribute(box.get(), "length"), 4);
+    EXPECT_EQ(realAttribute(box.get(), "width"), 2);
+    EXPECT_EQ(realAttribute(box.get(), "angle"), 0.25);
+    EXPECT_EQ(pointAttribute(box.get(), "center"), (Vec3{1, 1, 0})) << "the anchor of this box is its corner";
+    EXPECT_FALSE(textAttribute(box.get(), "angle1"));
+    transform(box, tilt);
+    EXPECT_EQ(textAttribute(box.get(), "angle1"), "off plane");
+
+    const Held<> line = create("/length 4 /length 0");
+    EXPECT_EQ(realAttribute(line.get(), "length"), 4);
+    EXPECT_THAT(standin::reports().alerts,
+                testing::ElementsAre("Rectangle with width and length having zero is invalid"));
+
+    EXPECT_EQ(outcomeOf("5 aNebrixCreate").status, ERR_TYPE);
+    EXPECT_EQ(outcomeOf("[/length (long)] aNebrixCreate").status, ERR_TYPE);
+}
+
+TEST_F(BoxTest, SizeOperatorsChangeEveryBoxAndReadTheFirst) {
+    const Held<> first = plainBox(), second = create("/length 1");
+    const auto on = [](std::vector<ObjectHeader*> objects, const char* script) {
+        ScriptValue list;
+        hostMakeListValue(list, standin::makeList(objects));
+        hostPushOperand(hostGetOperandStack(), list);
+        return resultOf(script);
+    };
+    const Held<> line(hostMakeLineObject({}, {1, 0, 0}));
+    on({line.get(), first.get(), second.get()}, "dup 6 aBxSetLength dup 3 aBxSetWidth 1 aBxCenterAnchor");
+    for (const Held<>& box : {first, second})
+        EXPECT_TRUE(boundsAreNear(boundsOf(box.get()), {{-3, -1.5, 0}, {3, 1.5, 0}}));
+    EXPECT_EQ(intAttribute(first.get(), "centered"), 1);
+    EXPECT_EQ(intAttribute(second.get(), "centered"), 0);
+
+    EXPECT_EQ(on({line.get(), first.get()}, "dup aBxGetLength 6 eq exch aBxGetWidth 3 eq"), "true true");
+    EXPECT_EQ(on({line.get()}, "aBxGetLength 0 eq"), "true");
+}
+
+TEST_F(BoxTest, RunningOutOfMemoryLeavesNothingBehind) {
+    const Held<> box = plainBox();
+    const Bytes bytes = storedBytes(box.get());
+    withEachAllocationFailing([&] {
+        outcomeOf("[/length 4 /width 2] aNebrixCreate");
+        objectFromBytes(bytes);
+        ObjectHeader* copy = nullptr;
+        hostCopyTransformedObject(box.get(), frameMatrix({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {}), &copy);
+        dispose(copy);
+    });
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "tests/boxtool/fixture.h"
+
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class BoxToolTest : public BoxTest {
+protected:
+    // Length 4 and width 2 at (1, 1, 0), for the modes that use them.
+    static std::string operands(int mode, int centred, double turn = 0) {
+        return standin::formatText("%d [400 300] %d [1 1 0] 4 2 %g (pop) ", mode, centred, turn);
+    }
+
+    void pick(const Vec3& inPlane) {
+        standin::queueMouseMove(transformPoint(tilt, inPlane + Vec3{0.5, 0.25, 0}));
+        standin::queueMouseClick(transformPoint(tilt, inPlane));
+    }
+
+    void tiltWorkPlane() { standin::setWorkPlane(columnOf(tilt, 3), columnOf(tilt, 0), columnOf(tilt, 1)); }
+
+    static ObjectHeader* newestObject() { return standin::drawingObjects().back(); }
+};
+
+TEST_F(BoxToolTest, GivenSizesMakeABoxAtThePointOrThePick) {
+    const struct {
+        std::string script;
+        Corners corners;
+    } cases[] = {
+        {operands(0, 0) + "anebrix", {{{1, 1, 0}, {5, 1, 0}, {1, 3, 0}, {5, 3, 0}}}},
+        {operands(0, 1) + "anebrix", {{{-1, 0, 0}, {3, 0, 0}, {-1, 2, 0}, {3, 2, 0}}}},
+        {operands(0, 1) + "aNebrixTrack", {{{-3, -1, 0}, {5, -1, 0}, {-3, 3, 0}, {5, 3, 0}}}},
+        {operands(1, 0, 0.25) + "anebrix", {{{7, 0, 0}, {7, 4, 0}, {5, 0, 0}, {5, 4, 0}}}},
+        {operands(1, 0) + "aNebrixTrack", {{{7, 0, 0}, {11, 0, 0}, {7, 2, 0}, {11, 2, 0}}}},
+    };
+    for (const auto& [script, corners] : cases) {
+        standin::queueMouseClick(Vec3{7, 0, 0});
+        resultOf(script);
+        EXPECT_TRUE(hasCorners(newestObject(), corners)) << script;
+    }
+    EXPECT_EQ(standin::drawingObjects().size(), std::size(cases));
+}
+
+TEST_F(BoxToolTest, PicksOnATiltedPlaneSpanTheBox) {
+    const struct {
+        int centred;
+        std::vector<Vec3> picks;
+        Corners corners;
+    } cases[] = {
+        {0, {{1, 1, 0}, {4, 3, 0}}, {{{1, 1, 0}, {4, 1, 0}, {1, 3, 0}, {4, 3, 0}}}},
+        {1, {{1, 1, 0}, {4, 3, 0}}, {{{-2, -1, 0}, {4, -1, 0}, {-2, 3, 0}, {4, 3, 0}}}},
+        {0, {{0, 0, 0}, {3, 4, 0}, {2, 11, 0}}, {{{0, 0, 0}, {3, 4, 0}, {-4, 3, 0}, {-1, 7, 0}}}},
+        {1, {{0, 0, 0}, {2, 0, 0}, {9, 1, 0}}, kPlainCorners},
+    };
+    tiltWorkPlane();
+    for (const auto& [centred, picks, corners] : cases) {
+        for (const Vec3& point : picks) pick(point);
+        resultOf(operands(static_cast<int>(picks.size()), centred) + "anebrix");
+        EXPECT_TRUE(hasCorners(newestObject(), transformed(corners, tilt)));
+        sendMessage(newestObject(), CM_UPDATE_LINKED);
+        EXPECT_TRUE(hasCorners(newestObject(), transformed(corners, tilt)));
+    }
+}
+
+TEST_F(BoxToolTest, TheFeedbackLeavesNoTrace) {
+    for (const int mode : {2, 3}) {
+        standin::Recorder recorder;
+        const Vec3 picks[] = {{-7, 2, 0}, {-4, 4, 0}, {-4, 5, 0}};
+        for (int i = 0; i < mode; ++i) pick(picks[i]);
+        resultOf(operands(mode, 0) + "anebrix");
+        EXPECT_EQ(standin::readOuts().point->y, 1.111);
+
+        const standin::Image tracked = recorder.image();
+        standin::redrawWindow();
+        EXPECT_TRUE(tracked == recorder.image()) << mode << " picks";
+        hostDeleteObject(newestObject(), 0);
+    }
+}
+
+TEST_F(BoxToolTest, ACancelOrNoSizeAddsNothing) {
+    for (const int mode : {1, 2, 3}) {
+        for (int i = 1; i < mode; ++i) pick({1.0 * i, 1, 0});
+        standin::queueMouseMove(Vec3{5, 5, 0});
+        standin::queueCancel();
+        EXPECT_EQ(resultOf(operands(mode, 0) + "aNebrixTrack"), "true");
+    }
+    for (int i = 0; i < 3; ++i) standin::queueMouseClick(Vec3{1, 1, i / 2 * 1.0});
+    EXPECT_EQ(resultOf(operands(3, 0) + "anebrix"), "null");
+    EXPECT_EQ(resultOf("0 [0 0] 0 [0 0 0] 0 0 0 () aNebrixTrack"), "true");
+
+    EXPECT_EQ(standin::reports().alerts.size(), 1u);
+    EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
+}
+
+TEST_F(BoxToolTest, ThePromptIsRunAsAProcedureOfItsLength) {
+    EXPECT_EQ(resultOf("/twice {2 mul} def 0 [0 0] 0 [0 0 0] 4 2 0 (twice) anebrix pop"), "10");
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The heap, lists, undo, streams and the drawing file.
+#include "common/matrix4.h"
+#include "host/shapes.h"
+#include "standin/orvane/objects.h"
+#include "tests/support/host_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class DocumentTest : public HostTest {
+protected:
+    static ObjectHeader* lineAt(double y) { return hostMakeLineObject({0, y, 0}, {1, y, 0}); }
+
+    static std::vector<double> heights() {
+        std::vector<double> all;
+        for (ObjectHeader* object : standin::drawingObjects()) all.push_back(boundsOf(object).min.y);
+        return all;
+    }
+
+    static std::string layerOf(const ObjectHeader* object) {
+        char name[kLayerNameCapacity];
+        hostGetLayerName(name, object->layer);
+        return name;
+    }
+
+    // A metric drawing of a line on the layer "walls" and a list of two more.
+    static Bytes sampleFile() {
+        standin::documentRecord().metric = 1;
+        ObjectHeader* line = lineAt(1);
+        hostSetObjectLayerByName(line, "walls", 5, 0);
+        hostAddObjectToDrawing(line, 0);
+        hostAddObjectToDrawing(standin::makeList(std::array{lineAt(2), lineAt(3)}), 0);
+        const Bytes file = standin::storeDrawing({1234567890123, "Plan\nAda", {1, 2, 3}}).value();
+        standin::reset();
+        return file;
+    }
+};
+
+TEST_F(DocumentTest, BlocksGrowWithZerosAndRefuseAbsurdSizes) {
+    int* block = allocateBlock<int>(2);
+    block[1] = 7;
+    ASSERT_TRUE(resizeBlock(block, 5000));
+    EXPECT_FALSE(resizeBlock(block, 1 << 30));
+    EXPECT_FALSE(resizeBlock(block, -1));
+    EXPECT_EQ(block[1], 7);
+    EXPECT_EQ(std::count(block, block + 5000, 0), 4999);
+    freeBlock(block);
+}
+
+TEST_F(DocumentTest, GroupListsNestAndShareMembers) {
+    std::vector<ObjectHeader*> lines;
+    GroupList outer;
+    for (int i = 0; i < 100; ++i) hostAddToGroupList(lines.emplace_back(lineAt(i)));
+    {
+        const GroupList abandoned;
+        hostAddToGroupList(lines[0]);
+        hostAddToGroupList(lineAt(-1));
+        EXPECT_THAT(standin::unfinishedWork(), HasSubstr("group lists left open: 2"));
+    }
+    const Owned<ObjectList> list(outer.release());
+    EXPECT_TRUE(std::ranges::equal(membersOf(list.get()), lines));
+
+    const Owned<ObjectList> same(hostDuplicateObjectList(list.get(), 0)),
+        copies(hostDuplicateObjectList(list.get(), 1));
+    EXPECT_EQ(hostCompareObjectLists(list.get(), same.get()), 0);
+    EXPECT_NE(hostCompareObjectLists(list.get(), copies.get()), 0);
+    EXPECT_EQ(boundsOf(copies.get()), (Bounds{{0, 0, 0}, {1, 99, 0}}));
+}
+
+TEST_F(DocumentTest, UndoAndRedoWalkThroughAdditionsEditsAndDeletions) {
+    ObjectHeader* first = lineAt(1);
+    hostAddObjectToDrawing(first, 1);
+    hostAddObjectToDrawing(lineAt(2), 1);
+    standin::closeUndoStep();
+    for (int i = 0; i < 2; ++i)
+        hostTransformObject(first, translationMatrix({0, 5, 0}), nullptr, kNoFeedback);
+    standin::closeUndoStep();
+    hostDeleteObject(first, 1);
+
+    const std::vector<std::vector<double>> states{{}, {1, 2}, {11, 2}, {2}};
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        EXPECT_EQ(heights(), states[i]);
+        EXPECT_TRUE(standin::undo());
+    }
+    EXPECT_FALSE(standin::undo());
+    for (std::size_t i = 0; i + 2 < states.size(); ++i) {
+        EXPECT_EQ(heights(), states[i]);
+        EXPECT_TRUE(standin::redo());
+    }
+    hostAddObjectToDrawing(lineAt(3), 1);
+    EXPECT_FALSE(standin::redo()) << "a new change ends the way forward";
+    EXPECT_THAT(heights(), ElementsAre(11, 2, 3));
+}
+
+void stepCounter(MessageArg counter, MessageArg step, MessageArg) {
+    *counter.as<int>() += step.asInt();
+    hostRegisterUndo(stepCounter, counter, -step.asInt(), 0);
+}
+
+TEST_F(DocumentTest, AnUndoProcedureRegistersItsOwnRedo) {
+    int counter = 0;
+    stepCounter(&counter, 5, 0);
+    standin::undo();
+    EXPECT_EQ(counter, 0);
+    standin::redo();
+    EXPECT_EQ(counter, 5);
+}
+
+TEST_F(DocumentTest, FieldsAreStoredLittleEndianWithoutPadding) {
+    std::int16_t shorts[] = {1, -2};
+    int wide = -3;
+    char letters[] = "abc";
+    char* text = letters + 1;
+    const auto bytes = standin::writeStream([&](ObjectStream* stream) {
+        return hostStreamFields(stream, "2s i *c S", shorts, &wide, 2, letters, &text);
+    });
+    EXPECT_THAT(bytes.value(), ElementsAre(1, 0, 0xfe, 0xff, 0xfd, 0xff, 'a', 'b', 2, 0, 0, 0, 'b', 'c'));
+
+    wide = 0;
+    text = nullptr;
+    EXPECT_FALSE(standin::readStream(*bytes, [&](ObjectStream* stream) {
+        return hostStreamFields(stream, "2s i *c S", shorts, &wide, 2, letters, &text);
+    }));
+    EXPECT_EQ(wide, -3);
+    EXPECT_STREQ(text, "bc");
+    hostFreeString(&text);
+}
+
+TEST_F(DocumentTest, AFileBringsItsUnitsOnlyToAnEmptyDocument) {
+    const Bytes file = sampleFile();
+    EXPECT_EQ(standin::readDrawingInfo(file)->savedAt, 1234567890123);
+    ASSERT_FALSE(standin::restoreDrawing(file));
+    EXPECT_TRUE(hostGetMetricFlag());
+    EXPECT_EQ(standin::storeDrawing(*standin::readDrawingInfo(file)), file);
+
+    standin::reset();
+    hostFindLayer("doors", 1);
+    hostAddObjectToDrawing(lineAt(0), 0);
+    ASSERT_FALSE(standin::restoreDrawing(file));
+    EXPECT_FALSE(hostGetMetricFlag());
+    EXPECT_THAT(heights(), ElementsAre(0, 1, 2));
+    EXPECT_EQ(layerOf(standin::drawingObjects()[1]), "walls");
+}
+
+TEST_F(DocumentTest, AFailedLoadSaysWhyAndChangesNothing) {
+    Bytes file = sampleFile();
+    for (std::size_t size = 0; size < file.size(); ++size)
+        EXPECT_TRUE(standin::restoreDrawing({file.data(), size}));
+    EXPECT_THAT(*standin::restoreDrawing({file.data(), file.size() - 1}),
+                HasSubstr("ends too early, at byte"));
+    withEachAllocationFailing([&] {
+        if (!standin::restoreDrawing(file)) standin::reset();
+        EXPECT_THAT(heights(), IsEmpty());
+    });
+
+    file[textOf(file).rfind("line")] = 'm';
+    EXPECT_THAT(*standin::restoreDrawing(file), HasSubstr("the class \"mine\" is unknown"));
+    EXPECT_THAT(*standin::loadDrawing(scratchFile("absent.orv")), HasSubstr("absent.orv"));
+    EXPECT_THAT(heights(), IsEmpty());
+    EXPECT_EQ(standin::layers().size(), 1u);
+    EXPECT_FALSE(hostGetMetricFlag());
+}
+
+TEST_F(DocumentTest, AFailedSaveLeavesTheEarlierFile) {
+    const std::string path = scratchFile("plan.orv");
+    ASSERT_FALSE(standin::saveDrawing(path));
+    hostAddObjectToDrawing(lineAt(1), 0);
+    ASSERT_FALSE(standin::saveDrawing(path));
+
+    hostAddObjectToDrawing(lineAt(2), 0);
+    std::filesystem::create_directories(path + ".part/in the way");
+    EXPECT_THAT(standin::saveDrawing(path).value_or(""), HasSubstr("cannot write"));
+    standin::reset();
+    ASSERT_FALSE(standin::loadDrawing(path));
+    EXPECT_THAT(heights(), ElementsAre(1));
+}
+
+} // namespace
