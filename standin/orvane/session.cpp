@@ -7,6 +7,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/run.h"
+#include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 
@@ -20,6 +21,7 @@ void start() {
 
     registerGenericClass();
     registerListClass();
+    registerShapeClasses();
     addObjectObserver({nullptr, forgetPickedObject});
 }
 

@@ -20,6 +20,11 @@ std::string modulePath(const std::string& name);
 // The library stays loaded until the program ends.
 LoadedLibrary loadLibrary(const std::string& path);
 
+using ExportedFunction = void (*)();
+// An export of a module that is already in the process: by ordinal, or by name where there are none. Else
+// null.
+ExportedFunction findExport(const std::string& module, const char* name, int ordinal);
+
 // Makes a new folder that no other process uses, and answers its path.
 std::optional<std::string> makePrivateFolder();
 // Removes the folder with the files in it.

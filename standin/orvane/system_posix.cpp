@@ -26,6 +26,11 @@ LoadedLibrary loadLibrary(const std::string& path) {
     return {{}, isOwn ? reinterpret_cast<void (*)()>(address) : nullptr};
 }
 
+ExportedFunction findExport(const std::string& module, const char* name, int) {
+    void* const library = dlopen(modulePath(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<ExportedFunction>(dlsym(library, name)) : nullptr;
+}
+
 std::optional<std::string> makePrivateFolder() {
     std::error_code error;
     std::string path = std::filesystem::temp_directory_path(error) / "orvane-XXXXXX";

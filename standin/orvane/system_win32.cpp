@@ -22,6 +22,12 @@ LoadedLibrary loadLibrary(const std::string& path) {
     return {"system error " + std::to_string(error)};
 }
 
+ExportedFunction findExport(const std::string& module, const char*, int ordinal) {
+    const HMODULE library = GetModuleHandleA((module + ".dll").c_str());
+    return library ? reinterpret_cast<ExportedFunction>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal)))
+                   : nullptr;
+}
+
 std::optional<std::string> makePrivateFolder() {
     constexpr int kAttempts = 1000; // folders of processes that crashed may have the same number
     char folder[MAX_PATH + 1];

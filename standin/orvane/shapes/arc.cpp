@@ -1,0 +1,244 @@
+// The class "arc" and its kinds. They share one record, and differ in their handles and in how they were made.
+#include "standin/orvane/shapes/arrows.h"
+#include "standin/orvane/shapes/basics.h"
+#include "standin/orvane/shapes/conic_class.h"
+#include "standin/orvane/shapes/simple_curve.h"
+
+namespace standin {
+namespace {
+
+// Ends nearer than this many turns coincide, as do those that differ only in the last bits of their coordinates.
+constexpr double kCoincidentTurns = 1e-11;
+constexpr double kRoundingNoise = 1e-15;
+
+// Three points whose chords have a smaller sine between them lie on one line.
+constexpr double kCollinearSine = 1e-10;
+
+enum ArcHandle : unsigned { kStartHandle = 1, kEndHandle = 2, kCentreHandle = 4, kMiddleHandle = 8 };
+
+// What defines an arc. The start is kept as given, so that arcs made from shared points really share them.
+struct ArcShape {
+    Vec3 centre, start, quarter;
+    double sweep;
+};
+
+ArcShape shapeOf(const Conic& circular) {
+    const Conic turned = circular.startingOnXAxis();
+    return {turned.centre, turned.centre + turned.xAxis, turned.yAxis, turned.sweep};
+}
+
+std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
+    const Vec3 first = start - centre, last = end - centre;
+    const double radius = length(first);
+    const Vec3 quarter = withLength(cross(unit(normal), first), radius);
+    if (!isFinite(quarter) || !isFinite(last) || quarter == Vec3{}) return std::nullopt;
+    const double angle = hostCalcArcAngle(dot(last, quarter), dot(last, first));
+    const bool closes = std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;
+    return ArcShape{centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)};
+}
+
+std::optional<ArcShape> arcThrough(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    const Vec3 u = middle - start, v = end - start, normal = cross(u, v);
+    if (!(length(normal) > kCollinearSine * length(u) * length(v))) return std::nullopt;
+    const Vec3 toCentre = cross(v * lengthSquared(u) - u * lengthSquared(v), normal) / (2 * lengthSquared(normal));
+    return arcAbout(start, start + toCentre, end, normal);
+}
+
+struct Arc : ArcObject {
+    ArcShape shape;
+    Vec3 endPoint, middlePoint;
+
+    static ClassId kind() { return shapeClasses.arc; }
+
+    void initialise() {
+        centre = &shape.centre;
+        start = &shape.start;
+        quarter = &shape.quarter;
+        end = &endPoint;
+        middle = &middlePoint;
+        arrowSize = kDefaultArrowSize;
+        reshape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1});
+    }
+
+    // Sets all that is derived. A circle that is opened becomes an arc.
+    void reshape(const ArcShape& newShape) {
+        shape = newShape;
+        radius = distance(shape.centre, shape.start);
+        sweep = shape.sweep;
+        const Conic conic = conicOf(*this);
+        endPoint = conic.isClosed() ? shape.start : conic.evaluate(1);
+        middlePoint = conic.evaluate(0.5);
+        if (classId == shapeClasses.circle && !conic.isClosed()) classId = shapeClasses.arcctr;
+    }
+
+    Vec3 normal() const { return unit(cross(shape.start - shape.centre, shape.quarter)); }
+
+    void copyFrom(const Arc& source) {
+        classId = source.classId;
+        reshape(source.shape);
+        copyArrows(source, *this);
+    }
+
+    int streamFields(ObjectStream* stream) {
+        StreamTotal total;
+        total += hostStreamFields(stream, "3d3d3dd", centre->data(), start->data(), quarter->data(), &shape.sweep);
+        total += streamArrows(*this, stream);
+        if (stream->isReading()) reshape(shape);
+        return total.result();
+    }
+
+    bool isValid() const { return conicOf(*this).isValid() && hasValidArrows(*this); }
+
+    void draw() {
+        hostDrawArc(*start, *centre, *end, normal());
+        drawArrows(*this);
+    }
+
+    Handles handles() const { return {classId == shapeClasses.arc3pt ? 4 : 3, {*start, *end, *centre, *middle}}; }
+
+    // The centre takes the whole arc with it. Another handle lands where it is put, and the arc passes through it
+    // and through the handles that stay; a move that leaves no arc is ignored.
+    void moveHandles(const Matrix4& matrix) {
+        const auto moved = [&](unsigned handles, const Vec3& point) {
+            return movedIf(selectedHandles & (handles | kCentreHandle), matrix, point);
+        };
+        std::optional<ArcShape> fitted;
+        if (sweep < 1) {
+            fitted = arcThrough(moved(kStartHandle, *start), moved(kMiddleHandle, *middle), moved(kEndHandle, *end));
+        } else {
+            const Vec3 seam = moved(kStartHandle | kEndHandle, *start);
+            const Vec3 axis = selectedHandles & kCentreHandle ? transformDirection(matrix, normal()) : normal();
+            fitted = arcAbout(seam, moved(kCentreHandle, *centre), seam, axis);
+        }
+        if (fitted) reshape(*fitted);
+    }
+
+    std::optional<AttrValue> attribute(Attribute id) const {
+        if (id == Attribute::Radius) return double{radius};
+        return arrowAttribute(*this, id);
+    }
+
+    std::optional<int> setAttribute(Attribute id, const AttrValue& value) {
+        Conic conic = conicOf(*this);
+        switch (id) {
+        case Attribute::Centre: conic.centre = value.point(); break;
+        case Attribute::Sweep:  conic.sweep = value.real; break;
+        case Attribute::Radius:
+            if (value.real <= 0) return ERR_RANGE;
+            conic.xAxis = withLength(conic.xAxis, value.real);
+            conic.yAxis = withLength(conic.yAxis, value.real);
+            break;
+        default: return setArrowAttribute(*this, id, value);
+        }
+        if (!conic.isValid()) return ERR_RANGE;
+        reshape(shapeOf(conic));
+        return OP_OK;
+    }
+
+    void addProperties() const {
+        addPointProperty(Attribute::Centre, *centre);
+        addLengthProperty(Attribute::Radius, radius);
+        addPointProperty(Attribute::StartPoint, *start, false);
+        addPointProperty(Attribute::EndPoint, *end, false);
+        addAngleProperty(Attribute::Sweep, sweep);
+    }
+};
+
+int measure(const Arc& arc, const ArcLengthRequest& request) {
+    store(request.length, std::abs(request.t1 - request.t0) * arc.sweep * kRadiansPerTurn * arc.radius);
+    return 0;
+}
+
+// A mirror turns the quarter vector with the rest, and so needs no care. Unequal scales make an ellipse.
+int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
+    const Conic image = conicOf(arc).transformed(matrix);
+    if (!image.isValid()) return 1;
+    if (image.isCircular()) {
+        arc.reshape({image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep});
+        return 0;
+    }
+    ObjectHeader* ellipse = makeEllipse(image);
+    if (!ellipse) return 1;
+    hostCopyObjectAttrs(&arc, ellipse);
+    *slot = ellipse;
+    return 0;
+}
+
+int split(Arc& arc, double t0, double t1, ObjectHeader** slot) {
+    const Conic piece = conicOf(arc).piece(t0, t1);
+    if (!piece.isValid() || (*slot != &arc && sendMessage(&arc, CM_COPY, slot) != 0)) return 1;
+    static_cast<Arc*>(*slot)->reshape(shapeOf(piece));
+    return 0;
+}
+
+int arcProc(Arc* arc, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_ARC_LENGTH:  return measure(*arc, *a.as<ArcLengthRequest>());
+    case CM_TRANSFORM:   return transform(*arc, *a.as<const Matrix4>(), b.as<ObjectHeader*>());
+    case CM_SPLIT_RANGE: return split(*arc, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
+    default:             return simpleCurveProc(arc, message, a, b, c);
+    }
+}
+
+ObjectHeader* makeArc(ClassId classId, const std::optional<ArcShape>& shape) {
+    Arc* arc = shape ? newShape<Arc>(classId) : nullptr;
+    if (arc) arc->reshape(*shape);
+    return arc;
+}
+
+Arc* asArc(ObjectHeader* object) { return isA(object, shapeClasses.arc) ? static_cast<Arc*>(object) : nullptr; }
+
+} // namespace
+
+void registerArcClasses() {
+    ShapeClasses& classes = shapeClasses;
+    classes.arc = registerClass<arcProc>("arc", classes.conic);
+    classes.arc3pt = registerClass<arcProc>("arc3pt", classes.arc);
+    classes.arcctr = registerClass<arcProc>("arcctr", classes.arc);
+    registerClass<arcProc>("arctan", classes.arc);
+    classes.circle = registerClass<arcProc>("circle", classes.arcctr);
+}
+
+} // namespace standin
+
+using namespace standin;
+
+ObjectHeader* hostMakeArcObject(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
+    return makeArc(shapeClasses.arcctr, arcAbout(start, centre, end, normal));
+}
+
+ObjectHeader* hostMakeArc3Points(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    return makeArc(shapeClasses.arc3pt, arcThrough(start, middle, end));
+}
+
+ObjectHeader* hostMakeCircle(const Vec3& centre, const Vec3& start, const Vec3& normal) {
+    return makeArc(shapeClasses.circle, arcAbout(start, centre, start, normal));
+}
+
+int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal,
+                     int closed) {
+    const std::optional<ArcShape> joined = arcAbout(start, centre, closed ? start : end, normal);
+    if (!*arc) *arc = makeArc(shapeClasses.arcctr, joined);
+    if (!joined || !asArc(*arc)) return 1;
+    asArc(*arc)->reshape(*joined);
+    return 0;
+}
+
+int hostGetArcGeometry(ObjectHeader* object, Vec3* centre, Vec3* start, Vec3* end, Vec3* normal) {
+    const Arc* arc = asArc(object);
+    if (!arc) return 1;
+    store(centre, *arc->centre);
+    store(start, *arc->start);
+    store(end, *arc->end);
+    store(normal, arc->normal());
+    return 0;
+}
+
+int hostQueryArc(ObjectHeader* object, Vec3* centre, double* radius, double* sweep) {
+    const Arc* arc = asArc(object);
+    if (!arc || arc->radius == 0) return 1;
+    store(centre, *arc->centre);
+    store(radius, double{arc->radius});
+    store(sweep, double{arc->sweep});
+    return 0;
+}

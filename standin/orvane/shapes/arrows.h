@@ -1,0 +1,79 @@
+// The arrowheads at the ends of lines and arcs, whose records name these fields alike.
+#pragma once
+
+#include "common/drawing.h"
+#include "common/vec3.h"
+#include "host/shapes.h"
+#include "host/streams.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/sampling.h"
+
+namespace standin {
+
+constexpr double kDefaultArrowSize = 0.125;
+constexpr int kArrowFlagShift = 6; // from the bits of the attribute "arrows" to those of the record
+constexpr int kLastArrowType = 10;
+
+template <class Record>
+void copyArrows(const Record& source, Record& copy) {
+    copy.arrowFlags = source.arrowFlags;
+    copy.arrowType = source.arrowType;
+    copy.arrowSize = source.arrowSize;
+}
+
+template <class Record>
+int streamArrows(Record& curve, ObjectStream* stream) {
+    return hostStreamFields(stream, "bbd", &curve.arrowFlags, &curve.arrowType, &curve.arrowSize);
+}
+
+template <class Record>
+bool hasValidArrows(const Record& curve) {
+    return curve.arrowType <= kLastArrowType && std::isfinite(curve.arrowSize) && curve.arrowSize >= 0;
+}
+
+template <class Record>
+std::optional<AttrValue> arrowAttribute(const Record& curve, Attribute attribute) {
+    switch (attribute) {
+    case Attribute::Arrows:    return curve.arrowFlags >> kArrowFlagShift;
+    case Attribute::ArrowType: return int{curve.arrowType};
+    case Attribute::ArrowSize: return double{curve.arrowSize};
+    default:                   return std::nullopt;
+    }
+}
+
+template <class Record>
+std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const AttrValue& value) {
+    switch (attribute) {
+    case Attribute::Arrows:
+        if (value.integer < 0 || value.integer > 3) return ERR_RANGE;
+        curve.arrowFlags = static_cast<std::uint8_t>(value.integer << kArrowFlagShift);
+        return OP_OK;
+    case Attribute::ArrowType:
+        if (value.integer < 0 || value.integer > kLastArrowType) return ERR_RANGE;
+        curve.arrowType = static_cast<std::uint8_t>(value.integer);
+        return OP_OK;
+    case Attribute::ArrowSize:
+        if (value.real < 0) return ERR_RANGE;
+        curve.arrowSize = value.real;
+        return OP_OK;
+    default: return std::nullopt;
+    }
+}
+
+// Whatever its type, an arrowhead is shown as two barbs that face the viewer.
+inline void drawBarbs(const Vec3& tip, const Vec3& inwards, double size) {
+    Vec3 towardsViewer;
+    hostGetViewDirection(towardsViewer);
+    const Vec3 base = tip + withLength(inwards, size);
+    const Vec3 side = withLength(cross(inwards, towardsViewer), size / 4);
+    drawLine(base + side, tip);
+    hostDrawLineTo(base - side);
+}
+
+template <class Record>
+void drawArrows(Record& curve) {
+    if (curve.arrowFlags & kArrowAtStart) drawBarbs(*curve.start, tangentAt(&curve, 0), curve.arrowSize);
+    if (curve.arrowFlags & kArrowAtEnd) drawBarbs(*curve.end, -tangentAt(&curve, 1), curve.arrowSize);
+}
+
+} // namespace standin

@@ -1,0 +1,93 @@
+// The geometry that arcs and ellipses share.
+#include "standin/orvane/shapes/conic.h"
+
+namespace standin {
+namespace {
+
+// Rotations that other programs wrote with six decimals distort a circle this much, and it should stay a circle.
+constexpr double kCircularity = 4e-6;
+
+// Chord heights as fractions of the radius: the one taken when none is asked for, and the least that is given.
+constexpr double kDefaultChordHeight = 1e-6;
+constexpr double kLeastChordHeight = 1e-10;
+
+// From the centre to the point at an angle.
+Vec3 radiusVector(const Conic& conic, double turns) {
+    double cosine, sine;
+    hostSinCos(turns, &cosine, &sine);
+    return conic.xAxis * cosine + conic.yAxis * sine;
+}
+
+} // namespace
+
+Vec3 Conic::evaluate(double t, int derivative) const {
+    const double angle = start + t * sweep;
+    if (derivative == 0) return centre + radiusVector(*this, angle);
+    // Each differentiation advances the radius vector by a quarter turn.
+    return radiusVector(*this, angle + 0.25 * derivative) * std::pow(sweep * kRadiansPerTurn, derivative);
+}
+
+Bounds Conic::bounds() const {
+    Bounds box = boundsOf(evaluate(0));
+    extend(box, evaluate(1));
+    for (int axis = 0; axis < 3; ++axis) {
+        const double highest = hostCalcArcAngle(yAxis[axis], xAxis[axis]);
+        for (const double extreme : {highest, highest + 0.5}) {
+            const double fromStart = extreme - start;
+            if (fromStart - std::floor(fromStart) <= sweep) extend(box, centre + radiusVector(*this, extreme));
+        }
+    }
+    return box;
+}
+
+Conic Conic::piece(double t0, double t1) const {
+    const double from = start + t0 * sweep;
+    const double span = std::min(std::abs(t1 - t0) * sweep, 1.0);
+    return t1 < t0 ? Conic{centre, xAxis, -yAxis, -from, span} : Conic{centre, xAxis, yAxis, from, span};
+}
+
+Conic Conic::transformed(const Matrix4& matrix) const {
+    return {transformPoint(matrix, centre), transformDirection(matrix, xAxis), transformDirection(matrix, yAxis),
+            start, sweep};
+}
+
+Conic Conic::startingOnXAxis() const {
+    return {centre, radiusVector(*this, start), radiusVector(*this, start + 0.25), 0, sweep};
+}
+
+bool Conic::isCircular() const {
+    const double allowed = kCircularity * lengthSquared(xAxis);
+    return std::abs(lengthSquared(xAxis) - lengthSquared(yAxis)) <= allowed &&
+           std::abs(dot(xAxis, yAxis)) <= allowed;
+}
+
+bool Conic::isValid() const {
+    return isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 && sweep <= 1;
+}
+
+// A chord over the angle a has the height r (1 - cos(a / 2)), and no radius exceeds the one taken here.
+int Conic::chordCount(double tolerance) const {
+    const double radius = std::sqrt(lengthSquared(xAxis) + lengthSquared(yAxis));
+    const double asked = tolerance / radius;
+    const double height = asked > 0 ? std::clamp(asked, kLeastChordHeight, 0.25) : kDefaultChordHeight;
+    const double step = 2 * std::acos(1 - height) / kRadiansPerTurn;
+    return sweep > step ? static_cast<int>(std::ceil(std::min(sweep, 1.0) / step)) : 1;
+}
+
+ControlPolygon controlPolygonOf(const Conic& conic) {
+    const int pieces = std::clamp(static_cast<int>(std::ceil(4 * conic.sweep - 1e-9)), 1, 4);
+    const double weight = std::cos(conic.sweep / pieces * kRadiansPerTurn / 2);
+    ControlPolygon polygon{3, {conic.evaluate(0)}, {1}, {0, 0, 0}};
+    for (int i = 1; i <= pieces; ++i) {
+        const double end = static_cast<double>(i) / pieces;
+        const Vec3 middle = radiusVector(conic, conic.start + conic.sweep * (i - 0.5) / pieces);
+        polygon.points.insert(polygon.points.end(), {conic.centre + middle / weight, conic.evaluate(end)});
+        polygon.weights.insert(polygon.weights.end(), {weight, 1});
+        polygon.knots.insert(polygon.knots.end(), {end, end});
+    }
+    polygon.knots.push_back(1);
+    if (conic.isClosed()) polygon.points.back() = polygon.points.front();
+    return polygon;
+}
+
+} // namespace standin

@@ -1,0 +1,16 @@
+// The class "conic", the parent of "arc" and "ellipse", which answers their geometric questions.
+#pragma once
+
+#include "host/objects.h"
+#include "standin/orvane/api.h"
+#include "standin/orvane/shapes/conic.h"
+
+namespace standin {
+
+// The geometry of an object of class "conic".
+Conic conicOf(const ObjectHeader& object);
+
+// A new "ellipse"; null when the conic is not valid, and without memory.
+STANDIN_API ObjectHeader* makeEllipse(const Conic& conic);
+
+} // namespace standin

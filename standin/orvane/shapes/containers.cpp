@@ -1,0 +1,79 @@
+// The classes "contain", for objects that keep their own children, and "clump", for objects that act as one.
+#include "common/streams.h"
+#include "host/curves.h"
+#include "host/shapes.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/members.h"
+
+namespace standin {
+namespace {
+
+// A derived class draws, bounds and stores itself, and answers CM_ENUM_CHILDREN.
+int containProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = shapeClasses.contain;
+    switch (message) {
+    case CM_CREATE:             return createAbstract(self, object, a.as<ObjectHeader*>());
+    case CM_INTERSECT_ITERATOR: return hostIntersectCurves(a.as<IntersectRequest>());
+    case CM_EXPLODE:            return answerFromMembers(self, object, message, a, b, c);
+    default:                    return sendToParent(self, message, object, a, b, c);
+    }
+}
+
+int copyClump(ClumpObject& source, ObjectHeader** slot) {
+    ClumpObject* copy = beginCopy(shapeClasses.clump, source, slot);
+    return copy && setMembers(*copy, copy->firstMember, childrenOf(&source), true) ? 0 : 1;
+}
+
+int streamClump(ClumpObject& clump, ObjectStream* stream, MessageArg slot) {
+    StreamTotal total;
+    total += sendToParent(shapeClasses.clump, CM_STREAM, &clump, stream, slot);
+    total += streamMembers(clump, clump.firstMember, stream);
+    return total.result();
+}
+
+// A set reaches the clump and every member, and succeeds when any of them takes it.
+int setClumpAttribute(ClumpObject& clump, const ScriptValue& key, const ScriptValue& value) {
+    int status = sendToParent(shapeClasses.clump, CM_SET_ATTR, &clump, &key, &value);
+    for (ObjectHeader* member : childrenOf(&clump)) {
+        const ScopedValue untold(member->owner, nullptr);
+        if (hostSetObjectAttrValue(member, key, value) == OP_OK) status = OP_OK;
+    }
+    return status;
+}
+
+int clumpProc(ClumpObject* clump, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = shapeClasses.clump;
+    switch (message) {
+    case CM_CREATE:        return createRecord(self, a.as<ClumpObject*>()) ? 0 : 1;
+    case CM_COPY:          return copyClump(*clump, a.as<ObjectHeader*>());
+    case CM_STREAM:        return streamClump(*clump, a.as<ObjectStream>(), b);
+    case CM_ENUM_CHILDREN: return visitMembers(clump->firstMember, a, b);
+    case CM_TRANSFORM:     return transformMembers(clump->firstMember, *a.as<const Matrix4>());
+    case CM_SET_ATTR:      return setClumpAttribute(*clump, *a.as<const ScriptValue>(), *b.as<const ScriptValue>());
+    case CM_DESTROY:
+        releaseMembers(clump->firstMember);
+        return sendToParent(self, message, clump);
+    default: return answerFromMembers(self, clump, message, a, b, c);
+    }
+}
+
+} // namespace
+
+void registerContainerClasses() {
+    shapeClasses.contain = registerClass<containProc>("contain", shapeClasses.generic);
+    shapeClasses.clump = registerClass<clumpProc>("clump", shapeClasses.generic);
+}
+
+} // namespace standin
+
+int hostGroupObjectList(ObjectList* list, int, ObjectList** grouped) {
+    using namespace standin;
+    *grouped = guarded(nullptr, [&]() -> ObjectList* {
+        const std::vector<ObjectHeader*> members(membersOf(list).begin(), membersOf(list).end());
+        Owned<ClumpObject> clump(members.empty() ? nullptr : newShape<ClumpObject>(shapeClasses.clump));
+        if (!clump || !setMembers(*clump, clump->firstMember, members)) return nullptr;
+        clump->layer = members.front()->layer;
+        return hostMakeObjectList(clump.release());
+    });
+    return *grouped ? 0 : 1;
+}

@@ -1,0 +1,125 @@
+// The class "curve", which answers what follows from evaluation alone, and the services that put questions to a
+// curve's class.
+#include "common/matrix4.h"
+#include "host/curves.h"
+#include "host/view.h"
+#include "standin/orvane/shapes/basics.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/sampling.h"
+
+namespace standin {
+namespace {
+
+constexpr double kLengthTolerance = 1e-9;
+
+// World to screen with the depth dropped.
+Matrix4 flatViewMatrix() { return concatenate(*hostGetViewMatrix(), scalingMatrix({1, 1, 0})); }
+
+int hitTest(ObjectHeader* curve, const HitTestRequest& request) {
+    const Vec3 target{request.point[0], request.point[1], 0};
+    const CurveSample nearest = nearestSample(curve, flatViewMatrix(), target);
+    store(request.distance, distanceSquared(nearest.point, target));
+    store(request.parameter, nearest.t);
+    return 0;
+}
+
+int projectPoint(ObjectHeader* curve, const ProjectPointRequest& request) {
+    const CurveSample nearest = nearestSample(curve, kIdentityMatrix, *request.point);
+    store(request.parameter, nearest.t);
+    store(request.foot, nearest.point);
+    return 1;
+}
+
+int measure(ObjectHeader* curve, const ArcLengthRequest& request) {
+    return hostCalcCurveLength(curve, request.t0, request.t1, request.tolerance, request.length);
+}
+
+std::optional<AttrValue> curveAttribute(ObjectHeader* curve, Attribute attribute) {
+    switch (attribute) {
+    case Attribute::StartPoint: return pointAt(curve, 0);
+    case Attribute::EndPoint:   return pointAt(curve, 1);
+    case Attribute::Length:
+        if (double length; hostMeasureCurve(curve, 0, 1, kLengthTolerance, &length) == 0) return length;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+int curveProc(ObjectHeader* curve, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = shapeClasses.curve;
+    switch (message) {
+    case CM_CREATE:             return createAbstract(self, curve, a.as<ObjectHeader*>());
+    case CM_ARC_LENGTH:         return measure(curve, *a.as<ArcLengthRequest>());
+    case CM_ARC_LENGTH_401:     return sendMessage(curve, CM_ARC_LENGTH, a);
+    case CM_HIT_TEST:           return hitTest(curve, *a.as<HitTestRequest>());
+    case CM_PROJECT_POINT:      return projectPoint(curve, *a.as<ProjectPointRequest>());
+    case CM_INTERSECT_ITERATOR: return hostIntersectCurves(a.as<IntersectRequest>());
+    case CM_GET_ATTR:
+        return getShapeAttribute(self, curve, a, b, [&](Attribute id) { return curveAttribute(curve, id); });
+    default: return sendToParent(self, message, curve, a, b, c);
+    }
+}
+
+} // namespace
+
+void registerCurveClass() { shapeClasses.curve = registerClass<curveProc>("curve", shapeClasses.generic); }
+
+} // namespace standin
+
+using namespace standin;
+
+int hostEvalCurve(ObjectHeader* curve, double t, int derivative, int side, Vec3& out) {
+    EvaluateRequest request{t, derivative, side, &out};
+    return curve ? sendMessage(curve, CM_EVALUATE, &request) : 1;
+}
+
+int hostEvalCurvePoint(ObjectHeader* curve, double t, Vec3& point) {
+    return hostEvalCurve(curve, t, 0, t < 1 ? 1 : -1, point);
+}
+
+int hostMeasureCurve(ObjectHeader* curve, double t0, double t1, double tolerance, double* length) {
+    ArcLengthRequest request{t0, t1, tolerance, length};
+    return curve ? sendMessage(curve, CM_ARC_LENGTH, &request) : 1;
+}
+
+int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance, double* distance,
+                        double* parameter, void* extra) {
+    double squaredDistance = 0, t = 0;
+    HitTestRequest request{viewPoint.data(), tolerance, &squaredDistance, &t, extra};
+    if (const int status = object ? sendMessage(object, CM_HIT_TEST, &request) : 1; status != 0) return status;
+    store(distance, std::sqrt(squaredDistance));
+    store(parameter, t);
+    return 0;
+}
+
+int hostCopyCurvePiece(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece) {
+    ObjectHeader* made = nullptr;
+    if (curve && sendMessage(curve, CM_SPLIT_RANGE, &t0, &t1, &made) != 0) dispose(std::exchange(made, nullptr));
+    *piece = made;
+    return made ? 0 : 1;
+}
+
+int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece) {
+    if (hostCopyCurvePiece(curve, t0, t1, piece) != 0) {
+        *piece = curve;
+        return 1;
+    }
+    dispose(curve);
+    return 0;
+}
+
+int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next, void* context) {
+    if (!curve) return 1;
+    // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an end.
+    constexpr double kDefaultChordHeight = 1e-6, kLeastChordHeight = 1e-10;
+    const Bounds box = boundsOf(curve);
+    const double size = std::max(distance(box.min, box.max), 1e-4 * std::max(maxNorm(box.min), 1e-100));
+    FlattenRequest request{tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size) : kDefaultChordHeight * size,
+                           first, next, context};
+    return sendMessage(curve, CM_FLATTEN, &request);
+}
+
+int hostIsCurveClosed(ObjectList* loop) {
+    const ListMembers curves = membersOf(loop);
+    return curves.size() == 1 && isA(curves.front(), shapeClasses.curve) && endsWhereItStarts(curves.front());
+}

@@ -1,0 +1,164 @@
+// The class "fill". Its children are the curves of its boundary.
+#include "standin/orvane/shapes/fill.h"
+
+#include "common/drawing.h"
+#include "common/streams.h"
+#include "host/fill.h"
+#include "standin/orvane/shapes/basics.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/sampling.h"
+#include "standin/orvane/streams.h"
+#include "standin/orvane/view/marks.h"
+
+namespace standin {
+namespace {
+
+constexpr double kDefaultHatchSpacing = 0.5;
+constexpr double kChordPixels = 0.2;
+
+// As fractions of the fill's size: the finest outline that is worked out, however far the view is zoomed in, and
+// the gap between two curves that still continue each other.
+constexpr double kLeastChordHeight = 1e-6;
+constexpr double kJoinGap = 1e-4;
+
+// Continues the loop with a piece that touches one of its ends, in whichever direction either runs.
+bool join(Polyline& loop, Polyline& piece, double gap) {
+    const auto touchesPiece = [&](const Vec3& point) {
+        return distance(point, piece.front()) <= gap || distance(point, piece.back()) <= gap;
+    };
+    if (!touchesPiece(loop.back())) {
+        if (!touchesPiece(loop.front())) return false;
+        std::ranges::reverse(loop);
+    }
+    if (distance(loop.back(), piece.back()) < distance(loop.back(), piece.front())) std::ranges::reverse(piece);
+    loop.insert(loop.end(), piece.begin() + 1, piece.end());
+    return true;
+}
+
+// The boundary as polygons. A curve that does not continue the one before it starts another.
+std::vector<Polyline> loopsOf(FillObject& fill) {
+    const Bounds box = boundsOf(&fill);
+    const double size = distance(box.min, box.max), gap = kJoinGap * size;
+    std::vector<Polyline> loops;
+    for (Polyline& piece : flatten(&fill, std::max(pixelsToWorld(kChordPixels), kLeastChordHeight * size))) {
+        const bool isOpen = !loops.empty() && distance(loops.back().front(), loops.back().back()) > gap;
+        if (!isOpen || !join(loops.back(), piece, gap)) loops.push_back(std::move(piece));
+    }
+    return loops;
+}
+
+// By the even-odd rule, on the screen.
+bool covers(FillObject& fill, double x, double y) {
+    bool inside = false;
+    for (const Polyline& loop : loopsOf(fill)) {
+        Vec3 from = worldToScreen(loop.back());
+        for (const Vec3& corner : loop) {
+            const Vec3 to = worldToScreen(corner);
+            if ((from.y > y) != (to.y > y) && x < std::lerp(from.x, to.x, (y - from.y) / (to.y - from.y)))
+                inside = !inside;
+            from = to;
+        }
+    }
+    return inside;
+}
+
+// Takes a new list as the boundary; false for null.
+bool setBoundary(FillObject& fill, ObjectList* boundary) {
+    if (!boundary) return false;
+    release(fill.boundary);
+    fill.boundary = retain(boundary);
+    return true;
+}
+
+int createFill(FillObject** slot) {
+    if (!createRecord(shapeClasses.fill, slot)) return 1;
+    (*slot)->hatchSpacing = kDefaultHatchSpacing;
+    return 0;
+}
+
+int copyFill(FillObject& source, ObjectHeader** slot) {
+    FillObject* copy = beginCopy(shapeClasses.fill, source, slot);
+    if (!copy) return 1;
+    copy->hatchSpacing = source.hatchSpacing;
+    if (source.boundary) return setBoundary(*copy, hostDuplicateObjectList(source.boundary, 1)) ? 0 : 1;
+    release(copy->boundary);
+    return 0;
+}
+
+int streamFill(FillObject& fill, ObjectStream* stream, MessageArg slot) {
+    StreamTotal total;
+    total += sendToParent(shapeClasses.fill, CM_STREAM, &fill, stream, slot);
+    total += hostStreamFields(stream, "d", &fill.hatchSpacing);
+    if (!stream->isReading()) {
+        total += hostWriteObject(stream, fill.boundary);
+        return total.result();
+    }
+    ObjectHeader* read = nullptr;
+    total += hostReadObject(stream, &read);
+    const Held<> holder(read);
+    ObjectList* boundary = objectAs<ObjectList>(read, "group");
+    if (boundary != read || !std::ranges::all_of(membersOf(boundary), isDrawable))
+        return failStream(stream, "a fill has no valid boundary");
+    setBoundary(fill, boundary);
+    return total.result();
+}
+
+int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
+    for (ObjectHeader* curve : membersOf(fill.boundary)) visit(curve, context);
+    return 0;
+}
+
+int transformFill(FillObject& fill, const Matrix4& matrix) {
+    int status = 0;
+    for (ObjectHeader*& curve : membersOf(fill.boundary))
+        if (transformHeld(curve, matrix) != 0) status = 1;
+    return status;
+}
+
+int drawFill(FillObject& fill) {
+    sendToParent(shapeClasses.fill, CM_DRAW, &fill);
+    fillLoops(loopsOf(fill));
+    return 0;
+}
+
+int hitTest(FillObject& fill, HitTestRequest& request) {
+    if (!covers(fill, request.point[0], request.point[1]))
+        return answerFromMembers(shapeClasses.fill, &fill, CM_HIT_TEST, &request, {}, {});
+    store(request.distance, 0.0);
+    store(request.parameter, 0.0);
+    return 0;
+}
+
+int meetsSelectionRect(FillObject& fill) {
+    const PixelRect& rect = *hostGetSelectionRect();
+    return covers(fill, rect.left, rect.top) || answerFromMembers(shapeClasses.fill, &fill, CM_RECT_HIT, {}, {}, {});
+}
+
+int fillProc(FillObject* fill, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_CREATE:        return createFill(a.as<FillObject*>());
+    case CM_COPY:          return copyFill(*fill, a.as<ObjectHeader*>());
+    case CM_STREAM:        return streamFill(*fill, a.as<ObjectStream>(), b);
+    case CM_ENUM_CHILDREN: return visitBoundary(*fill, a.asProc<ObjectProc>(), b.as<void>());
+    case CM_TRANSFORM:     return transformFill(*fill, *a.as<const Matrix4>());
+    case CM_DRAW:          return drawFill(*fill);
+    case CM_HIT_TEST:      return hitTest(*fill, *a.as<HitTestRequest>());
+    case CM_RECT_HIT:      return meetsSelectionRect(*fill);
+    case CM_DESTROY:
+        release(fill->boundary);
+        return sendToParent(shapeClasses.fill, message, fill);
+    default: return answerFromMembers(shapeClasses.fill, fill, message, a, b, c);
+    }
+}
+
+} // namespace
+
+ObjectHeader* makeFill(const ObjectList* boundary) {
+    Owned<FillObject> fill(membersOf(boundary).empty() ? nullptr : newShape<FillObject>(shapeClasses.fill));
+    return fill && setBoundary(*fill, hostDuplicateObjectList(boundary, 1)) ? fill.release() : nullptr;
+}
+
+void registerFillClass() { shapeClasses.fill = registerClass<fillProc>("fill", shapeClasses.generic); }
+
+} // namespace standin

@@ -1,0 +1,129 @@
+// Point handles, and their links to the key points of other objects.
+#include "host/points.h"
+
+#include "common/vec3.h"
+#include "host/tracking.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/points.h"
+
+#include <unordered_map>
+
+namespace standin {
+namespace {
+
+// A handle lies on a key point when they agree to this fraction of their coordinates, or of one unit.
+constexpr double kLinkTolerance = 1e-9;
+
+struct Link {
+    ObjectHeader* dependant = nullptr; // holds the handle
+    ObjectHeader* source = nullptr;    // null for a handle that is not linked
+    std::size_t keyPoint = 0;
+};
+
+struct PointHandles {
+    std::unordered_map<const Vec3*, Link> links; // one for every handle that is alive
+    std::unordered_multimap<const ObjectHeader*, const Vec3*> bySource;
+};
+
+PointHandles& pointHandles() {
+    static auto& handles = *new PointHandles; // objects may be destroyed until the process ends
+    return handles;
+}
+
+struct KeyPoint {
+    Vec3 point;
+    const Vec3* address; // only for comparing: it may be that of a temporary
+};
+
+std::vector<KeyPoint> keyPointsOf(ObjectHeader* object) {
+    std::vector<KeyPoint> points;
+    const HandleProc collect = [](const Vec3& point, void* context, int) {
+        guarded([&] { static_cast<std::vector<KeyPoint>*>(context)->push_back({point, &point}); });
+    };
+    hostForEachKeyPoint(object, collect, &points, 0);
+    return points;
+}
+
+void unlink(const Vec3* handle, Link& link) {
+    auto& bySource = pointHandles().bySource;
+    const auto [first, last] = bySource.equal_range(link.source);
+    const auto entry = std::find_if(first, last, [&](const auto& other) { return other.second == handle; });
+    if (entry != last) bySource.erase(entry);
+    link = {};
+}
+
+void updateDependants(ObjectHeader* source) {
+    PointHandles& handles = pointHandles();
+    std::vector<ObjectHeader*> dependants;
+    for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry) {
+        ObjectHeader* dependant = handles.links.at(entry->second).dependant;
+        if (std::ranges::find(dependants, dependant) == dependants.end()) dependants.push_back(dependant);
+    }
+    for (ObjectHeader* dependant : dependants) updateLinked(dependant);
+}
+
+void forgetSource(ObjectHeader* source) {
+    PointHandles& handles = pointHandles();
+    for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry)
+        handles.links.at(entry->second) = {};
+    handles.bySource.erase(source);
+}
+
+} // namespace
+
+void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
+
+int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
+    if (dependant == source) return 0;
+    return guarded(0, [&] {
+        PointHandles& handles = pointHandles();
+        const std::vector<KeyPoint> targets = keyPointsOf(source);
+        int count = 0;
+        for (const KeyPoint& own : keyPointsOf(dependant)) {
+            const auto link = handles.links.find(own.address);
+            const auto target = std::ranges::find_if(targets, [&](const KeyPoint& other) {
+                return distance(own.point, other.point) <= kLinkTolerance * std::max(1.0, maxNorm(own.point));
+            });
+            if (link == handles.links.end() || target == targets.end()) continue;
+            unlink(own.address, link->second);
+            handles.bySource.emplace(source, own.address);
+            link->second = {dependant, source, static_cast<std::size_t>(target - targets.begin())};
+            ++count;
+        }
+        return count;
+    });
+}
+
+} // namespace standin
+
+using namespace standin;
+
+PointHandle hostNewPoint(const Vec3& point) {
+    return guarded(nullptr, [&]() -> PointHandle {
+        HostBlock<Vec3> handle(allocateBlock<Vec3>());
+        if (!handle) return nullptr;
+        *handle = point;
+        pointHandles().links[handle.get()] = {};
+        return handle.release();
+    });
+}
+
+void hostSetPoint(PointHandle handle, const Vec3& point) {
+    if (handle) *handle = point;
+}
+
+int hostRefreshPoint(PointHandle handle) {
+    const auto entry = pointHandles().links.find(handle);
+    if (entry == pointHandles().links.end() || !entry->second.source) return 0;
+    const Link link = entry->second;
+    return guarded(0, [&]() -> int {
+        const std::vector<KeyPoint> points = keyPointsOf(link.source);
+        if (link.keyPoint >= points.size()) return 0;
+        return std::exchange(*handle, points[link.keyPoint].point) != points[link.keyPoint].point;
+    });
+}
+
+void hostFreePoint(PointHandle* handle) {
+    if (auto entry = pointHandles().links.extract(*handle)) unlink(*handle, entry.mapped());
+    freeBlock(*handle);
+}

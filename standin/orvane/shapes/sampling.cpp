@@ -1,0 +1,135 @@
+// Polylines that stand for a curve of any class, and the search for its nearest point.
+#include "standin/orvane/shapes/sampling.h"
+
+#include "common/matrix4.h"
+#include "common/objects.h"
+#include "host/curves.h"
+#include "host/view.h"
+#include "standin/orvane/shapes/basics.h"
+
+namespace standin {
+namespace {
+
+// The chord height of samples, as a fraction of the curve's size: a hundred or so for a circle, each chord flat
+// enough to start Newton's method from.
+constexpr double kSampleChordHeight = 2e-4;
+
+// What rounding does to a computed point, as a fraction of its coordinates, with room to spare.
+constexpr double kRoundingNoise = 1e-13;
+
+// Ends closer than this fraction of the curve's size are one point.
+constexpr double kClosureGap = 1e-9;
+
+constexpr int kMaxSampleDepth = 12;
+constexpr int kBisections = 52; // one for each bit of a parameter
+
+// A fraction of the curve's size, but never less than its points can be trusted.
+double scaledTolerance(ObjectHeader* curve, double fraction) {
+    const Bounds box = boundsOf(curve);
+    return std::max(fraction * distance(box.min, box.max),
+                    kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max)));
+}
+
+double largestScale(const Matrix4& m) {
+    return std::max({length(columnOf(m, 0)), length(columnOf(m, 1)), length(columnOf(m, 2))});
+}
+
+// Two inner points are tested, since the middle of an S lies on its chord.
+void sampleUpTo(ObjectHeader* curve, const CurveSample& end, double tolerance, int depth,
+                std::vector<CurveSample>& samples) {
+    const CurveSample start = samples.back();
+    const auto strays = [&](double fraction) {
+        return segmentDistance(start.point, end.point, pointAt(curve, std::lerp(start.t, end.t, fraction))) >
+               tolerance;
+    };
+    if (depth == kMaxSampleDepth || !(strays(1.0 / 3) || strays(2.0 / 3))) return samples.push_back(end);
+    const double middle = (start.t + end.t) / 2;
+    sampleUpTo(curve, {middle, pointAt(curve, middle)}, tolerance, depth + 1, samples);
+    sampleUpTo(curve, end, tolerance, depth + 1, samples);
+}
+
+// The nearest place between two parameters, by bisection on whether the curve still approaches the target.
+CurveSample nearestBetween(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target, double low,
+                           double high) {
+    const auto imageAt = [&](double t) { return transformPoint(mapping, pointAt(curve, t)); };
+    const auto approaches = [&](double t) {
+        return dot(target - imageAt(t), transformDirection(mapping, tangentAt(curve, t))) > 0;
+    };
+    if (!approaches(low)) high = low;
+    if (approaches(high)) low = high;
+    for (int step = 0; step < kBisections && low < high; ++step) {
+        const double middle = (low + high) / 2;
+        (approaches(middle) ? low : high) = middle;
+    }
+    return {high, imageAt(high)};
+}
+
+} // namespace
+
+Vec3 pointAt(ObjectHeader* curve, double t) {
+    Vec3 point{};
+    hostEvalCurvePoint(curve, t, point);
+    return point;
+}
+
+Vec3 tangentAt(ObjectHeader* curve, double t) {
+    Vec3 tangent{};
+    hostEvalCurve(curve, t, 1, t < 1 ? 1 : -1, tangent);
+    return tangent;
+}
+
+bool endsWhereItStarts(ObjectHeader* curve) {
+    const double gap = scaledTolerance(curve, kClosureGap);
+    const Vec3 start = pointAt(curve, 0);
+    const auto isAway = [&](double t) { return distance(start, pointAt(curve, t)) > gap; };
+    return !isAway(1) && (isAway(0.5) || isAway(0.3));
+}
+
+double pixelsToWorld(double pixels) { return pixels / largestScale(*hostGetViewMatrix()); }
+
+std::vector<Polyline> flatten(ObjectHeader* object, double tolerance) {
+    // The callbacks are called from other modules, so they must not throw.
+    const PointProc first = [](const Vec3& point, void* context) {
+        guarded([&] { static_cast<std::vector<Polyline>*>(context)->push_back({point}); });
+    };
+    const PointProc next = [](const Vec3& point, void* context) {
+        auto& polylines = *static_cast<std::vector<Polyline>*>(context);
+        if (!polylines.empty()) guarded([&] { polylines.back().push_back(point); });
+    };
+    std::vector<Polyline> polylines;
+    hostFlattenObject(object, tolerance, first, next, &polylines);
+    return polylines;
+}
+
+// Only the curve's class knows how much detail it has, so the search starts from as many steps as the class
+// needs to flatten it.
+CurveSamples sampleCurve(ObjectHeader* curve) {
+    const double tolerance = scaledTolerance(curve, kSampleChordHeight);
+    const std::vector<Polyline> flat = flatten(curve, tolerance);
+    const std::size_t steps = flat.empty() || flat[0].size() < 2 ? 16 : flat[0].size() - 1;
+
+    CurveSamples result{{{0, pointAt(curve, 0)}}, 4 * tolerance};
+    for (std::size_t i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        sampleUpTo(curve, {t, pointAt(curve, t)}, tolerance, 0, result.samples);
+    }
+    return result;
+}
+
+CurveSample nearestSample(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target) {
+    auto [samples, slack] = sampleCurve(curve);
+    for (CurveSample& sample : samples) sample.point = transformPoint(mapping, sample.point);
+    slack *= largestScale(mapping);
+
+    CurveSample best = *std::ranges::min_element(
+        samples, {}, [&](const CurveSample& sample) { return distanceSquared(sample.point, target); });
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double bestDistance = distance(best.point, target);
+        if (segmentDistance(samples[i - 1].point, samples[i].point, target) > bestDistance + slack) continue;
+        const CurveSample found = nearestBetween(curve, mapping, target, samples[i - 1].t, samples[i].t);
+        if (distance(found.point, target) < bestDistance) best = found;
+    }
+    return best;
+}
+
+} // namespace standin

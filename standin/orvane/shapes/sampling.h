@@ -1,0 +1,39 @@
+// Polylines that stand for a curve of any class, and the search for its nearest point.
+#pragma once
+
+#include "host/objects.h"
+
+#include <vector>
+
+namespace standin {
+
+// A refused evaluation gives the zero vector.
+Vec3 pointAt(ObjectHeader* curve, double t);
+Vec3 tangentAt(ObjectHeader* curve, double t);
+
+bool endsWhereItStarts(ObjectHeader* curve);
+
+// The world length that covers at most about this many pixels in the current view.
+double pixelsToWorld(double pixels);
+
+using Polyline = std::vector<Vec3>;
+
+// The object's answer to CM_FLATTEN.
+std::vector<Polyline> flatten(ObjectHeader* object, double tolerance);
+
+struct CurveSample {
+    double t;
+    Vec3 point;
+};
+
+struct CurveSamples {
+    std::vector<CurveSample> samples; // at least two, from t = 0 to 1
+    double slack;                     // the curve strays no farther from their chords
+};
+
+CurveSamples sampleCurve(ObjectHeader* curve);
+
+// The place of the curve whose image under the matrix is nearest to `target`, with that image.
+CurveSample nearestSample(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target);
+
+} // namespace standin

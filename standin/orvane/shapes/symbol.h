@@ -1,0 +1,21 @@
+// Symbols: a master holds the members once, and each instance shows them in a place of its own.
+#pragma once
+
+#include "host/shapes.h"
+#include "standin/orvane/api.h"
+
+#include <string_view>
+
+namespace standin {
+
+// A new master, made like a clump; a long name is cut. Null without memory, and for a symbol that is nested too
+// deeply or stands for too many objects.
+STANDIN_API SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matrix4& matrix);
+
+// A new instance whose members show their own colours; null without memory.
+STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
+
+// A new list of copies of the master's members, where the instance shows them; null without memory.
+ObjectList* placedMembersOf(const SymbolInstance& instance);
+
+} // namespace standin

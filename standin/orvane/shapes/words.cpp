@@ -1,0 +1,104 @@
+// The script words that make the host's own objects and ask about curves.
+#include "standin/orvane/script/words.h"
+
+#include "host/curves.h"
+#include "host/document.h"
+#include "host/view.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/conic_class.h"
+#include "standin/orvane/shapes/fill.h"
+#include "standin/orvane/shapes/intersection.h"
+#include "standin/orvane/shapes/points.h"
+#include "standin/orvane/shapes/symbol.h"
+
+namespace standin {
+namespace {
+
+constexpr double kIntersectionTolerance = 1e-6;
+
+template <class Record>
+Record* made(Record* object, const char* refusal) {
+    if (!object) fail(ERR_RANGE, refusal);
+    return object;
+}
+
+Value listOfMade(ObjectHeader* object, const char* refusal) { return Value::listOf(made(object, refusal)); }
+
+ObjectHeader* makePoint(const Vec3& point) { return made(hostMakeLineObject(point, point), "no such point"); }
+
+Value makeClump(ObjectList* members) {
+    ObjectList* grouped = nullptr;
+    hostGroupObjectList(members, 0, &grouped);
+    return made<ObjectHeader>(grouped, "a clump needs members");
+}
+
+Value placeSymbol(ObjectHeader* symbol, const Matrix4& place) {
+    if (!isA(symbol, shapeClasses.symbolMaster)) fail(ERR_TYPE, "not a symbol");
+    return listOfMade(makeInstance(static_cast<SymbolMaster*>(symbol), place), "out of memory");
+}
+
+Vec3 curvePoint(ObjectHeader* curve, double t) {
+    Vec3 point;
+    if (hostEvalCurvePoint(curve, t, point) != 0) fail(ERR_RANGE, "the object has no point at that parameter");
+    return point;
+}
+
+Value curvePiece(ObjectHeader* curve, double t0, double t1) {
+    ObjectHeader* piece = nullptr;
+    hostCopyCurvePiece(curve, t0, t1, &piece);
+    return listOfMade(piece, "the object has no such piece");
+}
+
+Value toSpline(ObjectHeader* curve) {
+    ObjectHeader* spline = nullptr;
+    hostApproxBySpline(curve, 0, &spline);
+    return listOfMade(spline, "the object cannot become a spline");
+}
+
+std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
+    std::vector<Value> points;
+    for (const Contact& contact : findContacts(first, second, kIntersectionTolerance)) points.emplace_back(contact.point);
+    return points;
+}
+
+void defineMakers() {
+    defineWord("aLine", [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), "no such line"); });
+    defineWord("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
+        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)), "the arc has no radius");
+    });
+    defineWord("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
+        return listOfMade(hostMakeArc3Points(start, middle, end), "the three points lie on one line");
+    });
+    defineWord("aCircle", [](Vec3 centre, double radius) {
+        const Vec3 start = centre + *hostGetAxisVector(0) * std::max(radius, 0.0);
+        return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), "the radius must be above 0");
+    });
+    defineWord("aEllipse", [](Vec3 centre, Vec3 xAxis, Vec3 yAxis, double start, double end) {
+        return listOfMade(makeEllipse({centre, xAxis, yAxis, start, end - start}),
+                          "the sweep must be above 0 and at most one turn");
+    });
+    defineWord("aFill", [](ObjectList* boundary) { return listOfMade(makeFill(boundary), "a fill needs a boundary"); });
+    defineWord("aClump", makeClump);
+    defineWord("aSymbol", [](ObjectList* members, const std::string& name, Matrix4 matrix) {
+        return listOfMade(makeSymbol(members, name, matrix), "the symbol is too large");
+    });
+    defineWord("aInstance", placeSymbol);
+    defineWord("aDrawPoint", [](Vec3 point) { hostAddObjectToDrawing(makePoint(point), 1); });
+}
+
+void defineQueries() {
+    defineWord("aMembers", [](ObjectHeader* object) {
+        return Value(made<ObjectHeader>(hostGetMemberList(object), "out of memory"));
+    });
+    defineWord("aCurvePoint", curvePoint);
+    defineWord("aCurvePiece", curvePiece);
+    defineWord("aToSpline", toSpline);
+    defineWord("aIntersections", intersections);
+    defineWord("aLinkPoints", linkPoints);
+}
+
+const WordSet kMakers(defineMakers);
+const WordSet kQueries(defineQueries);
+
+} // namespace
+} // namespace standin

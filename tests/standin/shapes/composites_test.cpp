@@ -1,0 +1,174 @@
+#include "common/attributes.h"
+#include "common/drawing.h"
+#include "host/fill.h"
+#include "host/points.h"
+#include "standin/orvane/shapes/points.h"
+#include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/view/mouse.h"
+#include "tests/standin/shapes/shape_makers.h"
+#include "tests/support/scripts.h"
+
+namespace {
+
+Owned<> clumpOf(const Owned<ObjectList>& members) {
+    ObjectList* grouped = nullptr;
+    if (hostGroupObjectList(members.get(), 0, &grouped) != 0) return nullptr;
+    return duplicate(membersOf(Owned<ObjectList>(grouped).get()).front());
+}
+
+Owned<> instanceOf(const Owned<ObjectList>& members, const Matrix4& symbolMatrix, const Matrix4& place) {
+    SymbolMaster* master = standin::makeSymbol(members.get(), "part", symbolMatrix);
+    return Owned<>(master ? standin::makeInstance(master, place) : nullptr);
+}
+
+// A triangle whose sides do not all run the same way, with a round hole.
+Owned<ObjectList> plate() {
+    return listOf(line({4, 0, 0}, {}), line({4, 0, 0}, {0, 4, 0}), line({}, {0, 4, 0}),
+                  circle({1, 1, 0}, 0.5));
+}
+
+class Composites : public HostTest {};
+
+TEST_F(Composites, AreCopiedTransformedAndStoredWithTheirMembers) {
+    const Owned<> composites[] = {clumpOf(plate()), Owned<>(fillMake(plate().get())),
+                                  instanceOf(plate(), kIdentityMatrix, kIdentityMatrix)};
+    for (const Owned<>& composite : composites) {
+        SCOPED_TRACE(standin::className(composite->classId));
+        Owned<> copy = duplicate(composite.get());
+        transform(copy, scalingMatrix({-2, 1, 1}));
+        EXPECT_TRUE(boundsAreNear(boundsOf(composite.get()), {{}, {4, 4, 0}}));
+
+        const Bytes bytes = storedBytes(copy.get());
+        const Owned<> read = objectFromBytes(bytes);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(boundsAreNear(boundsOf(read.get()), {{-8, 0, 0}, {0, 4, 0}}));
+        const Owned<ObjectList> members(hostGetMemberList(read.get()));
+        ASSERT_EQ(membersOf(members.get()).size(), 4);
+        EXPECT_TRUE(hostIsObjectOfClass(members->objects[3], "ellipse"));
+
+        for (std::size_t size = 0; size < bytes.size(); size += 7)
+            EXPECT_FALSE(objectFromBytes({bytes.data(), size}));
+        withEachAllocationFailing([&] {
+            if (ObjectHeader* made = nullptr; hostDuplicateObject(composite.get(), &made) == 0) dispose(made);
+            objectFromBytes(bytes);
+        });
+    }
+}
+
+TEST_F(Composites, TwoClumpsOfOneListDoNotShareAChain) {
+    const Owned<ObjectList> members = plate();
+    ObjectList *first = nullptr, *second = nullptr;
+    ASSERT_EQ(hostGroupObjectList(members.get(), 0, &first), 0);
+    ASSERT_EQ(hostGroupObjectList(members.get(), 0, &second), 0);
+    EXPECT_EQ(static_cast<ClumpObject*>(first->objects[0])->firstMember, members->objects[0]);
+    dispose(first);
+
+    EXPECT_EQ(setAttribute(second->objects[0], "colorno", 5), OP_OK);
+    int count = 0;
+    for (ObjectHeader* m = static_cast<ClumpObject*>(second->objects[0])->firstMember; m; m = m->next)
+        count += m->color == 5;
+    EXPECT_EQ(count, 4);
+    EXPECT_NE(members->objects[0]->color, 5);
+    dispose(second);
+}
+
+TEST_F(Composites, AnInstanceAppliesTheSymbolMatrixAndThenItsOwn) {
+    const Owned<> inner =
+        instanceOf(listOf(line({}, {1, 0, 0})), translationMatrix({1, 0, 0}), rotationMatrix(kUp, 0.25));
+    const Owned<> outer =
+        instanceOf(listOf(duplicate(inner.get())), kIdentityMatrix, translationMatrix({0, 0, 5}));
+    EXPECT_TRUE(boundsAreNear(boundsOf(outer.get()), {{0, 1, 5}, {0, 2, 5}}));
+
+    Bounds untransformed{};
+    hostForEachChild(
+        inner.get(), [](ObjectHeader* child, void* box) { *static_cast<Bounds*>(box) = boundsOf(child); },
+        &untransformed);
+    EXPECT_TRUE(boundsAreNear(untransformed, {{}, {1, 0, 0}}));
+
+    const Owned<> read =
+        objectFromBytes(storedBytes(listOf(duplicate(inner.get()), duplicate(inner.get())).get()));
+    ObjectHeader* const* pair = static_cast<ObjectList&>(*read).objects;
+    EXPECT_EQ(static_cast<SymbolInstance*>(pair[0])->master, static_cast<SymbolInstance*>(pair[1])->master);
+}
+
+TEST_F(Composites, SymbolsCannotMultiplyWithoutBound) {
+    Owned<> nested = line({}, {1, 0, 0});
+    int depth = 0;
+    for (; nested && depth < 40; ++depth)
+        nested = instanceOf(listOf(duplicate(nested.get()), duplicate(nested.get())), kIdentityMatrix,
+                            kIdentityMatrix);
+    EXPECT_EQ(depth, 19);
+}
+
+TEST_F(Composites, AFillCoversItsAreaButNotItsHole) {
+    const Owned<> fill(fillMake(plate().get()));
+    const std::pair<Vec3, double> probes[] = {
+        {{2, 1, 0}, 0}, {{0.2, 3, 0}, 0}, {{1, 1.25, 0}, 0.25}, {{2, -1, 0}, 1}};
+    for (const auto& [point, away] : probes) {
+        double pixels = -1;
+        ASSERT_EQ(hostGetNearestPoint(fill.get(), worldToScreen(point), 1, &pixels, nullptr, nullptr), 0);
+        EXPECT_NEAR(pixels / 96, away, 1e-9) << point;
+        PixelPoint pixel;
+        hostMapWorldToPixel(point, pixel);
+        EXPECT_EQ(standin::meetsRect(fill.get(), {pixel.x, pixel.y, pixel.x + 2, pixel.y + 2}), away == 0)
+            << point;
+    }
+}
+
+// The least class that follows other geometry, as a dimension does.
+struct Follower : ObjectHeader {
+    PointHandle point;
+    int changes;
+};
+
+int followerProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = hostClassIdByName("follower");
+    switch (message) {
+    case CM_CREATE:        return createRecord(self, a.as<Follower*>()) ? 0 : 1;
+    case CM_UPDATE_LINKED: follower->changes += hostRefreshPoint(follower->point); return 0;
+    case CM_ENUM_HANDLES:
+        a.asProc<HandleProc>()(*follower->point, b.as<void>(), c.asInt());
+        return c.asInt() + 1;
+    case CM_DESTROY: hostFreePoint(&follower->point); [[fallthrough]];
+    default:         return sendToParent(self, message, follower, a, b, c);
+    }
+}
+
+const ModuleSetUp followerClass([] {
+    registerClass<followerProc>("follower", hostClassIdByName("gobject"));
+});
+
+TEST_F(Composites, APointHandleFollowsItsGeometryWhileBothLive) {
+    Owned<> source = line({}, {1, 0, 0});
+    Owned<Follower> followers[2];
+    for (Owned<Follower>& follower : followers) {
+        follower.reset(static_cast<Follower*>(hostNewObject(hostClassIdByName("follower"))));
+        follower->point = hostNewPoint({1, 0, 0});
+        EXPECT_EQ(standin::linkPoints(follower.get(), source.get()), 1);
+    }
+    followers[1].reset();
+
+    setAttribute(source.get(), "pt0", Vec3{-1, 0, 0});
+    EXPECT_EQ(followers[0]->changes, 0);
+    transform(source, translationMatrix({0, 2, 0}));
+    EXPECT_EQ(followers[0]->changes, 1);
+    source.reset();
+    EXPECT_EQ(hostRefreshPoint(followers[0]->point), 0);
+    EXPECT_TRUE(isNear(*followers[0]->point, {1, 2, 0}));
+}
+
+TEST_F(Composites, ScriptsMakeAndQuestionThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[0 0] 5 aCircle [3 0] [3 9] aLine aIntersections", "[[3 4 0]]"},
+        {"[1 0] [0 0] [-1 0] aArc 0.5 1 aCurvePiece 0 aCurvePoint", "[0 1 0]"},
+        {"[0 0] [1 1] [2 0] aArc3 /radius aGet", "1"},
+        {"[0 0] [2 0] [0 1] 0 1 aEllipse aFill aClump (plate) [1 0 0 1  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol "
+         "[2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1] aInstance aMembers aMembers aMembers /ctrpt aGet",
+         "[2 0 0]"},
+        {"[1 2 3] aDrawPoint aAll /pt1 aGet", "[1 2 3]"},
+    };
+    for (const auto& [script, result] : cases) EXPECT_EQ(resultOf(script), result);
+    EXPECT_EQ(outcomeOf("[0 0] [1 1] [2 2] aArc3").status, ERR_RANGE);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "common/attributes.h"
+#include "common/drawing.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/standin/shapes/shape_makers.h"
+
+namespace {
+
+using std::numbers::pi;
+
+class Curves : public HostTest {};
+
+// One curve of each kind, with its length in closed form or from a table of elliptic integrals.
+class EachCurve : public HostTest, public testing::WithParamInterface<int> {
+protected:
+    static Owned<> make() {
+        Owned<> kinds[] = {line({1, 1, 0}, {4, 5, 0}), arc({2, 0, 0}, {}, {0, -7, 0}),
+                           Owned<>(hostMakeArc3Points({0, 0, 0}, {1, 1, 0}, {2, 0, 0})), circle({1, 1, 0}, 3),
+                           ellipse({1, 0, 0}, 1, 2, 0.125, 0.625)};
+        transform(kinds[GetParam()], tilt());
+        return std::move(kinds[GetParam()]);
+    }
+    static double trueLength() { return std::array{5.0, 3 * pi, pi, 6 * pi, 4.844224110273838}[GetParam()]; }
+
+    static void expectSameCurve(const Owned<>& actual, const std::function<Vec3(double)>& expected) {
+        for (const double t : {0.0, 0.2, 0.55, 1.0})
+            EXPECT_TRUE(isNear(pointOn(actual, t), expected(t))) << t;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EachCurve, testing::Range(0, 5));
+
+TEST_P(EachCurve, HasItsTrueLength) {
+    const Owned<> curve = make();
+    double measured = 0, integrated = 0;
+    ASSERT_EQ(hostMeasureCurve(curve.get(), 0, 1, 1e-10, &measured), 0);
+    ASSERT_EQ(hostCalcCurveLength(curve.get(), 0, 1, 1e-10, &integrated), 0);
+    EXPECT_NEAR(measured, trueLength(), 1e-10);
+    EXPECT_NEAR(integrated, trueLength(), 1e-10);
+
+    const standin::Recorder recorder;
+    hostDrawObject(curve.get());
+    EXPECT_NEAR(recorder.worldLength(), trueLength(), 0.002 * trueLength());
+}
+
+TEST_P(EachCurve, HasTheDerivativesOfItsPoints) {
+    const Owned<> curve = make();
+    constexpr double h = 1e-4;
+    for (const double t : {-0.2, 0.4, 1.3}) {
+        const Vec3 before = pointOn(curve, t - h), after = pointOn(curve, t + h);
+        Vec3 first, second;
+        ASSERT_EQ(hostEvalCurve(curve.get(), t, 1, 1, first), 0);
+        ASSERT_EQ(hostEvalCurve(curve.get(), t, 2, 1, second), 0);
+        EXPECT_TRUE(isNear(first, (after - before) / (2 * h), 1e-5));
+        EXPECT_TRUE(isNear(second, (after + before - pointOn(curve, t) * 2) / (h * h), 1e-4));
+    }
+}
+
+TEST_P(EachCurve, HasTheBoxOfItsFlattenedPoints) {
+    const Owned<> curve = make();
+    Bounds box = boundsOf(pointOn(curve, 0));
+    const PointProc add = [](const Vec3& point, void* context) {
+        extend(*static_cast<Bounds*>(context), point);
+    };
+    ASSERT_EQ(hostFlattenObject(curve.get(), -1, add, add, &box), 0);
+    EXPECT_TRUE(boundsAreNear(boundsOf(curve.get()), box, 3e-5));
+}
+
+TEST_P(EachCurve, FollowsMirrorsAndShears) {
+    for (const Matrix4& matrix :
+         {scalingMatrix({-2, 2, 2}), frameMatrix({1, 0, 0}, {0.5, 3, 0}, kUp, {1, 2, 3})}) {
+        const Owned<> before = make();
+        Owned<> after = make();
+        after->color = 9;
+        transform(after, matrix);
+        expectSameCurve(after, [&](double t) { return transformPoint(matrix, pointOn(before, t)); });
+        EXPECT_EQ(after->color, 9);
+        const bool staysArc = hostIsObjectOfClass(before.get(), "arc") && hostIsMatMirrored(matrix);
+        EXPECT_EQ(hostIsObjectOfClass(after.get(), "arc") != 0, staysArc);
+    }
+}
+
+TEST_P(EachCurve, IsCutInEitherDirection) {
+    const Owned<> curve = make();
+    for (const auto& range : {std::pair{0.1, 0.7}, {0.9, 0.3}}) {
+        ObjectHeader* piece = duplicate(curve.get()).release();
+        ASSERT_EQ(hostTrimCurve(piece, range.first, range.second, &piece), 0);
+        EXPECT_FALSE(hostIsObjectOfClass(piece, "circle"));
+        expectSameCurve(Owned<>(piece),
+                        [&](double t) { return pointOn(curve, std::lerp(range.first, range.second, t)); });
+    }
+}
+
+TEST_P(EachCurve, IsStoredExactlyAndRefusedWhenDamaged) {
+    const Owned<> curve = make();
+    const Bytes bytes = storedBytes(curve.get());
+    const Owned<> read = objectFromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->classId, curve->classId);
+    EXPECT_EQ(storedBytes(read.get()), bytes);
+    expectSameCurve(read, [&](double t) { return pointOn(curve, t); });
+
+    Bytes damaged = bytes;
+    std::fill(damaged.end() - 40, damaged.end() - 20, 0xff);
+    EXPECT_FALSE(objectFromBytes(damaged));
+    EXPECT_FALSE(objectFromBytes(std::span(bytes).first(bytes.size() - 1)));
+}
+
+TEST_P(EachCurve, FindsTheFootOfAPerpendicular) {
+    const Owned<> curve = make();
+    Vec3 tangent;
+    hostEvalCurve(curve.get(), 0.37, 1, 1, tangent);
+
+    const Vec3 inSpace = pointOn(curve, 0.37) + withLength(cross(tangent, {1, 1, 1}), 0.1);
+    double t = 0, pixels = 0;
+    ProjectPointRequest request{&inSpace, &inSpace, &t, nullptr};
+    ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+    EXPECT_NEAR(t, 0.37, 1e-12);
+
+    const Vec3 onScreen = worldToScreen(pointOn(curve, 0.37) + withLength(cross(tangent, kUp), 3.0 / 96));
+    ASSERT_EQ(hostGetNearestPoint(curve.get(), onScreen, 0.1, &pixels, &t, nullptr), 0);
+    EXPECT_NEAR(t, 0.37, 1e-9);
+    EXPECT_NEAR(pixels, 3, 1e-9);
+}
+
+TEST_P(EachCurve, BecomesASplineThatLiesOnIt) {
+    const Owned<> curve = make(), spline = splineOf(curve);
+    ASSERT_TRUE(hostIsObjectOfClass(spline.get(), "spline"));
+    for (const double t : {0.0, 0.5, 1.0}) EXPECT_TRUE(isNear(pointOn(spline, t), pointOn(curve, t)));
+    double length = 0;
+    ASSERT_EQ(hostMeasureCurve(splineOf(spline).get(), 0, 1, 1e-10, &length), 0);
+    EXPECT_NEAR(length, trueLength(), 1e-9);
+}
+
+TEST_P(EachCurve, PutsADraggedHandleWhereItIsDropped) {
+    ObjectHeader* curve = make().release();
+    hostAddObjectToDrawing(curve, 0);
+    const Vec3 from = standin::handlesOf(curve)[0], to = from + Vec3{0.25, -0.5, 0};
+    ASSERT_TRUE(standin::selectHandle(curve, 0));
+    EXPECT_TRUE(isNear(standin::handlesOf(standin::dragObject(curve, from, to))[0], to));
+}
+
+TEST_F(Curves, ArcsRunAnticlockwiseAboutTheirNormal) {
+    const struct {
+        Vec3 end, normal;
+        double sweep;
+    } cases[] = {{{0, 5, 0}, kUp, 0.25},
+                 {{0, 5, 0}, {0, 0, -3}, 0.75},
+                 {{2, 1e-15, 0}, kUp, 1},
+                 {{2, -1e-15, 0}, kUp, 1}};
+    for (const auto& c : cases) {
+        const Owned<> made = arc({2, 0, 0}, {}, c.end, c.normal);
+        double radius = 0, sweep = 0;
+        ASSERT_EQ(hostQueryArc(made.get(), nullptr, &radius, &sweep), 0);
+        EXPECT_EQ(radius, 2);
+        EXPECT_EQ(sweep, c.sweep);
+        EXPECT_TRUE(isNear(*pointAttribute(made.get(), "endpt"), withLength(c.end, 2)));
+        EXPECT_TRUE(isNear(*pointAttribute(made.get(), "quartdir"), cross(unit(c.normal), {2, 0, 0})));
+    }
+    EXPECT_FALSE(arc({}, {}, {1, 0, 0}));
+    EXPECT_FALSE(hostMakeArc3Points({}, {1, 1, 1}, {3, 3, 3}));
+}
+
+TEST_F(Curves, ArcsAreJoinedAndClosed) {
+    const Owned<ObjectList> loop = listOf(arc({1, 0, 0}, {}, {0, 1, 0}));
+    ObjectHeader*& joined = loop->objects[0];
+    ASSERT_EQ(hostAddArcToList(&joined, {1, 0, 0}, {}, {-1, 0, 0}, kUp, 0), 0);
+    EXPECT_DOUBLE_EQ(*realAttribute(joined, "length"), pi);
+    EXPECT_FALSE(hostIsCurveClosed(loop.get()));
+    ASSERT_EQ(hostAddArcToList(&joined, {1, 0, 0}, {}, {1, 1e-7, 0}, kUp, 1), 0);
+    EXPECT_DOUBLE_EQ(*realAttribute(joined, "length"), 2 * pi);
+    EXPECT_TRUE(hostIsCurveClosed(loop.get()));
+    EXPECT_TRUE(hostIsCurveClosed(listOf(ellipse({}, 1, 2, 0.3, 1.3000001)).get()));
+}
+
+TEST_F(Curves, AttributesReshapeOrAreRefused) {
+    const Owned<> round = circle({1, 0, 0}, 1);
+    EXPECT_EQ(setAttribute(round.get(), "radius", 3.0), OP_OK);
+    EXPECT_EQ(setAttribute(round.get(), "sweep", 0.25), OP_OK);
+    EXPECT_EQ(setAttribute(round.get(), "sweep", 1.5), ERR_RANGE);
+    EXPECT_EQ(setAttribute(round.get(), "arrows", 2), OP_OK);
+    EXPECT_EQ(static_cast<ArcObject&>(*round).arrowFlags, kArrowAtEnd);
+    EXPECT_TRUE(isNear(*static_cast<ArcObject&>(*round).end, {1, 3, 0}));
+    EXPECT_FALSE(pointAttribute(round.get(), "pt0"));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "tests/standin/shapes/shape_makers.h"
+
+#include <random>
+
+namespace {
+
+constexpr double kTolerance = 1e-4;
+
+class Intersections : public HostTest {
+protected:
+    // The points, after checking that both parameters lead to each and that they are in order.
+    static std::vector<Vec3> intersect(const Owned<>& first, const Owned<>& second) {
+        IntersectRequest request{.first = first.get(), .second = second.get(), .tolerance = kTolerance};
+        std::vector<Vec3> points(
+            static_cast<std::size_t>(sendMessage(first.get(), CM_INTERSECT_ITERATOR, &request)));
+        double previous = 0;
+        for (int index = 0; Vec3 & point : points) {
+            double s = 0, t = 0;
+            request.getPoint(&request, index, &point);
+            request.getParameters(&request, index++, &s, &t);
+            EXPECT_TRUE(isNear(pointOn(first, s), point));
+            EXPECT_TRUE(isNear(pointOn(second, t), point, kTolerance));
+            EXPECT_LE(std::exchange(previous, s), s);
+        }
+        request.release(&request);
+        return points;
+    }
+
+    static void expectPoints(const std::vector<Vec3>& found, const std::vector<Vec3>& expected,
+                             double within) {
+        ASSERT_EQ(found.size(), expected.size());
+        for (const Vec3& point : expected) {
+            const auto away = [&](const Vec3& other) { return distance(other, point); };
+            EXPECT_TRUE(isNear(*std::ranges::min_element(found, {}, away), point, within));
+        }
+    }
+};
+
+TEST_F(Intersections, GiveTheClosedFormPointsInAnyPlane) {
+    const double third = std::sqrt(0.75), corner = std::sqrt(0.8), cap = std::sqrt(1 - 0.9998 * 0.9998);
+    struct {
+        const char* name;
+        Owned<> first, second;
+        std::vector<Vec3> points;
+        double within = 1e-9;
+    } cases[] = {
+        {"crossing lines", line({}, {2, 2, 0}), line({0, 2, 0}, {2, 0, 0}), {{1, 1, 0}}},
+        {"skew lines", line({}, {2, 2, 0}), line({0, 2, 0.001}, {2, 0, 0.001}), {}},
+        {"lines that stop short", line({}, {2, 0, 0}), line({1, 0.001, 0}, {1, 2, 0}), {}},
+        {"an end within reach", line({}, {2, 0, 0}), line({1, 5e-5, 0}, {2, 2, 0}), {{1, 0, 0}}, kTolerance},
+        {"a corner", line({}, {2, 0, 0}), line({2, 0, 0}, {2, 2, 1}), {{2, 0, 0}}},
+        {"overlapping lines", line({}, {2, 0, 0}), line({3, 0, 0}, {1, 0, 0}), {{1, 0, 0}, {2, 0, 0}}},
+        {"a point on a line", line({}, {2, 0, 0}), line({1, 0, 0}, {1, 0, 0}), {{1, 0, 0}}},
+        {"through the seam", circle({}, 1), line({-2, 0, 0}, {2, 0, 0}), {{1, 0, 0}, {-1, 0, 0}}},
+        {"a thin cap",
+         circle({}, 1),
+         line({-2, 0.9998, 0}, {2, 0.9998, 0}),
+         {{cap, 0.9998, 0}, {-cap, 0.9998, 0}}},
+        {"a tangent", circle({}, 5), line({-1, 7, 0}, {7, 1, 0}), {{3, 4, 0}}, 1e-5},
+        {"a tangent at the seam", circle({}, 1), line({1, -1, 0}, {1, 2, 0}), {{1, 0, 0}}, 1e-5},
+        {"a near tangent", circle({}, 1), line({-1, 1.00005, 0}, {2, 1.00005, 0}), {{0, 1, 0}}, 1e-3},
+        {"a fillet", line({-3, 1, 0}, {0, 1, 0}), arc({1, 0, 0}, {}, {0, 1, 0}), {{0, 1, 0}}},
+        {"a line through the plane", circle({}, 1), line({0, 1, -1}, {0, 1, 2}), {{0, 1, 0}}},
+        {"crossing circles", circle({}, 1), circle({1, 0, 0}, 1), {{0.5, third, 0}, {0.5, -third, 0}}},
+        {"concentric circles", circle({}, 1), circle({}, 1.001), {}},
+        {"circles in two planes", circle({}, 1), circle({}, 1, {0, 1, 0}), {{1, 0, 0}, {-1, 0, 0}}},
+        {"an arc on a circle", circle({}, 1), arc({0, -1, 0}, {}, {0, 1, 0}), {{0, 1, 0}, {0, -1, 0}}},
+        {"crossing ellipses",
+         ellipse({}, 2, 1),
+         ellipse({}, 1, 2),
+         {{corner, corner, 0}, {-corner, corner, 0}, {corner, -corner, 0}, {-corner, -corner, 0}}},
+        {"a circle in an ellipse", ellipse({}, 2, 1), circle({}, 1), {{0, 1, 0}, {0, -1, 0}}, 1e-5},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int turn = 0; turn < 2; ++turn) {
+            expectPoints(intersect(c.first, c.second), c.points, c.within);
+            expectPoints(intersect(c.second, c.first), c.points, c.within);
+            expectPoints(intersect(splineOf(c.first), c.second), c.points, c.within);
+            expectPoints(intersect(splineOf(c.second), splineOf(c.first)), c.points, c.within);
+            transform(c.first, tilt());
+            transform(c.second, tilt());
+            for (Vec3& point : c.points) point = transformPoint(tilt(), point);
+        }
+    }
+}
+
+TEST_F(Intersections, OfRandomCirclesAgreeWithTheRadicalLine) {
+    std::mt19937 random(1);
+    const auto between = [&](double low, double high) {
+        return std::lerp(low, high, random() / 4294967296.0);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const double r = between(0.1, 5), s = between(0.1, 5);
+        const Vec3 centre{between(-4, 4), between(-4, 4), 0};
+        const double d = length(centre), along = (d * d + r * r - s * s) / (2 * d);
+        if (std::min(std::abs(d - r - s), std::abs(d - std::abs(r - s))) < 2 * kTolerance) continue;
+        std::vector<Vec3> expected;
+        if (std::abs(along) < r) {
+            const Vec3 across = withLength(cross(kUp, centre), std::sqrt(r * r - along * along));
+            expected = {withLength(centre, along) + across, withLength(centre, along) - across};
+        }
+        expectPoints(intersect(circle({}, r), circle(centre, s)), expected, 1e-9);
+    }
+}
+
+TEST_F(Intersections, WithASegmentGiveBothParameters) {
+    double onCurve[2], onSegment[2];
+    const Owned<> round = circle({}, 1);
+    ASSERT_EQ(hostIntersectObjectSegment(round.get(), {0, -2, 0}, {0, 2, 0}, 2, onCurve, onSegment), 2);
+    EXPECT_NEAR(onCurve[0], 0.25, 1e-12);
+    EXPECT_NEAR(onSegment[0], 0.75, 1e-12);
+    EXPECT_EQ(hostIntersectObjectSegment(round.get(), {0, -2, 0}, {0, 2, 0}, 1, onCurve, onSegment), 1);
+}
+
+} // namespace
