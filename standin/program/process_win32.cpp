@@ -34,5 +34,5 @@ void prepareProcess() {
 // Under Wine the streams are piped, and the launcher says whether a terminal is behind them.
 bool isErrorStreamATerminal() {
     DWORD mode = 0;
-    return std::getenv("ORVANE_TERMINAL") || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    return std::getenv("ORVANE_PROGRESS") || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
 }

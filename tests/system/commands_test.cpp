@@ -31,7 +31,8 @@ TEST_F(Commands, ADrawingSurvivesSaveAndConvert) {
 TEST_F(Commands, ListShowsWhatIsLoaded) {
     const ProgramRun listed = run({"list"});
     EXPECT_EQ(listed.status, 0) << listed.errors;
-    EXPECT_THAT(listed.output, HasSubstr("class line\n"));
+    for (const char* line : {"module Nebrix\n", "class rectangl\n", "\naNebrixCreate O#Q\n"})
+        EXPECT_THAT(listed.output, HasSubstr(line));
 }
 
 TEST_F(Commands, BadInputGivesAMessageAndAStatus) {
