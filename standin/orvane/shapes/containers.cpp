@@ -31,16 +31,6 @@ int streamClump(ClumpObject& clump, ObjectStream* stream, MessageArg slot) {
     return total.result();
 }
 
-// A set reaches the clump and every member, and succeeds when any of them takes it.
-int setClumpAttribute(ClumpObject& clump, const ScriptValue& key, const ScriptValue& value) {
-    int status = sendToParent(shapeClasses.clump, CM_SET_ATTR, &clump, &key, &value);
-    for (ObjectHeader* member : childrenOf(&clump)) {
-        const ScopedValue untold(member->owner, nullptr);
-        if (hostSetObjectAttrValue(member, key, value) == OP_OK) status = OP_OK;
-    }
-    return status;
-}
-
 int clumpProc(ClumpObject* clump, int message, MessageArg a, MessageArg b, MessageArg c) {
     const ClassId self = shapeClasses.clump;
     switch (message) {
@@ -49,11 +39,10 @@ int clumpProc(ClumpObject* clump, int message, MessageArg a, MessageArg b, Messa
     case CM_STREAM:        return streamClump(*clump, a.as<ObjectStream>(), b);
     case CM_ENUM_CHILDREN: return visitMembers(clump->firstMember, a, b);
     case CM_TRANSFORM:     return transformMembers(clump->firstMember, *a.as<const Matrix4>());
-    case CM_SET_ATTR:      return setClumpAttribute(*clump, *a.as<const ScriptValue>(), *b.as<const ScriptValue>());
-    case CM_DESTROY:
-        releaseMembers(clump->firstMember);
-        return sendToParent(self, message, clump);
-    default: return answerFromMembers(self, clump, message, a, b, c);
+    case CM_SET_ATTR:
+        return setWithMembers(self, clump, *a.as<const ScriptValue>(), *b.as<const ScriptValue>());
+    case CM_DESTROY: releaseMembers(clump->firstMember); return sendToParent(self, message, clump);
+    default:         return answerFromMembers(self, clump, message, a, b, c);
     }
 }
 

@@ -80,7 +80,8 @@ int flattenMembers(ObjectHeader* object, MessageArg request) {
 }
 
 int visitKeyPoints(ObjectHeader* object, HandleProc visit, void* context, int index) {
-    for (ObjectHeader* member : WorldMembers(object)) index = hostForEachKeyPoint(member, visit, context, index);
+    for (ObjectHeader* member : WorldMembers(object))
+        index = hostForEachKeyPoint(member, visit, context, index);
     return index;
 }
 
@@ -101,7 +102,8 @@ std::vector<ObjectHeader*> childrenOf(ObjectHeader* object) {
     return children;
 }
 
-bool setMembers(ObjectHeader& container, ObjectHeader*& first, std::span<ObjectHeader* const> objects, bool copyAll) {
+bool setMembers(ObjectHeader& container, ObjectHeader*& first, std::span<ObjectHeader* const> objects,
+                bool copyAll) {
     ObjectHeader* chain = nullptr;
     ObjectHeader** tail = &chain;
     const ScopeExit releaseUnused([&] { releaseMembers(chain); });
@@ -127,7 +129,8 @@ int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context) {
     return 0;
 }
 
-// Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every one.
+// Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
+// one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
@@ -144,7 +147,8 @@ int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
 int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* stream) {
     StreamTotal total;
     if (!stream->isReading()) {
-        for (ObjectHeader* member = first; member; member = member->next) total += hostWriteObject(stream, member);
+        for (ObjectHeader* member = first; member; member = member->next)
+            total += hostWriteObject(stream, member);
         total += hostWriteObject(stream, nullptr);
         return total.result();
     }
@@ -159,7 +163,18 @@ int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* s
     return total.result();
 }
 
-int answerFromMembers(ClassId classId, ObjectHeader* object, int message, MessageArg a, MessageArg b, MessageArg c) {
+int setWithMembers(ClassId classId, ObjectHeader* container, const ScriptValue& key,
+                   const ScriptValue& value) {
+    int status = sendToParent(classId, CM_SET_ATTR, container, &key, &value);
+    for (ObjectHeader* member : childrenOf(container)) {
+        const ScopedValue untold(member->owner, nullptr);
+        if (hostSetObjectAttrValue(member, key, value) == OP_OK) status = OP_OK;
+    }
+    return status;
+}
+
+int answerFromMembers(ClassId classId, ObjectHeader* object, int message, MessageArg a, MessageArg b,
+                      MessageArg c) {
     switch (message) {
     case CM_BOUNDS:       return membersBounds(object, *a.as<Bounds>());
     case CM_DRAW:         return drawMembers(object);
@@ -182,7 +197,8 @@ void hostForEachChild(ObjectHeader* object, ObjectProc visit, void* context) {
 
 int hostHasChildren(ObjectHeader* object) {
     bool found = false;
-    hostForEachChild(object, [](ObjectHeader*, void* context) { *static_cast<bool*>(context) = true; }, &found);
+    hostForEachChild(
+        object, [](ObjectHeader*, void* context) { *static_cast<bool*>(context) = true; }, &found);
     return found;
 }
 

@@ -1,0 +1,212 @@
+// The trimming loops of a surface object: the table, the outlines, and the exports that trim.
+#include "standin/skelda/loops.h"
+
+#include "common/objects.h"
+#include "common/vec3.h"
+#include "host/curves.h"
+#include "host/shapes.h"
+#include "standin/orvane/shapes/members.h"
+
+#include <array>
+#include <list>
+#include <optional>
+
+namespace skelda {
+namespace {
+
+// In the unit square: about a pixel of a surface that fills the window.
+constexpr double kFlatness = 5e-4;
+// Files round the ends of their curves; a wider gap is a missing curve.
+constexpr double kWidestGap = 1e-3;
+// Loops along the border often overshoot it a little.
+constexpr double kWidestOvershoot = 1e-2;
+// Ends this close are one point, and no nearer end need be looked for.
+constexpr double kSameEnd = 1e-9;
+
+constexpr std::array<Vec3, 5> kSquare{{{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}};
+
+std::list<Polyline> flatten(std::span<ObjectHeader* const> curves) {
+    std::list<Polyline> pieces;
+    const PointProc add = [](const Vec3& point, void* piece) {
+        static_cast<Polyline*>(piece)->push_back({point.x, point.y, 0});
+    };
+    for (ObjectHeader* curve : curves) {
+        Polyline piece;
+        if (hostFlattenObject(curve, kFlatness, add, add, &piece) == 0 && piece.size() > 1 &&
+            std::ranges::all_of(piece, isFinite))
+            pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+// Takes the piece with an end nearest to `from`, if that is nearer than `gap`, and turns it to start there.
+std::optional<Polyline> takeNearest(std::list<Polyline>& pieces, const Vec3& from, double& gap) {
+    auto nearest = pieces.end();
+    for (auto piece = pieces.begin(); piece != pieces.end() && gap > kSameEnd; ++piece) {
+        const double away = std::min(distance(from, piece->front()), distance(from, piece->back()));
+        if (away < gap) {
+            gap = away;
+            nearest = piece;
+        }
+    }
+    if (nearest == pieces.end()) return std::nullopt;
+    Polyline piece = std::move(*nearest);
+    pieces.erase(nearest);
+    if (distance(from, piece.back()) < distance(from, piece.front())) std::ranges::reverse(piece);
+    return piece;
+}
+
+bool isNearSquare(const Vec3& uv) { return maxNorm(uv - Vec3{0.5, 0.5, 0}) <= 0.5 + kWidestOvershoot; }
+
+// What igesSkeldaTrim answers if this is the first loop.
+SkeldaTrimResult judge(const Curves& loop) {
+    const Outline outline = outlineOf(loop);
+    if (outline.rings.empty() || outline.widestGap > kWidestGap) return SKELDA_OUTER_OPEN;
+    for (const Polyline& ring : outline.rings)
+        if (!std::ranges::all_of(ring, isNearSquare)) return SKELDA_OUTER_OUTSIDE;
+    return SKELDA_TRIMMED;
+}
+
+template <class Objects>
+Curves curvesAmong(const Objects& objects) {
+    Curves curves;
+    std::copy_if(objects.begin(), objects.end(), std::back_inserter(curves), isCurve);
+    return curves;
+}
+
+constexpr int kTrimFailed = 1;
+
+int trimFromLists(SkeldaObject& surface, std::span<ObjectList* const> lists) {
+    if (std::ranges::all_of(lists, [](ObjectList* list) { return membersOf(list).empty(); }))
+        return SKELDA_NO_TRIMMING;
+
+    std::array<Owned<>, kSquare.size() - 1> border;
+    std::vector<Curves> loops(1);
+    for (std::size_t i = 0; i < border.size(); ++i) {
+        border[i].reset(hostMakeLineObject(kSquare[i], kSquare[i + 1]));
+        if (!border[i]) return kTrimFailed;
+        loops[0].push_back(border[i].get());
+    }
+
+    int result = SKELDA_TRIMMED;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        Curves loop = curvesAmong(membersOf(lists[i]));
+        const SkeldaTrimResult verdict = judge(loop);
+        if (verdict == SKELDA_TRIMMED)
+            loops.push_back(std::move(loop));
+        else if (result == SKELDA_TRIMMED)
+            result = i == 0 ? verdict : SKELDA_LOOPS_DROPPED;
+    }
+    if (!storeLoops(surface, loops)) return kTrimFailed;
+    if (result == SKELDA_OUTER_OPEN || result == SKELDA_OUTER_OUTSIDE)
+        for (SkeldaLoop& loop : surface.trimLoops()) loop.setOuter(&loop == surface.loops);
+    return result;
+}
+
+} // namespace
+
+bool isCurve(const ObjectHeader* object) { return hostIsObjectOfClass(object, "curve") != 0; }
+
+Curves curvesOf(const SkeldaLoop& loop) {
+    Curves curves;
+    for (ObjectHeader* curve = loop.firstCurve(); curve; curve = curve->next) curves.push_back(curve);
+    return curves;
+}
+
+bool resetLoops(SkeldaObject& surface, int count) {
+    freeLoops(surface);
+    if (count == 0) return true;
+    surface.loops = allocateBlock<SkeldaLoop>(count);
+    if (!surface.loops) return false;
+    surface.loopCount = count;
+    for (int i = 0; i < count; ++i) {
+        SkeldaLoop& loop = surface.loops[i];
+        loop.setOuter(i == std::min(count - 1, 1));
+        loop.groupCount = 1;
+        loop.groups = allocateBlock<SkeldaCurveGroup>();
+        if (!loop.groups) {
+            freeLoops(surface);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool storeLoops(SkeldaObject& surface, std::span<const Curves> loops) {
+    SkeldaObject spare{};
+    const ScopeExit freeSpare([&] { freeLoops(spare); });
+    if (!resetLoops(spare, static_cast<int>(loops.size()))) return false;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        if (!standin::setMembers(surface, spare.loops[i].groups->firstCurve, loops[i], true)) return false;
+    std::swap(surface.loops, spare.loops);
+    std::swap(surface.loopCount, spare.loopCount);
+    if (!loops.empty()) surface.surfaceFlags |= kSkeldaTrimmed;
+    return true;
+}
+
+void freeLoops(SkeldaObject& surface) {
+    skeldaFreeTrimLoops(&surface.loops, surface.loopCount);
+    surface.loopCount = 0;
+}
+
+Outline outlineOf(std::span<ObjectHeader* const> curves) {
+    Outline outline;
+    for (std::list<Polyline> pieces = flatten(curves); !pieces.empty();) {
+        Polyline ring = std::move(pieces.front());
+        pieces.pop_front();
+        for (;;) {
+            double gap = distance(ring.back(), ring.front());
+            const std::optional<Polyline> next = takeNearest(pieces, ring.back(), gap);
+            outline.widestGap = std::max(outline.widestGap, gap);
+            if (!next) break;
+            ring.insert(ring.end(), next->begin() + (gap <= kSameEnd), next->end());
+        }
+        if (ring.back() != ring.front()) ring.push_back(ring.front());
+        outline.rings.push_back(std::move(ring));
+    }
+    return outline;
+}
+
+} // namespace skelda
+
+using namespace skelda;
+
+int skeldaSetTrimLoops(SkeldaObject* surface, ObjectHeader* const* const* loops, const int* curveCounts,
+                       int loopCount) {
+    if (!surface || !loops || !curveCounts || loopCount < 1) return kTrimFailed;
+    return guarded(kTrimFailed, [&] {
+        std::vector<Curves> given;
+        for (int i = 0; i < loopCount; ++i) {
+            const std::span curves(loops[i], loops[i] ? std::max(curveCounts[i], 0) : 0);
+            for (ObjectHeader* curve : curves) retain(curve);
+            given.push_back(curvesAmong(curves));
+        }
+        if (!storeLoops(*surface, given)) return kTrimFailed;
+        hostUpdateObject(surface, 0);
+        return 0;
+    });
+}
+
+int igesSkeldaTrim(ObjectList* surfaces, int loopCount, ObjectList* const* loops) {
+    for (ObjectHeader* object : membersOf(surfaces)) {
+        SkeldaObject* surface = objectAs<SkeldaObject>(object, "skelda");
+        if (!surface) continue;
+        // The caller has yet to say which loop is the outer one.
+        surface->setFlag(OBJECT_OUT_OF_DATE);
+        return guarded(kTrimFailed, [&] {
+            return trimFromLists(*surface, std::span(loops, loops ? std::max(loopCount, 0) : 0));
+        });
+    }
+    return kTrimFailed;
+}
+
+void skeldaFreeTrimLoops(SkeldaLoop** loops, int loopCount) {
+    for (int i = 0; *loops && i < loopCount; ++i) {
+        SkeldaLoop& loop = (*loops)[i];
+        for (int group = 0; loop.groups && group < loop.groupCount; ++group)
+            standin::releaseMembers(loop.groups[group].firstCurve);
+        freeBlock(loop.groups);
+        standin::releaseMembers(loop.modelCurves);
+    }
+    freeBlock(*loops);
+}

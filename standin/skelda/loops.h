@@ -1,0 +1,32 @@
+// The trimming loops of a surface object.
+#pragma once
+
+#include "host/skelda.h"
+
+#include <span>
+#include <vector>
+
+namespace skelda {
+
+using Curves = std::vector<ObjectHeader*>;
+using Polyline = std::vector<Vec3>;
+
+bool isCurve(const ObjectHeader* object);
+Curves curvesOf(const SkeldaLoop& loop);
+
+// Replaces the loop table by `count` empty loops, of which loop 1, or a lone loop 0, is the outer one.
+// False, and no loops, without memory.
+[[nodiscard]] bool resetLoops(SkeldaObject& surface, int count);
+// Replaces the loops by copies of the curves, likewise. False, with the surface unchanged, without memory.
+[[nodiscard]] bool storeLoops(SkeldaObject& surface, std::span<const Curves> loops);
+void freeLoops(SkeldaObject& surface);
+
+// The curves of a loop, flattened and joined at their nearest ends, whatever their order and direction.
+struct Outline {
+    std::vector<Polyline> rings; // each ends on its first point
+    double widestGap = 0;        // that was bridged
+};
+
+Outline outlineOf(std::span<ObjectHeader* const> curves);
+
+} // namespace skelda

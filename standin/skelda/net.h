@@ -1,0 +1,37 @@
+// The control net and the knots of a surface object.
+#pragma once
+
+#include "host/skelda.h"
+
+#include <vector>
+
+namespace skelda {
+
+struct Direction {
+    int order = 0;
+    int count = 0;
+    std::vector<double> knots;
+};
+
+// A surface's defining data as values, the u index outer.
+struct Net {
+    Direction u, v;
+    std::vector<Vec3> points;
+    std::vector<double> weights; // empty unless rational
+};
+
+// Whether a net of these sizes can exist; to be asked before anything is read or allocated by them.
+bool hasSoundSizes(const Net& net);
+// Whether its numbers make a surface.
+bool hasSoundValues(const Net& net);
+
+// Gives the object a sound net, with the knots rescaled to the unit square. False, and no net, without memory.
+[[nodiscard]] bool storeNet(const Net& net, SkeldaObject& surface);
+// Empty for an object that has none yet.
+Net netOf(const SkeldaObject& surface);
+void freeNet(SkeldaObject& surface);
+
+// The point at (uv.x, uv.y), which is moved into the unit square.
+Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv);
+
+} // namespace skelda

@@ -1,0 +1,103 @@
+// What a surface object looks like. Everything is worked out in the unit square and then taken onto the
+// surface.
+#include "standin/skelda/picture.h"
+
+#include "common/checked_math.h"
+#include "common/vec3.h"
+#include "standin/skelda/net.h"
+
+namespace skelda {
+namespace {
+
+constexpr int kStepsPerSpan = 16;
+constexpr int kMaxSteps = 512;
+// Includes the lines at a quarter, a half and three quarters, where surfaces of revolution bulge the most.
+constexpr int kBoxLines = 15;
+
+constexpr int kU = 0;
+constexpr int kV = 1;
+
+// The steps that a line across the whole square needs in one direction; none where the surface is straight.
+int stepsAcross(int order, int count) {
+    return count == 2 ? 0 : std::min(kStepsPerSpan * (count - order + 1), kMaxSteps);
+}
+
+Polyline ontoSurface(const SkeldaObject& surface, const Polyline& path) {
+    const int uSteps = stepsAcross(surface.uOrder, surface.uCount);
+    const int vSteps = stepsAcross(surface.vOrder, surface.vCount);
+    Polyline points{surfacePoint(surface, path.front())};
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const double du = std::abs(path[i].x - path[i - 1].x);
+        const double dv = std::abs(path[i].y - path[i - 1].y);
+        // A slanting line bends even on a patch that is straight in both directions.
+        const double wanted = std::max({du * uSteps, dv * vSteps, std::min(du, dv) * kStepsPerSpan});
+        const int steps = std::clamp(truncateTo(std::ceil(wanted)), 1, kMaxSteps);
+        for (int step = 1; step <= steps; ++step)
+            points.push_back(
+                surfacePoint(surface, lerp(path[i - 1], path[i], static_cast<double>(step) / steps)));
+    }
+    return points;
+}
+
+// The rings that bound the surface: inside is where a ray crosses an odd number of them.
+std::vector<Polyline> borderOf(const SkeldaObject& surface) {
+    const std::span<SkeldaLoop> loops = surface.isTrimmed() ? surface.trimLoops() : std::span<SkeldaLoop>();
+    std::vector<Polyline> rings;
+    bool hasOuterLoop = false;
+    for (std::size_t i = 1; i < loops.size(); ++i) {
+        Outline outline = outlineOf(curvesOf(loops[i]));
+        hasOuterLoop |= loops[i].isOuter() && !outline.rings.empty();
+        std::ranges::move(outline.rings, std::back_inserter(rings));
+    }
+    if (!hasOuterLoop) rings.push_back({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    return rings;
+}
+
+// The stretches inside the border of `count` evenly spaced lines, on each of which parameter `axis` is
+// constant.
+void addParameterLines(std::span<const Polyline> border, int axis, int count, std::vector<Polyline>& paths) {
+    for (int line = 1; line <= count; ++line) {
+        const double level = static_cast<double>(line) / (count + 1);
+        Polyline crossings;
+        for (const Polyline& ring : border) {
+            for (std::size_t i = 1; i < ring.size(); ++i) {
+                const Vec3 &a = ring[i - 1], &b = ring[i];
+                if ((a[axis] < level) == (b[axis] < level)) continue;
+                const Vec3 crossing = lerp(a, b, (level - a[axis]) / (b[axis] - a[axis]));
+                if (isFinite(crossing)) crossings.push_back(crossing);
+            }
+        }
+        std::ranges::sort(crossings, {}, [axis](const Vec3& uv) { return uv[1 - axis]; });
+        for (std::size_t i = 1; i < crossings.size(); i += 2)
+            paths.push_back({crossings[i - 1], crossings[i]});
+    }
+}
+
+std::vector<Polyline> pictureWithLines(const SkeldaObject& surface, int uLines, int vLines) {
+    if (!surface.rows) return {};
+    const std::vector<Polyline> border = borderOf(surface);
+    std::vector<Polyline> paths = border;
+    addParameterLines(border, kU, uLines, paths);
+    addParameterLines(border, kV, vLines, paths);
+    for (Polyline& path : paths) path = ontoSurface(surface, path);
+    return paths;
+}
+
+} // namespace
+
+std::vector<Polyline> pictureOf(const SkeldaObject& surface) {
+    return pictureWithLines(surface, surface.uLines, surface.vLines);
+}
+
+Bounds boxOf(const SkeldaObject& surface) {
+    // A ruled surface has its extremes on the border.
+    const int lines = surface.uCount == 2 || surface.vCount == 2 ? 0 : kBoxLines;
+    const std::vector<Polyline> picture = pictureWithLines(surface, lines, lines);
+    if (picture.empty()) return {};
+    Bounds box = boundsOf(picture.front().front());
+    for (const Polyline& path : picture)
+        for (const Vec3& point : path) extend(box, point);
+    return box;
+}
+
+} // namespace skelda

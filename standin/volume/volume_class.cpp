@@ -1,0 +1,85 @@
+// The class "volume": a container of faces and curves that act as one.
+#include "common/script_values.h"
+#include "common/streams.h"
+#include "host/attributes.h"
+#include "host/document.h"
+#include "host/volume.h"
+#include "standin/orvane/shapes/members.h"
+#include "standin/orvane/streams.h"
+
+namespace {
+
+using namespace standin;
+
+constexpr int kFailed = -1;
+constexpr int kStreamVersion = 1;
+
+ClassId volumeClassId = 0;
+
+bool isMember(const ObjectHeader* object) {
+    return hostIsObjectOfClass(object, "skelda") || hostIsObjectOfClass(object, "curve");
+}
+
+int destroyVolume(VolumeObject* volume) {
+    releaseMembers(volume->firstMember);
+    return sendToParent(volumeClassId, CM_DESTROY, volume);
+}
+
+int copyVolume(VolumeObject& source, VolumeObject** slot) {
+    if (sendToParent(volumeClassId, CM_COPY, &source, slot) != 0) return kFailed;
+    return setMembers(**slot, (*slot)->firstMember, childrenOf(&source), true) ? 0 : kFailed;
+}
+
+int streamVolume(VolumeObject& volume, ObjectStream* stream, MessageArg slot) {
+    StreamTotal total;
+    total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
+    if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
+        return failStream(stream, "a volume of an unknown version");
+    total += streamMembers(volume, volume.firstMember, stream);
+    return total.result();
+}
+
+int volumeProc(VolumeObject* volume, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_CREATE:        return createRecord(volumeClassId, a.as<VolumeObject*>()) ? 0 : kFailed;
+    case CM_DESTROY:       return destroyVolume(volume);
+    case CM_COPY:          return copyVolume(*volume, a.as<VolumeObject*>());
+    case CM_STREAM:        return streamVolume(*volume, a.as<ObjectStream>(), b);
+    case CM_TRANSFORM:     return transformMembers(volume->firstMember, *a.as<const Matrix4>());
+    case CM_ENUM_CHILDREN: return visitMembers(volume->firstMember, a, b);
+    case CM_SET_ATTR:
+        return setWithMembers(volumeClassId, volume, *a.as<const ScriptValue>(), *b.as<const ScriptValue>());
+    default: return answerFromMembers(volumeClassId, volume, message, a, b, c);
+    }
+}
+
+int addVolume(ObjectList* curves, ObjectList* surfaces, const ScriptValue* attributes, ObjectHeader*& added) {
+    std::vector<ObjectHeader*> members;
+    std::ranges::copy_if(membersOf(surfaces), std::back_inserter(members), isMember);
+    if (members.empty()) return OP_NOTHING;
+    std::ranges::copy_if(membersOf(curves), std::back_inserter(members), isMember);
+
+    volumeInit();
+    const Held volume(static_cast<VolumeObject*>(hostNewObject(volumeClassId)));
+    if (!volume || !setMembers(*volume, volume->firstMember, members, true)) return ERR_FAILED;
+    const int status =
+        attributes && attributes->isArray() ? hostApplyAttrArray(volume.get(), *attributes) : OP_OK;
+    hostAddObjectToDrawing(volume.get(), 1);
+    added = volume.get();
+    return status;
+}
+
+} // namespace
+
+int volumeInit() {
+    if (!volumeClassId) volumeClassId = registerClass<volumeProc>("volume", hostClassIdByName("gobject"));
+    return 0;
+}
+
+int volumeMake(ObjectList* curves, ObjectList* surfaces, const ScriptValue* attributes) {
+    ObjectHeader* volume = nullptr;
+    const int status =
+        guarded(int{ERR_FAILED}, [&] { return addVolume(curves, surfaces, attributes, volume); });
+    pushObjects(volume);
+    return status;
+}

@@ -1,0 +1,182 @@
+// The stand-in's surface and volume objects.
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "host/shapes.h"
+#include "host/skelda.h"
+#include "host/volume.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+const ModuleSetUp setUp([] {
+    skeldaInit();
+    volumeInit();
+});
+
+// By default a flat square of side 10, with knots that do not run from 0 to 1.
+struct Patch {
+    int uOrder = 2, uCount = 2;
+    std::vector<Vec3> points{{0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {10, 10, 0}};
+    std::vector<double> weights;
+    std::vector<double> uKnots{3, 3, 7, 7}, vKnots{-2, -1, 1, 5};
+
+    Owned<SkeldaObject> make() const {
+        SkeldaObject* surface = nullptr;
+        const int status = skeldaCreateSurface(uOrder, 2, uCount, 2, points.data(), weights.empty() ? nullptr : weights.data(),
+                                               uKnots.data(), vKnots.data(), 1, 1, &surface);
+        EXPECT_EQ(status == 0, surface != nullptr);
+        return Owned<SkeldaObject>(surface);
+    }
+};
+
+// A quarter of a cylinder of radius 1 and height 2.
+Patch quarterCylinder() {
+    const double w = std::sqrt(0.5);
+    return {3, 3, {{1, 0, 0}, {1, 0, 2}, {w, w, 0}, {w, w, 2 * w}, {0, 1, 0}, {0, 1, 2}}, {1, 1, w, w, 1, 1}, {0, 0, 0, 4, 4, 4}};
+}
+
+// The sides of a square in no order and in both directions; `sides` below 4 leaves it open.
+Owned<ObjectList> square(double low, double high, int sides = 4) {
+    const Vec3 a{low, low, 0}, b{high, low, 0}, c{high, high, 0}, d{low, high, 0};
+    const std::pair<Vec3, Vec3> lines[] = {{a, b}, {c, d}, {a, d}, {c, b}};
+    GroupList list;
+    for (const auto& [from, to] : std::span(lines, sides)) hostAddToGroupList(hostMakeLineObject(from, to));
+    return Owned<ObjectList>(list.release());
+}
+
+int trim(SkeldaObject* surface, const Owned<ObjectList>& first, const Owned<ObjectList>& second) {
+    const Owned<ObjectList> list(hostMakeObjectList(surface));
+    ObjectList* const loops[] = {first.get(), second.get()};
+    return igesSkeldaTrim(list.get(), 2, loops);
+}
+
+Held<SkeldaObject> frame() {
+    const Held surface(Patch().make().release());
+    EXPECT_EQ(trim(surface.get(), square(0.1, 0.9), square(0.4, 0.6)), SKELDA_TRIMMED);
+    return surface;
+}
+
+// Its two squares, and two lines across it that the hole interrupts.
+constexpr double kFrameLength = 32 + 8 + 2 * 6;
+
+double drawnLength(ObjectHeader* object) {
+    const standin::Recorder recorder;
+    hostDrawObject(object);
+    return recorder.worldLength();
+}
+
+using Surface = HostTest;
+
+TEST_F(Surface, GivesItsDataBackOnTheUnitSquare) {
+    const Patch patch = quarterCylinder();
+    const auto surface = patch.make();
+    int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0;
+    Vec3* points = nullptr;
+    double *weights = nullptr, *uKnots = nullptr, *vKnots = nullptr;
+    ASSERT_EQ(skeldaGetSurfaceData(surface.get(), &uOrder, &vOrder, &uCount, &vCount, &points, &weights, &uKnots,
+                                   &vKnots, nullptr, nullptr), 0);
+    EXPECT_EQ(std::tuple(uOrder, vOrder, uCount, vCount), std::tuple(3, 2, 3, 2));
+    EXPECT_EQ(std::vector(points, points + 6), patch.points);
+    EXPECT_EQ(std::vector(weights, weights + 6), patch.weights);
+    EXPECT_THAT(std::vector(uKnots, uKnots + 6), ElementsAre(0, 0, 0, 1, 1, 1));
+    EXPECT_THAT(std::vector(vKnots, vKnots + 4), ElementsAre(-0.5, 0, 1, 3));
+    freeBlock(points);
+    for (double* block : {weights, uKnots, vKnots}) freeBlock(block);
+
+    EXPECT_NEAR(drawnLength(surface.get()), 3 * (kRadiansPerTurn / 4) + 3 * 2, 0.01);
+}
+
+TEST_F(Surface, RefusesUnsoundData) {
+    void (*const damages[])(Patch&) = {
+        [](Patch& p) { p.uOrder = 1; },          [](Patch& p) { p.uOrder = 4; },
+        [](Patch& p) { p.uCount = 1 << 30; },    [](Patch& p) { p.uKnots[1] = 1; },
+        [](Patch& p) { p.vKnots[2] = -1; },      [](Patch& p) { p.uKnots[0] = NAN; },
+        [](Patch& p) { p.weights[2] = 0; },      [](Patch& p) { p.points[5].y = INFINITY; },
+    };
+    for (const auto& damage : damages) {
+        Patch patch = quarterCylinder();
+        damage(patch);
+        EXPECT_EQ(patch.make(), nullptr) << &damage - damages;
+    }
+}
+
+TEST_F(Surface, KeepsTheLoopsThatAreSound) {
+    const struct {
+        Owned<ObjectList> first, second;
+        int result, loopCount;
+        double length;
+    } cases[] = {
+        {square(0.1, 0.9), square(0.4, 0.6), SKELDA_TRIMMED, 3, kFrameLength},
+        {square(0.1, 0.9), square(0.4, 0.6, 3), SKELDA_LOOPS_DROPPED, 2, 32 + 2 * 8},
+        {square(0.1, 0.9, 3), square(0.4, 0.6), SKELDA_OUTER_OPEN, 2, 40 + 8 + 2 * 8},
+        {square(0.1, 1.5), square(0.4, 0.6), SKELDA_OUTER_OUTSIDE, 2, 40 + 8 + 2 * 8},
+        {square(0, 1, 0), square(0, 1, 0), SKELDA_NO_TRIMMING, 0, 40 + 2 * 10},
+    };
+    for (const auto& c : cases) {
+        const Held surface(Patch().make().release());
+        EXPECT_EQ(trim(surface.get(), c.first, c.second), c.result);
+        EXPECT_EQ(surface->loopCount, c.loopCount) << c.result;
+        EXPECT_EQ(surface->isTrimmed(), c.loopCount > 0);
+        EXPECT_NEAR(drawnLength(surface.get()), c.length, 1e-9) << c.result;
+    }
+}
+
+TEST_F(Surface, ACopyMovesOnItsOwn) {
+    const auto surface = quarterCylinder().make();
+    ObjectHeader* copy = nullptr;
+    ASSERT_EQ(hostCopyTransformedObject(surface.get(), frameMatrix({0, 2, 0}, {-2, 0, 0}, {0, 0, 1}, {5, 5, 5}), &copy), 0);
+    EXPECT_TRUE(boundsAreNear(boundsOf(copy), {{3, 5, 5}, {5, 7, 7}}));
+    EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), {{0, 0, 0}, {1, 1, 2}}));
+    dispose(copy);
+}
+
+TEST_F(Surface, IsReadBackWholeOrNotAtAll) {
+    const auto surface = frame();
+    const Bytes bytes = storedBytes(surface.get());
+    const Owned<> read = objectFromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(storedBytes(duplicate(read.get()).get()), bytes);
+    EXPECT_NEAR(drawnLength(read.get()), kFrameLength, 1e-9);
+    for (std::size_t size = 0; size < bytes.size(); ++size) EXPECT_FALSE(objectFromBytes({bytes.data(), size})) << size;
+    withEachAllocationFailing([&] {
+        objectFromBytes(bytes);
+        ObjectHeader* copy = nullptr;
+        hostDuplicateObject(surface.get(), &copy);
+        dispose(copy);
+    });
+}
+
+using Volume = HostTest;
+
+TEST_F(Volume, OutlivesItsListsAndActsAsOneObject) {
+    ASSERT_TRUE(standin::runScript("[/colorno 3]", {}));
+    {
+        const OwnedValue attributes = OwnedValue::pop();
+        const Owned<ObjectList> curves(hostMakeObjectList(hostMakeCircle({5, 5, 2}, {6, 5, 2}, {0, 0, 1})));
+        const Owned<ObjectList> faces(hostMakeObjectList(frame().get()));
+        ASSERT_EQ(volumeMake(curves.get(), faces.get(), attributes.get()), OP_OK);
+    }
+    ASSERT_EQ(standin::drawingObjects().size(), 1u);
+    ObjectHeader* volume = standin::drawingObjects()[0];
+    EXPECT_EQ(OwnedValue::pop()->object, volume);
+    EXPECT_EQ(standin::operandStackText(), "");
+    EXPECT_EQ(volume->color, 3);
+    EXPECT_NEAR(drawnLength(volume), kFrameLength + kRadiansPerTurn, 0.01);
+
+    // The circle becomes an ellipse.
+    ASSERT_EQ(hostTransformObject(volume, scalingMatrix({2, 1, 1}), nullptr, kNoFeedback), 0);
+    const Owned<> read = objectFromBytes(storedBytes(volume));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(boundsAreNear(boundsOf(duplicate(read.get()).get()), {{2, 1, 0}, {18, 9, 2}}));
+
+    EXPECT_EQ(volumeMake(nullptr, nullptr, nullptr), OP_NOTHING);
+    EXPECT_EQ(standin::operandStackText(), "null");
+}
+
+} // namespace
