@@ -191,12 +191,12 @@ TEST_F(BoxTest, EditingASideLineReshapesTheBox) {
 
 TEST_F(BoxTest, BothRecordVersionsAreRead) {
     for (const int version : {1, 2}) {
-        const Held<> container(hostNewObject(hostClassIdByName("contain")));
+        const Held<> generic(hostNewObject(hostClassIdByName("gobject")));
         double trans9[] = {2, 0, 10, 0, 1, 20, 0, 0, 30};
         std::uint16_t centred = 1;
         const auto bytes = standin::writeStream([&](ObjectStream* stream) {
             hostStreamClassVersion(stream, 0, version);
-            sendMessage(container.get(), CM_STREAM, stream);
+            sendMessage(generic.get(), CM_STREAM, stream);
             return hostStreamFields(stream, version == 1 ? "9d" : "9ds", trans9, &centred);
         });
 

@@ -1,0 +1,16 @@
+// The scripts in examples/ keep working.
+#include "tests/system/program.h"
+
+namespace {
+
+const std::filesystem::path kExamples = PROJECT_ROOT "/examples";
+
+class ExamplesTest : public ProgramTest {};
+
+TEST_F(ExamplesTest, TheBoxComesBackFromItsFile) {
+    const ProgramRun result = run({"script", (kExamples / "box.ops").generic_string()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "[[1 1 0] [1 5 0] [-1 1 0] [-1 5 0]]\n");
+}
+
+} // namespace
