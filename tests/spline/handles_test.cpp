@@ -1,0 +1,242 @@
+// Handles, dragging them, and the attributes that move a curve's points.
+#include "common/attributes.h"
+#include "common/drawing.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/spline/curves.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+using Handles = SplineTest;
+using Attributes = SplineTest;
+
+constexpr Vec3 kDrag{0.3, 0.8, -0.2};
+
+void select(SplineRec* curve, int index, int mode = HANDLE_SELECT) {
+    curve->clearFlag(OBJECT_SELECTED);
+    sendMessage(curve, CM_SELECT_HANDLE, nullptr, mode, index);
+}
+
+void makeHot(SplineRec* curve, int index) { sendMessage(curve, CM_SET_HANDLE_HOT, nullptr, 1, index); }
+
+std::vector<int> selectedIndexes(SplineRec* curve, int first = 0) {
+    std::vector<int> indexes;
+    const HandleProc note = [](const Vec3&, void* all, int index) { static_cast<std::vector<int>*>(all)->push_back(index); };
+    const int next = sendMessage(curve, CM_ENUM_SELECTED_HANDLES, note, &indexes, first);
+    EXPECT_EQ(next, first + curve->nControl);
+    return indexes;
+}
+
+// Drags the handle in two steps. `preview` gets the new image that the last step draws.
+Spline drag(SplineRec* curve, int index, std::vector<Vec3>* preview = nullptr) {
+    select(curve, index);
+    const Vec3 grip = curve->control[index].point, step = kDrag / 2;
+    EXPECT_EQ(sendMessage(curve, CM_BEGIN_HANDLE_MOVE, &grip), -1);
+    sendMessage(curve, CM_MOVE_HANDLES, &step, 0, 0);
+
+    const standin::Recorder recorder;
+    sendMessage(curve, CM_MOVE_HANDLES, &step, 1, 1);
+    const auto& marks = recorder.marks();
+    for (std::size_t i = 0; preview && i < marks.size() / 2; ++i) {
+        EXPECT_EQ(marks[i].pen.mode, kDrawXor);
+        preview->insert(preview->end(), marks[i].screen.begin(), marks[i].screen.end());
+    }
+    SplineRec* edited = nullptr;
+    sendMessage(curve, CM_END_HANDLE_MOVE, &edited);
+    EXPECT_EQ(curve->editblock, nullptr);
+    return Spline(edited);
+}
+
+TEST_F(Handles, LieAtTheEndsTheKnotsAndAlongTheEndTangents) {
+    const Nurb nurb = wave(6, true);
+    const Spline curve = nurb.make();
+    MakeSplineControl(curve.get());
+    const Vec3 expected[] = {nurb.at(0),       nurb.at(0) + nurb.at(0, 1) / 3, nurb.at(1.0 / 3),
+                             nurb.at(2.0 / 3), nurb.at(1) - nurb.at(1, 1) / 3, nurb.at(1)};
+    ASSERT_EQ(curve->nControl, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(isNear(curve->control[i].point, expected[i])) << i;
+}
+
+TEST_F(Handles, ExistWhileOneIsSelectedOrHot) {
+    const Spline curve = wave(6).make();
+    for (const int index : {0, 3, -1, 6}) select(curve.get(), index);
+    makeHot(curve.get(), 1000);
+    EXPECT_THAT(selectedIndexes(curve.get(), 10), ElementsAre(10, 13));
+
+    makeHot(curve.get(), 2);
+    select(curve.get(), 0, HANDLE_TOGGLE);
+    EXPECT_TRUE(curve->hasFlag(OBJECT_HANDLE_SELECTED));
+    select(curve.get(), 3, HANDLE_DESELECT);
+    EXPECT_FALSE(curve->hasFlag(OBJECT_HANDLE_SELECTED));
+    ASSERT_EQ(curve->nControl, 6);
+
+    makeHot(curve.get(), 2);
+    EXPECT_FALSE(curve->flags & SPLINE_HAS_HOT_HANDLE);
+    select(curve.get(), 1, HANDLE_TOGGLE);
+    select(curve.get(), 1, HANDLE_TOGGLE);
+    EXPECT_EQ(curve->nControl, 0);
+}
+
+TEST_F(Handles, ADragChangesOnlyTheRegionBetweenHotHandlesAndIsPreviewedTruly) {
+    useAwkwardView();
+    Nurb tripled = wave(13);
+    tripled.knots[4] = tripled.knots[6] = tripled.knots[5];
+    for (const Nurb& nurb : {wave(13), tripled, wave(13, true)}) {
+        const Spline curve = nurb.make();
+        makeHot(curve.get(), 5);
+        makeHot(curve.get(), 10);
+        std::vector<Vec3> preview;
+        const Spline edited = drag(curve.get(), 7, &preview);
+        ASSERT_TRUE(edited);
+
+        const double t0 = nurb.knots[7], th = nurb.knots[9], t1 = nurb.knots[12];
+        EXPECT_TRUE(isNear(evaluate(edited, th), nurb.at(th) + kDrag));
+        EXPECT_TRUE(follows(edited.get(), [&](double t) { return t > t0 && t < t1 ? evaluate(edited, t) : nurb.at(t); }));
+        EXPECT_TRUE(isNear(evaluate(edited, t0, 2), nurb.at(t0, 2), 1e-7));
+
+        std::vector<Vec3> result;
+        for (int i = 0; i <= 200; ++i) result.push_back(worldToScreen(evaluate(edited, std::lerp(t0, t1, i / 200.0))));
+        for (Vec3& point : result) point.z = 0;
+        ASSERT_GT(preview.size(), 40u);
+        for (const Vec3& point : preview) EXPECT_LE(distanceToPolyline({point.x, point.y, 0}, result), 2);
+
+        const std::vector<int> selected = selectedIndexes(edited.get());
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_TRUE(isNear(edited->control[selected[0]].point, nurb.at(th) + kDrag));
+        EXPECT_TRUE(edited->control[5].isHot());
+    }
+}
+
+TEST_F(Handles, EndAndTangentHandlesFollowTheMouseAndTheFarEndStays) {
+    useAwkwardView();
+    for (const Nurb& nurb : {wave(4), wave(8, true)}) {
+        const Spline curve = nurb.make();
+        const int last = nurb.count() - 1;
+        for (const int index : {0, 1, last - 1, last}) {
+            const Spline edited = drag(curve.get(), index);
+            ASSERT_TRUE(edited) << index;
+            const int moved = index < 2 ? index : edited->nControl - 1 - (last - index);
+            EXPECT_TRUE(isNear(edited->control[moved].point, curve->control[index].point + kDrag)) << index;
+            if (index != 0) EXPECT_TRUE(isNear(evaluate(edited, 0), nurb.at(0)));
+            if (index != last) EXPECT_TRUE(isNear(evaluate(edited, 1), nurb.at(1)));
+            select(curve.get(), index, HANDLE_DESELECT);
+        }
+    }
+}
+
+TEST_F(Handles, SomeDragsChangeNothing) {
+    const Spline curve = wave(6).make(), round = circle(1).make();
+    const Vec3 grip{};
+    EXPECT_EQ(sendMessage(curve.get(), CM_BEGIN_HANDLE_MOVE, &grip), 1) << "selected as a whole";
+    select(round.get(), 2);
+    EXPECT_EQ(sendMessage(round.get(), CM_BEGIN_HANDLE_MOVE, &grip), 1) << "not a cubic";
+    sendMessage(curve.get(), CM_MOVE_HANDLES, &kDrag);
+    EXPECT_EQ(standin::reports().debugLog, "spline state error\n");
+
+    makeHot(curve.get(), 1);
+    EXPECT_EQ(drag(curve.get(), 0), nullptr) << "pinned by its tangent handle";
+    EXPECT_EQ(drag(curve.get(), 1), nullptr) << "hot";
+
+    // A move that is never ended goes with its spline.
+    select(curve.get(), 3);
+    EXPECT_EQ(sendMessage(curve.get(), CM_BEGIN_HANDLE_MOVE, &curve->control[3].point), -1);
+}
+
+TEST_F(Handles, ThePreviewOfAZoomedViewDoesNotWrapRound) {
+    const Nurb nurb = wave(6);
+    standin::setViewCentre(nurb.at(0.5), 1e5);
+    std::vector<Vec3> preview;
+    drag(nurb.make().get(), 2, &preview);
+    ASSERT_FALSE(preview.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(preview, {}, &Vec3::x));
+    EXPECT_EQ(preview.back().x, 32767);
+}
+
+TEST_F(Handles, EachHandleOfALineMovesItsEndInPlace) {
+    const Nurb nurb = uniformNurb(2, {{1, 1, 0}, {4, 2, 0}}, {2, 3});
+    for (int index = 0; index < 4; ++index) {
+        const Spline line = nurb.make();
+        EXPECT_EQ(drag(line.get(), index), nullptr);
+        EXPECT_TRUE(isNear(evaluate(line, 0), nurb.points[0] + kDrag * (1 - index % 2))) << index;
+        EXPECT_TRUE(isNear(evaluate(line, 1), nurb.points[1] + kDrag * (index % 2))) << index;
+        EXPECT_TRUE(line->hasFlag(OBJECT_OUT_OF_DATE));
+        EXPECT_THAT(selectedIndexes(line.get()), ElementsAre(index));
+    }
+}
+
+TEST_F(Handles, TheHostsDragReplacesTheSplineAndUndoBringsBackOneThatCanBeDragged) {
+    const Nurb nurb = wave(6);
+    SplineRec* const curve = nurb.make().release();
+    hostAddObjectToDrawing(curve, false);
+    for (const int index : {2, 0}) {
+        standin::deselectAll();
+        ASSERT_TRUE(standin::selectHandle(curve, index));
+        standin::closeUndoStep();
+        const double t = nurb.knots[index + 2];
+        auto* const edited = static_cast<SplineRec*>(standin::dragObject(curve, nurb.at(t), nurb.at(t) + kDrag));
+        EXPECT_TRUE(isNear(evaluate(edited, t), nurb.at(t) + kDrag)) << index;
+        standin::closeUndoStep();
+        ASSERT_TRUE(standin::undo());
+        ASSERT_THAT(standin::drawingObjects(), ElementsAre(curve));
+    }
+}
+
+TEST_F(Handles, AddingAControlPointKeepsTheShapeAndSnapsToANearBreakpoint) {
+    const Nurb nurb = wave(5, true);
+    SplineRec* const curve = nurb.make().release();
+    hostAddObjectToDrawing(curve, false);
+    const auto addAt = [](const Vec3& world) {
+        PixelPoint pixel;
+        hostMapWorldToPixel(world, pixel);
+        return script("[" + std::to_string(pixel.x) + " " + std::to_string(pixel.y) + "] aAddControl");
+    };
+    EXPECT_EQ(addAt({0, -2, 0}), OP_NOTHING);
+    ASSERT_EQ(addAt(nurb.at(0.2)), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(addAt(nurb.at(0.502)), 0);
+
+    const auto picked = testing::DoubleNear(0.2, 0.02);
+    EXPECT_THAT(knotsOf(curve->sibling), ElementsAre(0, 0, 0, 0, picked, 0.5, 0.5, 0.5, 1, 1, 1, 1));
+    EXPECT_THAT(breakpointsOf(curve), ElementsAre(0, picked, 0.5, 1));
+    EXPECT_TRUE(follows(curve, [&](double t) { return nurb.at(t); }));
+}
+
+TEST_F(Attributes, GiveWorldPointsAndTheLength) {
+    Nurb heavy = circle(2);
+    for (double& weight : heavy.weights) weight *= 3;
+    const Spline curve = heavy.make();
+    EXPECT_EQ(pointAttribute(curve.get(), "lastPt"), (Vec3{2, 0, 0}));
+    EXPECT_TRUE(isNear(pointAttribute(curve.get(), "pt1").value(), {2, 2, 0}));
+    EXPECT_NEAR(realAttribute(curve.get(), "length").value(), 2 * kRadiansPerTurn, 0.001);
+}
+
+TEST_F(Attributes, SettingACoordinateRebuildsTheCurveFromItsDefiningPoints) {
+    script("[0 0 0] aAddSplinePt [1 1 0] aAddSplinePt [2 0 0] aAddSplinePt [3 1 0] aAddSplinePt aEndSpline");
+    auto* const through = static_cast<SplineRec*>(standin::drawingObjects().at(0));
+    ASSERT_EQ(setAttribute(through, "pt2.y", 5.0), 0);
+    EXPECT_EQ(through->sibling->sibling, through);
+    EXPECT_TRUE(isNear(evaluate(through, through->sibling->knots[4]), {1, 1, 0}));
+    EXPECT_TRUE(isNear(evaluate(through, through->sibling->knots[5]), {2, 5, 0}));
+
+    // The repeated point would put an inner knot on the end.
+    const Spline controlled = uniformNurb(4, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {4, 0, 0}}).make();
+    script("0 aSplineType");
+    ASSERT_EQ(setAttribute(controlled.get(), "pt3.y", 0), 0);
+    const Nurb expected = uniformNurb(4, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+    EXPECT_TRUE(follows(controlled.get(), [&](double t) { return expected.at(t); }));
+}
+
+TEST_F(Attributes, OtherKeysGoToTheParentAndLeaveTheCurveDrawn) {
+    const Nurb nurb = wave(5);
+    const Spline curve = nurb.make();
+    const standin::Recorder recorder;
+    for (const char* key : {"pt5.x", "pt-1.x", "pt99999999999999999999.x", "pt1.w", "pt.x", "qt1.x", "length"})
+        EXPECT_NE(setAttribute(curve.get(), key, 5.0), 0) << key;
+    EXPECT_THAT(recorder.marks(), testing::IsEmpty());
+    EXPECT_EQ(setAttribute(curve.get(), "colorno", 4), 0);
+    EXPECT_TRUE(follows(curve.get(), [&](double t) { return nurb.at(t); }));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Picks, projections and tangents, on curves whose answers have closed forms.
+#include "common/drawing.h"
+#include "standin/orvane/view/controls.h"
+#include "tests/spline/curves.h"
+
+namespace {
+
+// The parabola y = x^2 from x = -2 to 2, as a cubic of two segments.
+class Queries : public SplineTest, public testing::WithParamInterface<Vec3> {
+protected:
+    void SetUp() override {
+        SplineTest::SetUp();
+        standin::setViewCentre(GetParam(), 80);
+        parabola = uniformNurb(4, {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}}).make();
+    }
+
+    void TearDown() override {
+        parabola.reset();
+        SplineTest::TearDown();
+    }
+
+    static Vec3 at(double x) { return {x, x * x, 0}; }
+    static Vec3 normalAt(double x) { return unit({-2 * x, 1, 0}); }
+    static double parameterOf(double x) { return (x + 2) / 4; }
+
+    Spline parabola;
+    double t = -1;
+    Vec3 found{};
+};
+
+INSTANTIATE_TEST_SUITE_P(Panned, Queries, testing::Values(Vec3{0, 2, 0}, Vec3{-31.7, 12.3, 0}));
+
+TEST_P(Queries, APickFindsTheNearestPointWithinReach) {
+    double squared = 0;
+    for (const double x : {-1.9, -0.4, 0.0, 1.3}) {
+        const Vec3 pick = worldToScreen(at(x) - normalAt(x) * (5.0 / 80));
+        HitTestRequest request{pick.data(), 0.01, &squared, &t};
+        ASSERT_EQ(sendMessage(parabola.get(), CM_HIT_TEST, &request), 0);
+        EXPECT_NEAR(t, parameterOf(x), 1e-4);
+        EXPECT_NEAR(squared, 25, 1e-3);
+    }
+    const Vec3 inside = worldToScreen({0, 3, 0});
+    HitTestRequest request{inside.data(), 0.01, &squared, &t};
+    EXPECT_EQ(sendMessage(parabola.get(), CM_HIT_TEST, &request), 1);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(squared, 1e50);
+}
+
+TEST_P(Queries, AProjectionMeetsTheFootOfThePerpendicular) {
+    for (const double x : {-1.5, -0.2, 0.7, 1.9}) {
+        for (const double offset : {-0.9, -0.1, 0.2}) {
+            const Vec3 point = at(x) + normalAt(x) * offset + Vec3{0, 0, 0.3}, search = at(x + 0.05);
+            ProjectPointRequest request{&search, &point, &t, &found};
+            ASSERT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1);
+            EXPECT_TRUE(isNear(found, at(x), 1e-3)) << "offset " << offset;
+            EXPECT_NEAR(t, parameterOf(x), 1e-3);
+        }
+    }
+    const Vec3 beyond{3, 9, 0};
+    ProjectPointRequest request{&beyond, &beyond, &t, nullptr};
+    EXPECT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1);
+    EXPECT_EQ(t, 1);
+}
+
+TEST_P(Queries, TheTangentFromAPointTouchesNearThePick) {
+    const Vec3 from{0, -1, 0};
+    for (const double x : {-1.2, -0.8, 0.8, 1.2}) {
+        const Vec3 pick = at(x) + Vec3{0.02, 0, 7};
+        TangentFromPointRequest request{&pick, &from, &t, &found};
+        ASSERT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 1) << x;
+        EXPECT_TRUE(isNear(found, at(std::copysign(1.0, x)), 1e-6)) << x;
+        EXPECT_NEAR(t, parameterOf(std::copysign(1.0, x)), 1e-6);
+    }
+}
+
+TEST_P(Queries, TheTangentFromAPointOnTheCurveIsThereAndFromInsideThereIsNone) {
+    const Vec3 pick = at(0.5), onCurve = at(0.52), inside{0, 2, 0}, away{9, 0, 0};
+    TangentFromPointRequest request{&pick, &onCurve, &t, &found};
+    ASSERT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 1);
+    EXPECT_TRUE(isNear(found, pick, 0.02));
+
+    t = -1;
+    request.from = &inside;
+    EXPECT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 0);
+    request.pick = &away;
+    EXPECT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 0);
+    EXPECT_EQ(t, -1);
+}
+
+TEST_P(Queries, TheTangentSquareToADirectionIsGivenInViewCoordinates) {
+    const std::pair<Vec3, double> cases[] = {{{0, 1, 0}, 0}, {{0, -5000, 3}, 0}, {{-1, 1, 0}, 0.5}};
+    for (const auto& [direction, x] : cases) {
+        for (const double aside : {-0.3, 0.25}) {
+            const Vec3 pick = at(x + aside) + Vec3{0, 0.03, 0};
+            TangentPerpendicularRequest request{&direction, &pick, &t, &found};
+            ASSERT_EQ(sendMessage(parabola.get(), CM_TANGENT_PERPENDICULAR, &request), 0) << direction;
+            EXPECT_NEAR(t, parameterOf(x), 1e-6);
+            EXPECT_TRUE(isNear(found, worldToScreen(at(x)), 1e-4));
+        }
+    }
+    const Vec3 pick = at(0.3);
+    for (const Vec3& direction : {Vec3{}, Vec3{0, 0, 1}, Vec3{1, 0, 0}}) {
+        TangentPerpendicularRequest request{&direction, &pick, &t, &found};
+        EXPECT_EQ(sendMessage(parabola.get(), CM_TANGENT_PERPENDICULAR, &request), -1) << direction;
+    }
+}
+
+} // namespace
