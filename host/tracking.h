@@ -105,8 +105,8 @@ void hostShowTrackAngle(double turns);
 // Remembers a point as the last one that the user gave; with `show` it goes to the read-out too.
 void hostNoteTrackPoint(const Vec3& point, int show);
 
-// The object that the current tool is building, or null. The host takes no reference, and forgets the object
-// when it is destroyed.
+// The object that the current tool is building, or null: the one marked last that has not left the drawing,
+// so it follows undo and redo. The host takes no reference, and forgets an object when it is destroyed.
 ObjectHeader* hostGetToolObject();
 void hostMarkToolObject(ObjectHeader* object);
 

@@ -1,6 +1,7 @@
 // The queue of mouse events, and the loops that follow it: tracking, rubber bands and drags.
 #include "standin/orvane/view/mouse.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <variant>
@@ -57,7 +58,7 @@ struct Tracking {
 } tracking;
 
 struct Tool {
-    ObjectHeader* object = nullptr;
+    std::vector<ObjectHeader*> marked; // oldest first, so that undo can uncover an earlier tool object
     ReadOuts readOuts;
     bool feedbackWanted = true;
     int pickMode = 0;
@@ -86,7 +87,8 @@ Action trackPick(TrackProc track, void* context) {
     std::optional<Vec3> previous;
     const Action end = followMoves([&] {
         pick = {mouse.place.world(), nullptr};
-        if (track) track(tracking.picks.data(), tracking.count + 1, previous ? &*previous : nullptr, 0, context);
+        if (track)
+            track(tracking.picks.data(), tracking.count + 1, previous ? &*previous : nullptr, 0, context);
         previous = pick.point;
     });
     if (end == Action::Button) {
@@ -101,7 +103,8 @@ Action trackPick(TrackProc track, void* context) {
 class Drag {
 public:
     Drag(ObjectHeader* object, const Vec3& start)
-        : object_(object), byHandles_(object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED)) {
+        : object_(object),
+          byHandles_(object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED)) {
         if (isInDrawing(object)) rememberForUndo(object);
         hostInvalidateObject(object, 0);
         if (byHandles_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
@@ -152,7 +155,8 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     Vec3 position = start;
     int feedbackMode = 0;
     const auto moveTo = [&](const Vec3& target) {
-        for (const Drag& each : drags) each.move(target - position, tool.feedbackWanted ? feedbackMode : kNoFeedback);
+        for (const Drag& each : drags)
+            each.move(target - position, tool.feedbackWanted ? feedbackMode : kNoFeedback);
         position = target;
         feedbackMode = 1;
     };
@@ -202,7 +206,9 @@ const ReadOuts& readOuts() { return tool.readOuts; }
 
 std::vector<Vec3> handlesOf(ObjectHeader* object) {
     std::vector<Vec3> handles;
-    const auto add = [](const Vec3& handle, void* all, int) { static_cast<std::vector<Vec3>*>(all)->push_back(handle); };
+    const auto add = [](const Vec3& handle, void* all, int) {
+        static_cast<std::vector<Vec3>*>(all)->push_back(handle);
+    };
     hostForEachKeyPoint(object, add, &handles, 0);
     return handles;
 }
@@ -221,7 +227,7 @@ ObjectHeader* dragObject(ObjectHeader* object, const Vec3& from, const Vec3& to)
 }
 
 void forgetPickedObject(ObjectHeader* object) {
-    if (tool.object == object) tool.object = nullptr;
+    std::erase(tool.marked, object);
     for (TrackPick& pick : tracking.picks)
         if (pick.object == object) pick.object = nullptr;
 }
@@ -236,8 +242,8 @@ void resetMouse() {
 
 using namespace standin;
 
-int hostStartTracking(const PixelPoint& start, TrackProc track, void* context, int pickCount, TrackDrawProc draw,
-                      int) {
+int hostStartTracking(const PixelPoint& start, TrackProc track, void* context, int pickCount,
+                      TrackDrawProc draw, int) {
     tracking = {.plane = workPlane(), .draw = draw};
     if (mouse.queue.empty()) queueFirst({start});
 
@@ -306,10 +312,17 @@ void hostNoteTrackPoint(const Vec3& point, int show) {
     if (show) hostShowTrackPoint(point);
 }
 
-ObjectHeader* hostGetToolObject() { return tool.object; }
+ObjectHeader* hostGetToolObject() {
+    const auto latest =
+        std::find_if(tool.marked.rbegin(), tool.marked.rend(),
+                     [](const ObjectHeader* object) { return !object->hasFlag(OBJECT_REMOVED); });
+    return latest == tool.marked.rend() ? nullptr : *latest;
+}
 
 void hostMarkToolObject(ObjectHeader* object) {
-    tool.object = object;
+    if (!object) return tool.marked.clear();
+    std::erase(tool.marked, object);
+    tool.marked.push_back(object);
 }
 
 int hostGetPickMode() { return tool.pickMode; }
