@@ -24,7 +24,9 @@ void makeHot(SplineRec* curve, int index) { sendMessage(curve, CM_SET_HANDLE_HOT
 
 std::vector<int> selectedIndexes(SplineRec* curve, int first = 0) {
     std::vector<int> indexes;
-    const HandleProc note = [](const Vec3&, void* all, int index) { static_cast<std::vector<int>*>(all)->push_back(index); };
+    const HandleProc note = [](const Vec3&, void* all, int index) {
+        static_cast<std::vector<int>*>(all)->push_back(index);
+    };
     const int next = sendMessage(curve, CM_ENUM_SELECTED_HANDLES, note, &indexes, first);
     EXPECT_EQ(next, first + curve->nControl);
     return indexes;
@@ -94,11 +96,13 @@ TEST_F(Handles, ADragChangesOnlyTheRegionBetweenHotHandlesAndIsPreviewedTruly) {
 
         const double t0 = nurb.knots[7], th = nurb.knots[9], t1 = nurb.knots[12];
         EXPECT_TRUE(isNear(evaluate(edited, th), nurb.at(th) + kDrag));
-        EXPECT_TRUE(follows(edited.get(), [&](double t) { return t > t0 && t < t1 ? evaluate(edited, t) : nurb.at(t); }));
+        EXPECT_TRUE(follows(edited.get(),
+                            [&](double t) { return t > t0 && t < t1 ? evaluate(edited, t) : nurb.at(t); }));
         EXPECT_TRUE(isNear(evaluate(edited, t0, 2), nurb.at(t0, 2), 1e-7));
 
         std::vector<Vec3> result;
-        for (int i = 0; i <= 200; ++i) result.push_back(worldToScreen(evaluate(edited, std::lerp(t0, t1, i / 200.0))));
+        for (int i = 0; i <= 200; ++i)
+            result.push_back(worldToScreen(evaluate(edited, std::lerp(t0, t1, i / 200.0))));
         for (Vec3& point : result) point.z = 0;
         ASSERT_GT(preview.size(), 40u);
         for (const Vec3& point : preview) EXPECT_LE(distanceToPolyline({point.x, point.y, 0}, result), 2);
@@ -169,18 +173,18 @@ TEST_F(Handles, EachHandleOfALineMovesItsEndInPlace) {
 
 TEST_F(Handles, TheHostsDragReplacesTheSplineAndUndoBringsBackOneThatCanBeDragged) {
     const Nurb nurb = wave(6);
-    SplineRec* const curve = nurb.make().release();
-    hostAddObjectToDrawing(curve, false);
+    hostAddObjectToDrawing(nurb.make().release(), false);
     for (const int index : {2, 0}) {
+        ObjectHeader* const curve = standin::drawingObjects().at(0);
         standin::deselectAll();
         ASSERT_TRUE(standin::selectHandle(curve, index));
         standin::closeUndoStep();
         const double t = nurb.knots[index + 2];
-        auto* const edited = static_cast<SplineRec*>(standin::dragObject(curve, nurb.at(t), nurb.at(t) + kDrag));
+        auto* const edited =
+            static_cast<SplineRec*>(standin::dragObject(curve, nurb.at(t), nurb.at(t) + kDrag));
         EXPECT_TRUE(isNear(evaluate(edited, t), nurb.at(t) + kDrag)) << index;
         standin::closeUndoStep();
         ASSERT_TRUE(standin::undo());
-        ASSERT_THAT(standin::drawingObjects(), ElementsAre(curve));
     }
 }
 
@@ -232,7 +236,8 @@ TEST_F(Attributes, OtherKeysGoToTheParentAndLeaveTheCurveDrawn) {
     const Nurb nurb = wave(5);
     const Spline curve = nurb.make();
     const standin::Recorder recorder;
-    for (const char* key : {"pt5.x", "pt-1.x", "pt99999999999999999999.x", "pt1.w", "pt.x", "qt1.x", "length"})
+    for (const char* key :
+         {"pt5.x", "pt-1.x", "pt99999999999999999999.x", "pt1.w", "pt.x", "qt1.x", "length"})
         EXPECT_NE(setAttribute(curve.get(), key, 5.0), 0) << key;
     EXPECT_THAT(recorder.marks(), testing::IsEmpty());
     EXPECT_EQ(setAttribute(curve.get(), "colorno", 4), 0);

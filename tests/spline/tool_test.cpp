@@ -19,7 +19,8 @@ Path naturalSpline(const std::vector<Vec3>& p) {
     for (int sweep = 0; sweep < 100; ++sweep) {
         for (std::size_t i = 1; i + 1 < p.size(); ++i) {
             const double h0 = s[i] - s[i - 1], h1 = s[i + 1] - s[i];
-            m[i] = (((p[i + 1] - p[i]) / h1 - (p[i] - p[i - 1]) / h0) * 6 - m[i - 1] * h0 - m[i + 1] * h1) / (2 * (h0 + h1));
+            m[i] = (((p[i + 1] - p[i]) / h1 - (p[i] - p[i - 1]) / h0) * 6 - m[i - 1] * h0 - m[i + 1] * h1) /
+                   (2 * (h0 + h1));
         }
     }
     return [=](double t) {
@@ -98,7 +99,8 @@ TEST_F(Tool, ControlPointsGiveKnotsSpacedByTheInnerLegsUntilThePolygonGoes) {
 
 TEST_F(Tool, TypedPointsLieOnTheWorkPlaneAndARepeatAddsNothing) {
     standin::setWorkPlane({0, 0, 5}, {0, 1, 0}, {0, 0, 1});
-    ASSERT_EQ(script("[0 0 0] aAddSplinePt [1 2 0] aAddSplinePt [1 2 0] aAddSplinePt [3 1 1] aAddSplinePt"), 0);
+    ASSERT_EQ(script("[0 0 0] aAddSplinePt [1 2 0] aAddSplinePt [1 2 0] aAddSplinePt [3 1 1] aAddSplinePt"),
+              0);
     EXPECT_TRUE(follows(drawnSpline(), naturalSpline({{0, 0, 5}, {0, 1, 7}, {1, 3, 6}})));
     EXPECT_EQ(standin::readOuts().notedPoint, (Vec3{1, 3, 6}));
     EXPECT_EQ(standin::reports().beeps, 0);
@@ -142,7 +144,8 @@ TEST_F(Tool, WithoutMemoryTheConstructionKeepsASoundSpline) {
     withEachAllocationFailing([] {
         script("[0 0 0] aAddSplinePt [1 1 0] aAddSplinePt [2 0 0] aAddSplinePt aEndSpline");
         for (ObjectHeader* object : standin::drawingObjects())
-            EXPECT_EQ(evaluate(static_cast<SplineRec*>(object), 0), Vec3{});
+            EXPECT_THAT(evaluate(static_cast<SplineRec*>(object), 1),
+                        testing::AnyOf(Vec3{1, 1, 0}, Vec3{2, 0, 0}));
     });
 }
 
