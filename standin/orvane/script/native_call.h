@@ -29,7 +29,9 @@ private:
 
     std::array<std::intptr_t, kMaxWords> words_{};
     std::size_t wordCount_ = 0;
-#ifndef _WIN32
+#ifdef _WIN32
+    unsigned realWords_ = 0; // bit n: a double begins at word n
+#else
     std::array<double, kMaxReals> reals_{};
     std::size_t realCount_ = 0;
 #endif
