@@ -1,0 +1,42 @@
+// The closers look for a loop through one corner of the network. They change nothing but the plane table.
+//
+// The walk of a face leaves the corner's vertex along `leaving` and comes back along `arriving`. A face
+// record holds its loop the other way round, beginning with those two edges.
+#pragma once
+
+#include "autoface/core/model.h"
+
+#include <optional>
+
+namespace autoface {
+
+enum class Pass {
+    Shells,      // each side of an edge gets one face
+    SingleFaces, // each edge that is left gets one face, on either side
+};
+
+struct Corner {
+    EdgeRef leaving;
+    EdgeRef arriving;
+};
+
+// Whether a new face may be walked along `side`.
+inline bool isAvailable(const Model& model, Pass pass, EdgeRef side) {
+    return model.edgeUse[side.edge] > 0 && (pass == Pass::SingleFaces || !model.sideDone(side));
+}
+
+// The neighbours of an edge in the face across it, which the face walked along `side` must not share.
+inline SideLinks linksAcross(const Model& model, Pass pass, EdgeRef side) {
+    return pass == Pass::Shells ? model.sideLinks(side.flipped()) : SideLinks{};
+}
+
+// Two edges that lie in no plane, or three edges.
+std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner);
+
+// Four edges that lie in no plane.
+std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, Corner corner);
+
+// Any number of edges in the plane of the corner.
+std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner);
+
+} // namespace autoface

@@ -1,0 +1,120 @@
+// Closes and classifies loops of two, three and four edges.
+#include "autoface/core/failure.h"
+#include "autoface/curves/conics.h"
+#include "autoface/loops/closers.h"
+#include "autoface/loops/face_classes.h"
+#include "autoface/network/coplanarity.h"
+
+namespace autoface {
+namespace {
+
+// Arcs and ellipse arcs, or arcs and splines, in turn.
+constexpr int kAlternatingClasses[] = {168, 169, 174, 179};
+
+// Two arcs bound a face when one is the other turned, by at most half a turn in the sense of the loop.
+std::optional<FaceDetail> twoArcDetail(const Model& model, const Loop& loop) {
+    const Conic first = conicOf(model.curve(loop[0].edge));
+    const Conic second = conicOf(model.curve(loop[1].edge));
+    const bool concentric = vecDistance(first.centre, second.centre) < model.tolerances.point;
+    const bool congruent = std::abs(first.radius - second.radius) < model.tolerances.point &&
+                           std::abs(first.sweep() - second.sweep()) < model.tolerances.angle;
+    if (!concentric && !congruent) return std::nullopt;
+
+    const Vec3 pole = model.vertexPoints[model.tail(loop[0])];
+    const Vec3 middle = concentric ? first.centre : (pole + model.vertexPoints[model.head(loop[0])]) / 2;
+    const Vec3 firstNormal = loop[0].reversed ? -first.normal() : first.normal();
+    const Vec3 secondNormal = loop[1].reversed ? second.normal() : -second.normal();
+    if (dot(cross(direction(pole - middle), firstNormal), secondNormal) < 0) return std::nullopt;
+    return concentric ? FaceDetail::Sphere : FaceDetail::Revolved;
+}
+
+std::optional<FaceRecord> classifyTwoEdgeLoop(const Model& model, const Loop& loop) {
+    const FaceClass faceClass = faceClassOf(model, loop);
+    if (faceClass == kTwoSplineClass) return FaceRecord{faceClass, loop, FaceDetail::Revolved};
+    if (faceClass != kTwoArcClass) return FaceRecord{faceClass, loop, FaceDetail::Ordinary};
+    if (const std::optional<FaceDetail> detail = twoArcDetail(model, loop)) return FaceRecord{faceClass, loop, *detail};
+    return std::nullopt;
+}
+
+std::optional<FaceRecord> classifyThreeEdgeLoop(Model& model, const Loop& loop) {
+    const Planarity planarity = atSite({3}, [&] { return loopPlanarity(model, loop); });
+    if (planarity.planar && planarity.plane == kNoPlane) return std::nullopt;
+    return FaceRecord{planarity.planar ? kPlanarClass : faceClassOf(model, loop), loop, FaceDetail::Ordinary,
+                      planarity.plane};
+}
+
+std::optional<FaceRecord> classifyFourEdgeLoop(Model& model, const Loop& loop) {
+    if (atSite({7}, [&] { return loopPlanarity(model, loop); }).planar) return std::nullopt;
+    FaceRecord face{faceClassOf(model, loop), loop, FaceDetail::Ordinary};
+    if (face.faceClass == kLineArcQuadClass || face.faceClass == kArcLineQuadClass)
+        face.detail = confirmRuledQuad(model, loop);
+    else if (std::ranges::count(kAlternatingClasses, static_cast<int>(face.faceClass)) != 0)
+        face.detail = FaceDetail::Revolved;
+    return face;
+}
+
+bool hasEdge(const Loop& loop, int edge) { return std::ranges::count(loop, edge, &EdgeRef::edge) != 0; }
+
+// The ways, in loop direction, in which `loop` can go on by one edge.
+Loop continuations(const Model& model, Pass pass, const Loop& loop) {
+    const int vertex = model.head(loop.back());
+    const int excluded = linksAcross(model, pass, loop.back().flipped()).next;
+    Loop found;
+    for (const int edge : model.vertexEdges[vertex]) {
+        const EdgeRef walked = model.arriving(edge, vertex);
+        if (edge != excluded && !hasEdge(loop, edge) && isAvailable(model, pass, walked))
+            found.push_back(walked.flipped());
+    }
+    return found;
+}
+
+// The edges, in loop direction, that lead from the head of `loop` back to its tail.
+Loop closings(const Model& model, Pass pass, const Loop& loop) {
+    const int excluded = linksAcross(model, pass, loop.front().flipped()).previous;
+    const int tail = model.tail(loop.front());
+    Loop found;
+    for (const int edge : model.vertexEdges[tail]) {
+        const EdgeRef walked = model.arriving(edge, model.head(loop.back()));
+        const bool joins = model.tail(walked) == tail && model.head(walked) == model.head(loop.back());
+        if (joins && edge != excluded && !hasEdge(loop, edge) && isAvailable(model, pass, walked))
+            found.push_back(walked.flipped());
+    }
+    return found;
+}
+
+bool areNeighbours(const Model& model, int vertex, int other) {
+    return std::ranges::any_of(model.vertexEdges[vertex], [&](int edge) {
+        return model.edgeEnds[edge].start == other || model.edgeEnds[edge].end == other;
+    });
+}
+
+} // namespace
+
+std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner) {
+    const EdgeRef first = corner.leaving.flipped();
+    const EdgeRef second = corner.arriving.flipped();
+    if (edgesCoplanar(model, first, second) != kNoPlane) return std::nullopt;
+    if (model.head(second) == model.tail(first))
+        return atSite({2}, [&] { return classifyTwoEdgeLoop(model, {first, second}); });
+    for (const EdgeRef third : continuations(model, pass, {first, second})) {
+        if (model.head(third) != model.tail(first)) continue;
+        if (auto face = atSite({3}, [&] { return classifyThreeEdgeLoop(model, {first, second, third}); }))
+            return face;
+    }
+    return std::nullopt;
+}
+
+std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, Corner corner) {
+    const EdgeRef first = corner.leaving.flipped();
+    const EdgeRef second = corner.arriving.flipped();
+    if (edgesCoplanar(model, first, second) != kNoPlane) return std::nullopt;
+    for (const EdgeRef third : continuations(model, pass, {first, second})) {
+        if (areNeighbours(model, model.head(third), model.head(first))) continue; // a triangle closes there
+        for (const EdgeRef fourth : closings(model, pass, {first, second, third}))
+            if (auto face = atSite({2}, [&] { return classifyFourEdgeLoop(model, {first, second, third, fourth}); }))
+                return face;
+    }
+    return std::nullopt;
+}
+
+} // namespace autoface
