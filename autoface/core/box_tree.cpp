@@ -5,26 +5,19 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 
 namespace autoface {
 namespace {
 
 Bounds finiteOrEverything(const Bounds& box) {
-    for (int axis = 0; axis < 3; ++axis)
-        if (!std::isfinite(box.min[axis]) || !std::isfinite(box.max[axis]))
-            return {{-DBL_MAX, -DBL_MAX, -DBL_MAX}, {DBL_MAX, DBL_MAX, DBL_MAX}};
-    return box;
+    if (isFinite(box.min) && isFinite(box.max)) return box;
+    return {{-DBL_MAX, -DBL_MAX, -DBL_MAX}, {DBL_MAX, DBL_MAX, DBL_MAX}};
 }
 
 bool touch(const Bounds& a, const Bounds& b) {
     for (int axis = 0; axis < 3; ++axis)
         if (a.min[axis] > b.max[axis] || b.min[axis] > a.max[axis]) return false;
     return true;
-}
-
-Bounds unionOf(const Bounds& a, const Bounds& b) {
-    return {boxAround(a.min, b.min).min, boxAround(a.max, b.max).max};
 }
 
 int longestSide(const Bounds& box) {
@@ -40,8 +33,9 @@ Bounds grownBy(const Bounds& box, double margin) {
 }
 
 Bounds boxAround(const Vec3& a, const Vec3& b) {
-    return {{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
-            {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+    Bounds box = boundsOf(a);
+    extend(box, b);
+    return box;
 }
 
 BoxTree::BoxTree(std::span<const Bounds> boxes) {
@@ -54,7 +48,7 @@ BoxTree::BoxTree(std::span<const Bounds> boxes) {
 void BoxTree::arrange(std::span<Node> nodes) {
     if (nodes.empty()) return;
     Bounds all = nodes.front().box;
-    for (const Node& node : nodes) all = unionOf(all, node.box);
+    for (const Node& node : nodes) extend(all, node.box);
     const int axis = longestSide(all);
     const size_t middle = nodes.size() / 2;
     std::ranges::nth_element(nodes, nodes.begin() + static_cast<ptrdiff_t>(middle), {},

@@ -17,8 +17,6 @@ struct Tolerances {
 constexpr double kRadiansPerDegree = 0.01745329252;
 constexpr double kDegreesPerRadian = 57.29577951308;
 
-inline double vecDistance(const Vec3& a, const Vec3& b) { return length(a - b); }
-
 // Divides `v` by its length, floored so that a null vector stays null, and returns the divisor.
 inline double vecNormalize(Vec3& v) {
     const double divisor = std::max(length(v), 1e-12);

@@ -32,7 +32,7 @@ int VertexTable::findOrAdd(const Vec3& point) {
         for (int64_t y = cellOf(point.y - reach_); y <= cellOf(point.y + reach_); ++y)
             for (int64_t z = cellOf(point.z - reach_); z <= cellOf(point.z + reach_); ++z)
                 for (auto [entry, end] = cells_.equal_range(hashOfCell(x, y, z)); entry != end; ++entry)
-                    if (vecDistance(points_[entry->second], point) <= tolerance_)
+                    if (distance(points_[entry->second], point) <= tolerance_)
                         first = std::min(first, entry->second);
     if (first == count) {
         points_.push_back(point);
@@ -54,26 +54,26 @@ bool PlaneTable::matches(const FacePlane& known, const FacePlane& plane) const {
 }
 
 double PlaneTable::distanceOf(const FacePlane& plane) const {
-    const double distance = std::abs(dot(plane.normal, plane.point - origin_));
-    return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
+    const double offset = std::abs(dot(plane.normal, plane.point - origin_));
+    return std::isnan(offset) ? std::numeric_limits<double>::infinity() : offset;
 }
 
 int PlaneTable::findOrAdd(const FacePlane& plane) {
     if (planes_.empty()) origin_ = plane.point;
-    radius_ = std::max(radius_, vecDistance(plane.point, origin_));
+    radius_ = std::max(radius_, distance(plane.point, origin_));
 
     // The distances of matching planes differ by the point tolerance, by the tilt over a span of up to two
     // radii, and by the difference of the normals over one radius.
     const double window = tolerances_.point + 4 * tolerances_.angle * radius_;
-    const double distance = distanceOf(plane);
+    const double offset = distanceOf(plane);
     int first = size();
-    for (auto entry = byDistance_.lower_bound(distance - window);
-         entry != byDistance_.end() && entry->first <= distance + window; ++entry)
+    for (auto entry = byDistance_.lower_bound(offset - window);
+         entry != byDistance_.end() && entry->first <= offset + window; ++entry)
         if (entry->second < first && matches(planes_[entry->second], plane)) first = entry->second;
     if (first < size()) return dot(planes_[first].normal, plane.normal) > 0 ? first + 1 : -(first + 1);
 
     planes_.push_back(plane);
-    byDistance_.emplace(distance, first);
+    byDistance_.emplace(offset, first);
     return first + 1;
 }
 

@@ -34,7 +34,7 @@ std::optional<Corner> sharpestCornerFacing(const Model& model, int vertex, int a
 Seeds::Seeds(const Model& model) : model_(model) {
     std::vector<int> vertices;
     for (int vertex = 0; vertex < std::ssize(model.vertexEdges); ++vertex)
-        if (model.vertexValence(vertex) >= kSeedValence && std::isfinite(length(model.vertexPoints[vertex])))
+        if (model.vertexValence(vertex) >= kSeedValence && isFinite(model.vertexPoints[vertex]))
             vertices.push_back(vertex);
     addRanks(std::move(vertices), 0);
 }

@@ -15,7 +15,7 @@ constexpr int kAlternatingClasses[] = {168, 169, 174, 179};
 std::optional<FaceDetail> twoArcDetail(const Model& model, const Loop& loop) {
     const Conic first = conicOf(model.curve(loop[0].edge));
     const Conic second = conicOf(model.curve(loop[1].edge));
-    const bool concentric = vecDistance(first.centre, second.centre) < model.tolerances.point;
+    const bool concentric = distance(first.centre, second.centre) < model.tolerances.point;
     const bool congruent = std::abs(first.radius - second.radius) < model.tolerances.point &&
                            std::abs(first.sweep() - second.sweep()) < model.tolerances.angle;
     if (!concentric && !congruent) return std::nullopt;

@@ -12,7 +12,7 @@ bool encloses(const PolygonBox& box, const PolygonBox& envelope) {
            box.min[1] < envelope.min[1] + kSlack && box.max[1] >= envelope.max[1] - kSlack;
 }
 
-Bounds boundsOf(const PolygonBox& box) {
+Bounds asBounds(const PolygonBox& box) {
     const auto corner = [](const PolygonPoint& point) {
         return Vec3{static_cast<double>(point[0]), static_cast<double>(point[1]), 0};
     };
@@ -27,7 +27,7 @@ void CoplanarFaces::indexBoxes() {
     std::vector<Bounds> bounds;
     for (const GroupedFace& entry : faces_) {
         boxes_.push_back(boxOf(facePolygonInPlane(model_, model_.faces[entry.face], axes)));
-        bounds.push_back(boundsOf(boxes_.back()));
+        bounds.push_back(asBounds(boxes_.back()));
     }
     tree_.emplace(bounds);
 }
@@ -39,7 +39,7 @@ PolygonBox CoplanarFaces::mirroredIfReversed(const PolygonBox& box) const {
 }
 
 std::vector<int> CoplanarFaces::rivalsNear(const PolygonBox& envelope, int seedGroup) const {
-    std::vector<int> rivals = tree_->touching(grownBy(boundsOf(mirroredIfReversed(envelope)), kSlack));
+    std::vector<int> rivals = tree_->touching(grownBy(asBounds(mirroredIfReversed(envelope)), kSlack));
     std::erase_if(rivals, [&](int i) {
         return faces_[i].group <= seedGroup || model_.faces[faces_[i].face].nesting == NestingMark::Outer;
     });

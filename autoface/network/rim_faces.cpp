@@ -81,7 +81,7 @@ Conic turnedMeridian(Conic meridian, const Conic& rim, const Vec3& point) {
 // The arc about the axis of `path`, with the same angles, that passes through `point`.
 Conic parallelPath(Conic path, const Vec3& point) {
     path.centre = Axis{path.centre, path.normal()}.footOf(point);
-    path.radius = path.secondRadius = vecDistance(path.centre, point);
+    path.radius = path.secondRadius = distance(path.centre, point);
     return path;
 }
 

@@ -21,7 +21,7 @@ Conic arcOf(const FaceFrame& frame, EdgeRef ref) { return conicOf(frame.model.cu
 WorkingCurve revolveStep(const Revolution& revolution, const Vec3& point, const Tolerances& tolerances) {
     Conic circle = revolution.profile;
     circle.centre = revolution.axis.footOf(point);
-    circle.radius = circle.secondRadius = vecDistance(point, circle.centre);
+    circle.radius = circle.secondRadius = distance(point, circle.centre);
     if (dot(point - circle.centre, revolution.reference) <= 0) {
         circle.firstAxis = -circle.firstAxis;
         circle.secondAxis = -circle.secondAxis;
@@ -49,7 +49,7 @@ bool bordersFollowEdges(const FaceFrame& frame, const Patch& patch, const Sides&
         const WorkingCurve border = patch.border(side);
         const WorkingCurve edge = frame.along(side < 2 ? sides[side] : sides[side].flipped());
         for (const double t : {0.0, 0.5, 1.0})
-            if (!(vecDistance(pointAt(border, t), pointAt(edge, t)) <= 2 * frame.model.tolerances.point)) return false;
+            if (!(distance(pointAt(border, t), pointAt(edge, t)) <= 2 * frame.model.tolerances.point)) return false;
     }
     return true;
 }
@@ -90,7 +90,7 @@ int farthestFromAxis(const WorkingCurve& meridian, const Axis& axis) {
     double largest = 0;
     for (int j = 1; j + 1 < meridian.count(); ++j) {
         const Vec3& point = meridian.points[j].position;
-        if (const double radius = vecDistance(point, axis.footOf(point)); radius > largest) {
+        if (const double radius = distance(point, axis.footOf(point)); radius > largest) {
             largest = radius;
             farthest = j;
         }
@@ -133,7 +133,7 @@ std::optional<Axis> findFourArcAxis(const FaceFrame& frame, const Loop& loop) {
     const Conic a = arcOf(frame, loop[1]);
     const Conic b = arcOf(frame, loop[3]);
     const auto agree = [&](double x, double y) { return std::abs(x - y) <= tolerances.point; };
-    const auto offset = [&](const Conic& arc) { return vecDistance(arc.centre, axis.footOf(arc.centre)); };
+    const auto offset = [&](const Conic& arc) { return distance(arc.centre, axis.footOf(arc.centre)); };
     if (perpendicular(axis.along, a.normal(), tolerances) && perpendicular(axis.along, b.normal(), tolerances) &&
         agree(a.radius, b.radius) && agree(axis.heightOf(a.centre), axis.heightOf(b.centre)) &&
         agree(offset(a), offset(b)))
@@ -142,7 +142,7 @@ std::optional<Axis> findFourArcAxis(const FaceFrame& frame, const Loop& loop) {
 }
 
 bool areConcentric(const FaceFrame& frame, int first, int second) {
-    return vecDistance(arcOf(frame, frame.face.loop[first]).centre, arcOf(frame, frame.face.loop[second]).centre) <
+    return distance(arcOf(frame, frame.face.loop[first]).centre, arcOf(frame, frame.face.loop[second]).centre) <
            frame.model.tolerances.point;
 }
 
