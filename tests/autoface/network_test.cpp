@@ -1,0 +1,105 @@
+// From curves to faces: vertices, planes, shells, single faces and nesting.
+#include "autoface/core/lookup_tables.h"
+#include "tests/autoface/engine.h"
+#include "tests/autoface/solids.h"
+
+#include <gtest/gtest.h>
+
+using namespace wires;
+
+namespace {
+
+void expectTwoOppositeUses(const GcTrimCurve& side) {
+    if (!side.uses) return;
+    ASSERT_EQ(side.uses->count, 2);
+    EXPECT_NE(side.uses->sides[0]->sense, side.uses->sides[1]->sense);
+}
+
+class Shell : public testing::TestWithParam<Solid> {};
+
+TEST_P(Shell, IsClosedAndFacesOutwardInAnyOrderOfItsCurves) {
+    const Solid& solid = GetParam();
+    for (unsigned seed = 0; seed < 12; ++seed) {
+        SCOPED_TRACE(seed);
+        const EngineRun run(seed == 0 ? solid.wires : shuffled(solid.wires, seed));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.built.groups.size(), 1u);
+        ASSERT_EQ(run.results().size(), solid.faceCount);
+        EXPECT_NEAR(measure(run.faces()).volume / solid.volume, 1, 1e-6);
+        for (const FaceResult* face : run.results()) {
+            std::vector<FaceLoop> loops{face->outer};
+            loops.insert(loops.end(), face->holes().begin(), face->holes().end());
+            for (const FaceLoop& loop : loops)
+                for (int k = 0; k < loop.count; ++k) expectTwoOppositeUses(*loop.curves[k]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Solids, Shell, testing::ValuesIn(solids()), testing::PrintToStringParamName());
+
+TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
+    const Wireframe square = polygon({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}});
+    const Wireframe ell = prism(polygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}), 1);
+    const Wire twisted = spline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
+    const struct {
+        const char* name;
+        Wireframe wires;
+        int status;
+        size_t groups, faces;
+    } cases[] = {
+        {"nothing", {}, 11, 0, 0},
+        {"one line", {line({}, kX)}, 0, 0, 0},
+        {"triangle", polygon({{}, kX, kY}), 0, 0, 1},
+        {"gap within the tolerance", {line({}, kX), line(kX, kY), line(kY, 0.009 * kY)}, 0, 0, 1},
+        {"gap beyond the tolerance", {line({}, kX), line(kX, kY), line(kY, 0.011 * kY)}, 0, 0, 0},
+        {"collinear triangle", polygon({{}, kX, 2 * kX}), 0, 0, 0},
+        {"lone circle", {circle({}, 5)}, 0, 0, 1},
+        {"circle with a line in its plane", {circle({}, 5), line(5 * kX, 9 * kX)}, 0, 0, 1},
+        {"outline round a circle", square + Wireframe{circle({20, 20, 0}, 5)}, 0, 0, 2},
+        {"rectangle with a diagonal", square + Wireframe{line({}, {40, 40, 0})}, 0, 1, 3},
+        {"cube with a dangling line", box({}, {5, 5, 5}) + Wireframe{line({}, {-3, -4, -5})}, 0, 1, 6},
+        {"part beside the arms of an L", ell + box({2, 5, 0}, {1, 1, 1}), 0, 2, 14},
+        {"torus", {circle({}, 25), arc(20 * kX, 25 * kX, kY, 1)}, 0, 1, 0},
+        {"closed spline in no plane", {twisted}, 0, 0, 0},
+        {"tube to a rim in no plane", {circle({}, 10), line(10 * kX, {10, 0, 20}), twisted}, 122, 0, 0},
+        {"beyond counting", polygon({{}, 1e14 * kX, 1e14 * kY}), static_cast<int16_t>(130136), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineRun run(c.wires);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.built.groups.size(), c.groups);
+        EXPECT_EQ(run.results().size(), c.faces);
+    }
+}
+
+TEST(Network, AStraightSplineDoesNotLendItsPlaneToLaterCurves) {
+    const Wire straight = spline({{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}});
+    const EngineRun run(Wireframe{straight} + cylinder({}, 10, 20));
+    EXPECT_NEAR(measure(run.faces()).volume, 2000 * kPi, 1e-2);
+}
+
+TEST(Network, SmallArcsFarApartShareAPlaneDespiteRounding) {
+    autoface::PlaneTable planes({});
+    EXPECT_EQ(planes.findOrAdd({{0, 0, 0}, unit({1e-4, 0, 1})}), 1);
+    EXPECT_EQ(planes.findOrAdd({{1000, 0, 0}, -kZ}), -1);
+    EXPECT_EQ(planes.findOrAdd({{1000, 0, 0.5}, kZ}), 2);
+}
+
+TEST(Network, JoinedGridsAreSearchedWithoutTryingEveryTrail) {
+    const EngineRun run(joinedGrids(12));
+    ASSERT_EQ(run.status, 0);
+    int cells = 0;
+    for (const Face& face : run.faces()) cells += std::abs(measure({face}).area - 100) < 1e-3;
+    EXPECT_EQ(cells, 2 * 12 * 12);
+}
+
+TEST(Network, MoreThanAThousandPartsStayApart) {
+    Wireframe all;
+    for (double i = 0; i < 1002; ++i) all = std::move(all) + box({2 * i, 0, 0}, {1, 1, 1});
+    const EngineRun run(all);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.results().size(), 6 * 1002u);
+}
+
+} // namespace
