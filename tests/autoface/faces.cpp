@@ -86,7 +86,21 @@ Face faceOf(const FaceResult& result) {
     return face;
 }
 
-SKELDA_READER
+Face faceOf(ObjectHeader* object) {
+    const auto& s = static_cast<const SkeldaObject&>(*object);
+    Face face{s.uOrder, s.vOrder, {s.uKnots, s.uKnots + s.uOrder + s.uCount}, {s.vKnots, s.vKnots + s.vOrder + s.vCount}};
+    for (const SkeldaRow& row : std::span(s.rows, s.uCount))
+        for (int j = 0; j < row.count; ++j) {
+            face.weights.push_back(s.isRational() ? row.weights[j] : 1);
+            face.points.push_back(row.points[j] / face.weights.back());
+        }
+    for (int i = 1; s.isTrimmed() && i < s.loopCount; ++i) {
+        face.loops.emplace_back();
+        for (ObjectHeader* curve = s.loops[i].firstCurve(); curve; curve = curve->next)
+            face.loops.back().push_back(wireOf(curve));
+    }
+    return face;
+}
 
 Measures measure(const std::vector<Face>& faces) {
     Measures total;

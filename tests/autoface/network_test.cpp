@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Solids, Shell, testing::ValuesIn(solids()), testing::Pr
 TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
     const Wireframe square = polygon({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}});
     const Wireframe ell = prism(polygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}), 1);
-    const Wire twisted = spline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
+    const Wire twisted = bspline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
     const struct {
         const char* name;
         Wireframe wires;
@@ -74,7 +74,7 @@ TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
 }
 
 TEST(Network, AStraightSplineDoesNotLendItsPlaneToLaterCurves) {
-    const Wire straight = spline({{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}});
+    const Wire straight = bspline({{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}});
     const EngineRun run(Wireframe{straight} + cylinder({}, 10, 20));
     EXPECT_NEAR(measure(run.faces()).volume, 2000 * kPi, 1e-2);
 }

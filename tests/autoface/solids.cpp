@@ -47,7 +47,7 @@ Wireframe sphereOfMeridians() {
 
 // A closed cubic whose first turn goes against its winding.
 Wire kidney() {
-    return spline({{0, 0, 0}, {10, 0, 0}, {20, -10, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}}, {0.5, 0.5, 0.5});
+    return bspline({{0, 0, 0}, {10, 0, 0}, {20, -10, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}}, {0.5, 0.5, 0.5});
 }
 
 double areaOf(const Wire& closed) {

@@ -101,7 +101,7 @@ inline Wireframe operator+(Wireframe a, const Wireframe& b) {
 
 inline Wire line(const Vec3& a, const Vec3& b) { return {GC_LINE, {a, b}, {0, 0, 1, 1}}; }
 
-inline Wire spline(std::vector<Vec3> points, const std::vector<double>& innerKnots = {}, std::vector<double> weights = {}) {
+inline Wire bspline(std::vector<Vec3> points, const std::vector<double>& innerKnots = {}, std::vector<double> weights = {}) {
     const size_t order = points.size() - innerKnots.size();
     std::vector<double> knots(order, 0.0);
     knots.insert(knots.end(), innerKnots.begin(), innerKnots.end());
