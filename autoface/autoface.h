@@ -24,12 +24,13 @@ int16_t wfFreAll();
 
 // Whole runs
 
-// Makes surface objects of the curves in `list`. Result i is the list (*surfaceGroups)[i] with the curves that it
-// consumed in (*curveGroups)[i]; both are null for a face that could not be made. The caller owns the lists and
-// frees the two arrays with hostFreeMem. Whatever no face uses is duplicated into the drawing.
-// The call ends with wfFreAll, and so also ends the records of the two functions below. It answers the number
-// of blocks that this freed.
-int makeVolumeFace(ObjectList* list, int* count, ObjectList*** surfaceGroups, ObjectList*** curveGroups, int* error);
+// Makes surface objects of the curves in `list`. Result i is the list (*surfaceGroups)[i] with the curves
+// that it consumed in (*curveGroups)[i]; both are null for a face that could not be made. The caller owns the
+// lists and frees the two arrays with hostFreeMem. Whatever no face uses is duplicated into the drawing. The
+// call ends with wfFreAll, and so also ends the records of the two functions below. It answers the number of
+// blocks that this freed.
+int makeVolumeFace(ObjectList* list, int* count, ObjectList*** surfaceGroups, ObjectList*** curveGroups,
+                   int* error);
 
 // The curve records that a run would start from. They and their array stay in the work memory.
 void makeCurveBlock(ObjectList* list, GcRecord*** curves, int* count, int* error);
@@ -55,5 +56,6 @@ GcRecord* zqqktogc(ObjectHeader* object);
 // be made, in arrays as makeVolumeFace gives them. Clears the slot in `curves` of each curve consumed.
 // Answers 0, or 9 without memory; the arrays then hold what was finished.
 int convertGCtoTsm(GcFaceGroup* const* groups, int groupCount, FaceResult* const* faces, int faceCount,
-                   int curveCount, ObjectHeader** curves, ObjectList*** surfaceGroups, ObjectList*** curveGroups);
+                   int curveCount, ObjectHeader** curves, ObjectList*** surfaceGroups,
+                   ObjectList*** curveGroups);
 }

@@ -18,7 +18,8 @@ constexpr Site kOutputStage{6};
 constexpr Site kValenceStage{8};
 
 void copyValences(Model& model) {
-    for (const VertexEdgeList& edges : model.vertexEdges) model.valenceCopy.push_back(static_cast<int>(edges.size()));
+    for (const VertexEdgeList& edges : model.vertexEdges)
+        model.valenceCopy.push_back(static_cast<int>(edges.size()));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ void convert(ObjectList* list, int prePasses) {
 
 void measure(benchmark::State& state, const Wireframe& all, int prePasses) {
     standin::start();
-    [[maybe_unused]] static const int initialised = splineInit() + skeldaInit() + volumeInit() + autofaceInit();
+    [[maybe_unused]] static const int initialised =
+        splineInit() + skeldaInit() + volumeInit() + autofaceInit();
     const Held<ObjectList> list = listOf(all);
     const size_t before = heapInUse();
     heapWatch = {.on = true};

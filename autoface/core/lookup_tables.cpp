@@ -17,7 +17,8 @@ uint64_t hashOfCell(int64_t x, int64_t y, int64_t z) {
 } // namespace
 
 // The reach is a little more than the tolerance, against rounding, and positive whatever a script has set.
-VertexTable::VertexTable(double tolerance) : tolerance_(tolerance), reach_(std::max(1e-6, 1.01 * tolerance)) {}
+VertexTable::VertexTable(double tolerance)
+    : tolerance_(tolerance), reach_(std::max(1e-6, 1.01 * tolerance)) {}
 
 int64_t VertexTable::cellOf(double coordinate) const {
     constexpr double kLastCell = 1e12;

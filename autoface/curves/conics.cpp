@@ -38,8 +38,8 @@ Vec3 tangentCorner(const Conic& ellipse, double from, double to) {
 // How far the ellipse bulges from the middle of a chord towards the tangent corner, as a share of the way.
 double shoulderShare(const Conic& ellipse, const Vec3& middle, const Vec3& corner) {
     const auto onUnitCircle = [&](const Vec3& v) {
-        return Vec3{dot(v, ellipse.firstAxis) / ellipse.radius, dot(v, ellipse.secondAxis) / ellipse.secondRadius,
-                    0};
+        return Vec3{dot(v, ellipse.firstAxis) / ellipse.radius,
+                    dot(v, ellipse.secondAxis) / ellipse.secondRadius, 0};
     };
     const Vec3 from = onUnitCircle(corner - ellipse.centre);
     const Vec3 along = onUnitCircle(middle - corner);
@@ -63,8 +63,13 @@ Record* newPlacedRecord(GcKind kind, const Conic& conic) {
 
 template <class Record>
 Conic conicOf(const Record& record, double radius, double secondRadius) {
-    return {record.centre, direction(record.firstAxis), direction(record.secondAxis), radius,
-            secondRadius,  record.startAngle,           record.endAngle};
+    return {record.centre,
+            direction(record.firstAxis),
+            direction(record.secondAxis),
+            radius,
+            secondRadius,
+            record.startAngle,
+            record.endAngle};
 }
 
 } // namespace

@@ -48,7 +48,8 @@ Vec3 inwardTangent(const GcRecord& curve, bool atEnd) {
     if (curve.kind == GC_LINE) return direction(atEnd ? -asLine(curve).direction : asLine(curve).direction);
     if (isConic(curve.kind)) {
         const Conic conic = conicOf(curve);
-        return direction(atEnd ? -conic.tangentAt(conic.endRadians()) : conic.tangentAt(conic.startRadians()));
+        return direction(atEnd ? -conic.tangentAt(conic.endRadians())
+                               : conic.tangentAt(conic.startRadians()));
     }
     const GcNurbsCurve& spline = asSpline(curve);
     const int last = spline.count - 1;
@@ -59,7 +60,8 @@ Vec3 sweptArea(const GcRecord& curve, const Vec3& origin) {
     if (curve.kind == GC_LINE) return cross(asLine(curve).start - origin, asLine(curve).direction) / 2;
     if (!isConic(curve.kind)) return splineArea(asSpline(curve), origin);
     const Conic conic = conicOf(curve);
-    const Vec3 sector = conic.radius * conic.secondRadius * conic.sweep() * kRadiansPerDegree * conic.normal();
+    const Vec3 sector =
+        conic.radius * conic.secondRadius * conic.sweep() * kRadiansPerDegree * conic.normal();
     return (cross(conic.centre - origin, conic.end() - conic.start()) + sector) / 2;
 }
 
@@ -73,7 +75,8 @@ std::optional<FacePlane> nurbsPlane(const GcNurbsCurve& spline, const Tolerances
             plane = FacePlane{controlPoint(spline, 0), normal};
         previous = leg;
     }
-    // A closed spline must run counter-clockwise about its normal, though its first turn may go the other way.
+    // A closed spline must run counter-clockwise about its normal, though its first turn may go the other
+    // way.
     if (plane && spline.closed && dot(plane->normal, splineArea(spline, plane->point)) < 0)
         plane->normal = -plane->normal;
     return plane;

@@ -11,9 +11,13 @@ struct EndPoints {
 };
 
 inline const GcLine& asLine(const GcRecord& record) { return static_cast<const GcLine&>(record); }
-inline const GcNurbsCurve& asSpline(const GcRecord& record) { return static_cast<const GcNurbsCurve&>(record); }
+inline const GcNurbsCurve& asSpline(const GcRecord& record) {
+    return static_cast<const GcNurbsCurve&>(record);
+}
 
-inline Vec3 controlPoint(const GcNurbsCurve& spline, int i) { return {spline.x[i], spline.y[i], spline.z[i]}; }
+inline Vec3 controlPoint(const GcNurbsCurve& spline, int i) {
+    return {spline.x[i], spline.y[i], spline.z[i]};
+}
 
 GcLine* newLineRecord(const Vec3& start, const Vec3& end);
 

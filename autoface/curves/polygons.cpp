@@ -89,7 +89,8 @@ Polygon facePolygonInPlane(const Model& model, const FaceRecord& face, const Pla
 Vec3 areaVector(const Model& model, const FaceRecord& face) {
     const Vec3 origin = model.vertexPoints[model.tail(face.loop.front())];
     Vec3 area{};
-    for (const EdgeRef ref : face.loop) area += sweptArea(model.curve(ref.edge), origin) * (ref.reversed ? -1 : 1);
+    for (const EdgeRef ref : face.loop)
+        area += sweptArea(model.curve(ref.edge), origin) * (ref.reversed ? -1 : 1);
     return area;
 }
 

@@ -91,7 +91,8 @@ WorkingCurve copyNurbsRecord(const GcNurbsCurve& record) {
         record.order, record.rational != 0, {}, {record.knots, record.knots + record.order + record.count}};
     curve.points.reserve(record.count);
     for (int i = 0; i < record.count; ++i)
-        curve.points.push_back({{record.x[i], record.y[i], record.z[i]}, curve.rational ? record.weights[i] : 1});
+        curve.points.push_back(
+            {{record.x[i], record.y[i], record.z[i]}, curve.rational ? record.weights[i] : 1});
     return curve;
 }
 
@@ -120,7 +121,8 @@ GcNurbsCurve* newNurbsRecord(const WorkingCurve& curve) {
 Vec3 pointAt(const WorkingCurve& curve, double t) {
     const int degree = curve.order - 1;
     const int first = spanOf(curve, t) - degree;
-    std::vector<WeightedPoint> points(curve.points.begin() + first, curve.points.begin() + first + curve.order);
+    std::vector<WeightedPoint> points(curve.points.begin() + first,
+                                      curve.points.begin() + first + curve.order);
     for (int level = 1; level <= degree; ++level)
         for (int i = degree; i >= level; --i) {
             const double from = curve.knots[first + i];
@@ -198,7 +200,8 @@ std::optional<CurvePair> makeRecordsCompatible(const WorkingCurve& a, const Work
 }
 
 std::array<WorkingCurve, 3> splitRecordInThree(WorkingCurve curve) {
-    for (const double cut : {1.0 / 3, 2.0 / 3}) atSite({3}, [&] { raiseMultiplicity(curve, cut, curve.order); });
+    for (const double cut : {1.0 / 3, 2.0 / 3})
+        atSite({3}, [&] { raiseMultiplicity(curve, cut, curve.order); });
     const int second = pointAfterCut(curve, 1.0 / 3);
     const int third = pointAfterCut(curve, 2.0 / 3);
     if (third < second) throw Failure(kCutIncomplete);

@@ -50,7 +50,8 @@ GcRecord* arcRecordOf(const ObjectHeader* arc) {
 GcRecord* splineRecordOf(const ObjectHeader* spline) {
     const SplineRec* nurb = SplineGetNurb(static_cast<const SplineRec*>(spline));
     if (!nurb || nurb->order < 2 || nurb->nPts < nurb->order) return nullptr;
-    WorkingCurve curve{nurb->order, nurb->isRational(), {}, {nurb->knots, nurb->knots + nurb->order + nurb->nPts}};
+    WorkingCurve curve{
+        nurb->order, nurb->isRational(), {}, {nurb->knots, nurb->knots + nurb->order + nurb->nPts}};
     for (int i = 0; i < nurb->nPts; ++i) {
         const double weight = curve.rational ? nurb->w[i] : 1;
         if (weight == 0) return nullptr;

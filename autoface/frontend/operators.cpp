@@ -1,10 +1,10 @@
 // The script operators and their registration.
+#include "common/operators.h"
 #include "autoface/autoface.h"
 #include "autoface/frontend/settings.h"
 #include "autoface/frontend/warning_points.h"
 #include "autoface/prepass/prepass.h"
 #include "common/module.h"
-#include "common/operators.h"
 #include "host/drawing.h"
 #include "host/volume.h"
 #include "nurbs/nurbs.h"
@@ -95,12 +95,12 @@ void aAutofaceTolGet(double* point, double* angle) {
 
 void aAutofaceTolSet(double point, double angle) { settings.tolerances = {point, angle}; }
 
-template <int Settings::*setting>
+template <int Settings::* setting>
 void getSetting(int* value) {
     *value = settings.*setting;
 }
 
-template <int Settings::*setting>
+template <int Settings::* setting>
 void setSetting(int value) {
     settings.*setting = value;
 }

@@ -43,7 +43,8 @@ void copyIntoDrawing(std::span<ObjectHeader* const> objects) {
     }
 }
 
-int makeSurfaceGroups(const ObjectList* list, int& count, ObjectList**& surfaceGroups, ObjectList**& curveGroups) {
+int makeSurfaceGroups(const ObjectList* list, int& count, ObjectList**& surfaceGroups,
+                      ObjectList**& curveGroups) {
     Run run;
     if (const int status = run.buildFaces(list)) return status;
     if (const int status = makeWarningPoints(run.model)) return status;
@@ -74,7 +75,8 @@ void handOut(std::span<Element> elements, Element** array, int* count) {
 
 using namespace autoface;
 
-int makeVolumeFace(ObjectList* list, int* count, ObjectList*** surfaceGroups, ObjectList*** curveGroups, int* error) {
+int makeVolumeFace(ObjectList* list, int* count, ObjectList*** surfaceGroups, ObjectList*** curveGroups,
+                   int* error) {
     *count = 0;
     *surfaceGroups = *curveGroups = nullptr;
     *error = makeSurfaceGroups(list, *count, *surfaceGroups, *curveGroups);
@@ -85,7 +87,9 @@ int makeVolumeFace(ObjectList* list, int* count, ObjectList*** surfaceGroups, Ob
 
 void makeCurveBlock(ObjectList* list, GcRecord*** curves, int* count, int* error) {
     GatheredCurves gathered;
-    const auto store = [&] { handOut<GcRecord*>({newArrayOf(gathered.records), gathered.records.size()}, curves, count); };
+    const auto store = [&] {
+        handOut<GcRecord*>({newArrayOf(gathered.records), gathered.records.size()}, curves, count);
+    };
     *error = gatherCurves(list, gathered);
     if (*error == 0) *error = statusOf(store, kNoMemoryForCurves);
 }

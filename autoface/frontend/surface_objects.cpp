@@ -24,7 +24,8 @@ public:
     void makeUnitSquareLoop() {
         constexpr Vec3 kCorners[] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}};
         std::vector<ObjectHeader*>& loop = loops_.emplace_back(std::size(kCorners));
-        for (size_t i = 0; i < loop.size(); ++i) loop[i] = hostMakeLineObject(kCorners[i], kCorners[(i + 1) % loop.size()]);
+        for (size_t i = 0; i < loop.size(); ++i)
+            loop[i] = hostMakeLineObject(kCorners[i], kCorners[(i + 1) % loop.size()]);
         if (std::ranges::count(loop, nullptr) != 0) destroyCurves(loop);
     }
 
@@ -49,13 +50,14 @@ public:
 
 private:
     static ObjectHeader* trimCurveToSpline(const GcTrimCurve& curve) {
-        std::vector<double> x(curve.u, curve.u + curve.count), y(curve.v, curve.v + curve.count), z(curve.count);
+        std::vector<double> x(curve.u, curve.u + curve.count), y(curve.v, curve.v + curve.count),
+            z(curve.count);
         for (int i = 0; curve.weights && i < curve.count; ++i) {
             x[i] *= curve.weights[i];
             y[i] *= curve.weights[i];
         }
-        SplineRec* spline =
-            orNoMemory(MakeSpline(curve.order, curve.count, 0, x.data(), y.data(), z.data(), curve.weights, curve.knots));
+        SplineRec* spline = orNoMemory(MakeSpline(curve.order, curve.count, 0, x.data(), y.data(), z.data(),
+                                                  curve.weights, curve.knots));
         if (curve.weights) spline->flags |= SPLINE_RATIONAL;
         return spline;
     }
@@ -79,8 +81,9 @@ Owned<SkeldaObject> untrimmedSurfaceOf(const GcSurface& record) {
     for (int i = 0; i < record.uCount * record.vCount; ++i)
         points.push_back(Vec3{record.x[i], record.y[i], record.z[i]} * (weights ? weights[i] : 1));
     SkeldaObject* surface = nullptr;
-    if (skeldaCreateSurface(record.uOrder, record.vOrder, record.uCount, record.vCount, points.data(), weights,
-                            record.uKnots, record.vKnots, settings.displayLines, settings.displayLines, &surface) != 0)
+    if (skeldaCreateSurface(record.uOrder, record.vOrder, record.uCount, record.vCount, points.data(),
+                            weights, record.uKnots, record.vKnots, settings.displayLines,
+                            settings.displayLines, &surface) != 0)
         return nullptr;
     if (surface && weights) surface->surfaceFlags |= kSkeldaRational;
     return Owned<SkeldaObject>(surface);
@@ -146,7 +149,8 @@ private:
 } // namespace autoface
 
 int convertGCtoTsm(GcFaceGroup* const* groups, int groupCount, FaceResult* const* faces, int faceCount,
-                   int curveCount, ObjectHeader** curves, ObjectList*** surfaceGroups, ObjectList*** curveGroups) {
+                   int curveCount, ObjectHeader** curves, ObjectList*** surfaceGroups,
+                   ObjectList*** curveGroups) {
     using namespace autoface;
     *surfaceGroups = *curveGroups = nullptr;
     if (groupCount + faceCount == 0) return 0;

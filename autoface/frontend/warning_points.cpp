@@ -20,7 +20,8 @@ struct WarningPoints {
 
 // A point far outside the view must leave room for the marker's corners in an int.
 int pixelOf(double coordinate) {
-    return std::clamp(hostRoundToInt(ROUND_NEAREST, coordinate), INT32_MIN + kMarkerReach, INT32_MAX - kMarkerReach);
+    return std::clamp(hostRoundToInt(ROUND_NEAREST, coordinate), INT32_MIN + kMarkerReach,
+                      INT32_MAX - kMarkerReach);
 }
 
 void toggleMarker(int index) {
@@ -30,7 +31,8 @@ void toggleMarker(int index) {
     const Vec3 screen = worldToScreen(warnings.points[index]);
     const int x = pixelOf(screen.x);
     const int y = pixelOf(screen.y);
-    hostDrawDeviceShape(kShapeFrame, {x - kMarkerReach, y - kMarkerReach, x + kMarkerReach, y + kMarkerReach});
+    hostDrawDeviceShape(kShapeFrame,
+                        {x - kMarkerReach, y - kMarkerReach, x + kMarkerReach, y + kMarkerReach});
 }
 
 } // namespace

@@ -40,7 +40,8 @@ Loop listCornerCandidates(const Model& model, Pass pass, EdgeRef frontier) {
     const int excluded = linksAcross(model, pass, frontier).next;
     Loop candidates;
     for (const int edge : model.vertexEdges[vertex])
-        if (edge != frontier.edge && edge != excluded && isAvailable(model, pass, model.arriving(edge, vertex)))
+        if (edge != frontier.edge && edge != excluded &&
+            isAvailable(model, pass, model.arriving(edge, vertex)))
             candidates.push_back(model.arriving(edge, vertex));
     const Vec3 tangent = edgeTangent(model, frontier.edge, vertex);
     const auto sharpness = [&](EdgeRef ref) { return dot(tangent, edgeTangent(model, ref.edge, vertex)); };
@@ -52,7 +53,8 @@ Loop listCornerCandidates(const Model& model, Pass pass, EdgeRef frontier) {
 // that leaves the plane of the frontier.
 EdgeRef chooseCandidate(const Model& model, Pass pass, EdgeRef frontier, Loop& unused) {
     const auto reluctance = [&](EdgeRef candidate) {
-        if (pass != Pass::Shells || !model.sideDone(frontier.flipped()) || !model.sideDone(candidate.flipped()))
+        if (pass != Pass::Shells || !model.sideDone(frontier.flipped()) ||
+            !model.sideDone(candidate.flipped()))
             return 0;
         return edgesCoplanar(model, frontier, candidate) == kNoPlane ? 1 : 2;
     };
@@ -69,7 +71,8 @@ public:
     void findShells() {
         Seeds seeds(model_);
         while (const std::optional<Corner> corner = seeds.chooseSeedCorner())
-            if (const std::optional<int> face = closeCorner(Pass::Shells, corner->leaving, {corner->arriving}))
+            if (const std::optional<int> face =
+                    closeCorner(Pass::Shells, corner->leaving, {corner->arriving}))
                 growShell(*face);
     }
 
@@ -78,7 +81,8 @@ public:
         for (int edge = 0; edge < model_.originalEdgeCount; ++edge) {
             if (picked_[edge] || model_.edgeUse[edge] < 1) continue;
             if (Loop pieces = piecesOf(model_, edge); !pieces.empty())
-                model_.addFace({kPlanarClass, std::move(pieces), FaceDetail::Ordinary, model_.edgePlane[edge]});
+                model_.addFace(
+                    {kPlanarClass, std::move(pieces), FaceDetail::Ordinary, model_.edgePlane[edge]});
             else if (!closeFrontier(Pass::SingleFaces, {edge, true}))
                 model_.edgeUse[edge] = -1;
         }
@@ -125,7 +129,8 @@ private:
         for (const Closer& closer : kClosers)
             for (Loop unused = candidates; !unused.empty();) {
                 const Corner corner{leaving, chooseCandidate(model_, pass, leaving, unused)};
-                std::optional<FaceRecord> face = atSite(closer.site, [&] { return closer.close(model_, pass, corner); });
+                std::optional<FaceRecord> face =
+                    atSite(closer.site, [&] { return closer.close(model_, pass, corner); });
                 if (!face) continue;
                 takeEdges(face->loop, pass == Pass::Shells || closer.close != closePlanarLoop);
                 if (pass == Pass::Shells) recordSides(face->loop);

@@ -17,8 +17,8 @@ public:
     PlanarWalk(const Model& model, Pass pass, Corner corner, int plane)
         : model_(model), pass_(pass), plane_(plane), target_(model.head(corner.leaving)) {
         const int vertex = model.tail(corner.leaving);
-        cornerNormal_ = direction(
-            cross(edgeTangent(model, corner.arriving.edge, vertex), edgeTangent(model, corner.leaving.edge, vertex)));
+        cornerNormal_ = direction(cross(edgeTangent(model, corner.arriving.edge, vertex),
+                                        edgeTangent(model, corner.leaving.edge, vertex)));
         appendChainEdge(corner.leaving.flipped());
         appendChainEdge(corner.arriving.flipped());
     }
@@ -63,7 +63,7 @@ private:
         std::vector<Turn> turns = turnsInOrder(vertex, ways);
         std::erase_if(turns, [&](const Turn& turn) { return inChain_.contains(turn.way.edge); });
         for (const Turn& turn : turns)
-            if (&turn == &turns.back() || leadsToTarget(turn.way)) return turn.way;
+            if (turns.size() == 1 || leadsToTarget(turn.way)) return turn.way;
         return std::nullopt;
     }
 

@@ -21,7 +21,8 @@ private:
     const Model& model_;
 
     // Every vertex of a later rank outranks every vertex of an earlier one, so only the last rank need be
-    // searched. Within a rank the tolerance makes the outcome depend on the order, which is that of the indices.
+    // searched. Within a rank the tolerance makes the outcome depend on the order, which is that of the
+    // indices.
     std::vector<std::vector<int>> ranks_;
 };
 

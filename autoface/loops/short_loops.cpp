@@ -32,7 +32,8 @@ std::optional<FaceRecord> classifyTwoEdgeLoop(const Model& model, const Loop& lo
     const FaceClass faceClass = faceClassOf(model, loop);
     if (faceClass == kTwoSplineClass) return FaceRecord{faceClass, loop, FaceDetail::Revolved};
     if (faceClass != kTwoArcClass) return FaceRecord{faceClass, loop, FaceDetail::Ordinary};
-    if (const std::optional<FaceDetail> detail = twoArcDetail(model, loop)) return FaceRecord{faceClass, loop, *detail};
+    if (const std::optional<FaceDetail> detail = twoArcDetail(model, loop))
+        return FaceRecord{faceClass, loop, *detail};
     return std::nullopt;
 }
 
@@ -111,7 +112,8 @@ std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, Corner corn
     for (const EdgeRef third : continuations(model, pass, {first, second})) {
         if (areNeighbours(model, model.head(third), model.head(first))) continue; // a triangle closes there
         for (const EdgeRef fourth : closings(model, pass, {first, second, third}))
-            if (auto face = atSite({2}, [&] { return classifyFourEdgeLoop(model, {first, second, third, fourth}); }))
+            if (auto face =
+                    atSite({2}, [&] { return classifyFourEdgeLoop(model, {first, second, third, fourth}); }))
                 return face;
     }
     return std::nullopt;

@@ -52,7 +52,8 @@ void addCrossings(const Polygon& points, int polygon, ScanLine line, Crossings& 
 // crossed. Empty when the count from the left disagrees with the count from the right.
 std::vector<int> paritiesOf(const Crossings& crossings, size_t polygonCount) {
     std::vector<size_t> crossingsAfter(polygonCount);
-    for (size_t i = 0; i < crossings.size(); ++i) crossingsAfter[crossings[i].polygon] = crossings.size() - 1 - i;
+    for (size_t i = 0; i < crossings.size(); ++i)
+        crossingsAfter[crossings[i].polygon] = crossings.size() - 1 - i;
     std::vector<int> parities(polygonCount);
     int parity = 1;
     for (const Crossing& crossing : crossings) {
@@ -133,7 +134,8 @@ private:
         found_.outer = containers[polygon];
         if (found_.outer < 0) throw Failure(kLineMissesPolygon);
         for (int inner = 0; inner < std::ssize(polygons_); ++inner)
-            if (inner != found_.outer && containers[inner] == found_.outer) found_.marks[inner] = parities[inner];
+            if (inner != found_.outer && containers[inner] == found_.outer)
+                found_.marks[inner] = parities[inner];
         return true;
     }
 
@@ -147,7 +149,9 @@ private:
 Containment findContainment(std::span<const Polygon> polygons) { return Scanner(polygons).run(); }
 
 int boundaryTurningSense(const Polygon& polygon) {
-    const auto offset = [&](size_t i, int axis) { return static_cast<double>(polygon[i][axis] - polygon[0][axis]); };
+    const auto offset = [&](size_t i, int axis) {
+        return static_cast<double>(polygon[i][axis] - polygon[0][axis]);
+    };
     double twiceArea = 0;
     for (size_t i = 1; i < polygon.size(); ++i)
         twiceArea += offset(i - 1, 0) * offset(i, 1) - offset(i - 1, 1) * offset(i, 0);

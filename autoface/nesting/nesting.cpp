@@ -32,7 +32,8 @@ std::vector<NestedFace> nestFacesOfPlane(Model& model, CoplanarFaces& coplanar, 
     const int outerSense = boundaryTurningSense(polygons[found.outer]);
     if (outerSense < 0) model.planes.reverseNormal(plane);
 
-    FaceRecord face{kPlanarWithHolesClass, {}, FaceDetail::None, plane + 1, NestingMark::Outer, {{outer.face, false}}};
+    FaceRecord face{kPlanarWithHolesClass, {}, FaceDetail::None, plane + 1, NestingMark::Outer,
+                    {{outer.face, false}}};
     std::vector<NestedFace> nested;
     for (int i = 0; i < std::ssize(candidates); ++i) {
         if (i == found.outer) nested.push_back({outer, NestingMark::Outer, false});
@@ -65,7 +66,8 @@ private:
         const std::vector<int>& faces = model_.groups[group].faces;
         std::vector<GroupedFace> planar;
         for (int position = 0; position < std::ssize(faces); ++position)
-            if (model_.faces[faces[position]].isPlanar()) planar.push_back({group, position, faces[position]});
+            if (model_.faces[faces[position]].isPlanar())
+                planar.push_back({group, position, faces[position]});
         return planar;
     }
 
@@ -107,7 +109,8 @@ private:
     // The first hole of each group or set that is new to the outer decides for all of that set.
     void orientHoles(const std::vector<NestedFace>& nested, const LoopGroup& outer) {
         const auto leaderOf = [&](const LoopGroup& group) {
-            return group.nestingSet == kNoSet ? &group : &model_.groups[model_.nestingSets[group.nestingSet].front()];
+            return group.nestingSet == kNoSet ? &group
+                                              : &model_.groups[model_.nestingSets[group.nestingSet].front()];
         };
         std::vector<const LoopGroup*> decided{leaderOf(outer)};
         for (const NestedFace& entry : nested) {
@@ -124,7 +127,8 @@ private:
 
     // The group with the largest outer face is the body of the part.
     void turnOutsideOut(const std::vector<int>& set) {
-        const auto body = std::ranges::max_element(set, {}, [&](int group) { return largestOuterArea_[group]; });
+        const auto body =
+            std::ranges::max_element(set, {}, [&](int group) { return largestOuterArea_[group]; });
         if (body != set.end() && model_.groups[*body].turnedOver) turnOver(set);
     }
 

@@ -33,7 +33,8 @@ bool samePlane(const FacePlane& corner, const FacePlane& plane, const Tolerances
     Vec3 towards = plane.point - corner.point;
     if (vecNormalize(towards) <= tolerances.angle)
         return length(cross(plane.normal, corner.normal)) <= tolerances.angle;
-    return perpendicular(towards, corner.normal, tolerances) && perpendicular(towards, plane.normal, tolerances) &&
+    return perpendicular(towards, corner.normal, tolerances) &&
+           perpendicular(towards, plane.normal, tolerances) &&
            perpendicular(direction(cross(plane.normal, towards)), corner.normal, tolerances);
 }
 
@@ -90,7 +91,8 @@ FaceDetail confirmRuledQuad(const Model& model, const Loop& loop) {
     for (const EdgeRef line : {loop[1 - firstArc], loop[3 - firstArc]}) {
         const Vec3 along = chordDirection(model, line);
         const Vec3 outward = direction(model.vertexPoints[model.tail(line)] - a.centre);
-        if (!(cone ? perpendicular(cross(axis, outward), along, tolerances) : a.isSquareTo(along, tolerances)))
+        if (!(cone ? perpendicular(cross(axis, outward), along, tolerances)
+                   : a.isSquareTo(along, tolerances)))
             return FaceDetail::Ordinary;
     }
     return cone ? FaceDetail::Cone : FaceDetail::Cylinder;

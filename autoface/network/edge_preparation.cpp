@@ -86,7 +86,8 @@ private:
     }
 
     void addCone(int rim, EdgeRef towardsApex) {
-        atSite(kConeSite, [&] { atSite({1}, [&] { makeConeFaces(model_, rim, towardsApex, needsCap_, group_); }); });
+        atSite(kConeSite,
+               [&] { atSite({1}, [&] { makeConeFaces(model_, rim, towardsApex, needsCap_, group_); }); });
         take({rim, towardsApex.edge});
         leave(vertexOf(rim));
         model_.vertexEdges[model_.head(towardsApex)].clear();

@@ -29,7 +29,8 @@ void buildNetwork(Model& model, std::span<GcRecord* const> curves) {
     for (GcRecord* curve : curves) {
         const int edge = model.originalEdgeCount++;
         const EndPoints ends = curveEndPoints(*curve);
-        model.addEdge(curve, {attachToVertex(model, edge, ends.start), attachToVertex(model, edge, ends.end)});
+        model.addEdge(curve,
+                      {attachToVertex(model, edge, ends.start), attachToVertex(model, edge, ends.end)});
         if (curve->kind == GC_NURBS_CURVE) static_cast<GcNurbsCurve*>(curve)->closed = model.edgeClosed(edge);
         model.edgePlane.push_back(planeNumberOf(model, *curve));
     }

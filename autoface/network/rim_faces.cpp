@@ -106,12 +106,13 @@ void makeBentPipeFaces(Model& model, const Tube& tube, const Conic& firstRim, co
     const PipeEnd first = pipeEnd(firstRim, path, model.tolerances);
     const PipeEnd second = pipeEnd(secondRim, path, model.tolerances);
     const bool turnedCopy = first.inPlaneOfAxis && second.inPlaneOfAxis &&
-                            agree(firstRim.radius, secondRim.radius) && agree(first.distance, second.distance) &&
-                            agree(first.height, second.height) &&
+                            agree(firstRim.radius, secondRim.radius) &&
+                            agree(first.distance, second.distance) && agree(first.height, second.height) &&
                             agree(std::abs(first.offset), std::abs(second.offset));
     if (!turnedCopy || std::abs(first.offset) < firstRim.radius) return;
     addArcTubeFaces(
-        model, tube, ringOf(model, tube.firstRim, first.offset > 0), ringOf(model, tube.secondRim, second.offset > 0),
+        model, tube, ringOf(model, tube.firstRim, first.offset > 0),
+        ringOf(model, tube.secondRim, second.offset > 0),
         [&](const Vec3& point) { return parallelPath(path, point); }, group);
 }
 
@@ -135,7 +136,8 @@ void makeRuledFaces(Model& model, const Tube& tube, LoopGroup& group) {
 }
 
 void makeSweptFaces(Model& model, const Tube& tube, LoopGroup& group) {
-    if (model.kind(tube.firstRim) != GC_ARC || model.kind(tube.secondRim) != GC_ARC || !hasFlatRims(model, tube))
+    if (model.kind(tube.firstRim) != GC_ARC || model.kind(tube.secondRim) != GC_ARC ||
+        !hasFlatRims(model, tube))
         return;
     const Conic first = conicOf(model.curve(tube.firstRim));
     const Conic seam = conicOf(model.curve(tube.seam));
@@ -154,7 +156,9 @@ void makeSweptFaces(Model& model, const Tube& tube, LoopGroup& group) {
 void makeConeFaces(Model& model, int rim, EdgeRef towardsApex, bool cap, LoopGroup& group) {
     if (model.edgePlane[rim] == kNoPlane) return;
     const Ring ring = ringAbout(model, rim, chordDirection(model, towardsApex));
-    const auto seam = [&](int k) { return addLineSeam(model, model.tail(ring.pieces[k]), model.head(towardsApex)); };
+    const auto seam = [&](int k) {
+        return addLineSeam(model, model.tail(ring.pieces[k]), model.head(towardsApex));
+    };
     const Seams seams{towardsApex, seam(1), seam(2)};
     if (cap) addCap(model, reversedLoop(ring.pieces), ring.plane, group);
     for (int k = 0; k < kPiecesPerCurve; ++k)
@@ -167,7 +171,8 @@ void makeTorusFace(Model& model, int parallel, int meridian) {
     const Vec3 towards = section.centre - ring.centre;
     const double offset = dot(towards, cross(ring.normal(), section.normal()));
     if (!perpendicular(direction(towards), section.normal(), model.tolerances) ||
-        !perpendicular(ring.normal(), section.normal(), model.tolerances) || std::abs(offset) < section.radius)
+        !perpendicular(ring.normal(), section.normal(), model.tolerances) ||
+        std::abs(offset) < section.radius)
         return;
     const EdgeRef around{parallel};
     const EdgeRef across{meridian, offset < 0};

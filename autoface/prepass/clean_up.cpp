@@ -18,8 +18,8 @@ constexpr int kNoObjects = 1;
 constexpr int kOnlyOneObject = -1;
 constexpr int kNoMemoryToClean = 9;
 
-constexpr double kNoDirection = 1e-9;       // a shorter vector is not normalised
-constexpr double kCollinear = 1e-5;         // a sine, and also the least length of a line
+constexpr double kNoDirection = 1e-9;         // a shorter vector is not normalised
+constexpr double kCollinear = 1e-5;           // a sine, and also the least length of a line
 constexpr double kPlanesApartSquared = 0.001; // the squared sine of about 2 degrees
 
 struct SampledCurve {
@@ -51,7 +51,8 @@ std::vector<SampledCurve> sampleCurves(const ObjectList* list) {
     for (ObjectHeader* object : membersOf(list)) {
         if (!hostIsObjectOfClass(object, "curve")) continue;
         const double length = curveLength(object);
-        const std::optional<Vec3> start = pointOf(object, 0), middle = pointOf(object, 0.5), end = pointOf(object, 1);
+        const std::optional<Vec3> start = pointOf(object, 0), middle = pointOf(object, 0.5),
+                                  end = pointOf(object, 1);
         if (length > shortestUsefulLength() && start && middle && end)
             curves.push_back({object, length, *start, *middle, *end});
     }
@@ -79,7 +80,8 @@ void sortRecords(std::vector<SampleRecord>& records, double tolerance) {
             const size_t end = std::min(middle + width, count);
             for (size_t left = first, right = middle, out = first; out < end; ++out) {
                 const bool takeLeft =
-                    right == end || (left < middle && compareSampleRecords(records[left], records[right], tolerance) <= 0);
+                    right == end ||
+                    (left < middle && compareSampleRecords(records[left], records[right], tolerance) <= 0);
                 merged[out] = records[takeLeft ? left++ : right++];
             }
         }
@@ -137,8 +139,8 @@ bool lineInsideLine(const SampledCurve& outer, const SampledCurve& inner) {
         return length(cross(along, fromStart)) < kCollinear && dot(along, fromStart) >= 0 &&
                dot(along, point - outer.end) <= 0;
     };
-    return length(along) >= kCollinear && distance(inner.start, inner.end) >= kCollinear && holds(inner.start) &&
-           holds(inner.end);
+    return length(along) >= kCollinear && distance(inner.start, inner.end) >= kCollinear &&
+           holds(inner.start) && holds(inner.end);
 }
 
 void removeCoveredLines(std::vector<SampledCurve>& curves) {

@@ -23,9 +23,9 @@ constexpr double kContactInInches = 0.0001;
 constexpr double kMillimetresPerInch = 25.4;
 
 // Shares of a curve's parameter range.
-constexpr double kEndZone = 0.01;    // a crossing this near an end is the curve's own corner
-constexpr double kSmallShare = 0.2;  // a larger piece is kept whatever its length
-constexpr double kOnKnot = 1e-8;     // a cut this near a knot would leave a sliver of a span
+constexpr double kEndZone = 0.01;   // a crossing this near an end is the curve's own corner
+constexpr double kSmallShare = 0.2; // a larger piece is kept whatever its length
+constexpr double kOnKnot = 1e-8;    // a cut this near a knot would leave a sliver of a span
 
 using SplitPoints = std::vector<double>; // the parameters on one curve
 
@@ -44,8 +44,10 @@ void keepInnerSplitPoint(SplitPoints& points, double t) {
 }
 
 // The host intersects a conic with a line, not a line with a conic.
-void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, SplitPoints& onA, SplitPoints& onB) {
-    if (hostIsObjectOfClass(a, "line") && isConicObject(b)) return intersectCurvePair(b, a, tolerance, onB, onA);
+void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, SplitPoints& onA,
+                        SplitPoints& onB) {
+    if (hostIsObjectOfClass(a, "line") && isConicObject(b))
+        return intersectCurvePair(b, a, tolerance, onB, onA);
     IntersectRequest request{.first = a, .second = b, .tolerance = tolerance};
     const int count = hostIntersectCurves(&request);
     const ScopeExit releaseData([&] {
@@ -109,7 +111,8 @@ void snapToSplineKnots(const SplineRec* spline, Range& range) {
     if (!nurb) return;
     const std::span<const double> knots(nurb->knots, nurb->order + nurb->nPts - 1);
     for (double* t : {&range.from, &range.to}) {
-        const auto knot = std::ranges::find_if(knots, [t](double value) { return std::abs(value - *t) <= kOnKnot; });
+        const auto knot =
+            std::ranges::find_if(knots, [t](double value) { return std::abs(value - *t) <= kOnKnot; });
         if (knot != knots.end()) *t = *knot;
     }
 }
@@ -160,7 +163,8 @@ void TrimmedCurves::deleteSplitCurves() const {
 int trimAtIntersections(const ObjectList* list, TrimmedCurves& trimmed) {
     if (membersOf(list).empty()) return kNoObjects;
     return statusOf([&] {
-        const std::vector<ObjectHeader*> objects = atSite(kCollectingSite, [&] { return collectListObjects(list); });
+        const std::vector<ObjectHeader*> objects =
+            atSite(kCollectingSite, [&] { return collectListObjects(list); });
         const std::vector<SplitPoints> points = findSplitPoints(objects);
         trimmed = atSite(kPiecesSite, [&] { return splitCurves(objects, points); });
     });

@@ -21,7 +21,9 @@ GcNurbsCurve& keepForm(Model& model, int edge, GcNurbsCurve* form) {
     return *form;
 }
 
-WorkingCurve lineRecordToNurbs(const GcLine& line) { return segmentCurve(line.start, line.start + line.direction); }
+WorkingCurve lineRecordToNurbs(const GcLine& line) {
+    return segmentCurve(line.start, line.start + line.direction);
+}
 
 WorkingCurve conicEdgeToNurbs(const Model& model, int edge, Spans spans) {
     const Conic conic = conicOf(model.curve(edge));
@@ -54,7 +56,8 @@ void conicPairToNurbs(Model& model, int first, int second) {
     };
     const int spanCount = std::max(spansOf(first), spansOf(second));
     for (const int edge : {first, second})
-        atSite({1}, [&] { keepForm(model, edge, newNurbsRecord(conicEdgeToNurbsSpans(model, edge, spanCount))); });
+        atSite({1},
+               [&] { keepForm(model, edge, newNurbsRecord(conicEdgeToNurbsSpans(model, edge, spanCount))); });
 }
 
 void registerSide(const Model& model, GcTrimCurve& side, GcSurface& surface, EdgeRef along) {

@@ -38,12 +38,15 @@ const GcNurbsCurve& FaceFrame::form(int edge) const {
     }
 }
 
-WorkingCurve FaceFrame::along(EdgeRef ref) const { return reversedIf(ref.reversed, copyNurbsRecord(form(ref.edge))); }
+WorkingCurve FaceFrame::along(EdgeRef ref) const {
+    return reversedIf(ref.reversed, copyNurbsRecord(form(ref.edge)));
+}
 
 FaceResult* FaceFrame::finish(const Patch& patch, const Sides& sides, const Loop& listed) const {
     auto* result = newArray<FaceResult>(1);
     result->surface = newSurfaceRecord(patch);
-    result->outer = {kSideCount, newArray<GcTrimCurve*>(kSideCount), newCurveIndices(model, listed, kSideCount)};
+    result->outer = {kSideCount, newArray<GcTrimCurve*>(kSideCount),
+                     newCurveIndices(model, listed, kSideCount)};
     for (int k = 0; k < kSideCount; ++k) {
         if (sides[k].edge != GC_NO_EDGE) form(sides[k].edge);
         result->outer.curves[k] = at(sites.squareSide, [k] { return makeSquareSide(k); });

@@ -48,7 +48,9 @@ struct FaceFrame {
 
     // The result of a face that is its whole patch. `listed` gives the order of its curve indices.
     FaceResult* finish(const Patch& patch, const Sides& sides, const Loop& listed) const;
-    FaceResult* finish(const Patch& patch, const Sides& sides) const { return finish(patch, sides, face.loop); }
+    FaceResult* finish(const Patch& patch, const Sides& sides) const {
+        return finish(patch, sides, face.loop);
+    }
 };
 
 GcTrimCurve* makeSquareSide(int side);

@@ -8,7 +8,8 @@
 namespace autoface {
 namespace {
 
-constexpr BuilderSites kUsualSites{.radix = 10, .squareSide = 3, .lineForm = 4, .arcForm = 5, .ellipseForm = 6};
+constexpr BuilderSites kUsualSites{
+    .radix = 10, .squareSide = 3, .lineForm = 4, .arcForm = 5, .ellipseForm = 6};
 constexpr BuilderSites kRuledSites{100, 3, 4, 5, 6};
 constexpr BuilderSites kRevolvedSites{10, 3, 0, 4, 0};
 constexpr BuilderSites kArcSplinePatchSites{10, 4, 0, 6, 0};
@@ -43,9 +44,10 @@ constexpr BuilderEntry kBuilders[] = {
 
 FaceResult* build(Builder builder, Model& model, const FaceRecord& face, bool turnedOver) {
     const BuilderEntry& entry = *std::ranges::find(kBuilders, builder, &BuilderEntry::builder);
-    FaceResult* result =
-        atSite({static_cast<int>(builder), 100}, [&] { return entry.build({model, face, turnedOver, entry.sites}); });
-    return result || entry.fallback == Fallback::None ? result : build(Builder::General, model, face, turnedOver);
+    FaceResult* result = atSite({static_cast<int>(builder), 100},
+                                [&] { return entry.build({model, face, turnedOver, entry.sites}); });
+    return result || entry.fallback == Fallback::None ? result
+                                                      : build(Builder::General, model, face, turnedOver);
 }
 
 template <class Element>
@@ -88,7 +90,8 @@ private:
         const FaceRecord& face = model_.faces[index];
         FaceResult* result =
             face.faceClass == kPlanarWithHolesClass
-                ? atSite({2}, [&] { return buildPlanarFaceWithHoles({model_, face, turnedOver, kUsualSites}); })
+                ? atSite({2},
+                         [&] { return buildPlanarFaceWithHoles({model_, face, turnedOver, kUsualSites}); })
                 : atSite({3}, [&] { return dispatchFaceSurface(model_, mode, turnedOver, index); });
         if (result) results.push_back(result);
         done_[index] = true;

@@ -15,12 +15,15 @@ struct BoundaryFrame {
     Vec3 across{0, 1, 0};
     Vec3 normal{0, 0, 1};
 
-    Vec3 frameToWorld(const Vec3& local) const { return local.x * tangent + local.y * across + local.z * normal; }
+    Vec3 frameToWorld(const Vec3& local) const {
+        return local.x * tangent + local.y * across + local.z * normal;
+    }
     Vec3 worldToFrame(const Vec3& v) const { return {dot(tangent, v), dot(across, v), dot(normal, v)}; }
 };
 
 BoundaryFrame boundaryFrame(Patch& patch, int side, int k) {
-    const Vec3 tangent = direction(patch.fromSide(side, k + 1).position - patch.fromSide(side, k - 1).position);
+    const Vec3 tangent =
+        direction(patch.fromSide(side, k + 1).position - patch.fromSide(side, k - 1).position);
     const Vec3 opposite = patch.fromSide((side + 2) % kSideCount, k).position;
     const Vec3 normal = direction(cross(tangent, direction(opposite - patch.fromSide(side, k).position)));
     return {tangent, cross(normal, tangent), normal};
@@ -38,7 +41,8 @@ void fillInnerCorners(Patch& patch) {
         for (const auto& [j, innerJ] : {std::pair{0, 1}, {patch.vCount - 1, patch.vCount - 2}}) {
             const WeightedPoint a = patch.at(innerI, j);
             const WeightedPoint b = patch.at(i, innerJ);
-            patch.at(innerI, innerJ) = {a.position + b.position - patch.at(i, j).position, a.weight * b.weight};
+            patch.at(innerI, innerJ) = {a.position + b.position - patch.at(i, j).position,
+                                        a.weight * b.weight};
         }
 }
 
@@ -46,7 +50,8 @@ void fillInnerCorners(Patch& patch) {
 void fillInnerRow(Patch& patch, int side, bool isPoint) {
     const auto frameAt = [&](int k) { return isPoint ? BoundaryFrame{} : boundaryFrame(patch, side, k); };
     const auto crossAt = [&](int k) {
-        return frameAt(k).worldToFrame(patch.fromSide(side, k, 1).position - patch.fromSide(side, k).position);
+        return frameAt(k).worldToFrame(patch.fromSide(side, k, 1).position -
+                                       patch.fromSide(side, k).position);
     };
     const int last = patch.countAlong(side) - 2;
     const Vec3 firstCross = crossAt(1);
@@ -76,7 +81,8 @@ void fillInterior(Patch& patch) {
         }
 }
 
-std::optional<Patch> fitCubicPatch(const std::array<const WorkingCurve*, kSideCount>& sides, bool threeSided) {
+std::optional<Patch> fitCubicPatch(const std::array<const WorkingCurve*, kSideCount>& sides,
+                                   bool threeSided) {
     Patch patch(*sides[0], *sides[3]);
     if (patch.uOrder != kCubicOrder || patch.vOrder != kCubicOrder) return std::nullopt;
     for (int side = 0; side < kSideCount; ++side) patch.setBorder(side, *sides[side]);
@@ -138,14 +144,15 @@ Patch fitRuledPatch(const WorkingCurve& bottom, const WorkingCurve& top) {
     return patch;
 }
 
-std::optional<Patch> fitThreeSidedPatch(const WorkingCurve& bottom, const WorkingCurve& top, const WorkingCurve& left) {
+std::optional<Patch> fitThreeSidedPatch(const WorkingCurve& bottom, const WorkingCurve& top,
+                                        const WorkingCurve& left) {
     WorkingCurve point = left;
     std::ranges::fill(point.points, bottom.points.back());
     return fitCubicPatch({&bottom, &point, &top, &left}, true);
 }
 
-std::optional<Patch> fitFourSidedPatch(const WorkingCurve& bottom, const WorkingCurve& right, const WorkingCurve& top,
-                                       const WorkingCurve& left) {
+std::optional<Patch> fitFourSidedPatch(const WorkingCurve& bottom, const WorkingCurve& right,
+                                       const WorkingCurve& top, const WorkingCurve& left) {
     return fitCubicPatch({&bottom, &right, &top, &left}, false);
 }
 

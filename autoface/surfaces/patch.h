@@ -43,8 +43,9 @@ GcSurface* newSurfaceRecord(const Patch& patch);
 Patch fitRuledPatch(const WorkingCurve& bottom, const WorkingCurve& top);
 
 // These two give nothing unless the curves are cubic. The side u = 1 of a three-sided patch is a point.
-std::optional<Patch> fitThreeSidedPatch(const WorkingCurve& bottom, const WorkingCurve& top, const WorkingCurve& left);
-std::optional<Patch> fitFourSidedPatch(const WorkingCurve& bottom, const WorkingCurve& right, const WorkingCurve& top,
-                                       const WorkingCurve& left);
+std::optional<Patch> fitThreeSidedPatch(const WorkingCurve& bottom, const WorkingCurve& top,
+                                        const WorkingCurve& left);
+std::optional<Patch> fitFourSidedPatch(const WorkingCurve& bottom, const WorkingCurve& right,
+                                       const WorkingCurve& top, const WorkingCurve& left);
 
 } // namespace autoface

@@ -34,8 +34,8 @@ Square planarExtent(const Model& model, const PlaneFrame& axes, const FaceRecord
     }
     const PolygonBox box = boxOf(points);
     const auto units = [](int64_t steps) { return static_cast<double>(steps) * (1 / kStepsPerUnit); };
-    return {axes.origin + (units(box.min[0]) - kMargin) * axes.x + (units(box.min[1]) - kMargin) * axes.y, axes.x,
-            axes.y, units(std::max(box.max[0] - box.min[0], box.max[1] - box.min[1])) + 2 * kMargin};
+    return {axes.origin + (units(box.min[0]) - kMargin) * axes.x + (units(box.min[1]) - kMargin) * axes.y,
+            axes.x, axes.y, units(std::max(box.max[0] - box.min[0], box.max[1] - box.min[1])) + 2 * kMargin};
 }
 
 Patch patchOf(const Square& square) {
@@ -64,7 +64,8 @@ FaceLoop planarTrimLoop(const FaceFrame& frame, const Square& square, FaceRef bo
     const Loop& loop = frame.model.faces[boundary.face].loop;
     const bool backwards = boundary.reversed != frame.turnedOver;
     const int count = static_cast<int>(loop.size());
-    const FaceLoop made{count, newArray<GcTrimCurve*>(loop.size()), newCurveIndices(frame.model, loop, loop.size())};
+    const FaceLoop made{count, newArray<GcTrimCurve*>(loop.size()),
+                        newCurveIndices(frame.model, loop, loop.size())};
     for (int k = 0; k < count; ++k)
         made.curves[backwards ? count - 1 - k : k] =
             planarTrimCurve(frame, square, backwards ? loop[k].flipped() : loop[k], surface);
@@ -80,7 +81,8 @@ FaceResult* buildTrimmedSquare(const FaceFrame& frame, std::span<const FaceRef> 
 
     const size_t holeCount = boundaries.size() - 1;
     const size_t furtherHoles = std::max<size_t>(holeCount, 1) - 1;
-    auto* result = static_cast<FaceResult*>(newBlock(1, sizeof(FaceResult) + furtherHoles * sizeof(FaceLoop)));
+    auto* result =
+        static_cast<FaceResult*>(newBlock(1, sizeof(FaceResult) + furtherHoles * sizeof(FaceLoop)));
     result->surface = newSurfaceRecord(patchOf(square));
     result->trimmed = 1;
     result->holeCount = static_cast<int32_t>(holeCount);
@@ -107,6 +109,8 @@ FaceResult* buildPlanarFace(const FaceFrame& frame) {
     return buildPlanar(frame, {&itself, 1});
 }
 
-FaceResult* buildPlanarFaceWithHoles(const FaceFrame& frame) { return buildPlanar(frame, frame.face.boundaries); }
+FaceResult* buildPlanarFaceWithHoles(const FaceFrame& frame) {
+    return buildPlanar(frame, frame.face.boundaries);
+}
 
 } // namespace autoface

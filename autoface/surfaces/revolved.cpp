@@ -9,10 +9,10 @@ constexpr int kParallelsDiffer = 3;
 
 struct Revolution {
     Axis axis;
-    Conic profile;       // gives the angles and the axes of every row
-    bool backwards;      // u runs against the profile
-    Vec3 reference;      // from the axis towards the meridian
-    GcPoleFlags poles;   // the ends of the meridian that lie on the axis
+    Conic profile;     // gives the angles and the axes of every row
+    bool backwards;    // u runs against the profile
+    Vec3 reference;    // from the axis towards the meridian
+    GcPoleFlags poles; // the ends of the meridian that lie on the axis
 };
 
 Conic arcOf(const FaceFrame& frame, EdgeRef ref) { return conicOf(frame.model.curve(ref.edge)); }
@@ -37,7 +37,8 @@ Patch revolve(const Revolution& revolution, const WorkingCurve& meridian, const 
                             (j == patch.vCount - 1 && (revolution.poles & GC_POLE_AT_1));
         const WorkingCurve row = revolveStep(revolution, point.position, tolerances);
         for (int i = 0; i < patch.uCount; ++i)
-            patch.at(i, j) = {isPole ? point.position : row.points[i].position, row.points[i].weight * point.weight};
+            patch.at(i, j) = {isPole ? point.position : row.points[i].position,
+                              row.points[i].weight * point.weight};
     }
     return patch;
 }
@@ -49,14 +50,16 @@ bool bordersFollowEdges(const FaceFrame& frame, const Patch& patch, const Sides&
         const WorkingCurve border = patch.border(side);
         const WorkingCurve edge = frame.along(side < 2 ? sides[side] : sides[side].flipped());
         for (const double t : {0.0, 0.5, 1.0})
-            if (!(distance(pointAt(border, t), pointAt(edge, t)) <= 2 * frame.model.tolerances.point)) return false;
+            if (!(distance(pointAt(border, t), pointAt(edge, t)) <= 2 * frame.model.tolerances.point))
+                return false;
     }
     return true;
 }
 
 std::optional<Patch> revolveSides(const FaceFrame& frame, const Revolution& revolution, const Sides& sides) {
     const WorkingCurve meridian = frame.along(sides[3].flipped());
-    Patch patch = frame.at(frame.sites.arcForm, [&] { return revolve(revolution, meridian, frame.model.tolerances); });
+    Patch patch =
+        frame.at(frame.sites.arcForm, [&] { return revolve(revolution, meridian, frame.model.tolerances); });
     if (!bordersFollowEdges(frame, patch, sides)) return std::nullopt;
     return patch;
 }
@@ -75,7 +78,8 @@ Sides luneSides(const FaceFrame& frame) {
 }
 
 // The turn about `axis` from the unit vector `from`, through the angle whose cosine is given.
-FaceResult* buildLune(const FaceFrame& frame, const Sides& sides, const Axis& axis, const Vec3& from, double cosine) {
+FaceResult* buildLune(const FaceFrame& frame, const Sides& sides, const Axis& axis, const Vec3& from,
+                      double cosine) {
     const double degrees = std::acos(std::clamp(cosine, -1.0, 1.0)) * kDegreesPerRadian;
     const Conic profile{axis.origin, from, cross(axis.along, from), 1, 1, 0, degrees};
     std::optional<Patch> patch = revolveSides(frame, {axis, profile, false, from, GC_BOTH_POLES}, sides);
@@ -104,7 +108,9 @@ std::optional<Patch> revolveAlongBase(const FaceFrame& frame, const Axis& axis, 
     const Vec3 start = frame.along(sides[3].flipped()).points.front().position;
     const GcPoleFlags poles = sides[2].edge == GC_NO_EDGE ? GC_POLE_AT_1 : GC_NO_POLE;
     return revolveSides(
-        frame, {axis, arcOf(frame, sides[0]), sides[0].reversed, direction(start - axis.footOf(start)), poles}, sides);
+        frame,
+        {axis, arcOf(frame, sides[0]), sides[0].reversed, direction(start - axis.footOf(start)), poles},
+        sides);
 }
 
 FaceResult* buildGore(const FaceFrame& frame, const Axis& axis, const Loop& loop, const Loop& listed) {
@@ -128,22 +134,23 @@ std::optional<Axis> findFourArcAxis(const FaceFrame& frame, const Loop& loop) {
     const Conic top = arcOf(frame, loop[2]);
     Axis axis{base.centre, top.centre - base.centre};
     if (vecNormalize(axis.along) < tolerances.point) axis.along = direction(base.normal());
-    if (!base.isSquareTo(axis.along, tolerances) || !top.isSquareTo(axis.along, tolerances)) return std::nullopt;
+    if (!base.isSquareTo(axis.along, tolerances) || !top.isSquareTo(axis.along, tolerances))
+        return std::nullopt;
 
     const Conic a = arcOf(frame, loop[1]);
     const Conic b = arcOf(frame, loop[3]);
     const auto agree = [&](double x, double y) { return std::abs(x - y) <= tolerances.point; };
     const auto offset = [&](const Conic& arc) { return distance(arc.centre, axis.footOf(arc.centre)); };
-    if (perpendicular(axis.along, a.normal(), tolerances) && perpendicular(axis.along, b.normal(), tolerances) &&
-        agree(a.radius, b.radius) && agree(axis.heightOf(a.centre), axis.heightOf(b.centre)) &&
-        agree(offset(a), offset(b)))
+    if (perpendicular(axis.along, a.normal(), tolerances) &&
+        perpendicular(axis.along, b.normal(), tolerances) && agree(a.radius, b.radius) &&
+        agree(axis.heightOf(a.centre), axis.heightOf(b.centre)) && agree(offset(a), offset(b)))
         return axis;
     return std::nullopt;
 }
 
 bool areConcentric(const FaceFrame& frame, int first, int second) {
-    return distance(arcOf(frame, frame.face.loop[first]).centre, arcOf(frame, frame.face.loop[second]).centre) <
-           frame.model.tolerances.point;
+    return distance(arcOf(frame, frame.face.loop[first]).centre,
+                    arcOf(frame, frame.face.loop[second]).centre) < frame.model.tolerances.point;
 }
 
 } // namespace
@@ -170,7 +177,8 @@ FaceResult* buildTwoArcFace(const FaceFrame& frame) {
 FaceResult* buildTwoSplineFace(const FaceFrame& frame) {
     const Sides sides = luneSides(frame);
     if (!splinesAlike(frame, sides[1], sides[3])) return nullptr;
-    const Axis chord{frame.headPoint(sides[3]), direction(frame.tailPoint(sides[3]) - frame.headPoint(sides[3]))};
+    const Axis chord{frame.headPoint(sides[3]),
+                     direction(frame.tailPoint(sides[3]) - frame.headPoint(sides[3]))};
     const WorkingCurve meridian = frame.along(sides[3].flipped());
     const int farthest = farthestFromAxis(meridian, chord);
     if (farthest == 0) return nullptr;
@@ -206,7 +214,8 @@ FaceResult* buildArcSplineFace(const FaceFrame& frame) {
 }
 
 FaceResult* buildFourArcFace(const FaceFrame& frame) {
-    if (areConcentric(frame, 0, 1) && areConcentric(frame, 0, 2) && areConcentric(frame, 1, 3)) return nullptr;
+    if (areConcentric(frame, 0, 1) && areConcentric(frame, 0, 2) && areConcentric(frame, 1, 3))
+        return nullptr;
     for (const int position : {0, 1}) {
         const Loop loop = frame.loopFrom(position);
         if (const std::optional<Axis> axis = findFourArcAxis(frame, loop))
@@ -220,8 +229,8 @@ FaceResult* buildArcSplinePatch(const FaceFrame& frame) {
     const Conic base = arcOf(frame, loop[0]);
     const Conic top = arcOf(frame, loop[2]);
     const Vec3 between = direction(top.centre - base.centre);
-    if (!base.isSquareTo(between, frame.model.tolerances) || !top.isSquareTo(between, frame.model.tolerances) ||
-        !splinesAlike(frame, loop[1], loop[3]))
+    if (!base.isSquareTo(between, frame.model.tolerances) ||
+        !top.isSquareTo(between, frame.model.tolerances) || !splinesAlike(frame, loop[1], loop[3]))
         return nullptr;
     if (frame.form(loop[0].edge).count != frame.form(loop[2].edge).count) throw Failure(kParallelsDiffer);
     return buildZone(frame, {base.centre, base.normal()}, loop, GC_FREE_FORM);

@@ -22,7 +22,8 @@ constexpr PairingSites kTwoKindsSites{11, 11, 7, 8, 9};
 CurvePair pairOfConics(const FaceFrame& frame, int a, int b, const PairingSites& sites) {
     Model& model = frame.model;
     if (!model.edgeNurbs[a] && !model.edgeNurbs[b])
-        frame.at(model.kind(a) == GC_ARC ? sites.arcPair : sites.ellipsePair, [&] { conicPairToNurbs(model, a, b); });
+        frame.at(model.kind(a) == GC_ARC ? sites.arcPair : sites.ellipsePair,
+                 [&] { conicPairToNurbs(model, a, b); });
     const int count = std::max(frame.form(a).count, frame.form(b).count);
     const auto workingCopy = [&](int edge) {
         if (frame.form(edge).count == count) return frame.along({edge});
@@ -32,7 +33,8 @@ CurvePair pairOfConics(const FaceFrame& frame, int a, int b, const PairingSites&
     return {workingCopy(a), workingCopy(b)};
 }
 
-std::optional<CurvePair> compatiblePair(const FaceFrame& frame, EdgeRef a, EdgeRef b, const PairingSites& sites) {
+std::optional<CurvePair> compatiblePair(const FaceFrame& frame, EdgeRef a, EdgeRef b,
+                                        const PairingSites& sites) {
     if (isConic(frame.model.kind(a.edge)) && isConic(frame.model.kind(b.edge)))
         return pairOfConics(frame, a.edge, b.edge, sites);
     const CurvePair forms{frame.along({a.edge}), frame.along({b.edge})};
@@ -43,7 +45,8 @@ std::optional<CurvePair> compatiblePair(const FaceFrame& frame, EdgeRef a, EdgeR
 FaceResult* buildRuled(const FaceFrame& frame, const Sides& sides, const PairingSites& sites) {
     const std::optional<CurvePair> pair = compatiblePair(frame, sides[0], sides[2], sites);
     if (!pair) return nullptr;
-    Patch patch = fitRuledPatch(reversedIf(sides[0].reversed, pair->a), reversedIf(!sides[2].reversed, pair->b));
+    Patch patch =
+        fitRuledPatch(reversedIf(sides[0].reversed, pair->a), reversedIf(!sides[2].reversed, pair->b));
     if (sides[1].edge == GC_NO_EDGE) patch.uPoles = GC_POLE_AT_1;
     if (sides[3].edge == GC_NO_EDGE) patch.uPoles = GC_POLE_AT_0;
     return frame.finish(patch, sides);

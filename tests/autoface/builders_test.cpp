@@ -27,7 +27,8 @@ void expectBoundedBy(const FaceResult& result, const EngineRun& run, const Wiref
     for (int k = 0; k < result.outer.count; ++k) {
         const GcTrimCurve& side = *result.outer.curves[k];
         if (!side.uses) continue;
-        const int edge = static_cast<int>(std::ranges::find(run.model.edgeNurbs, side.uses->curve) - run.model.edgeNurbs.begin());
+        const int edge = static_cast<int>(std::ranges::find(run.model.edgeNurbs, side.uses->curve) -
+                                          run.model.edgeNurbs.begin());
         edges.insert(edge);
         for (const double t : {0.0, 0.3, 1.0})
             EXPECT_LT(miss(loop.at(edge), side.sense ? 1 - t : t, face.at(wireOf(side).at(t))), 1e-6)
@@ -39,7 +40,9 @@ void expectBoundedBy(const FaceResult& result, const EngineRun& run, const Wiref
     EXPECT_EQ(listed, edges);
 }
 
-int senseOnFirstEdge(const EngineRun& run, int use) { return run.model.edgeNurbs[0]->uses->sides[use]->sense; }
+int senseOnFirstEdge(const EngineRun& run, int use) {
+    return run.model.edgeNurbs[0]->uses->sides[use]->sense;
+}
 
 // Builds the loop's one face both ways round.
 std::vector<Face> expectFaceBothWaysRound(EngineRun& run, const Wireframe& loop) {
@@ -60,9 +63,12 @@ Wire bowed(char kind, const Vec3& a, const Vec3& b, const Vec3& out, int variant
     switch (kind) {
     case 'L': return line(a, b);
     case 'A': return arcBetween(centre, a, b);
-    case 'E': return ellipse(lerp(a + half, centre, 0.5), up / (2 * std::sin(angle)), half / std::sin(angle), -angle, angle);
+    case 'E':
+        return ellipse(lerp(a + half, centre, 0.5), up / (2 * std::sin(angle)), half / std::sin(angle),
+                       -angle, angle);
     default:
-        return bspline({a, a + 0.4 * half + 0.3 * up, a + half + 0.5 * up, b - 0.3 * half + 0.2 * up, b}, {0.3 + 0.1 * variant});
+        return bspline({a, a + 0.4 * half + 0.3 * up, a + half + 0.5 * up, b - 0.3 * half + 0.2 * up, b},
+                       {0.3 + 0.1 * variant});
     }
 }
 
@@ -158,7 +164,8 @@ TEST(Builders, TwistedAndRationalSplinesStayTheBordersOfTheirPatch) {
 TEST(Builders, TheInteriorOfAGeneralPatchFollowsItsBorders) {
     const auto side = [](const Vec3& a, const Vec3& b, double bow) {
         std::vector<Vec3> points;
-        for (const double t : {0.0, 1.0, 3.0, 6.0, 8.0, 9.0}) points.push_back(lerp(a, b, t / 9) + (t > 0 && t < 9) * bow * kZ);
+        for (const double t : {0.0, 1.0, 3.0, 6.0, 8.0, 9.0})
+            points.push_back(lerp(a, b, t / 9) + (t > 0 && t < 9) * bow * kZ);
         return bspline(points, {1 / 3.0, 2 / 3.0});
     };
     const Vec3 a{0, 0, 0}, b{90, 0, 0}, c{90, 90, 0}, d{0, 90, 0};
@@ -192,7 +199,8 @@ TEST(Builders, CurvesThatCannotBeMatchedGiveNoSurfaceOrEndTheRun) {
 
 TEST(Builders, AnEdgeTakesMoreSidesThanItHasRoomForAtFirst) {
     EngineRun run(skewLoop("LLLL"));
-    for (int i = 0; i < 4; ++i) autoface::dispatchFaceSurface(run.model, autoface::GroupMode::Shell, false, 0);
+    for (int i = 0; i < 4; ++i)
+        autoface::dispatchFaceSurface(run.model, autoface::GroupMode::Shell, false, 0);
     const GcEdgeUses& uses = *run.model.edgeNurbs[0]->uses;
     ASSERT_EQ(uses.count, 5);
     EXPECT_EQ(uses.sides[0]->surface, run.built.singles[0]->surface);

@@ -13,7 +13,8 @@ struct EngineRun : Pinned {
 
     std::vector<FaceResult*> results() const {
         std::vector<FaceResult*> all;
-        for (const GcFaceGroup* group : built.groups) all.insert(all.end(), group->faces, group->faces + group->count);
+        for (const GcFaceGroup* group : built.groups)
+            all.insert(all.end(), group->faces, group->faces + group->count);
         all.insert(all.end(), built.singles.begin(), built.singles.end());
         return all;
     }

@@ -23,7 +23,8 @@ void integrate(const std::vector<double>& knots, const std::function<void(double
 }
 
 Vec3 normalAt(const Face& face, double u, double v) {
-    return cross(face.at(u + kStep, v) - face.at(u - kStep, v), face.at(u, v + kStep) - face.at(u, v - kStep)) /
+    return cross(face.at(u + kStep, v) - face.at(u - kStep, v),
+                 face.at(u, v + kStep) - face.at(u, v - kStep)) /
            (4 * kStep * kStep);
 }
 
@@ -72,7 +73,10 @@ Wire wireOf(const GcTrimCurve& trim) {
 
 Face faceOf(const FaceResult& result) {
     const GcSurface& s = *result.surface;
-    Face face{s.uOrder, s.vOrder, {s.uKnots, s.uKnots + s.uOrder + s.uCount}, {s.vKnots, s.vKnots + s.vOrder + s.vCount}};
+    Face face{s.uOrder,
+              s.vOrder,
+              {s.uKnots, s.uKnots + s.uOrder + s.uCount},
+              {s.vKnots, s.vKnots + s.vOrder + s.vCount}};
     for (int i = 0; i < s.uCount * s.vCount; ++i) {
         face.points.push_back({s.x[i], s.y[i], s.z[i]});
         face.weights.push_back(s.rational ? s.weights[i] : 1);
@@ -88,7 +92,10 @@ Face faceOf(const FaceResult& result) {
 
 Face faceOf(ObjectHeader* object) {
     const auto& s = static_cast<const SkeldaObject&>(*object);
-    Face face{s.uOrder, s.vOrder, {s.uKnots, s.uKnots + s.uOrder + s.uCount}, {s.vKnots, s.vKnots + s.vOrder + s.vCount}};
+    Face face{s.uOrder,
+              s.vOrder,
+              {s.uKnots, s.uKnots + s.uOrder + s.uCount},
+              {s.vKnots, s.vKnots + s.vOrder + s.vCount}};
     for (const SkeldaRow& row : std::span(s.rows, s.uCount))
         for (int j = 0; j < row.count; ++j) {
             face.weights.push_back(s.isRational() ? row.weights[j] : 1);

@@ -54,8 +54,9 @@ protected:
     }
 
     static int countInDrawing(const char* className) {
-        return static_cast<int>(std::ranges::count_if(
-            standin::drawingObjects(), [&](ObjectHeader* object) { return hostIsObjectOfClass(object, className); }));
+        return static_cast<int>(std::ranges::count_if(standin::drawingObjects(), [&](ObjectHeader* object) {
+            return hostIsObjectOfClass(object, className);
+        }));
     }
 };
 

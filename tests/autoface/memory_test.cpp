@@ -23,7 +23,9 @@ void* allocateUnlessRefused(size_t size) {
     if (void* block = allocateUnlessRefused(size)) return block;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateUnlessRefused(size); }
+[[gnu::noinline]] void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return allocateUnlessRefused(size);
+}
 [[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
 [[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
 

@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Solids, Shell, testing::ValuesIn(solids()), testing::Pr
 
 TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
     const Wireframe square = polygon({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}});
-    const Wireframe ell = prism(polygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}), 1);
-    const Wire twisted = bspline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
+    const Wireframe ell =
+        prism(polygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}), 1);
+    const Wire twisted =
+        bspline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
     const struct {
         const char* name;
         Wireframe wires;

@@ -48,7 +48,8 @@ TEST_F(Autoface, EachFlagRunsItsOwnPrePass) {
 }
 
 TEST_F(Autoface, AFailedRunLeavesTheDrawingAsItWas) {
-    const Wire twisted = bspline({{110, 0, 20}, {110, 20, 30}, {80, 0, 10}, {110, -20, 25}, {110, 0, 20}}, {0.5});
+    const Wire twisted =
+        bspline({{110, 0, 20}, {110, 20, 30}, {80, 0, 10}, {110, -20, 25}, {110, 0, 20}}, {0.5});
     draw(hashSign() + Wireframe{circle(100 * kX, 10), line(110 * kX, {110, 0, 20}), twisted});
     const std::vector<ObjectHeader*> before = standin::drawingObjects();
     EXPECT_EQ(run("aAll aWireToSurfaces aAll [] aWireToVolume"), "[] []");
@@ -137,7 +138,10 @@ TEST_F(Autoface, TrimSplitsAtCrossingsAndDeletesWhatItHasSplit) {
          {1, 1, 2, 2, 3, 1},
          0},
         {"line and circle", {line({}, 3 * kY), circle({}, 2)}, {2, 1, kPi, 3 * kPi}, 0},
-        {"spline at its knot", {bspline({{}, kX, 2 * kX, 3 * kX, 4 * kX}, {0.5}), crossingAt(2)}, {2, 2, 50}, 1},
+        {"spline at its knot",
+         {bspline({{}, kX, 2 * kX, 3 * kX, 4 * kX}, {0.5}), crossingAt(2)},
+         {2, 2, 50},
+         1},
         {"skew", {line(-kX, kX), line(kZ - kY, kZ + kY)}, {2, 2}, 2},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,8 @@ namespace {
 double radiusOf(const Vec3& p) { return std::hypot(p.x, p.y); }
 
 Wireframe tetrahedron() {
-    return polygon({6 * kX, 6 * kY, 6 * kZ}) + Wireframe{line({}, 6 * kX), line({}, 6 * kY), line({}, 6 * kZ)};
+    return polygon({6 * kX, 6 * kY, 6 * kZ}) +
+           Wireframe{line({}, 6 * kX), line({}, 6 * kY), line({}, 6 * kZ)};
 }
 
 // 40 x 40, with corners of radius 5.
@@ -23,8 +24,9 @@ Wireframe roundedSquare() {
 
 // 40 x 30, less a quarter disc of radius 10.
 Wireframe notchedRectangle() {
-    return {line({0, 0, 0}, {40, 0, 0}), line({40, 0, 0}, {40, 20, 0}), arc({40, 30, 0}, {40, 20, 0}, -kZ, 0.25),
-            line({30, 30, 0}, {0, 30, 0}), line({0, 30, 0}, {0, 0, 0})};
+    return {line({0, 0, 0}, {40, 0, 0}), line({40, 0, 0}, {40, 20, 0}),
+            arc({40, 30, 0}, {40, 20, 0}, -kZ, 0.25), line({30, 30, 0}, {0, 30, 0}),
+            line({0, 30, 0}, {0, 0, 0})};
 }
 
 Wireframe counterboredPlate() {
@@ -47,13 +49,15 @@ Wireframe sphereOfMeridians() {
 
 // A closed cubic whose first turn goes against its winding.
 Wire kidney() {
-    return bspline({{0, 0, 0}, {10, 0, 0}, {20, -10, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}}, {0.5, 0.5, 0.5});
+    return bspline({{0, 0, 0}, {10, 0, 0}, {20, -10, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}},
+                   {0.5, 0.5, 0.5});
 }
 
 double areaOf(const Wire& closed) {
     constexpr int kChords = 4000;
     double area = 0;
-    for (double i = 0; i < kChords; ++i) area += cross(closed.at(i / kChords), closed.at((i + 1) / kChords)).z / 2;
+    for (double i = 0; i < kChords; ++i)
+        area += cross(closed.at(i / kChords), closed.at((i + 1) / kChords)).z / 2;
     return area;
 }
 
@@ -88,17 +92,30 @@ std::vector<Solid> turnedParts() {
     const Wire base = circle({}, 10);
     const Wireframe frustum{base, circle(20 * kZ, 5), line(10 * kX, {5, 0, 20})};
     return {
-        {"Cylinder", cylinder({}, 10, 20), 5, 2000 * kPi, 600 * kPi, [](const Vec3& p) { return radiusOf(p) - 10; }},
+        {"Cylinder", cylinder({}, 10, 20), 5, 2000 * kPi, 600 * kPi,
+         [](const Vec3& p) { return radiusOf(p) - 10; }},
         {"Frustum", frustum, 5, 3500 * kPi / 3, 0, [](const Vec3& p) { return radiusOf(p) - 10 + p.z / 4; }},
-        {"Cone", {base, line(10 * kX, 20 * kZ)}, 4, 2000 * kPi / 3, 0,
+        {"Cone",
+         {base, line(10 * kX, 20 * kZ)},
+         4,
+         2000 * kPi / 3,
+         0,
          [](const Vec3& p) { return radiusOf(p) - 10 + p.z / 2; }},
-        {"ThreeRims", frustum + Wireframe{circle(30 * kZ, 5), line({5, 0, 20}, {5, 0, 30})}, 8, 4250 * kPi / 3},
+        {"ThreeRims", frustum + Wireframe{circle(30 * kZ, 5), line({5, 0, 20}, {5, 0, 30})}, 8,
+         4250 * kPi / 3},
         {"Pencil", frustum + Wireframe{line({5, 0, 20}, 26 * kZ)}, 7, 3650 * kPi / 3},
-        {"Barrel", {circle(-6 * kZ, 8), circle(6 * kZ, 8), arcBetween({}, {8, 0, -6}, {8, 0, 6})}, 5, 1056 * kPi,
-         368 * kPi, onSphere},
+        {"Barrel",
+         {circle(-6 * kZ, 8), circle(6 * kZ, 8), arcBetween({}, {8, 0, -6}, {8, 0, 6})},
+         5,
+         1056 * kPi,
+         368 * kPi,
+         onSphere},
         {"BentPipe",
-         {arc(20 * kX, 25 * kX, kY, 1), arc(20 * kY, 25 * kY, kX, 1), arc({}, 25 * kX, kZ, 0.25)}, 5,
-         250 * kPi * kPi, 0, [](const Vec3& p) { return std::hypot(radiusOf(p) - 20, p.z) - 5; }},
+         {arc(20 * kX, 25 * kX, kY, 1), arc(20 * kY, 25 * kY, kX, 1), arc({}, 25 * kX, kZ, 0.25)},
+         5,
+         250 * kPi * kPi,
+         0,
+         [](const Vec3& p) { return std::hypot(radiusOf(p) - 20, p.z) - 5; }},
         {"SphereOctant", sphereOctant(), 4, 1000 * kPi / 6, 125 * kPi, onSphere},
         {"Sphere", sphereOfMeridians(), 4, 4000 * kPi / 3, 400 * kPi, onSphere},
     };

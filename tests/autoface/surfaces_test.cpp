@@ -25,7 +25,8 @@ TEST_P(SolidObjects, HaveTheirClosedFormMeasuresAndConsumeEveryCurve) {
     EXPECT_EQ(run("aNumWarnPt"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Solids, SolidObjects, testing::ValuesIn(solids()), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Solids, SolidObjects, testing::ValuesIn(solids()),
+                         testing::PrintToStringParamName());
 
 TEST_F(Autoface, APlateHasTwoFacesWithTwoHolesEachAndTheDisplayLinesThatWereSet) {
     run("7 aDefaultUVlinesSet");
@@ -48,9 +49,10 @@ double distanceToNearest(const Wireframe& all, const Vec3& point) {
     for (const Wire& wire : all) {
         const Vec3 along = wire.at(1) - wire.at(0);
         const Vec3 inPlane = point - wire.centre - dot(point - wire.centre, kZ) * kZ;
-        const Vec3 foot = wire.isConic()
-                              ? wire.centre + withLength(inPlane, length(wire.x))
-                              : wire.at(std::clamp(dot(point - wire.at(0), along) / lengthSquared(along), 0.0, 1.0));
+        const Vec3 foot =
+            wire.isConic()
+                ? wire.centre + withLength(inPlane, length(wire.x))
+                : wire.at(std::clamp(dot(point - wire.at(0), along) / lengthSquared(along), 0.0, 1.0));
         nearest = std::min(nearest, distance(point, foot));
     }
     return nearest;
@@ -89,7 +91,8 @@ TEST_F(Autoface, WhatNoFaceUsesIsCopiedIntoTheDrawingUnlessTheRunFails) {
     EXPECT_TRUE(none.surfaces.empty());
     EXPECT_EQ(run("aNumWarnPt"), "2");
 
-    const Conversion some(listOf(speck + box({}, {5, 5, 5}) + Wireframe{circle({20, 0, 9}, 2), line(-kX, -kY)}).get());
+    const Conversion some(
+        listOf(speck + box({}, {5, 5, 5}) + Wireframe{circle({20, 0, 9}, 2), line(-kX, -kY)}).get());
     ASSERT_EQ(some.surfaces.size(), 2u);
     EXPECT_EQ(membersOf(some.curves[0].get()).size(), 12);
     EXPECT_NEAR(measure(facesIn(some.surfaces[1].get())).area, 4 * kPi, 1e-6);
@@ -116,8 +119,9 @@ TEST_F(Autoface, ARefusedSingleFaceTakesNoEntryAndLeavesItsCurves) {
 }
 
 TEST_F(Autoface, CurveRecordsHoldSweepsAndPlainControlPoints) {
-    const Held<ObjectList> list = listOf({arc(kZ, {2, 0, 1}, -kZ, 0.75), circle({}, 3),
-                                          bspline({{}, {1, 2, 3}, {4, 0, 0}}, {}, {1, 0.5, 1}), ellipse({}, 2 * kX, kY)});
+    const Held<ObjectList> list =
+        listOf({arc(kZ, {2, 0, 1}, -kZ, 0.75), circle({}, 3),
+                bspline({{}, {1, 2, 3}, {4, 0, 0}}, {}, {1, 0.5, 1}), ellipse({}, 2 * kX, kY)});
     GcRecord** records = nullptr;
     int count = 0, error = -1;
     makeCurveBlock(list.get(), &records, &count, &error);

@@ -57,7 +57,8 @@ struct Wire {
         Wire back = *this;
         std::ranges::reverse(back.points);
         std::ranges::reverse(back.weights);
-        std::transform(knots.rbegin(), knots.rend(), back.knots.begin(), [](double knot) { return 1 - knot; });
+        std::transform(knots.rbegin(), knots.rend(), back.knots.begin(),
+                       [](double knot) { return 1 - knot; });
         if (kind == GC_ARC) {
             back.x = atAngle(to) - centre;
             back.y = atAngle(to - kPi / 2) - centre;
@@ -101,7 +102,8 @@ inline Wireframe operator+(Wireframe a, const Wireframe& b) {
 
 inline Wire line(const Vec3& a, const Vec3& b) { return {GC_LINE, {a, b}, {0, 0, 1, 1}}; }
 
-inline Wire bspline(std::vector<Vec3> points, const std::vector<double>& innerKnots = {}, std::vector<double> weights = {}) {
+inline Wire bspline(std::vector<Vec3> points, const std::vector<double>& innerKnots = {},
+                    std::vector<double> weights = {}) {
     const size_t order = points.size() - innerKnots.size();
     std::vector<double> knots(order, 0.0);
     knots.insert(knots.end(), innerKnots.begin(), innerKnots.end());
@@ -110,13 +112,15 @@ inline Wire bspline(std::vector<Vec3> points, const std::vector<double>& innerKn
 }
 
 inline Wire arc(const Vec3& centre, const Vec3& start, const Vec3& normal, double turns) {
-    return {GC_ARC, {}, {}, {}, centre, start - centre, cross(unit(normal), start - centre), 0, turns * 2 * kPi};
+    return {GC_ARC,         {}, {}, {}, centre, start - centre, cross(unit(normal), start - centre), 0,
+            turns * 2 * kPi};
 }
 
 // The shorter way round.
 inline Wire arcBetween(const Vec3& centre, const Vec3& start, const Vec3& end) {
     const Vec3 normal = cross(start - centre, end - centre);
-    return arc(centre, start, normal, std::atan2(length(normal), dot(start - centre, end - centre)) / (2 * kPi));
+    return arc(centre, start, normal,
+               std::atan2(length(normal), dot(start - centre, end - centre)) / (2 * kPi));
 }
 
 inline Wire circle(const Vec3& centre, double radius) { return arc(centre, centre + radius * kX, kZ, 1); }
@@ -127,7 +131,8 @@ inline Wire ellipse(const Vec3& centre, const Vec3& x, const Vec3& y, double fro
 
 inline Wireframe polygon(const std::vector<Vec3>& corners) {
     Wireframe sides;
-    for (size_t i = 0; i < corners.size(); ++i) sides.push_back(line(corners[i], corners[(i + 1) % corners.size()]));
+    for (size_t i = 0; i < corners.size(); ++i)
+        sides.push_back(line(corners[i], corners[(i + 1) % corners.size()]));
     return sides;
 }
 
@@ -194,12 +199,33 @@ inline GcRecord* recordOf(const Wire& w) {
     if (w.kind == GC_ARC)
         return workCopy(GcArc{{w.kind}, 0, w.centre, unit(w.x), unit(w.y), length(w.x), 0, w.to * kDegrees});
     if (w.kind == GC_ELLIPSE_ARC)
-        return workCopy(GcEllipseArc{{w.kind}, 0, w.centre, unit(w.x), unit(w.y), length(w.x), length(w.y),
-                                     w.from * kDegrees, w.to * kDegrees});
-    const auto coordinates = [&](int axis) { return workArray(w.points.size(), [&](size_t i) { return w.points[i][axis]; }); };
-    const auto copy = [](const std::vector<double>& v) { return workArray(v.size(), [&](size_t i) { return v[i]; }); };
-    return workCopy(GcNurbsCurve{{w.kind}, 0, 1, !w.weights.empty(), w.order(), static_cast<int>(w.points.size()),
-                                 coordinates(0), coordinates(1), coordinates(2), copy(w.weights), copy(w.knots), nullptr});
+        return workCopy(GcEllipseArc{{w.kind},
+                                     0,
+                                     w.centre,
+                                     unit(w.x),
+                                     unit(w.y),
+                                     length(w.x),
+                                     length(w.y),
+                                     w.from * kDegrees,
+                                     w.to * kDegrees});
+    const auto coordinates = [&](int axis) {
+        return workArray(w.points.size(), [&](size_t i) { return w.points[i][axis]; });
+    };
+    const auto copy = [](const std::vector<double>& v) {
+        return workArray(v.size(), [&](size_t i) { return v[i]; });
+    };
+    return workCopy(GcNurbsCurve{{w.kind},
+                                 0,
+                                 1,
+                                 !w.weights.empty(),
+                                 w.order(),
+                                 static_cast<int>(w.points.size()),
+                                 coordinates(0),
+                                 coordinates(1),
+                                 coordinates(2),
+                                 copy(w.weights),
+                                 copy(w.knots),
+                                 nullptr});
 }
 
 inline std::vector<GcRecord*> recordsOf(const Wireframe& all) {
@@ -218,8 +244,8 @@ inline ObjectHeader* objectOf(const Wire& w) {
     for (size_t i = 0; i < w.points.size(); ++i)
         for (int axis = 0; axis < 3; ++axis)
             xyz[axis].push_back(w.points[i][axis] * (w.weights.empty() ? 1 : w.weights[i]));
-    return MakeSpline(w.order(), static_cast<int>(w.points.size()), 0, xyz[0].data(), xyz[1].data(), xyz[2].data(),
-                      w.weights.empty() ? nullptr : w.weights.data(), w.knots.data());
+    return MakeSpline(w.order(), static_cast<int>(w.points.size()), 0, xyz[0].data(), xyz[1].data(),
+                      xyz[2].data(), w.weights.empty() ? nullptr : w.weights.data(), w.knots.data());
 }
 
 // A wire that the host refuses is left out.

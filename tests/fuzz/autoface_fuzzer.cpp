@@ -28,7 +28,8 @@ Wire oddSpline(FuzzedDataProvider& data, const Vec3& start, const Vec3& end) {
     for (int i = data.ConsumeIntegralInRange(0, 4); i > 0; --i) points.push_back(latticePoint(data));
     points.push_back(end);
     std::vector<double> knots(data.ConsumeIntegralInRange<size_t>(0, points.size() - 2));
-    for (double& knot : knots) knot = data.PickValueInArray({0.00005, 0.25, 1 / 3.0, 0.3334, 0.5, 0.50011, 0.99995});
+    for (double& knot : knots)
+        knot = data.PickValueInArray({0.00005, 0.25, 1 / 3.0, 0.3334, 0.5, 0.50011, 0.99995});
     std::ranges::sort(knots);
     std::vector<double> weights(data.ConsumeBool() ? points.size() : 0);
     for (double& weight : weights) weight = data.PickValueInArray({1.0, 0.5, 3.0, 1e-6});
