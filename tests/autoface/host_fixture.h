@@ -3,9 +3,9 @@
 
 #include "host/skelda.h"
 #include "host/volume.h"
-#include "standin/orvane/script/run.h"
 #include "tests/autoface/faces.h"
 #include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
 
 namespace wires {
 
@@ -41,14 +41,6 @@ inline std::vector<Face> facesIn(const ObjectList* surfaces) {
 
 class Autoface : public HostTest {
 protected:
-    // Runs the script and gives the operand stack that it leaves.
-    static std::string run(const std::string& script) {
-        standin::resetScripts();
-        const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
-        EXPECT_TRUE(outcome) << outcome.message;
-        return standin::operandStackText();
-    }
-
     static void draw(const Wireframe& all) {
         for (const Wire& wire : all) hostAddObjectToDrawing(objectOf(wire), 0);
     }

@@ -27,12 +27,12 @@ std::vector<double> lengthsIn(const ObjectList* list) {
 
 TEST_F(Autoface, CrossingLinesGiveOneFaceAndTheirOverhangsBack) {
     draw(hashSign() + Wireframe{hashSign()[2].reversed()});
-    run("aAll aWireToSurfaces");
+    outputOf("aAll aWireToSurfaces");
     const OwnedValue array = OwnedValue::pop();
     const std::vector<Face> faces = facesIn(static_cast<ObjectList*>(elementOf(*array, 0).object));
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_NEAR(measure(faces).area, 100, 1e-6);
-    EXPECT_EQ(run("aNumWarnPt"), "8");
+    EXPECT_EQ(resultOf("aNumWarnPt"), "8");
     EXPECT_EQ(countInDrawing("line"), 8 + 1); // the clean-up leaves the repeated line alone
 }
 
@@ -40,11 +40,11 @@ TEST_F(Autoface, EachFlagRunsItsOwnPrePass) {
     for (const auto& [flags, expected] : {std::pair{"0", "0 8"}, {"1", "0 8"}, {"2", "1 8"}}) {
         standin::reset();
         draw(hashSign());
-        EXPECT_EQ(run(std::string("aAll ") + flags + " aWireToSurfacesEx length aNumWarnPt"), expected);
+        EXPECT_EQ(resultOf(std::string("aAll ") + flags + " aWireToSurfacesEx length aNumWarnPt"), expected);
     }
     standin::reset();
     draw({circle({}, 1)});
-    EXPECT_EQ(run("aAll aWireToSurfaces length aAll 2 aWireToSurfacesEx length"), "0 1");
+    EXPECT_EQ(resultOf("aAll aWireToSurfaces length aAll 2 aWireToSurfacesEx length"), "0 1");
 }
 
 TEST_F(Autoface, AFailedRunLeavesTheDrawingAsItWas) {
@@ -52,13 +52,13 @@ TEST_F(Autoface, AFailedRunLeavesTheDrawingAsItWas) {
         bspline({{110, 0, 20}, {110, 20, 30}, {80, 0, 10}, {110, -20, 25}, {110, 0, 20}}, {0.5});
     draw(hashSign() + Wireframe{circle(100 * kX, 10), line(110 * kX, {110, 0, 20}), twisted});
     const std::vector<ObjectHeader*> before = standin::drawingObjects();
-    EXPECT_EQ(run("aAll aWireToSurfaces aAll [] aWireToVolume"), "[] []");
+    EXPECT_EQ(resultOf("aAll aWireToSurfaces aAll [] aWireToVolume"), "[] []");
     EXPECT_EQ(standin::drawingObjects(), before);
 }
 
 TEST_F(Autoface, EachShellBecomesAVolume) {
     draw(plateWithTwoHoles() + cylinder({200, 0, 50}, 5, 5));
-    EXPECT_EQ(run("aAll [] aWireToVolume"), "[]");
+    EXPECT_EQ(resultOf("aAll [] aWireToVolume"), "[]");
     EXPECT_EQ(countInDrawing("volume"), 2);
 }
 
@@ -67,17 +67,17 @@ TEST_F(Autoface, TheMarkerMovesSurvivesARedrawAndLeavesNoTrace) {
     standin::Recorder recorder;
     standin::redrawWindow();
     const standin::Image plain = recorder.image();
-    run("0 aDrawWarnPt");
+    outputOf("0 aDrawWarnPt");
     const standin::Image first = recorder.image();
     EXPECT_NE(first.at(400 - 6, 300), plain.at(400 - 6, 300));
-    run("1 aDrawWarnPt");
+    outputOf("1 aDrawWarnPt");
     EXPECT_EQ(recorder.image().at(400 - 6, 300), plain.at(400 - 6, 300));
-    run("0 aDrawWarnPt");
+    outputOf("0 aDrawWarnPt");
     standin::redrawWindow();
     EXPECT_TRUE(recorder.image() == first);
-    run("-1 aDrawWarnPt");
+    outputOf("-1 aDrawWarnPt");
     EXPECT_TRUE(recorder.image() == plain);
-    EXPECT_EQ(run("1 aDrawWarnPt aFreeWarnPtInfo aNumWarnPt"), "0");
+    EXPECT_EQ(resultOf("1 aDrawWarnPt aFreeWarnPtInfo aNumWarnPt"), "0");
     standin::redrawWindow();
     EXPECT_TRUE(recorder.image() == plain);
 }
@@ -85,10 +85,11 @@ TEST_F(Autoface, TheMarkerMovesSurvivesARedrawAndLeavesNoTrace) {
 TEST_F(Autoface, SettingsAreKeptAndThePointToleranceClosesGaps) {
     const Held<ObjectList> gappy = listOf({line({}, kX), line(kX, kY), line(kY, 0.015 * kY)});
     EXPECT_TRUE(Conversion(gappy.get()).surfaces.empty());
-    EXPECT_EQ(run("0.02 0.002 aAutofaceTolSet aAutofaceTolGet 5 zqSetMakePavroObjFlag zqGetMakePavroObjFlag"),
-              "0.02 0.002 5");
+    EXPECT_EQ(
+        resultOf("0.02 0.002 aAutofaceTolSet aAutofaceTolGet 5 zqSetMakePavroObjFlag zqGetMakePavroObjFlag"),
+        "0.02 0.002 5");
     EXPECT_EQ(Conversion(gappy.get()).surfaces.size(), 1u);
-    EXPECT_EQ(run("0.01 0.001 aAutofaceTolSet aDefaultUVlinesGet"), "4");
+    EXPECT_EQ(resultOf("0.01 0.001 aAutofaceTolSet aDefaultUVlinesGet"), "4");
 }
 
 TEST_F(Autoface, CleanUpDropsOnlyWhatIsDrawnTwice) {
@@ -148,7 +149,7 @@ TEST_F(Autoface, TrimSplitsAtCrossingsAndDeletesWhatItHasSplit) {
         SCOPED_TRACE(c.name);
         standin::reset();
         draw(c.wires);
-        run("aAll zqTrimAlternative");
+        outputOf("aAll zqTrimAlternative");
         EXPECT_EQ(realOf(*OwnedValue::pop()), 0);
         const OwnedValue trimmed = OwnedValue::pop();
         EXPECT_THAT(lengthsIn(static_cast<ObjectList*>(trimmed->object)),

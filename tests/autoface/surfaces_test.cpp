@@ -22,16 +22,16 @@ TEST_P(SolidObjects, HaveTheirClosedFormMeasuresAndConsumeEveryCurve) {
     EXPECT_TRUE(!solid.residual || largestResidual(faces, solid.residual) < 1e-8);
     EXPECT_EQ(membersOf(made.curves[0].get()).size(), std::ssize(solid.wires));
     EXPECT_TRUE(standin::drawingObjects().empty());
-    EXPECT_EQ(run("aNumWarnPt"), "0");
+    EXPECT_EQ(resultOf("aNumWarnPt"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Solids, SolidObjects, testing::ValuesIn(solids()),
                          testing::PrintToStringParamName());
 
 TEST_F(Autoface, APlateHasTwoFacesWithTwoHolesEachAndTheDisplayLinesThatWereSet) {
-    run("7 aDefaultUVlinesSet");
+    outputOf("7 aDefaultUVlinesSet");
     const Conversion made(listOf(plateWithTwoHoles()).get());
-    run("4 aDefaultUVlinesSet");
+    outputOf("4 aDefaultUVlinesSet");
     int trimmed = 0;
     for (ObjectHeader* object : membersOf(made.surfaces.at(0).get())) {
         const auto& surface = static_cast<SkeldaObject&>(*object);
@@ -89,7 +89,7 @@ TEST_F(Autoface, WhatNoFaceUsesIsCopiedIntoTheDrawingUnlessTheRunFails) {
     const Conversion none(listOf({line({}, kX)}).get());
     EXPECT_EQ(none.error, 0);
     EXPECT_TRUE(none.surfaces.empty());
-    EXPECT_EQ(run("aNumWarnPt"), "2");
+    EXPECT_EQ(resultOf("aNumWarnPt"), "2");
 
     const Conversion some(
         listOf(speck + box({}, {5, 5, 5}) + Wireframe{circle({20, 0, 9}, 2), line(-kX, -kY)}).get());
