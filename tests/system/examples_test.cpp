@@ -13,4 +13,10 @@ TEST_F(ExamplesTest, TheBoxComesBackFromItsFile) {
     EXPECT_EQ(result.output, "[[1 1 0] [1 5 0] [-1 1 0] [-1 5 0]]\n");
 }
 
+TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
+    const ProgramRun result = run({"script", (kExamples / "autoface.ops").generic_string()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "faces: 16\nopen ends: 0\n");
+}
+
 } // namespace
