@@ -48,6 +48,11 @@ struct Chord {
     Bounds box;
 
     double span() const { return end.t - start.t; }
+    // A long slanting chord has a large box; this tells that most of what lies in it is still far away.
+    bool mayReach(const Chord& other, double reach) const {
+        return segmentDistance(start.point, end.point, midpoint(other.start.point, other.end.point)) <=
+               reach + distance(other.start.point, other.end.point) / 2;
+    }
     double parameterNear(const Vec3& point) const {
         return std::lerp(start.t, end.t, segmentParameter(start.point, end.point, point));
     }
@@ -128,7 +133,7 @@ private:
         std::vector<Contact> approaches;
         for (const Chord& a : first.chordsNear(secondBox, reach)) {
             for (const Chord& b : secondChords) {
-                if (!areNear(a.box, b.box, reach)) continue;
+                if (!areNear(a.box, b.box, reach) || !a.mayReach(b, reach) || !b.mayReach(a, reach)) continue;
                 const auto descendFrom = [&](double s, double t) {
                     const Contact contact = descend(contactAt(s, t), {a.span(), b.span()});
                     if (contact.gap <= tolerance) approaches.push_back(contact);
