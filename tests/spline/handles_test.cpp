@@ -124,8 +124,8 @@ TEST_F(Handles, EndAndTangentHandlesFollowTheMouseAndTheFarEndStays) {
             ASSERT_TRUE(edited) << index;
             const int moved = index < 2 ? index : edited->nControl - 1 - (last - index);
             EXPECT_TRUE(isNear(edited->control[moved].point, curve->control[index].point + kDrag)) << index;
-            if (index != 0) EXPECT_TRUE(isNear(evaluate(edited, 0), nurb.at(0)));
-            if (index != last) EXPECT_TRUE(isNear(evaluate(edited, 1), nurb.at(1)));
+            EXPECT_TRUE(isNear(evaluate(edited, 0), nurb.at(0) + kDrag * (index == 0)));
+            EXPECT_TRUE(isNear(evaluate(edited, 1), nurb.at(1) + kDrag * (index == last)));
             select(curve.get(), index, HANDLE_DESELECT);
         }
     }
