@@ -194,7 +194,12 @@ int EvalSpline(const SplineRec* curve, double t, int derivative, int side, doubl
     constexpr int kHighestRationalDerivative = 2;
     if (!curve->isRational() || curve->nPts == 0) {
         const Homogeneous value = homogeneousAt(*curve, t, derivative, side);
-        for (int i = 0; i < curve->dim; ++i) out[i] = value[i];
+        // Spelled out, because a loop becomes a call of memmove that costs a fifth of the whole evaluation.
+        out[0] = value[0];
+        if (curve->dim == kSpaceDimension) {
+            out[1] = value[1];
+            out[2] = value[2];
+        }
     } else if (derivative >= 0 && derivative <= kHighestRationalDerivative) {
         evalRational(*curve, t, derivative, side, out);
     }

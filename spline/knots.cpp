@@ -75,13 +75,17 @@ void clampStart(SplineRec& nurb) {
 } // namespace
 
 int FindKnotSpan(double t, std::span<const double> knots, int side, int order) {
-    t = std::clamp(t, 0.0, 1.0);
-    const auto inner = knots.subspan(order, knots.size() - 2 * std::size_t(order));
-    const int passed = side > 0 && t < 1 ? countLeading(
-                                               inner, [t](double knot) { return knot <= t; })
-                                         : countLeading(inner, [t](double knot) { return knot < t; });
     hostCheckFloatError();
-    return order - 1 + passed;
+    t = t > 0 ? std::min(t, 1.0) : 0;
+    const auto inner = knots.subspan(order, knots.size() - 2 * std::size_t(order));
+
+    // Evenly spaced knots are common, and need no search.
+    const int spans = static_cast<int>(inner.size()) + 1;
+    const int guess = order - 1 + std::min(static_cast<int>(t * spans), spans - 1);
+    if (knots[guess] < t && t < knots[guess + 1]) return guess;
+
+    if (side > 0 && t < 1) return order - 1 + countLeading(inner, [t](double knot) { return knot <= t; });
+    return order - 1 + countLeading(inner, [t](double knot) { return knot < t; });
 }
 
 int KnotMultiplicity(std::span<const double> knots, double t) {

@@ -11,7 +11,10 @@ protected:
     void SetUp() override {
         SplineTest::SetUp();
         standin::setViewCentre(GetParam(), 80);
-        parabola = uniformNurb(4, {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}}).make();
+        parabola =
+            uniformNurb(
+                4, {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}})
+                .make();
     }
 
     void TearDown() override {
@@ -103,6 +106,62 @@ TEST_P(Queries, TheTangentSquareToADirectionIsGivenInViewCoordinates) {
         TangentPerpendicularRequest request{&direction, &pick, &t, &found};
         EXPECT_EQ(sendMessage(parabola.get(), CM_TANGENT_PERPENDICULAR, &request), -1) << direction;
     }
+}
+
+using OtherQueries = SplineTest;
+
+TEST_F(OtherQueries, APickInATurnedViewIsAsNearAsTheNearestOfManySamples) {
+    useAwkwardView();
+    std::mt19937 random(8);
+    for (const int order : {2, 3, 4, 6}) {
+        const Spline curve = randomNurb(random, order, order % 2).make();
+        std::vector<Vec3> image;
+        for (int i = 0; i <= 4000; ++i) image.push_back(worldToScreen(evaluate(curve, i / 4000.0)));
+        for (Vec3& point : image) point.z = 0;
+        for (int i = 100; i < 4000; i += 300) {
+            const Vec3 pick = image[i] + Vec3{4, -3, 0};
+            double squared = 0;
+            HitTestRequest request{pick.data(), 0.01, &squared};
+            ASSERT_EQ(sendMessage(curve.get(), CM_HIT_TEST, &request), 0);
+            EXPECT_NEAR(std::sqrt(squared), distanceToPolyline(pick, image), 0.05) << order << ' ' << i;
+        }
+    }
+}
+
+// Another class under `myCurve`, which has a spline do its geometry.
+struct Wrapper : ObjectHeader {
+    SplineRec* inner;
+};
+
+Wrapper* wrap(ClassId classId, SplineRec* inner) {
+    Wrapper* wrapper = nullptr;
+    if (createRecord(classId, &wrapper)) wrapper->inner = inner;
+    return wrapper;
+}
+
+int wrapperProc(Wrapper* wrapper, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_EVALUATE:
+    case CM_BOUNDS:
+    case CM_RANGE_BOUNDS:
+    case CM_FLATTEN:      return sendMessage(wrapper->inner, message, a, b, c);
+    case CM_DESTROY:      FreeSpline(wrapper->inner); break;
+    case CM_TRANSFORM:
+        sendMessage(wrapper->inner, message, a, b, c);
+        *b.as<ObjectHeader*>() = wrap(wrapper->classId, *b.as<SplineRec*>());
+        return 0;
+    }
+    return sendToParent(wrapper->classId, message, wrapper, a, b, c);
+}
+
+TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
+    static const ClassId classId = registerClass<wrapperProc>("wrapper", hostClassIdByName("myCurve"));
+    const Owned<> round(wrap(classId, circle(1).make().release()));
+    const Vec3 from{0, -2, 0}, pick{std::cos(0.3), -std::sin(0.3), 0};
+    Vec3 found{};
+    TangentFromPointRequest request{&pick, &from, nullptr, &found};
+    ASSERT_EQ(sendMessage(round.get(), CM_TANGENT_FROM_POINT, &request), 1);
+    EXPECT_TRUE(isNear(found, {std::sqrt(0.75), -0.5, 0}, 1e-6));
 }
 
 } // namespace
