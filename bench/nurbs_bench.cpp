@@ -20,7 +20,8 @@ void curvePoint(benchmark::State& state) {
     const OwnedCurve curve = makeCurve(windingEdge(state.range(0)));
     double t = 0;
     Vec3 point;
-    for (auto _ : state) benchmark::DoNotOptimize(nwGtPtVc(kTol, CURVE_POINT, nextParameter(t), curve.get(), &point));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nwGtPtVc(kTol, CURVE_POINT, nextParameter(t), curve.get(), &point));
 }
 BENCHMARK(curvePoint)->RangeMultiplier(10)->Range(10, 100000);
 
@@ -49,6 +50,6 @@ BENCHMARK(edgeOfManySpans)->Arg(20)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark
 
 // The edge is one span, so each pass adds a single point.
 void edgeOfOneSpan(benchmark::State& state) { fitAcrossWaves(state, line({0, 0, 0}, {1, 1, 0})); }
-BENCHMARK(edgeOfOneSpan)->Arg(20)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(edgeOfOneSpan)->Arg(20)->Arg(50)->Arg(150)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,11 +1,11 @@
-// Curves through given points: chord-length parameters, and a collocation matrix that is inverted.
+// Curves through given points: chord-length parameters, and a banded collocation system.
 #include "nurbs/interpolation.h"
 
+#include "nurbs/band_system.h"
 #include "nurbs/basis.h"
 #include "nurbs/curve_evaluation.h"
 #include "nurbs/error_trace.h"
 #include "nurbs/heap.h"
-#include "nurbs/linear_algebra.h"
 #include "nurbs/memory.h"
 
 #include <algorithm>
@@ -26,6 +26,13 @@ double polygonLength(std::span<const Vec3> points) {
     return sum;
 }
 
+// Two points with one parameter would make two equal rows. Distinct parameters also keep the rows in their
+// band.
+bool findParameters(std::span<const Vec3> points, double* parameters) {
+    const std::span all(parameters, points.size());
+    return chordParameters(points, parameters) && std::ranges::adjacent_find(all) == all.end();
+}
+
 // A curve has fewer inner knots than inner points. The `skipped` points that get no knot are every other one
 // from the second on, and as many or one more counted back from the last but one.
 bool hasKnot(int point, int count, int skipped) {
@@ -43,7 +50,7 @@ void placeKnots(NurbsCurve& curve, const double* parameters, int count) {
 }
 
 // The linear system whose solution is the control points of a curve: one row per condition.
-class Collocation {
+class Collocation : public BandSystem {
 public:
     // Adds `sign` times the basis derivatives of the given order to a row.
     struct Term {
@@ -53,14 +60,8 @@ public:
     };
 
     // Failures go to the trace under `name`.
-    Collocation(const char* name, const NurbsTolerance& tol, int size)
-        : name_(name), tol_(tol), size_(size), matrix_(makeArray<double>(size, size)),
-          inverse_(makeArray<double>(size, size)), targets_(makeArray<WeightedPoint>(size)) {}
-
-    bool hasMatrices() const { return matrix_ && inverse_; }
-    bool hasTargets() const { return targets_ != nullptr; }
-
-    void setTarget(int row, const WeightedPoint& target) { targets_[row] = target; }
+    Collocation(const char* name, const NurbsTolerance& tol, int size, int reach)
+        : BandSystem(size, reach), name_(name), tol_(tol) {}
 
     // The span search fails with `code`, the basis with the next, and each derivative with one more.
     int addTerms(NurbsCurve& curve, double t, std::initializer_list<Term> terms, int code) {
@@ -82,18 +83,7 @@ public:
         int row = firstRow;
         for (const Vec3& point : points) {
             if (const int failure = addTerms(curve, *parameters++, {{row}}, code)) return failure;
-            setTarget(row++, weighted(point, 1.0));
-        }
-        return 0;
-    }
-
-    int solve(NurbsCurve& curve, int code) {
-        if (nwInvMat(tol_.underflowTol, size_, matrix_.get(), inverse_.get()))
-            return fail(name_, code, kSingular);
-        for (int i = 0; i < size_; ++i) {
-            WeightedPoint sum{};
-            for (int j = 0; j < size_; ++j) sum += targets_[j] * inverse_[i * size_ + j];
-            curve.cpnt[i] = sum;
+            target(row++) = weighted(point, 1.0);
         }
         return 0;
     }
@@ -104,16 +94,12 @@ private:
         const BasisTable table =
             spanRows(term.derivative ? curve.dbr->bdfunc : curve.dbr->bxfunc, knots, span);
         const int column = term.derivative ? term.derivative : knots.order - 1;
-        double* entries = &matrix_[term.row * size_ + knots.firstControl(span)];
-        for (int r = 0; r < knots.order; ++r) entries[r] += term.sign * table(r, column);
+        for (int r = 0; r < knots.order; ++r)
+            entry(term.row, knots.firstControl(span) + r) += term.sign * table(r, column);
     }
 
     const char* name_;
     const NurbsTolerance& tol_;
-    int size_;
-    HeapArray<double> matrix_;
-    HeapArray<double> inverse_;
-    HeapArray<WeightedPoint> targets_;
 };
 
 int makeBezier(const Vec3* points, const Vec3* vectors, NurbsCurve** out) {
@@ -170,8 +156,8 @@ int addEndConditions(Collocation& system, const NurbsTolerance& tol, int type, s
     }
     std::array<Vec3, 2> ends;
     if (const int code = getEndDerivatives(tol, type, points, vectors, ends)) return code;
-    system.setTarget(0, weighted(ends[0], 0.0));
-    system.setTarget(last, weighted(ends[1], 0.0));
+    system.target(0) = weighted(ends[0], 0.0);
+    system.target(last) = weighted(ends[1], 0.0);
     if (const int code = system.addTerms(curve, start, {{0, 1}}, 25)) return code;
     return system.addTerms(curve, end, {{last, 1}}, 28);
 }
@@ -180,9 +166,10 @@ int interpolateWithEnds(const NurbsTolerance& tol, int type, int order, std::spa
                         const Vec3* vectors, NurbsCurve** out) {
     const int count = static_cast<int>(points.size());
     const int size = count + 2;
-    Collocation system(kWithEnds, tol, size);
+    // The conditions of a closed curve tie its two ends together.
+    Collocation system(kWithEnds, tol, size, type == ENDS_CLOSED ? size : order);
     const auto parameters = makeArray<double>(size);
-    if (!system.hasMatrices() || !system.hasTargets() || !parameters)
+    if (!system.hasMatrix() || !system.hasTargets() || !parameters)
         return fail(kWithEnds, 5, "can not allocate work area");
     OwnedCurve curve;
     if (nwAlcNbs(order, size, curve.out())) return fail(kWithEnds, 6, kAllocationFailed);
@@ -191,11 +178,11 @@ int interpolateWithEnds(const NurbsTolerance& tol, int type, int order, std::spa
     if (size < order + 2 * ((order - 1) / 2) - 2)
         return fail(kWithEnds, 8, "illegal order or number of CPNT");
 
-    if (!chordParameters(points, parameters.get())) return fail(kWithEnds, 33, kSingular);
+    if (!findParameters(points, parameters.get())) return fail(kWithEnds, 33, kSingular);
     placeKnots(*curve, parameters.get(), count);
     if (const int code = addEndConditions(system, tol, type, points, vectors, *curve)) return code;
     if (const int code = system.addPoints(*curve, 1, points, parameters.get(), 31)) return code;
-    if (const int code = system.solve(*curve, 33)) return code;
+    if (!system.solve(tol.underflowTol, curve->cpnt)) return fail(kWithEnds, 33, kSingular);
     *out = curve.release();
     return 0;
 }
@@ -234,17 +221,17 @@ int nwNbPspN(const NurbsTolerance& tol, int mm, int npts, const Vec3* points, Nu
 
     const auto parameters = makeArray<double>(npts);
     if (!parameters) return fail(__func__, 5, kNoMemory);
-    Collocation system(__func__, tol, npts);
-    if (!system.hasMatrices()) return fail(__func__, 6, kNoMemory);
+    Collocation system(__func__, tol, npts, mm);
+    if (!system.hasMatrix()) return fail(__func__, 6, kNoMemory);
     if (!system.hasTargets()) return fail(__func__, 7, kNoMemory);
     OwnedCurve curve;
     if (nwAlcNbs(mm, npts, curve.out())) return fail(__func__, 8, kAllocationFailed);
 
     const std::span through(points, npts);
-    if (!chordParameters(through, parameters.get())) return fail(__func__, 11, kSingular);
+    if (!findParameters(through, parameters.get())) return fail(__func__, 11, kSingular);
     placeKnots(*curve, parameters.get(), npts);
     if (const int code = system.addPoints(*curve, 0, through, parameters.get(), 9)) return code;
-    if (const int code = system.solve(*curve, 11)) return code;
+    if (!system.solve(tol.underflowTol, curve->cpnt)) return fail(__func__, 11, kSingular);
     *out = curve.release();
     return 0;
 }

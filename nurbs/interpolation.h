@@ -1,5 +1,5 @@
 // Curves through given points. The curves have the parameter range [0, 1] and weights of 1 up to rounding;
-// the caller owns them. An interpolation of n points takes O(n²) time and memory.
+// the caller owns them. An interpolation of n points takes O(n) time and memory, a closed one O(n²).
 #pragma once
 
 #include "nurbs/records.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <span>
 
 namespace nurbs {
 namespace {
@@ -27,20 +26,6 @@ struct SquareMatrix {
 void subtractMultiple(std::span<double> target, std::span<const double> source, double factor) {
     if (factor == 0.0) return;
     for (std::size_t j = 0; j < target.size(); ++j) target[j] -= source[j] * factor;
-}
-
-// The factor that brings each row's largest entry to 1. False when a row is all zero or not finite.
-bool findRowScales(SquareMatrix matrix, double tol, double* scales) {
-    for (int i = 0; i < matrix.size; ++i) {
-        double largest = 0.0;
-        for (const double entry : matrix[i]) {
-            if (!std::isfinite(entry)) return false;
-            largest = std::max(largest, std::abs(entry));
-        }
-        if (largest < tol) return false;
-        scales[i] = 1.0 / largest;
-    }
-    return true;
 }
 
 // The position, from `column` on, of the row with the largest scaled entry in that column; the first on a
@@ -128,16 +113,32 @@ int nwCpyMat(int rows, int columns, const double* source, double* destination) {
     return ALGEBRA_OK;
 }
 
+std::optional<double> rowScale(double tol, std::span<const double> row) {
+    double largest = 0.0;
+    for (const double entry : row) {
+        if (!std::isfinite(entry)) return std::nullopt;
+        largest = std::max(largest, std::abs(entry));
+    }
+    return isUsablePivot(tol, largest) ? std::optional(1.0 / largest) : std::nullopt;
+}
+
+bool isUsablePivot(double tol, double pivot) {
+    return std::isfinite(pivot) && std::abs(pivot) >= std::max(tol, kMinTolerance);
+}
+
 int nwLUDcmp(double tol, int n, double* matrix, int* permutation, double* determinant) {
     if (!matrix || !permutation || !determinant || n < 1) return ALGEBRA_BAD_ARGUMENT;
-    tol = std::max(tol, kMinTolerance);
     const auto scales = makeArray<double>(n);
     if (!scales) return ALGEBRA_NO_MEMORY;
 
     const SquareMatrix work{matrix, n};
     *determinant = 0.0;
     std::iota(permutation, permutation + n, 0);
-    if (!findRowScales(work, tol, scales.get())) return ALGEBRA_SINGULAR;
+    for (int row = 0; row < n; ++row) {
+        const std::optional<double> scale = rowScale(tol, work[row]);
+        if (!scale) return ALGEBRA_SINGULAR;
+        scales[row] = *scale;
+    }
 
     *determinant = 1.0;
     for (int column = 0; column < n; ++column) {
@@ -148,7 +149,7 @@ int nwLUDcmp(double tol, int n, double* matrix, int* permutation, double* determ
         }
         const double pivot = work[permutation[column]][column];
         *determinant *= pivot;
-        if (!std::isfinite(pivot) || std::abs(pivot) < tol) return ALGEBRA_SINGULAR;
+        if (!isUsablePivot(tol, pivot)) return ALGEBRA_SINGULAR;
         eliminate(work, permutation, column);
     }
     return ALGEBRA_OK;

@@ -4,6 +4,9 @@
 
 #include "nurbs/records.h"
 
+#include <optional>
+#include <span>
+
 namespace nurbs {
 
 enum AlgebraResult {
@@ -28,6 +31,10 @@ int bfVecUnt(double tol, const Vec3* v, Vec3* out);
 
 // Copies a matrix.
 int nwCpyMat(int rows, int columns, const double* source, double* destination);
+
+// The factor that brings a row's largest entry to 1; none when the row is all below `tol`, or not finite.
+std::optional<double> rowScale(double tol, std::span<const double> row);
+bool isUsablePivot(double tol, double pivot);
 
 // LU decomposition in place, with scaled partial pivoting. Rows are not moved: `permutation[k]` names the row
 // that is pivot row k. The matrix is singular when a whole row or a pivot is below `tol`, or is not finite.

@@ -1,4 +1,5 @@
 // Making, copying and releasing records, the error trace, the tolerances and the matrix inverse.
+#include "nurbs/band_system.h"
 #include "nurbs/error_trace.h"
 #include "nurbs/heap.h"
 #include "nurbs/linear_algebra.h"
@@ -38,7 +39,8 @@ TEST(ErrorTrace, ListsAFailureFromTheInsideOut) {
     restartTrace();
     const OwnedCurve curve = makeCurve({2, line({}, {1, 0, 0}).points, {0, 1, 0.5, 1}});
     EXPECT_EQ(nwStPlcv(curve.get()), 3);
-    EXPECT_THAT(traceLines(), ElementsAre("nwXcnfPl 31 knot vector disordered", "nwStPlcv 3 err in nwXcnfPl() = 31"));
+    EXPECT_THAT(traceLines(),
+                ElementsAre("nwXcnfPl 31 knot vector disordered", "nwStPlcv 3 err in nwXcnfPl() = 31"));
 }
 
 TEST(ErrorTrace, CutsTextsAndKeepsTheFirstFifty) {
@@ -56,7 +58,8 @@ TEST(Records, RefuseImpossibleSizes) {
         OwnedCurve curve;
         OwnedSurface surface;
         EXPECT_EQ(nwAlcNbs(c.order, c.count, curve.out()), c.curveCode) << c.order << ' ' << c.count;
-        EXPECT_EQ(nfAlcNbf(2, c.order, 2, c.count, surface.out()), c.surfaceCode) << c.order << ' ' << c.count;
+        EXPECT_EQ(nfAlcNbf(2, c.order, 2, c.count, surface.out()), c.surfaceCode)
+            << c.order << ' ' << c.count;
         EXPECT_EQ(bool(curve), c.curveCode == 0);
         EXPECT_EQ(bool(surface), c.surfaceCode == 0);
     }
@@ -124,6 +127,27 @@ TEST(LinearAlgebra, InvertsAMatrixThatNeedsRowExchanges) {
     ASSERT_EQ(nwLUDcmp(0, 2, exchanged, permutation, &determinant), 0);
     EXPECT_EQ(determinant, -6);
     EXPECT_THAT(permutation, ElementsAre(1, 0));
+}
+
+TEST(LinearAlgebra, ABandSystemHasTheSolutionThatTheInverseGives) {
+    constexpr int n = 30, reach = 3;
+    std::mt19937 random(2);
+    std::vector<double> matrix(n * n), inverse(n * n);
+    BandSystem system(n, reach);
+    for (int row = 0; row < n; ++row) {
+        system.target(row).x = row;
+        for (int column = std::max(row - reach, 0); column <= std::min(row + reach, n - 1); ++column)
+            if (column != row)
+                system.entry(row, column) = matrix[row * n + column] = random() % 2001 / 1000.0 - 1;
+    }
+    std::vector<WeightedPoint> solution(n);
+    ASSERT_TRUE(system.solve(0, solution.data()));
+    ASSERT_EQ(nwInvMat(0, n, matrix.data(), inverse.data()), 0);
+    for (int row = 0; row < n; ++row) {
+        double expected = 0;
+        for (int column = 0; column < n; ++column) expected += inverse[row * n + column] * column;
+        EXPECT_NEAR(solution[row].x, expected, 1e-9);
+    }
 }
 
 TEST(LinearAlgebra, JudgesSingularityByRowsAndPivots) {

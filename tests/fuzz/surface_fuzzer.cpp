@@ -1,0 +1,53 @@
+// Stored surface objects, and the boundary curves of those that can be read.
+#include "common/objects.h"
+#include "common/vec3.h"
+#include "host/skelda.h"
+#include "host/volume.h"
+#include "nurbs/nurbs.h"
+#include "spline/spline.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/streams.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The fit's tolerance is absolute, so its work grows with the surface; a larger one would only be slow.
+constexpr double kLargestCoordinate = 1000;
+
+bool isSmall(const SkeldaObject& surface) {
+    for (const SkeldaRow& row : std::span(surface.rows, surface.uCount))
+        for (int j = 0; j < row.count; ++j)
+            if (maxNorm(row.points[j] / row.weights[j]) > kLargestCoordinate) return false;
+    return true;
+}
+
+void exercise(ObjectHeader* object) {
+    boundsOf(object);
+    const SkeldaObject* surface = objectAs<SkeldaObject>(object, "skelda");
+    ObjectHeader* chain = nullptr;
+    int count = 0;
+    if (surface && isSmall(*surface)) GQCreate3DCurves(object, &chain, &count);
+    while (chain) hostDestroyObject(std::exchange(chain, chain->next));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    standin::start();
+    return splineInit() + skeldaInit() + volumeInit();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    standin::reset();
+    const int blocks = standin::liveBlockCount();
+    ObjectHeader* object = nullptr;
+    const standin::Failure failure = standin::readStream(
+        {data, size}, [&](ObjectStream* stream) { return hostReadObject(stream, &object); });
+    if (!failure && object) exercise(object);
+    dispose(object);
+    standin::reset();
+    if (standin::liveBlockCount() != blocks) std::abort();
+    return 0;
+}
