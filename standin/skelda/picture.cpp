@@ -22,19 +22,21 @@ int stepsAcross(int order, int count) {
     return count == 2 ? 0 : std::min(kStepsPerSpan * (count - order + 1), kMaxSteps);
 }
 
+Vec3 intoSquare(const Vec3& uv) { return {std::clamp(uv.x, 0.0, 1.0), std::clamp(uv.y, 0.0, 1.0), 0}; }
+
 Polyline ontoSurface(const SkeldaObject& surface, const Polyline& path) {
     const int uSteps = stepsAcross(surface.uOrder, surface.uCount);
     const int vSteps = stepsAcross(surface.vOrder, surface.vCount);
     Polyline points{surfacePoint(surface, path.front())};
     for (std::size_t i = 1; i < path.size(); ++i) {
-        const double du = std::abs(path[i].x - path[i - 1].x);
-        const double dv = std::abs(path[i].y - path[i - 1].y);
+        const Vec3 from = intoSquare(path[i - 1]), to = intoSquare(path[i]);
+        const double du = std::abs(to.x - from.x);
+        const double dv = std::abs(to.y - from.y);
         // A slanting line bends even on a patch that is straight in both directions.
         const double wanted = std::max({du * uSteps, dv * vSteps, std::min(du, dv) * kStepsPerSpan});
-        const int steps = std::clamp(truncateTo(std::ceil(wanted)), 1, kMaxSteps);
+        const int steps = std::max(truncateTo(std::ceil(wanted)), 1);
         for (int step = 1; step <= steps; ++step)
-            points.push_back(
-                surfacePoint(surface, lerp(path[i - 1], path[i], static_cast<double>(step) / steps)));
+            points.push_back(surfacePoint(surface, lerp(from, to, static_cast<double>(step) / steps)));
     }
     return points;
 }

@@ -14,9 +14,7 @@ namespace {
 
 using namespace fixtures;
 
-const ModuleSetUp setUp([] {
-    for (const char* module : {"spline", "Skelda"}) standin::loadModule(module);
-});
+const ModuleSetUp setUp([] { standin::loadModule("Brelith"); });
 
 constexpr double kRadius = 10;
 
@@ -110,7 +108,7 @@ protected:
     static void convert(Owned<SkeldaObject> surface, double (*offSurface)(const Vec3&)) {
         ObjectHeader* selected = surface.get();
         select(std::move(surface));
-        aGQCreate3DCurveTest();
+        ASSERT_EQ(resultOf("aGQCreate3DCurveTest"), "");
         EXPECT_FALSE(selected->hasFlag(OBJECT_SELECTED));
         expectClosedLoopOn(offSurface);
     }
@@ -153,7 +151,7 @@ TEST_F(BoundaryCurves, StopAtAnUntrimmedOrFailingSurfaceAndKeepWhatWasMade) {
             loops = {polygon({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}})}; // the second edge leaves the surface
         select(surfaceObject(sphere(1), loops));
         select(surfaceObject(sphere(1), {roundArch()}));
-        aGQCreate3DCurveTest();
+        ASSERT_EQ(resultOf("aGQCreate3DCurveTest"), "");
         expectClosedLoopOn(offCylinder);
     }
 }
