@@ -24,7 +24,8 @@ struct Wave {
             y.push_back(10 * std::sin(0.7 * i));
             z.push_back(5 * std::cos(0.3 * i));
         }
-        for (int i = 0; i < count + 4; ++i) knots.push_back(std::clamp(i - 3, 0, count - 3) / double(count - 3));
+        for (int i = 0; i < count + 4; ++i)
+            knots.push_back(std::clamp(i - 3, 0, count - 3) / double(count - 3));
     }
 
     Spline make() const {
@@ -60,7 +61,8 @@ void evaluate(benchmark::State& state, bool atRandom) {
     const Spline curve = Wave(state.range(0)).make();
     std::mt19937 random(1);
     std::vector<double> parameters;
-    for (std::size_t i = 0; i < kSamples; ++i) parameters.push_back(atRandom ? random() / 0x1p32 : double(i) / kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        parameters.push_back(atRandom ? random() / 0x1p32 : double(i) / kSamples);
     std::size_t next = 0;
     for (auto _ : state) benchmark::DoNotOptimize(pointAt(curve, parameters[next++ % kSamples]));
 }
@@ -97,7 +99,8 @@ void project(benchmark::State& state) {
     std::mt19937 random(1);
     const auto within = [&](double low, double high) { return std::lerp(low, high, random() / 0x1p32); };
     std::vector<Vec3> points(1000);
-    for (Vec3& point : points) point = pointAt(curve, within(0.02, 0.98)) + Vec3{within(-1, 1), within(-1, 1), within(-1, 1)};
+    for (Vec3& point : points)
+        point = pointAt(curve, within(0.02, 0.98)) + Vec3{within(-1, 1), within(-1, 1), within(-1, 1)};
 
     std::size_t next = 0, missed = 0;
     for (auto _ : state) {

@@ -51,8 +51,8 @@ struct SplineHandle {
 };
 ASSERT_RECORD_SIZE(SplineHandle, 26);
 
-// One form of a curve. A NURB form has order + nPts knots, clamped at 0 and 1. In a Bezier form, segment i has
-// the `order` points from i (order - 1) on, and runs from knots[i] to knots[i + 1].
+// One form of a curve. A NURB form has order + nPts knots, clamped at 0 and 1. In a Bezier form, segment i
+// has the `order` points from i (order - 1) on, and runs from knots[i] to knots[i + 1].
 struct SplineRec : ObjectHeader {
     std::int16_t order; // degree + 1
     std::int16_t dim;   // coordinate arrays: 3, or 1 for the work curve of a handle move
@@ -112,14 +112,14 @@ int splineProc(ObjectHeader* spline, int message, MessageArg a, MessageArg b, Me
 // Makers. Each answers the Bezier form, or null: for an order outside 2 to kMaxSplineOrder, too many points,
 // knots that decrease, are not finite or leave no domain, or lack of memory.
 
-// The curve of `count` control points and order + count knots, which are clamped, shifted and scaled to run from
-// 0 to 1. `w` may be null. With fewer points than the order the knots are not read: one or two points give a
-// line, three a parabola, and any other number null.
-SplineRec* MakeSpline(int order, int count, int interpolating, const double* x, const double* y, const double* z,
-                      const double* w, const double* knots);
+// The curve of `count` control points and order + count knots, which are clamped, shifted and scaled to run
+// from 0 to 1. `w` may be null. With fewer points than the order the knots are not read: one or two points
+// give a line, three a parabola, and any other number null.
+SplineRec* MakeSpline(int order, int count, int interpolating, const double* x, const double* y,
+                      const double* z, const double* w, const double* knots);
 
-// The same as a NURB form alone, which can be evaluated but not drawn. One to three points below the order still
-// give a pair.
+// The same as a NURB form alone, which can be evaluated but not drawn. One to three points below the order
+// still give a pair.
 SplineRec* MakeSplineWithoutBezier(int order, int count, int interpolating, const double* x, const double* y,
                                    const double* z, const double* w, const double* knots);
 
@@ -134,8 +134,8 @@ SplineRec* MakeInterpolatingSpline(XPolyLine* polyline, int coordinates);
 // and, when `rational`, a weight. Answers 0, or -1 with the slot unchanged for lack of memory.
 int TwoPointSpline(SplineRec** slot, const double* p0, const double* p1, int rational);
 
-// IGES entity 112: `segments` cubic polynomials, with segments + 1 breakpoints and 12 coefficients each (A, B, C,
-// D of x, then of y, then of z). Every segment gets an equal share of the parameter range.
+// IGES entity 112: `segments` cubic polynomials, with segments + 1 breakpoints and 12 coefficients each (A,
+// B, C, D of x, then of y, then of z). Every segment gets an equal share of the parameter range.
 SplineRec* IGES112toTesmerSpline(int segments, const double* breakpoints, const double* coefficients);
 
 // IGES entity 126: the part from v0 to v1 of the B-spline of degree M with K + 1 points (x, y, z each) and
@@ -145,7 +145,8 @@ SplineRec* IGES126toTesmerSpline(int K, int M, int planar, int closed, int polyn
 
 // New curves from old ones
 
-// `a` followed by `b`. Null when a's end is more than 0.001 from b's start, or the orders differ and one is above 4.
+// `a` followed by `b`. Null when a's end is more than 0.001 from b's start, or the orders differ and one is
+// above 4.
 SplineRec* JoinSplines(const SplineRec* a, const SplineRec* b);
 
 // The same curve one order higher, for orders 2 and 3. For any other order the answer is the argument itself.
@@ -154,16 +155,19 @@ SplineRec* SplineElevateOrder(SplineRec* spline);
 // The same curve in the other direction, or null.
 void ReverseSpline(const SplineRec* spline, SplineRec** reversed);
 
-// The part from t0 to t1, backwards when t1 < t0, as a NURB form alone. An empty range leaves `part` unwritten.
+// The part from t0 to t1, backwards when t1 < t0, as a NURB form alone. An empty range leaves `part`
+// unwritten.
 void ReparamSplineWithoutBezier(const SplineRec* spline, double t0, double t1, SplineRec** part);
 
-// Evaluation, of either form. At a knot, a positive `side` takes the piece after it and any other the piece before.
+// Evaluation, of either form. At a knot, a positive `side` takes the piece after it and any other the piece
+// before.
 
-// The point (derivative 0) or a derivative at t, as 3 doubles; a rational curve has only the first two. Answers 0.
+// The point (derivative 0) or a derivative at t, as 3 doubles; a rational curve has only the first two.
+// Answers 0.
 int EvalSpline(const SplineRec* spline, double t, int derivative, int side, double* out);
 
-// The same of the homogeneous curve; `out` has room for 4 doubles. Without weights out[3] becomes 1, except that
-// a NURB form writes it only for its two end points. Answers 0.
+// The same of the homogeneous curve; `out` has room for 4 doubles. Without weights out[3] becomes 1, except
+// that a NURB form writes it only for its two end points. Answers 0.
 int EvalSplineH(const SplineRec* spline, double t, int derivative, int side, double* out);
 
 // The `order` basis functions that are not zero between knots[span] and knots[span + 1], at t.
@@ -179,7 +183,8 @@ void InsertKnot(SplineRec** slot, double t);
 
 // Reading a spline. New blocks are the caller's, to be freed with hostFreeMem.
 
-// The record itself when it is a NURB form, else its sibling or null. It is lent for as long as the spline lives.
+// The record itself when it is a NURB form, else its sibling or null. It is lent for as long as the spline
+// lives.
 SplineRec* SplineGetNurb(const SplineRec* spline);
 
 // The order of the NURB form, or -1 when there is none.
@@ -188,8 +193,8 @@ int SplineGetOrder(const SplineRec* spline);
 // The knots of the NURB form in a new block. Answers their count, or -1 with nothing written.
 int SplineGetKnots(const SplineRec* spline, double** knots);
 
-// The control points of the NURB form (x, y, z each, as stored) and its weights (null when it has none) in new
-// blocks; either pointer may be null. Answers their count, or -1 with nothing written.
+// The control points of the NURB form (x, y, z each, as stored) and its weights (null when it has none) in
+// new blocks; either pointer may be null. Answers their count, or -1 with nothing written.
 int SplineGetControls(const SplineRec* spline, double** points, double** weights);
 
 int SplineIsRational(const SplineRec* spline);
@@ -199,8 +204,8 @@ void GetSpline(const SplineRec* spline, int* order, int* count, int* interpolati
                double** z, double** w, double** knots);
 
 // Lends the arrays of the record's sibling: zeros and nulls when it has none.
-void SplineData(const SplineRec* spline, int* count, int* capacity, int* order, double** x, double** y, double** z,
-                double** w, double** knots);
+void SplineData(const SplineRec* spline, int* count, int* capacity, int* order, double** x, double** y,
+                double** z, double** w, double** knots);
 
 // Writes the record to the debug log.
 void DumpSpline(const SplineRec* spline, const char* label);
@@ -213,7 +218,8 @@ void FreeSpline(SplineRec* spline);
 // A copy of both forms with their handles, pen, colour and layer; null for lack of memory. Answers 0.
 int CopySpline(const SplineRec* spline, SplineRec** copy);
 
-// Collapses the curve to one point. Given a NURB form, this frees its Bezier form and makes a new one. Answers 0.
+// Collapses the curve to one point. Given a NURB form, this frees its Bezier form and makes a new one.
+// Answers 0.
 int SplineDegenerate(SplineRec* spline, const Vec3& point);
 
 // Blocks never move, so a record is its own handle and these four change nothing. SplineChanged answers 0.
@@ -232,7 +238,8 @@ int AllocXYZW(int count, double** x, double** y, double** z, double** w, int rat
 XPolyLine* AllocXPolyLine(int capacity, int secondaryCapacity);
 void FreeXPolyLine(XPolyLine* polyline);
 
-// Answers 0, or 1 when the point was not added: while the tool interpolates, one that repeats the last is not.
+// Answers 0, or 1 when the point was not added: while the tool interpolates, one that repeats the last is
+// not.
 int AddPointToXPolyLine(XPolyLine* polyline, const Vec3& point);
 
 // Drawing, handles and the creation tool
@@ -248,7 +255,8 @@ void SplineTanControl(const SplineRec* spline, Vec3& atStart, Vec3& atEnd);
 // The tool's rubber-band procedure: shows the curve through the given points and `point`.
 void TrackSpline(const Vec3& point, int moving, int last);
 
-// The tool's undo procedure: the spline `restored` is under construction again, in place of the spline `replaced`.
+// The tool's undo procedure: the spline `restored` is under construction again, in place of the spline
+// `replaced`.
 void UndoSpline(MessageArg restored, MessageArg ignored, MessageArg replaced);
 
 // Numbers

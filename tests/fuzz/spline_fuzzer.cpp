@@ -16,14 +16,16 @@ namespace {
 using Spline = Owned<SplineRec>;
 
 bool read(SplineRec* curve, std::span<const std::uint8_t> bytes) {
-    return !standin::readStream(bytes, [&](ObjectStream* stream) { return sendMessage(curve, CM_STREAM, stream, &curve); });
+    return !standin::readStream(
+        bytes, [&](ObjectStream* stream) { return sendMessage(curve, CM_STREAM, stream, &curve); });
 }
 
 Spline newSpline() { return Spline(static_cast<SplineRec*>(hostNewObject(hostClassIdByName("spline")))); }
 
 // What was read must be fit to be stored and read again.
 void storeAgain(SplineRec* curve) {
-    const auto bytes = standin::writeStream([&](ObjectStream* stream) { return sendMessage(curve, CM_STREAM, stream); });
+    const auto bytes =
+        standin::writeStream([&](ObjectStream* stream) { return sendMessage(curve, CM_STREAM, stream); });
     if (!bytes || !read(newSpline().get(), *bytes)) std::abort();
 }
 

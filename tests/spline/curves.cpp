@@ -42,7 +42,8 @@ Spline makeWith(const Nurb& nurb, decltype(MakeSpline) maker) {
 Vec3 Nurb::at(double t, int derivative) const {
     const auto homogeneous = [&](int axis, int level) {
         std::vector<long double> c;
-        for (int i = 0; i < count(); ++i) c.push_back(axis < 3 ? weighted(i)[axis] : weights.empty() ? 1 : weights[i]);
+        for (int i = 0; i < count(); ++i)
+            c.push_back(axis < 3 ? weighted(i)[axis] : weights.empty() ? 1 : weights[i]);
         return deBoor(order, c, knots, t, level);
     };
     // Leibniz's rule on (point times weight), solved for each derivative in turn.
@@ -63,14 +64,18 @@ Spline Nurb::makeLone() const { return makeWith(*this, MakeSplineWithoutBezier);
 Nurb uniformNurb(int order, std::vector<Vec3> points, std::vector<double> weights) {
     const int count = static_cast<int>(points.size()), spans = std::max(1, count - order + 1);
     std::vector<double> knots;
-    for (int i = 0; i < count + order; ++i) knots.push_back(std::clamp(i - order + 1, 0, spans) / double(spans));
+    for (int i = 0; i < count + order; ++i)
+        knots.push_back(std::clamp(i - order + 1, 0, spans) / double(spans));
     return {order, std::move(points), knots, std::move(weights)};
 }
 
 Nurb randomNurb(std::mt19937& random, int order, bool rational) {
-    const auto between = [&](double low, double high) { return low + (high - low) * (random() / 4294967296.0); };
+    const auto between = [&](double low, double high) {
+        return low + (high - low) * (random() / 4294967296.0);
+    };
     Nurb nurb{order, {}, std::vector<double>(order, 0.0)};
-    for (int i = 1; i < 5; ++i) nurb.knots.insert(nurb.knots.end(), 1 + random() % (order - 1), (i + between(-0.3, 0.3)) / 5);
+    for (int i = 1; i < 5; ++i)
+        nurb.knots.insert(nurb.knots.end(), 1 + random() % (order - 1), (i + between(-0.3, 0.3)) / 5);
     while (nurb.points.size() < nurb.knots.size()) {
         nurb.points.push_back({between(-5, 5), between(-5, 5), between(-5, 5)});
         if (rational) nurb.weights.push_back(between(0.5, 2));
@@ -92,7 +97,15 @@ Nurb wave(int count, bool rational) {
 Nurb circle(double r) {
     const double h = std::numbers::sqrt2 / 2;
     return {3,
-            {{r, 0, 0}, {r, r, 0}, {0, r, 0}, {-r, r, 0}, {-r, 0, 0}, {-r, -r, 0}, {0, -r, 0}, {r, -r, 0}, {r, 0, 0}},
+            {{r, 0, 0},
+             {r, r, 0},
+             {0, r, 0},
+             {-r, r, 0},
+             {-r, 0, 0},
+             {-r, -r, 0},
+             {0, -r, 0},
+             {r, -r, 0},
+             {r, 0, 0}},
             {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1},
             {1, h, 1, h, 1, h, 1, h, 1}};
 }
@@ -120,7 +133,8 @@ testing::AssertionResult follows(const SplineRec* curve, const Path& path, doubl
     for (int i = 0; i <= 37; ++i) {
         const double t = i / 37.0;
         for (const SplineRec* form : {curve, static_cast<const SplineRec*>(SplineGetNurb(curve))})
-            if (auto result = isNear(evaluate(form, t), path(t), tolerance); !result) return result << " at " << t;
+            if (auto result = isNear(evaluate(form, t), path(t), tolerance); !result)
+                return result << " at " << t;
     }
     return testing::AssertionSuccess();
 }
@@ -142,7 +156,8 @@ std::vector<std::vector<Vec3>> flatten(SplineRec* curve, double tolerance) {
     Polylines polylines;
     FlattenRequest request{
         tolerance, [](const Vec3& point, void* all) { static_cast<Polylines*>(all)->push_back({point}); },
-        [](const Vec3& point, void* all) { static_cast<Polylines*>(all)->back().push_back(point); }, &polylines};
+        [](const Vec3& point, void* all) { static_cast<Polylines*>(all)->back().push_back(point); },
+        &polylines};
     sendMessage(curve, CM_FLATTEN, &request);
     return polylines;
 }
@@ -163,7 +178,8 @@ int script(const std::string& text) {
 
 Held<SplineRec> popSpline() {
     const OwnedValue top = OwnedValue::pop();
-    return Held(top->type() == ValueType::Object ? objectAs<SplineRec>(soleObject(top->object), "spline") : nullptr);
+    return Held(top->type() == ValueType::Object ? objectAs<SplineRec>(soleObject(top->object), "spline")
+                                                 : nullptr);
 }
 
 void useAwkwardView() {

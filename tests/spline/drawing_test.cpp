@@ -33,7 +33,8 @@ std::vector<int> handleKindsDrawn(SplineRec* curve) {
 
 TEST_F(Drawing, EveryKindOfSegmentIsDrawnOnTheCurve) {
     useAwkwardView();
-    for (const Nurb& nurb : {wave(7), wave(7, true), circle(2), uniformNurb(2, wave(4).points), uniformNurb(7, wave(9).points)}) {
+    for (const Nurb& nurb : {wave(7), wave(7, true), circle(2), uniformNurb(2, wave(4).points),
+                             uniformNurb(7, wave(9).points)}) {
         for (const int pattern : {0, 4}) {
             const Spline curve = nurb.make();
             curve->setDashPattern(pattern);
@@ -46,7 +47,8 @@ TEST_F(Drawing, EveryKindOfSegmentIsDrawnOnTheCurve) {
             ASSERT_FALSE(drawn.empty());
             EXPECT_TRUE(isNear(drawn.front(), onScreen(nurb.at(0))));
             EXPECT_TRUE(isNear(drawn.back(), onScreen(nurb.at(1))));
-            for (int i = 0; i <= 50; ++i) ASSERT_LT(distanceToPolyline(onScreen(nurb.at(i / 50.0)), drawn), 0.6);
+            for (int i = 0; i <= 50; ++i)
+                ASSERT_LT(distanceToPolyline(onScreen(nurb.at(i / 50.0)), drawn), 0.6);
         }
     }
 }
@@ -61,8 +63,8 @@ TEST_F(Drawing, HandlesShowTheirState) {
 
     curve->setFlag(OBJECT_HANDLES_SHOWN);
     curve->displayFlags = 0x08 | 0x02;
-    EXPECT_THAT(handleKindsDrawn(curve.get()),
-                ElementsAre(kHandleSelected, kHandlePlain, kHandleHot, kHandlePlain, kHandlePlain, kHandleEndPoint));
+    EXPECT_THAT(handleKindsDrawn(curve.get()), ElementsAre(kHandleSelected, kHandlePlain, kHandleHot,
+                                                           kHandlePlain, kHandlePlain, kHandleEndPoint));
     const DrawFlagsScope withoutHandles(kDrawNoHandles);
     EXPECT_THAT(handleKindsDrawn(curve.get()), testing::IsEmpty());
 }

@@ -108,7 +108,8 @@ TEST_F(Evaluation, RangeBoxesHoldTheirPartAndShrinkWithIt) {
         const Nurb nurb = randomNurb(random, order, order % 2);
         const Spline curve = nurb.make();
         const double knot = nurb.knots[order];
-        for (const auto& [t0, t1] : {std::pair{0.0, 1.0}, {0.01, 0.1}, {0.1, 0.9}, {knot, 0.7}, {0.0, knot}}) {
+        for (const auto& [t0, t1] :
+             {std::pair{0.0, 1.0}, {0.01, 0.1}, {0.1, 0.9}, {knot, 0.7}, {0.0, knot}}) {
             const Bounds box = rangeBounds(curve.get(), t0, t1);
             Bounds grown = box;
             for (int i = 0; i <= 20; ++i) extend(grown, nurb.at(std::lerp(t0, t1, i / 20.0)));
@@ -138,7 +139,15 @@ TEST_F(Flattening, StaysWithinTheTolerance) {
     expectWithinTolerance(uniformNurb(4, {{0, 0, 0}, {3, 1, 0}, {-1, 3, 0}, {0, 0, 0}}), 0.01);
 
     // Closed, with a first segment that is shorter than the tolerance.
-    Nurb closed = uniformNurb(5, {{0, 0, 0}, {1e-4, 0, 0}, {2e-4, 0, 0}, {3e-4, 0, 0}, {4e-4, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}, {0, 0, 0}});
+    Nurb closed = uniformNurb(5, {{0, 0, 0},
+                                  {1e-4, 0, 0},
+                                  {2e-4, 0, 0},
+                                  {3e-4, 0, 0},
+                                  {4e-4, 0, 0},
+                                  {5, 0, 0},
+                                  {5, 5, 0},
+                                  {0, 5, 0},
+                                  {0, 0, 0}});
     std::fill_n(closed.knots.begin() + 5, 4, 0.1);
     expectWithinTolerance(closed, 0.01);
 }
@@ -165,8 +174,9 @@ TEST_F(Flattening, StraightnessIsMeasuredOnTheControlPointsOfTheRange) {
         SplineRec* curve;
         double t0, t1, tolerance;
         int straight;
-    } cases[] = {{bent.get(), 0.1, 0.5, 1e-9, 1}, {bent.get(), 0.1, 0.6, 0.01, 0}, {bent.get(), 0, 1, 1, 0},
-                 {bent.get(), 0, 1, 1.001, 1},    {arch.get(), 0, 1, 0.5, 0},      {arch.get(), 0.4, 0.6, 0.03, 1},
+    } cases[] = {{bent.get(), 0.1, 0.5, 1e-9, 1}, {bent.get(), 0.1, 0.6, 0.01, 0},
+                 {bent.get(), 0, 1, 1, 0},        {bent.get(), 0, 1, 1.001, 1},
+                 {arch.get(), 0, 1, 0.5, 0},      {arch.get(), 0.4, 0.6, 0.03, 1},
                  {arch.get(), 0.4, 0.6, 0.01, 0}, {arch->sibling, 0, 1, 100, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(sendMessage(c.curve, CM_IS_STRAIGHT, &c.t0, &c.t1, &c.tolerance), c.straight) << &c - cases;

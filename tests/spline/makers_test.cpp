@@ -23,15 +23,18 @@ PointList listOf(const std::vector<Vec3>& points) {
 Spline iges126(const Nurb& nurb, double v0, double v1) {
     std::vector<Vec3> weighted;
     for (int i = 0; i < nurb.count(); ++i) weighted.push_back(nurb.weighted(i));
-    return Spline(IGES126toTesmerSpline(nurb.count() - 1, nurb.order - 1, 0, 0, nurb.weights.empty(), nurb.knots.data(),
-                                        nurb.weights.data(), weighted.front().data(), v0, v1));
+    return Spline(IGES126toTesmerSpline(nurb.count() - 1, nurb.order - 1, 0, 0, nurb.weights.empty(),
+                                        nurb.knots.data(), nurb.weights.data(), weighted.front().data(), v0,
+                                        v1));
 }
 
 TEST_F(Makers, AnyKnotsAreClampedShiftedAndScaled) {
-    const std::vector<double> vectors[] = {
-        {0, 0, 0, 0, 100, 200, 500, 500, 500, 500}, {-7, -7, -7, -7, -5, -4, -1, -1, -1, -1},
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},             {0, 1, 3, 3, 3, 5, 6, 6, 8, 9},
-        {2, 2, 2, 2, 2, 3, 4, 4, 4, 4},             {2, 2, 2, 2, 3, 3, 3, 3, 3, 3}};
+    const std::vector<double> vectors[] = {{0, 0, 0, 0, 100, 200, 500, 500, 500, 500},
+                                           {-7, -7, -7, -7, -5, -4, -1, -1, -1, -1},
+                                           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                           {0, 1, 3, 3, 3, 5, 6, 6, 8, 9},
+                                           {2, 2, 2, 2, 2, 3, 4, 4, 4, 4},
+                                           {2, 2, 2, 2, 3, 3, 3, 3, 3, 3}};
     for (const auto& knots : vectors) {
         Nurb nurb = wave(6, true);
         nurb.knots = knots;
@@ -72,14 +75,16 @@ TEST_F(Makers, FewerPointsThanTheOrderGiveALineOrAParabola) {
         ASSERT_TRUE(curve && curve->isBezierForm());
         EXPECT_EQ(curve->isInterpolating(), count < 3);
         const Nurb expected = uniformNurb(count, few.points, few.weights);
-        EXPECT_TRUE(follows(curve.get(), [&](double t) { return count == 1 ? few.points[0] : expected.at(t); }));
+        EXPECT_TRUE(
+            follows(curve.get(), [&](double t) { return count == 1 ? few.points[0] : expected.at(t); }));
     }
 }
 
 TEST_F(Makers, GivenKnotsOfAPointListMustBeClampedAtZeroAndOne) {
     const Nurb nurb = wave(5);
     const PointList list = listOf(nurb.points);
-    EXPECT_TRUE(follows(Spline(XPolyLineToSplineK(list.get(), nurb.knots.data())).get(), [&](double t) { return nurb.at(t); }));
+    EXPECT_TRUE(follows(Spline(XPolyLineToSplineK(list.get(), nurb.knots.data())).get(),
+                        [&](double t) { return nurb.at(t); }));
     const double scaled[] = {0, 0, 0, 0, 1, 2, 2, 2, 2};
     EXPECT_EQ(XPolyLineToSplineK(list.get(), scaled), nullptr);
 }
@@ -117,9 +122,11 @@ TEST_F(Iges, PolynomialSegmentsGiveTheTwistedCubic) {
     const double breakpoints[] = {1, 1.5, 2, 2.5};
     std::vector<double> coefficients;
     for (const double s : {1.0, 1.5, 2.0})
-        coefficients.insert(coefficients.end(), {s, 1, 0, 0, s * s, 2 * s, 1, 0, s * s * s, 3 * s * s, 3 * s, 1});
+        coefficients.insert(coefficients.end(),
+                            {s, 1, 0, 0, s * s, 2 * s, 1, 0, s * s * s, 3 * s * s, 3 * s, 1});
     const Spline curve(IGES112toTesmerSpline(3, breakpoints, coefficients.data()));
-    ASSERT_TRUE(follows(curve.get(), [&](double t) { return twisted(1 + 1.5 * t); }, 1e-7 * length(twisted(2.5))));
+    ASSERT_TRUE(
+        follows(curve.get(), [&](double t) { return twisted(1 + 1.5 * t); }, 1e-7 * length(twisted(2.5))));
     EXPECT_THAT(breakpointsOf(curve.get()), ElementsAre(0, 1.0 / 3, 2.0 / 3, 1));
     EXPECT_FALSE(curve->hasFlag(OBJECT_SELECTED));
     EXPECT_EQ(IGES112toTesmerSpline(0, breakpoints, coefficients.data()), nullptr);
@@ -155,7 +162,8 @@ TEST_F(Record, AccessorsGiveTheNurbFormAsStored) {
     for (double* block : {x, y, z, weights, knots}) freeBlock(block);
 
     DumpSpline(curve.get(), "label");
-    EXPECT_THAT(standin::reports().debugLog, HasSubstr("label\n | order=4 dim=3 nPts=10 maxPts=10 nSegs=3 flags=1\n"));
+    EXPECT_THAT(standin::reports().debugLog,
+                HasSubstr("label\n | order=4 dim=3 nPts=10 maxPts=10 nSegs=3 flags=1\n"));
 }
 
 TEST_F(Record, ACopyIsIndependentAndEitherFormFreesThePair) {
@@ -205,8 +213,7 @@ TEST_F(Record, LackOfMemoryGivesNullOrTheRightCurveAndLeaksNothing) {
     const Bytes stored = storedBytes(curve.get());
     const PointList list = listOf(nurb.points);
     const std::function<SplineRec*()> makers[] = {
-        [&] { return nurb.make().release(); },
-        [&] { return iges126(nurb, 0.9, 0.1).release(); },
+        [&] { return nurb.make().release(); }, [&] { return iges126(nurb, 0.9, 0.1).release(); },
         [&] { return MakeInterpolatingSpline(list.get(), 3); },
         [&] { return partOf(curve.get(), 0.2, 1).release(); },
         [&] { return static_cast<SplineRec*>(objectFromBytes(stored).release()); }};

@@ -44,7 +44,8 @@ void expectCircle(SplineRec* curve, double radius) {
         const double t = (i + 0.37) / 40;
         const Vec3 velocity = evaluate(curve, t, 1);
         EXPECT_NEAR(length(evaluate(curve, t)), radius, 1e-12 * radius);
-        EXPECT_NEAR(length(cross(velocity, evaluate(curve, t, 2))) / std::pow(length(velocity), 3), 1 / radius, 1e-8);
+        EXPECT_NEAR(length(cross(velocity, evaluate(curve, t, 2))) / std::pow(length(velocity), 3),
+                    1 / radius, 1e-8);
     }
     double circumference = 0;
     ASSERT_EQ(hostMeasureCurve(curve, 0, 1, 1e-6, &circumference), 0);
@@ -91,14 +92,16 @@ TEST_F(Operations, JoinedCurvesShareTheParameterByTheLengthOfTheirPolygons) {
     const Spline line = uniformNurb(2, {{-2, 0, 0}, {0, 0, 0}}).make();
     const Nurb hook = uniformNurb(4, {{0, 0, 0}, {0, 0.25, 0}, {0.5, 0.25, 0}, {0.5, 0, 0}});
     const Spline joined(JoinSplines(line.get(), hook.make().get()));
-    ASSERT_TRUE(follows(joined.get(), [&](double t) { return t < 2.0 / 3 ? Vec3{3 * t - 2, 0, 0} : hook.at(3 * t - 2); }));
+    ASSERT_TRUE(follows(joined.get(),
+                        [&](double t) { return t < 2.0 / 3 ? Vec3{3 * t - 2, 0, 0} : hook.at(3 * t - 2); }));
     EXPECT_EQ(joined->sibling->nPts, 7);
 }
 
 TEST_F(Operations, JoiningKeepsTheShapeWhenTheWeightsAtTheJunctionDiffer) {
     Nurb heavy = circle(1);
     for (double& weight : heavy.weights) weight *= 5;
-    const Spline joined(JoinSplines(partOf(circle(1).make().get(), 0, 0.5).get(), partOf(heavy.make().get(), 0.5, 1).get()));
+    const Spline joined(
+        JoinSplines(partOf(circle(1).make().get(), 0, 0.5).get(), partOf(heavy.make().get(), 0.5, 1).get()));
     expectCircle(joined.get(), 1);
 }
 

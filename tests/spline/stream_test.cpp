@@ -24,8 +24,8 @@ void append(Bytes& bytes, T value) {
 
 Bytes bytesOf(const std::vector<StoredForm>& forms) {
     const Owned<> plain(hostNewObject(hostClassIdByName("gobject")));
-    const Bytes genericPart =
-        *standin::writeStream([&](ObjectStream* stream) { return sendMessage(plain.get(), CM_STREAM, stream); });
+    const Bytes genericPart = *standin::writeStream(
+        [&](ObjectStream* stream) { return sendMessage(plain.get(), CM_STREAM, stream); });
     Bytes bytes;
     for (const StoredForm& form : forms) {
         bytes.insert(bytes.end(), genericPart.begin(), genericPart.end());
@@ -40,14 +40,17 @@ Bytes bytesOf(const std::vector<StoredForm>& forms) {
 // Answers the number of bytes read.
 int readInto(SplineRec* record, const Bytes& bytes) {
     int result = 0;
-    standin::readStream(bytes, [&](ObjectStream* stream) { return result = sendMessage(record, CM_STREAM, stream, &record); });
+    standin::readStream(bytes, [&](ObjectStream* stream) {
+        return result = sendMessage(record, CM_STREAM, stream, &record);
+    });
     return result;
 }
 
 Spline newRecord() { return Spline(static_cast<SplineRec*>(hostNewObject(hostClassIdByName("spline")))); }
 
 // The polyline (0, 0, 0), (1, 0, 5), (1, 2, 5), with its corner at a quarter of knots that end at 4.
-const StoredForm kBezier{2, 3, 3, 2, SPLINE_BEZIER_FORM, 0x12345678, {0, 1, 1, 0, 0, 2, 0, 5, 5, 0, 1, 4, -9, 9}};
+const StoredForm kBezier{
+    2, 3, 3, 2, SPLINE_BEZIER_FORM, 0x12345678, {0, 1, 1, 0, 0, 2, 0, 5, 5, 0, 1, 4, -9, 9}};
 const StoredForm kNurb{2, 3, 3, 0, 0, 0, {0, 1, 1, 0, 0, 2, 0, 5, 5, 0, 0, 1, 4, 4}};
 
 template <class Change>
@@ -146,7 +149,8 @@ TEST_F(Storage, ALoneNurbFormDrawsNothingAndIsBoxedByItsControlPoints) {
     hostDrawObject(lone.get());
     EXPECT_THAT(recorder.marks(), testing::IsEmpty());
     EXPECT_EQ(rangeBounds(lone.get(), 0.4, 0.5), (Bounds{{0, 0, 0}, {1, 2, 5}}));
-    EXPECT_THAT(takeInternalErrors(), testing::Contains("File splbox: Assert Failed in ZidOdovov: Expected Bezier"));
+    EXPECT_THAT(takeInternalErrors(),
+                testing::Contains("File splbox: Assert Failed in ZidOdovov: Expected Bezier"));
 }
 
 } // namespace

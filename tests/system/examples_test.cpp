@@ -19,4 +19,12 @@ TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
     EXPECT_EQ(result.output, "faces: 16\nopen ends: 0\n");
 }
 
+TEST_F(ExamplesTest, TheSplinesAreDrawnEditedAndJoined) {
+    const ProgramRun result = run({"script", (kExamples / "spline.ops").generic_string()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.output.find("now [-5 -3 0]\nlength of the half circle: 9.42"), std::string::npos)
+        << result.output;
+    EXPECT_TRUE(result.output.ends_with("splines in the drawing: 3\n")) << result.output;
+}
+
 } // namespace
