@@ -5,18 +5,30 @@
 #include <cstring>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 namespace autoface {
 namespace {
 
+// Most runs free no single block, so blocks are only listed until the first one is looked for.
 struct WorkMemory {
-    std::unordered_set<void*> blocks;
+    std::vector<void*> listed;
+    std::unordered_set<void*> indexed;
     bool everUsed = false;
+
+    bool forget(void* block) {
+        try {
+            for (; !listed.empty(); listed.pop_back()) indexed.insert(listed.back());
+        } catch (const std::bad_alloc&) {
+            if (std::erase(listed, block) != 0) return true;
+        }
+        return indexed.erase(block) != 0;
+    }
 } workMemory;
 
 } // namespace
 
-int liveWorkBlocks() { return static_cast<int>(workMemory.blocks.size()); }
+int liveWorkBlocks() { return static_cast<int>(workMemory.listed.size() + workMemory.indexed.size()); }
 
 void* newBlock(size_t count, size_t elementSize) {
     if (count == 0) return nullptr;
@@ -34,7 +46,7 @@ void* wfAloc(int size) {
     void* block = nullptr;
     try {
         block = ::operator new(static_cast<size_t>(size));
-        workMemory.blocks.insert(block);
+        workMemory.listed.push_back(block);
     } catch (const std::bad_alloc&) {
         ::operator delete(block);
         return nullptr;
@@ -45,13 +57,15 @@ void* wfAloc(int size) {
 
 int16_t wfFree(void* block) {
     if (!block || !workMemory.everUsed) return 0;
-    if (workMemory.blocks.erase(block) == 0) return 1;
+    if (!workMemory.forget(block)) return 1;
     ::operator delete(block);
     return 0;
 }
 
 int16_t wfFreAll() {
-    for (void* block : workMemory.blocks) ::operator delete(block);
-    workMemory.blocks.clear();
+    for (void* block : workMemory.listed) ::operator delete(block);
+    for (void* block : workMemory.indexed) ::operator delete(block);
+    workMemory.listed.clear();
+    workMemory.indexed.clear();
     return 0;
 }

@@ -146,6 +146,19 @@ TEST(Builders, FacesOfRevolutionAreExact) {
         }
 }
 
+TEST(Builders, UnlikeMeridiansAreFittedAndUnlikeParallelsEndTheRun) {
+    const Wire meridian = bspline({{5, 0, 0}, {9, 0, 5}, {9, 0, 10}, {6, 0, 15}});
+    Wireframe loop = sweptLoop(meridian, 0.25);
+    loop[0].points[1].y += 2;
+    {
+        EngineRun run(loop);
+        expectFaceBothWaysRound(run, loop);
+    }
+    loop[1] = arc(15 * kZ, meridian.at(1), kZ, 0.4).reversed();
+    loop[0].points[3] = loop[1].at(0);
+    EXPECT_EQ(EngineRun(loop).status, 31536);
+}
+
 TEST(Builders, FourSkewLinesGiveTheirHyperbolicParaboloid) {
     const EngineRun run(polygon({{-1, -2, 2}, {3, -2, -6}, {3, 1, 3}, {-1, 1, -1}}));
     ASSERT_EQ(run.results().size(), 1u);

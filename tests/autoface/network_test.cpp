@@ -61,6 +61,7 @@ TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
         {"rectangle with a diagonal", square + Wireframe{line({}, {40, 40, 0})}, 0, 1, 3},
         {"cube with a dangling line", box({}, {5, 5, 5}) + Wireframe{line({}, {-3, -4, -5})}, 0, 1, 6},
         {"part beside the arms of an L", ell + box({2, 5, 0}, {1, 1, 1}), 0, 2, 14},
+        {"parts that overlap", box({}, {4, 4, 4}) + box({1, 1, 0}, {4, 4, 5}), 25, 0, 0},
         {"torus", {circle({}, 25), arc(20 * kX, 25 * kX, kY, 1)}, 0, 1, 0},
         {"closed spline in no plane", {twisted}, 0, 0, 0},
         {"tube to a rim in no plane", {circle({}, 10), line(10 * kX, {10, 0, 20}), twisted}, 122, 0, 0},

@@ -16,6 +16,7 @@ using namespace wires;
 namespace {
 
 constexpr size_t kMostCurves = 60;
+constexpr size_t kMostCurvesForHost = 16; // it is slow to intersect curves that coincide
 
 Vec3 latticePoint(FuzzedDataProvider& data) {
     const int code = data.ConsumeIntegral<uint8_t>();
@@ -83,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     const int route = data.ConsumeIntegralInRange(0, 15);
     const double scale = data.PickValueInArray({1.0, 1.0, 1.0, 0.01, 1e4, 1e18, 1e300});
+    const size_t mostCurves = route < 4 ? kMostCurvesForHost : kMostCurves;
     Wireframe all;
-    while (data.remaining_bytes() > 0 && all.size() < kMostCurves) all = std::move(all) + nextWires(data);
+    while (data.remaining_bytes() > 0 && all.size() < mostCurves) all = std::move(all) + nextWires(data);
     for (Wire& wire : all) wire = wire.mapped([scale](const Vec3& point) { return point * scale; });
 
     constexpr autoface::Tolerances kOddTolerances[] = {{0, 0}, {-1, -1}, {0.6, 0.6}, {15, 0.001}};
