@@ -1,0 +1,198 @@
+// The exports with which other modules make a text, describe it by attribute lists, and hang it on an anchor point.
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "host/drawing.h"
+#include "host/text_editing.h"
+#include "text/frame.h"
+#include "text/layout.h"
+#include "text/line_table.h"
+#include "text/selection.h"
+#include "text/styles.h"
+#include "text/text_class.h"
+#include "text/tokens.h"
+
+#include <cstdarg>
+
+namespace texts {
+
+namespace {
+
+// The arguments behind the named ones of an export; it is started there with va_start.
+struct AttrList : Pinned {
+    std::va_list arguments;
+
+    ~AttrList() { va_end(arguments); }
+
+    template <class T>
+    T next() {
+        return va_arg(arguments, T);
+    }
+
+    std::string_view nextText() {
+        const char* chars = next<const char*>();
+        return viewOf(chars, next<int>());
+    }
+};
+
+double yScale(const TextObject& text) { return length(columnOf(text.transform, 1)); }
+
+// The characters may be the text's own, so the old paragraphs go last.
+void replaceChars(TextObject& text, std::string_view chars) {
+    endEdit(text);
+    ensureParagraph(text);
+    const StyleRun run{firstCharStyle(text), 0};
+    ParaRec& para = addParagraph(text, nullptr, text.paraHead->paraStyle, chars, {&run, 1});
+    while (text.paraHead != &para) ParaFree(text, text.paraHead);
+    limitParagraph(text, startOf(text));
+}
+
+void setSize(TextObject& text, double worldSize) {
+    if (double size; hostSafeDivide(worldSize, yScale(text), &size) == 0)
+        hostSetCharStyleAttr(&text, *OwnedValue::name("size"), *OwnedValue(size));
+}
+
+void setAxes(TextObject& text, const Vec3* axes) {
+    const Vec3 directions[] = {axes[0], axes[1], cross(axes[0], axes[1])};
+    for (int column = 0; column < 3; ++column) {
+        const Vec3 axis = withLength(directions[column], length(columnOf(text.transform, column)));
+        for (int row = 0; row < 3; ++row) text.transform(row, column) = axis[row];
+    }
+}
+
+void setAnchorBits(TextObject& text, std::uint32_t mask, std::uint32_t bits) {
+    text.anchorCode = (text.anchorCode & ~mask) | (bits & mask);
+}
+
+void setAttr(TextObject& text, int code, AttrList& list) {
+    switch (code) {
+    case TEXT_ATTR_CHARS: replaceChars(text, list.nextText()); break;
+    case TEXT_ATTR_SIZE:  setSize(text, list.next<double>()); break;
+    case TEXT_ATTR_FONT:
+        hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(list.nextText()));
+        break;
+    case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, list.next<unsigned>()); break;
+    case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = *list.next<const Vec3*>(); break;
+    case TEXT_ATTR_AXES:         setAxes(text, list.next<const Vec3*>()); break;
+    case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, list.next<int>() != 0); break;
+    case TEXT_ATTR_UNBOXED:      setAnchorBits(text, ANCHOR_UNBOXED, list.next<int>() != 0 ? ~0u : 0); break;
+    case TEXT_ATTR_TRANSFORM:    text.transform = *list.next<const Matrix4*>(); break;
+    case TEXT_ATTR_ONE_RUN:      text.set(TEXT_ONE_RUN, list.next<int>() != 0); break;
+    default:                     break;
+    }
+}
+
+void getChars(const TextObject& text, AttrList& list) {
+    const std::string_view chars = firstChars(text);
+    *list.next<const char**>() = chars.empty() ? "" : chars.data();
+    *list.next<int*>() = static_cast<int>(chars.size());
+}
+
+void getAxes(const TextObject& text, Vec3* axes) {
+    for (int column = 0; column < 2; ++column) axes[column] = columnOf(text.transform, column);
+}
+
+// False for a code that cannot be read.
+bool getAttr(const TextObject& text, int code, AttrList& list) {
+    switch (code) {
+    case TEXT_ATTR_CHARS: getChars(text, list); break;
+    case TEXT_ATTR_SIZE:  *list.next<double*>() = styleLength(firstCharStyle(text), STYLE_SIZE) * yScale(text); break;
+    case TEXT_ATTR_ANCHOR_CODE:
+        *list.next<unsigned*>() = text.anchorCode & (ANCHOR_VERTICAL_MASK | ANCHOR_HORIZONTAL_MASK);
+        break;
+    case TEXT_ATTR_ANCHOR_POINT: *list.next<Vec3*>() = text.anchorPoint; break;
+    case TEXT_ATTR_AXES:         getAxes(text, list.next<Vec3*>()); break;
+    case TEXT_ATTR_FRAME:        *list.next<unsigned*>() = text.textFlags & TEXT_FRAME_SHOWN; break;
+    case TEXT_ATTR_TRANSFORM:    *list.next<Matrix4*>() = text.transform; break;
+    default:                     return false;
+    }
+    return true;
+}
+
+// Sizes the box to the first paragraph, and answers how far below its top the baseline lies.
+double fitBoxToFirstParagraph(TextObject& text) {
+    if (text.anchorCode & ANCHOR_UNBOXED) {
+        const TextMeasure measure = measureChars(text, firstCharStyle(text), firstChars(text));
+        text.boxWidth = measure.width;
+        text.boxHeight = measure.ascent + measure.descent;
+        return measure.ascent;
+    }
+    const GlyphBox box = oneRunBox(text);
+    text.boxWidth =
+        box.maxX + styleLength(text.textStyle, STYLE_LEFT_MARGIN) + styleLength(text.textStyle, STYLE_RIGHT_MARGIN);
+    text.boxHeight = box.maxY - box.minY;
+    return box.maxY;
+}
+
+void Reanchor(TextObject& text) {
+    const double baseline = fitBoxToFirstParagraph(text);
+    Vec3 toOrigin{};
+    switch (text.anchorCode & ANCHOR_HORIZONTAL_MASK) {
+    case ANCHOR_CENTRE: toOrigin.x = -text.boxWidth / 2; break;
+    case ANCHOR_RIGHT:  toOrigin.x = -text.boxWidth; break;
+    }
+    switch (text.anchorCode & ANCHOR_VERTICAL_MASK) {
+    case ANCHOR_BOTTOM:   toOrigin.y = text.boxHeight; break;
+    case ANCHOR_BASELINE: toOrigin.y = baseline; break;
+    case ANCHOR_MIDDLE:   toOrigin.y = text.boxHeight / 2; break;
+    }
+    moveOriginTo(text, text.anchorPoint + transformDirection(text.transform, toOrigin));
+    invalidateLines(text);
+}
+
+void applyAttrList(TextObject& text, int code, AttrList& list) {
+    for (; code != TEXT_ATTR_END; code = list.next<int>()) setAttr(text, code, list);
+    Reanchor(text);
+}
+
+Owned<TextObject> makeBareText() {
+    Owned<TextObject> text = newTextAt({});
+    ensureParagraph(*text);
+    const OwnedValue zero(0.0);
+    for (const char* margin : {"topMargin", "bottomMargin", "rightMargin", "leftMargin"})
+        hostSetTextStyleAttr(text.get(), *OwnedValue::name(margin), *zero);
+    for (const char* indent : {"leftIndent", "rightIndent", "firstLineIndent"})
+        hostSetParaStyleAttr(text.get(), *OwnedValue::name(indent), *zero);
+    return text;
+}
+
+} // namespace
+
+} // namespace texts
+
+using namespace texts;
+
+TextObject* textMake(int code, ...) {
+    AttrList list;
+    va_start(list.arguments, code);
+    return guarded(nullptr, [&] {
+        Owned<TextObject> text = makeBareText();
+        applyAttrList(*text, code, list);
+        return text.release();
+    });
+}
+
+void textSetAttr(TextObject* text, ...) {
+    AttrList list;
+    va_start(list.arguments, text);
+    guarded([&] { applyAttrList(*text, list.next<int>(), list); });
+}
+
+void textGetAttr(TextObject* text, ...) {
+    AttrList list;
+    va_start(list.arguments, text);
+    while (getAttr(*text, list.next<int>(), list)) continue;
+}
+
+void textCorners(TextObject* text, Vec3 corners[4], const double margins[2]) {
+    const GlyphBox box = oneRunBox(*text);
+    const double left = box.minX - margins[0], right = box.maxX + margins[0];
+    const double top = margins[1], bottom = -text->boxHeight - margins[1];
+    const Vec3 local[] = {{left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
+    for (int index = 0; index < 4; ++index) corners[index] = transformPoint(text->transform, local[index]);
+}
+
+void textDraw(TextObject* text) {
+    if (hostGetDrawContext()->textMode == kSkipTexts) return;
+    double x = 0;
+    guarded([&] { drawChars(*text, firstCharStyle(*text), firstChars(*text), &x, oneRunBox(*text).maxY); });
+}

@@ -1,0 +1,132 @@
+#include "text/attributes.h"
+
+#include "common/attributes.h"
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "host/drawing.h"
+#include "text/copying.h"
+#include "text/frame.h"
+#include "text/line_table.h"
+#include "text/restyling.h"
+#include "text/styles.h"
+#include "text/text_class.h"
+
+namespace texts {
+
+namespace {
+
+constexpr AttrTableEntry kBoxAttributes[] = {
+    {ATTR_ORIGIN, "origin", "3W"},    {ATTR_ORIGIN_X, "origin.x", "R"}, {ATTR_ORIGIN_Y, "origin.y", "R"},
+    {ATTR_ORIGIN_Z, "origin.z", "R"}, {ATTR_WIDTH, "width", "R"},       {ATTR_HEIGHT, "height", "R"},
+    {ATTR_STRING, "string", "S"},
+};
+
+constexpr AttrTableEntry kMarginAttributes[] = {
+    {ATTR_TOP_MARGIN, "topMargin", "R"},
+    {ATTR_BOTTOM_MARGIN, "bottomMargin", "R"},
+    {ATTR_LEFT_MARGIN, "leftMargin", "R"},
+    {ATTR_RIGHT_MARGIN, "rightMargin", "R"},
+};
+
+// The ids under which the property list shows what the styles hold.
+constexpr int kFontProperty = 1;
+constexpr int kSizeProperty = 2;
+constexpr int kMarginProperty = 15;
+
+AttrTable attrTable = 0;
+
+bool isMargin(int id) { return id >= ATTR_TOP_MARGIN && id <= ATTR_RIGHT_MARGIN; }
+
+void setBoxAttr(TextObject& text, int id, const AttrValue& value) {
+    hostBeginObjectChange(&text, 1);
+    if (id == ATTR_ORIGIN) moveOriginTo(text, value.point());
+    if (id == ATTR_WIDTH) text.boxWidth = std::abs(value.real);
+    if (id == ATTR_HEIGHT) {
+        text.boxHeight = std::abs(value.real);
+        CentreOneLine(text);
+    }
+    invalidateLines(text);
+    hostUpdateObject(&text, 1);
+}
+
+// Null when the style has no such attribute.
+OwnedValue styleValue(StyleRecord* style, const char* name) {
+    ScriptValue value;
+    styleAttrMessage(style, CM_GET_ATTR, OwnedValue::name(name).get(), &value, 0);
+    return OwnedValue::adopt(value);
+}
+
+// Empty and 0 where the runs differ.
+struct CommonFont {
+    std::string name;
+    double size = 0;
+};
+
+CommonFont fontOf(StyleRecord* style) {
+    return {std::string(textOf(*styleValue(style, "fontName")).value_or("")),
+            realOf(*styleValue(style, "size")).value_or(0)};
+}
+
+CommonFont commonFont(const TextObject& text) {
+    if (!text.paraHead) return {};
+    CommonFont common = fontOf(text.paraHead->runs.items[0].style);
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
+        for (const StyleRun& run : para->runs.all()) {
+            const CommonFont font = fontOf(run.style);
+            if (font.name != common.name) common.name.clear();
+            if (font.size != common.size) common.size = 0;
+        }
+    }
+    return common;
+}
+
+} // namespace
+
+void registerTextAttributes() {
+    registerAttributes(attrTable, kBoxAttributes);
+    registerAttributes(attrTable, kMarginAttributes);
+}
+
+int lookUpForSet(const ScriptValue& key, const ScriptValue& value, AttrValue& converted) {
+    return hostLookupAttrForSet(attrTable, key, value, converted);
+}
+
+int getTextAttr(TextObject& text, const ScriptValue& key, ScriptValue& result) {
+    const int id = hostLookupAttrForGet(attrTable, key);
+    if (isMargin(id)) return styleAttrMessage(text.textStyle, CM_GET_ATTR, &key, &result, 0);
+    const auto answer = [&](const AttrValue& value) { return hostReturnAttrValue(attrTable, id, result, value); };
+    switch (id) {
+    case ATTR_ORIGIN: return answer(columnOf(text.transform, 3));
+    case ATTR_WIDTH:  return answer(text.boxWidth);
+    case ATTR_HEIGHT: return answer(text.boxHeight);
+    case ATTR_STRING: return answer(std::string_view(TextToString(text, LineEnds::Paragraphs)));
+    default:          return passToParent(text, CM_GET_ATTR, &key, &result);
+    }
+}
+
+int setTextAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    hostEraseObject(&text);
+    AttrValue converted;
+    const int id = lookUpForSet(key, value, converted);
+    if (isMargin(id)) return setTextStyleAttr(text, key, value);
+    if (id != ATTR_ORIGIN && id != ATTR_WIDTH && id != ATTR_HEIGHT)
+        return passToParent(text, CM_SET_ATTR, &key, &value);
+    setBoxAttr(text, id, converted);
+    return 0;
+}
+
+int fillProperties(TextObject& text) {
+    hostAddCommonAttrs(&text, COMMON_ATTR_ALL & ~(COMMON_ATTR_LINE_FONT | COMMON_ATTR_LINE_WEIGHT));
+    hostAddAttrPoint(ATTR_ORIGIN, "origin", columnOf(text.transform, 3), 1);
+    hostAddAttrLength(ATTR_WIDTH, "width", text.boxWidth, 1);
+    hostAddAttrLength(ATTR_HEIGHT, "height", text.boxHeight, 1);
+    for (const AttrTableEntry& margin : kMarginAttributes)
+        if (const std::optional<double> length = realOf(*styleValue(text.textStyle, margin.key)))
+            hostAddAttrLength(kMarginProperty, margin.key, *length, 1);
+    const CommonFont font = commonFont(text);
+    if (font.size != 0) hostAddAttrSize(kSizeProperty, "size", font.size * displayScale(&text), 0);
+    hostAddAttrString(kFontProperty, "font", font.name.c_str(), static_cast<int>(font.name.size()), 0);
+    return 0;
+}
+
+} // namespace texts

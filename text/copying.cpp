@@ -1,0 +1,76 @@
+#include "text/copying.h"
+
+#include "text/line_breaking.h"
+#include "text/line_table.h"
+#include "text/paragraphs.h"
+#include "text/selection.h"
+#include "text/text_class.h"
+
+namespace texts {
+
+namespace {
+
+Owned<TextObject> emptyBoxLike(const TextObject& text) {
+    Owned<TextObject> copy = TextObjectAlloc(text.textStyle);
+    copy->transform = text.transform;
+    copy->boxWidth = text.boxWidth;
+    copy->boxHeight = text.boxHeight;
+    copy->textFlags = text.textFlags & kLastingFlags;
+    return copy;
+}
+
+Owned<TextObject> TextCopyRange(const TextObject& text, const Range& range) {
+    Owned<TextObject> copy = emptyBoxLike(text);
+    forEachParagraph(range, [&](const ParaRec& source, std::uint32_t from, std::uint32_t to) {
+        ParaRec& para = addCopyOf(*copy, nullptr, source);
+        ParaDeleteChars(para, to, para.length - to);
+        ParaDeleteChars(para, 0, from);
+    });
+    return copy;
+}
+
+Owned<TextObject> copyParagraphs(const TextObject& text) {
+    return text.paraHead ? TextCopyRange(text, {startOf(text), endOf(text)}) : emptyBoxLike(text);
+}
+
+Owned<TextObject> withGenericPart(TextObject& text, Owned<TextObject> copy) {
+    TextObject* slot = copy.get();
+    passToParent(text, CM_COPY, &slot);
+    return copy;
+}
+
+} // namespace
+
+int copyText(TextObject& text, TextObject** slot) {
+    if (!*slot) *slot = copyParagraphs(text).release();
+    passToParent(text, CM_COPY, slot);
+    return 0;
+}
+
+Owned<TextObject> copyWholeText(TextObject& text) { return withGenericPart(text, copyParagraphs(text)); }
+
+Owned<TextObject> copySelection(TextObject& text) {
+    if (!isEdited(text)) return nullptr;
+    const Range range = selectedRange(text);
+    if (range.isEmpty()) return nullptr;
+    Owned<TextObject> copy = TextCopyRange(text, range);
+    // A selection that reaches the end of a paragraph takes its break along.
+    if (range.end.index == range.end.para->length) addParagraph(*copy, nullptr, nullptr, {}, {});
+    return withGenericPart(text, std::move(copy));
+}
+
+std::string TextToString(const TextObject& text, LineEnds ends) {
+    std::string chars;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
+        if (para != text.paraHead) chars += '\n';
+        if (ends == LineEnds::Paragraphs) {
+            chars += para->text();
+            continue;
+        }
+        const BrokenParagraph broken = breakParagraph(text, *para, 0);
+        for (const LineRec& line : broken.lines) chars.append(para->text().substr(line.first, line.count)) += '\n';
+    }
+    return chars;
+}
+
+} // namespace texts

@@ -1,0 +1,214 @@
+#include "text/editing.h"
+
+#include "common/objects.h"
+#include "text/caret_moves.h"
+#include "text/copying.h"
+#include "text/line_breaking.h"
+#include "text/line_table.h"
+#include "text/marks.h"
+#include "text/moving_redraw.h"
+#include "text/positions.h"
+#include "text/relayout.h"
+#include "text/runs.h"
+#include "text/selection.h"
+#include "text/tokens.h"
+
+#include <optional>
+
+namespace texts {
+
+namespace {
+
+constexpr char kBackspace = 8;
+
+int insertionFlags = INSERT_INTERACTIVE;
+
+// One change of the edited text, of any number of steps, and the repainting that it needs. Steps are shown by
+// moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the end.
+class Change : Pinned {
+public:
+    Change(TextObject& text, bool shown) : text_(text), drawing_(text), shown_(shown) {
+        if (shown)
+            prepareEdit(text);
+        else
+            HideSelection(text);
+        selection_ = selectedRange(text);
+    }
+
+    // After an exception too, the carets must not be left in a freed paragraph.
+    ~Change() {
+        if (finished_) return;
+        invalidateLines(text_);
+        edit().caretA = edit().caretB = {.index = caret().index, .para = caret().para};
+    }
+
+    void insert(std::string_view chars) {
+        deleteSelected();
+        const Place start = caret();
+        ParaInsertChars(*start.para, start.index, chars, styleInEffect(*start.para, start.index));
+        const auto count = static_cast<std::uint32_t>(chars.size());
+        const bool fits = start.para->length <= kMaxParagraphLength;
+        setCaret(limitParagraph(text_, {start.para, start.index + count}));
+        if (!fits || !canMovePixels() || !MovingInsert(text_, start, count)) noteChange(start.para);
+    }
+
+    void breakParagraph() {
+        deleteSelected();
+        noteChange(caret().para);
+        setCaret({&ParaSplit(text_, *caret().para, caret().index), 0});
+    }
+
+    // Deletes the selection, or else what is before the caret.
+    void DeleteBack() {
+        if (selection_.isEmpty()) selection_.start = CaretMove(text_, caret(), -1);
+        if (selection_.isEmpty()) return;
+        const std::optional<LineDeletion> deletion =
+            canMovePixels() ? deletionWithinLine(text_, selection_) : std::nullopt;
+        if (!deletion) return deleteSelected();
+        DeleteRange(selection_);
+        if (!MovingDelete(text_, *deletion)) noteChange(caret().para);
+    }
+
+    void paste(const TextObject& source) {
+        deleteSelected();
+        noteChange(caret().para);
+        for (const ParaRec* para = source.paraHead; para; para = source.after(para)) {
+            const bool isFirst = para == source.paraHead, isLast = !source.after(para);
+            if (isFirst || isLast)
+                joinAtCaret(*para);
+            else
+                addCopyOf(text_, caret().para, *para);
+            if (isFirst && !isLast) breakParagraph();
+        }
+    }
+
+    void finish() {
+        if (!shown_) return;
+        const Place place = caret();
+        // A full layout shows the selection, so the carets must be valid before it.
+        edit().caretA = edit().caretB = {.index = place.index, .para = place.para};
+        if (firstChanged_) RelayoutFrom(text_, *firstChanged_);
+        HideSelection(text_);
+        select(text_, place, place);
+        edit().desiredX = edit().caretA.x;
+        finished_ = true;
+    }
+
+private:
+    const Place& caret() const { return selection_.start; }
+    void setCaret(Place place) { selection_ = {place, place}; }
+
+    bool canMovePixels() const { return shown_ && !firstChanged_; }
+
+    // Paragraphs behind the first changed one are either untouched or new, and new ones have no recorded lines.
+    void noteChange(ParaRec* para) {
+        if (!firstChanged_) firstChanged_ = para;
+    }
+
+    void joinAtCaret(const ParaRec& source) {
+        ParaJoin(*caret().para, source, caret().index);
+        setCaret(limitParagraph(text_, {caret().para, caret().index + source.length}));
+    }
+
+    void deleteSelected() {
+        if (selection_.isEmpty()) return;
+        if (firstChanged_ == selection_.end.para) firstChanged_ = nullptr;
+        noteChange(selection_.start.para);
+        DeleteRange(selection_);
+    }
+
+    void DeleteRange(const Range range) {
+        ParaRec& first = *range.start.para;
+        ParaRec* last = range.end.para;
+        setCaret(range.start);
+        ParaDeleteChars(first, range.start.index, (last == &first ? range.end.index : first.length) - range.start.index);
+        if (last == &first) return;
+        while (last->prev != &first) ParaFree(text_, last->prev);
+        ParaDeleteChars(*last, 0, range.end.index);
+        ParaJoin(first, *last, first.length);
+        ParaFree(text_, last);
+        setCaret(limitParagraph(text_, range.start));
+    }
+
+    TextObject& text_;
+    TextDrawing drawing_;
+    bool shown_;
+    bool finished_ = false;
+    Range selection_;
+    ParaRec* firstChanged_ = nullptr;
+};
+
+// Carries out what the bytes start with, and answers how many of them that took.
+std::size_t insertNext(Change& change, std::string_view bytes) {
+    if (bytes.front() == kBackspace) {
+        change.DeleteBack();
+        return 1;
+    }
+    if (isLineEnd(bytes.front())) {
+        const std::size_t length = insertionFlags & INSERT_REFLOW ? reflowBreakLength(bytes) : 1;
+        if (length > 0)
+            change.breakParagraph();
+        else
+            change.insert(" ");
+        return std::max<std::size_t>(length, 1);
+    }
+    const std::string_view token = bytes.substr(0, NextToken(bytes, 0, TOKEN_TRAILING_BLANKS));
+    const std::string_view piece = token.substr(0, token.find_first_of("\r\n\b"));
+    change.insert(piece);
+    return piece.size();
+}
+
+void appendBytes(TextObject& text, std::string_view bytes) {
+    ensureParagraph(text);
+    for (;;) {
+        const std::string_view line = bytes.substr(0, bytes.find('\n'));
+        const Place end = endOf(text);
+        ParaInsertChars(*end.para, end.index, line, styleInEffect(*end.para, end.index));
+        limitParagraph(text, end);
+        if (line.size() == bytes.size()) return;
+        ParaSplit(text, *endOf(text).para, endOf(text).index);
+        bytes.remove_prefix(line.size() + 1);
+    }
+}
+
+bool hasRoomForText(TextObject& text) {
+    const LayoutMargins margins = MarginsForPara(text, *selectedRange(text).start.para);
+    return margins.leftMargin < margins.rightLimit;
+}
+
+} // namespace
+
+std::size_t reflowBreakLength(std::string_view bytes) {
+    if (bytes.starts_with("\r\n") || bytes.starts_with("\n\n")) return 2;
+    return bytes.starts_with('\r') ? 1 : 0;
+}
+
+void InsertBytes(TextObject& text, std::string_view bytes) {
+    if (!isEdited(text)) return appendBytes(text, bytes);
+    if (bytes.empty() || !hasRoomForText(text)) return;
+    Change change(text, insertionFlags & INSERT_INTERACTIVE);
+    while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
+    change.finish();
+}
+
+int deleteSelection(TextObject& text) {
+    if (!isEdited(text)) return -1;
+    if (selectedRange(text).isEmpty()) return 0;
+    Change change(text, true);
+    change.DeleteBack();
+    change.finish();
+    return 0;
+}
+
+int PasteText(TextObject& text, TextObject* source) {
+    if (!isEdited(text) || !source) return -1;
+    const Owned<TextObject> snapshot = source == &text ? copyWholeText(text) : nullptr;
+    Change change(text, true);
+    change.paste(snapshot ? *snapshot : *source);
+    change.finish();
+    return 0;
+}
+
+} // namespace texts
+
+void txSetInsFlags(int flags) { texts::insertionFlags = flags; }

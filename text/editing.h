@@ -1,0 +1,19 @@
+// Inserting, deleting and pasting at the selection.
+#pragma once
+
+#include "text/text.h"
+
+namespace texts {
+
+// Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other text
+// gets the bytes at its end, with a new paragraph for each line feed.
+void InsertBytes(TextObject& text, std::string_view bytes);
+
+// Under INSERT_REFLOW, the number of bytes at the start that make one paragraph break; 0 when there is none.
+std::size_t reflowBreakLength(std::string_view bytes);
+
+// The answers to CM_TEXT_DELETE_SELECTION and CM_TEXT_PASTE.
+int deleteSelection(TextObject& text);
+int PasteText(TextObject& text, TextObject* source);
+
+} // namespace texts

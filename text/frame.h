@@ -1,0 +1,44 @@
+// The box of a text: its corners, its frame and handles, and picking it.
+#pragma once
+
+#include "host/messages.h"
+#include "text/text.h"
+
+#include <array>
+#include <optional>
+
+namespace texts {
+
+// In the world, clockwise from the top left.
+std::array<Vec3, 4> boxCorners(const TextObject& text);
+
+void moveOriginTo(TextObject& text, const Vec3& origin);
+
+// The point of the text's plane that is seen at a view point, in object space; none when the plane is seen edge on.
+std::optional<Vec3> ViewToObject(const Matrix4& transform, double viewX, double viewY);
+
+// A frame is drawn around a text that is selected or edited, if it has one.
+bool showsFrame(const TextObject& text);
+void DrawFrame(TextObject& text, int mode);
+
+// The markers of the selected handles, and those of all four while the handles are shown.
+void drawSelectedMarkers(const TextObject& text, int mode);
+void drawBoxMarkers(const TextObject& text, int mode);
+
+// The answers to the messages about the box.
+int eraseBox(TextObject& text);
+int redisplayBox(TextObject& text, MessageArg a, MessageArg b, MessageArg c);
+int boxBounds(const TextObject& text, Bounds& bounds);
+int evaluateBox(const TextObject& text, const EvaluateRequest& request);
+int hitTestBox(const TextObject& text, const HitTestRequest& request);
+int flattenBox(const TextObject& text, const FlattenRequest& request);
+int transformBox(TextObject& text, const Matrix4& matrix, TextObject** result, int feedback);
+
+// The answers to the messages about handles. `mask` has a bit for each handle to visit.
+int enumerateHandles(const TextObject& text, unsigned mask, HandleProc visit, void* context, int first);
+int selectHandle(TextObject& text, const Vec3* point, int how, int index);
+int beginHandleMove(TextObject& text, MessageArg a, MessageArg b, MessageArg c);
+int moveHandles(TextObject& text, const Vec3& displacement, int feedback);
+int endHandleMove(TextObject& text, MessageArg a, MessageArg b, MessageArg c);
+
+} // namespace texts

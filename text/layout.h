@@ -1,0 +1,34 @@
+// Laying a whole text out in its box, and drawing it.
+#pragma once
+
+#include "text/line_breaking.h"
+
+namespace texts {
+
+// Lays out every paragraph, draws it unless only measuring, and fits the box's height to the text. `min` and `max`
+// get x and y of the bounds, margins included; they may be null.
+void TextLayout(TextObject& text, float* min = nullptr, float* max = nullptr);
+
+// The same walk, which hands every piece to `visit` in place of drawing it.
+void TextLayoutEach(TextObject& text, TextPieceProc visit);
+
+// Lays out, records and draws one paragraph of the edited text over whatever was there; answers its bottom.
+double LayoutPara(TextObject& text, ParaRec& para, double top);
+
+// Draws a line of the edited text over whatever was there, unless it cannot be seen.
+void redrawLine(TextObject& text, ParaRec& para, const BrokenParagraph& broken, const LineRec& line);
+
+// Draws characters from *x on, and advances it.
+void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x, double baseline);
+
+// Erases from `top` to `bottom` over the width of the box; nothing when that is upwards.
+void eraseBand(TextObject& text, double top, double bottom);
+
+// Makes the box high enough for text that reaches down to `y`, or just that high.
+void growBox(TextObject& text, double y);
+void fitBox(TextObject& text, double y);
+
+// The answer to CM_DRAW.
+void drawTextObject(TextObject& text);
+
+} // namespace texts

@@ -1,0 +1,212 @@
+// The module's start, and the script operators that work on the text selection.
+#include "common/module.h"
+#include "common/operators.h"
+#include "host/text_editing.h"
+#include "host/vectors.h"
+#include "text/attributes.h"
+#include "text/line_table.h"
+#include "text/positions.h"
+#include "text/selection.h"
+#include "text/styles.h"
+#include "text/text_class.h"
+#include "text/text_files.h"
+#include "text/text_tool.h"
+
+namespace texts {
+
+namespace {
+
+constexpr int kNoTextCode = 1;
+
+using StyleGetter = int (*)(ObjectHeader*, StyleRecord**);
+using StyleSetter = int (*)(ObjectHeader*, const ScriptValue&, const ScriptValue&);
+
+ObjectList* selectionOr(ObjectList* list) { return txGroupSel() ? txGroupSel() : list; }
+
+void noteTextActive() { hostSetEditFlags(hostGetEditFlags() | kEditTextActive); }
+
+// Answers whether the list has just become the text selection.
+bool pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*, double, double)) {
+    if (hostCompareObjectLists(list, txGroupSel()) != 0) txTextClrSel();
+    for (ObjectHeader* object : membersOf(list)) pick(object, x, y);
+    const bool taken = !txGroupSel();
+    if (taken) holdTextSelection(list);
+    noteTextActive();
+    return taken;
+}
+
+// Offers an action to the selected objects in turn, until one answers.
+template <class Action>
+int firstAnswer(Action action) {
+    for (ObjectHeader* object : membersOf(txGroupSel()))
+        if (const int answer = action(object); answer >= 0) return answer;
+    return OP_NOTHING;
+}
+
+int aTextSetSel(ObjectList* list, double x, double y) {
+    pickInList(list, x, y, hostSetTextSelection);
+    return OP_OK;
+}
+
+int aTextDblSel(ObjectList* list, double x, double y) {
+    if (pickInList(list, x, y, hostSelectWord)) hostSetTextEditList(list);
+    return OP_OK;
+}
+
+int aTextAllSel() {
+    if (!txGroupSel()) return OP_NOTHING;
+    for (ObjectHeader* object : membersOf(txGroupSel())) hostSelectAllText(object);
+    noteTextActive();
+    return OP_OK;
+}
+
+int aTextIns(const char* chars, int length) {
+    return firstAnswer([&](ObjectHeader* object) { return hostInsertText(object, chars, length); });
+}
+
+int aTextDel() { return firstAnswer(hostDeleteSelection); }
+
+int aTextCursCtl(int code) {
+    return firstAnswer([&](ObjectHeader* object) { return hostMoveCaret(object, code); });
+}
+
+int aTextSize(int& size) {
+    size = -1;
+    for (ObjectHeader* object : membersOf(txGroupSel())) {
+        const TextObject* text = objectAs<TextObject>(object, kTextClassName);
+        if (!text) continue;
+        size = 0;
+        for (const ParaRec* para = text->paraHead; para; para = text->after(para)) size += static_cast<int>(para->length);
+        break;
+    }
+    return OP_OK;
+}
+
+int aTextCur(int& held) {
+    held = txGroupSel() != nullptr;
+    if (held) pushObjects(txGroupSel());
+    return OP_OK;
+}
+
+// Answers the object whose style it is; null for the current one.
+ObjectHeader* findStyle(ObjectList* list, StyleGetter get, StyleRecord* current, StyleRecord*& style) {
+    for (ObjectHeader* object : membersOf(selectionOr(list)))
+        if (get(object, &style) >= 0 && style) return object;
+    style = current;
+    return nullptr;
+}
+
+int aTextGetTextStyle(ObjectList* list, StyleRecord*& style) {
+    findStyle(list, hostGetTextStyle, styleCurrentText(), style);
+    return OP_OK;
+}
+
+int aTextGetParaStyle(ObjectList* list, StyleRecord*& style) {
+    findStyle(list, hostGetParaStyle, styleCurrentPara(), style);
+    return OP_OK;
+}
+
+// A scaled style is an uncounted copy, which goes when the script lets go of it. The current style needs no
+// scaling: it holds the size that the user sees.
+int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
+    ObjectHeader* object = findStyle(list, hostGetCharStyle, styleCurrentChar(), style);
+    const double scale = object ? displayScale(object) : 1.0;
+    if (scale == 1.0) return OP_OK;
+    style = copyOf(style);
+    style->setSize(style->size() * scale);
+    return OP_OK;
+}
+
+int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key, const ScriptValue& value) {
+    ObjectList* target = selectionOr(list);
+    hostBeginListChange(target, 1);
+    for (ObjectHeader* object : membersOf(target)) set(object, key, value);
+    setStyleAttr(current, key, value);
+    return OP_OK;
+}
+
+int aTextPutTextStyle(ObjectList* list, const ScriptValue& key, const ScriptValue& value) {
+    return putStyle(list, hostSetTextStyleAttr, styleCurrentText(), key, value);
+}
+
+int aTextPutParaStyle(ObjectList* list, const ScriptValue& key, const ScriptValue& value) {
+    return putStyle(list, hostSetParaStyleAttr, styleCurrentPara(), key, value);
+}
+
+// A style set at a bare caret changes no character.
+bool hasBareCaret(const ObjectHeader* object) {
+    return object == edit().object && placeOf(edit().caretA) == placeOf(edit().caretB);
+}
+
+void setDisplayedSize(ObjectHeader* object, const ScriptValue& key, double displayed) {
+    if (double size; hostSafeDivide(displayed, displayScale(object), &size) == 0)
+        hostSetCharStyleAttr(object, key, *OwnedValue(size));
+}
+
+int aTextPutCharStyleX(ObjectList* target, const ScriptValue& key, const ScriptValue& value) {
+    if (key.type() != ValueType::Name) return ERR_TYPE;
+    const bool isSize = textOf(key) == "size";
+    if (isSize && !value.isNumber()) return ERR_TYPE;
+
+    const ListMembers objects = membersOf(target);
+    if (!std::all_of(objects.begin(), objects.end(), hasBareCaret)) hostBeginListChange(target, 1);
+    for (ObjectHeader* object : objects) {
+        if (isSize)
+            setDisplayedSize(object, key, *realOf(value));
+        else
+            hostSetCharStyleAttr(object, key, value);
+    }
+    setStyleAttr(styleCurrentChar(), key, value);
+    return OP_OK;
+}
+
+int aTextPutCharStyle(ObjectList* list, const ScriptValue& key, const ScriptValue& value) {
+    return aTextPutCharStyleX(selectionOr(list), key, value);
+}
+
+int aTextGetXform(const TextObject& text, Matrix4& transform) {
+    transform = text.transform;
+    return OP_OK;
+}
+
+void registerOperators() {
+    registerOperator<"QRR", aTextSetSel>("aTextSetSel", operatorContext);
+    registerOperator<"", txTextClrSel>("aTextClrSel", operatorContext);
+    registerOperator<"QRR", aTextDblSel>("aTextDblSel", operatorContext);
+    registerOperator<"", aTextAllSel>("aTextAllSel", operatorContext);
+    registerOperator<"S", aTextIns>("aTextIns", operatorContext);
+    registerOperator<"", aTextDel>("aTextDel", operatorContext);
+    registerOperator<"#I", aTextSize>("aTextSize", operatorContext);
+    registerOperator<"#B", aTextCur>("aTextCur", operatorContext);
+    registerOperator<"i", aTextCursCtl>("aTextCursCtl", operatorContext);
+    registerOperator<"Q#Q", aTextGetTextStyle>("aTextGetTextStyle", operatorContext);
+    registerOperator<"Q#Q", aTextGetParaStyle>("aTextGetParaStyle", operatorContext);
+    registerOperator<"Q#Q", aTextGetCharStyle>("aTextGetCharStyle", operatorContext);
+    registerOperator<"QOO", aTextPutTextStyle>("aTextPutTextStyle", operatorContext);
+    registerOperator<"QOO", aTextPutParaStyle>("aTextPutParaStyle", operatorContext);
+    registerOperator<"QOO", aTextPutCharStyle>("aTextPutCharStyle", operatorContext);
+    registerOperator<"QOO", aTextPutCharStyleX>("aTextPutCharStyleX", operatorContext);
+    registerOperator<"Si#B", aTextImport>("aTextImport", operatorContext);
+    registerOperator<"Si", aTextExport>("aTextExport", operatorContext);
+    registerOperator<"O#Q", aText>("aText", operatorContext);
+    registerOperator<"!A{II}RRBS#B", aTextTrack>("aTextTrack", operatorContext);
+    registerOperator<"!A{II}#B", aTextTest>("aTextTest", operatorContext);
+    registerOperator<"Q[textEd]#A{16R}", aTextGetXform>("aTextGetXform", operatorContext);
+}
+
+} // namespace
+
+} // namespace texts
+
+int textInit() {
+    guarded([] {
+        texts::registerTextClass();
+        styleInit();
+        glentInit();
+        texts::registerOperators();
+        hostDefineScriptName(texts::kNoTextCode, "NoText");
+        texts::registerTextAttributes();
+        texts::allocateEditRecord();
+    });
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "text/paragraphs.h"
+
+#include "common/guards.h"
+#include "text/host_vector.h"
+#include "text/line_table.h"
+#include "text/runs.h"
+#include "text/styles.h"
+#include "text/tokens.h"
+
+namespace texts {
+
+namespace {
+
+void freeRecord(ParaRec* para) {
+    freeBlock(para->chars);
+    truncateRuns(para->runs, 0);
+    freeItems(para->runs);
+    if (para->paraStyle) styleRelease(para->paraStyle);
+    freeBlock(para);
+}
+
+void link(TextObject& text, ParaRec* para, ParaRec* before) {
+    if (!text.paraHead) {
+        text.paraHead = para->next = para->prev = para;
+        return;
+    }
+    para->next = before ? before : text.paraHead;
+    para->prev = para->next->prev;
+    para->prev->next = para->next->prev = para;
+}
+
+void setCapacity(ParaRec& para, std::size_t capacity) {
+    resizeOrThrow(para.chars, capacity);
+    para.capacity = static_cast<std::uint32_t>(capacity);
+}
+
+void copyRuns(ParaRec& para, std::span<const StyleRun> source) {
+    RunVector& runs = para.runs;
+    reserveItems(runs, std::max<std::size_t>(source.size(), 1));
+    if (source.empty()) return insertItem(runs, 0, StyleRun{defaultCharStyle(), 0});
+    insertRun(runs, 0, {source.front().style, 0});
+    for (const StyleRun& run : source.subspan(1))
+        if (run.start >= runs.items[runs.count - 1].start && run.start <= para.length)
+            insertRun(runs, runs.count, run);
+}
+
+// Replaces `removed` characters by others, and lets the recorded lines follow; the runs are left to the caller.
+void spliceChars(ParaRec& para, std::uint32_t position, std::uint32_t removed, std::string_view chars) {
+    const std::size_t length = std::size_t{para.length} - removed + chars.size();
+    if (length > para.capacity) setCapacity(para, length + length / 4);
+    const std::string_view tail = para.text().substr(position + removed);
+    if (!tail.empty())
+        hostMoveBytes(tail.data(), para.chars + position + chars.size(), static_cast<int>(tail.size()));
+    std::ranges::copy(chars, para.chars + position);
+    para.length = static_cast<std::uint32_t>(length);
+    shiftRecordedLines(para, position, removed, static_cast<std::uint32_t>(chars.size()));
+}
+
+void giveBackSpareRoom(ParaRec& para) {
+    if (para.length == 0) {
+        freeBlock(para.chars);
+        para.capacity = 0;
+    } else if (para.capacity >= para.length + para.length / 4 &&
+               resizeBlock(para.chars, static_cast<int>(para.length))) {
+        para.capacity = para.length;
+    }
+}
+
+void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t count, const StyleRecord* style) {
+    RunsShift(para.runs, position, static_cast<int>(count), style);
+    para.runs.items[0].start = 0;
+}
+
+} // namespace
+
+bool precedes(const TextObject& text, const Place& a, const Place& b) {
+    if (a.para == b.para) return a.index < b.index;
+    const ParaRec* para = a.para;
+    while (para && para != b.para) para = text.after(para);
+    return para != nullptr;
+}
+
+Range rangeBetween(const TextObject& text, const Place& a, const Place& b) {
+    return precedes(text, b, a) ? Range{b, a} : Range{a, b};
+}
+
+ParaRec& addParagraph(TextObject& text, ParaRec* before, StyleRecord* paraStyle, std::string_view chars,
+                      std::span<const StyleRun> runs) {
+    ParaRec* para = nullptr;
+    resizeOrThrow(para, 1);
+    ScopeExit discard([&] { freeRecord(para); });
+    para->paraStyle = paraStyle ? StyleRef(paraStyle).take() : interned(copyOf(styleCurrentPara()));
+    if (!chars.empty()) setCapacity(*para, chars.size());
+    std::ranges::copy(chars, para->chars);
+    para->length = para->capacity;
+    copyRuns(*para, runs);
+    discard.dismiss();
+    link(text, para, before);
+    return *para;
+}
+
+ParaRec& addCopyOf(TextObject& text, ParaRec* before, const ParaRec& source) {
+    return addParagraph(text, before, source.paraStyle, source.text(), source.runs.all());
+}
+
+void ensureParagraph(TextObject& text) {
+    if (!text.paraHead) addParagraph(text, nullptr, nullptr, {}, {});
+}
+
+void ParaFree(TextObject& text, ParaRec* para) {
+    if (text.paraHead == para) text.paraHead = text.after(para);
+    para->prev->next = para->next;
+    para->next->prev = para->prev;
+    txDeleteLinePos(para);
+    freeRecord(para);
+}
+
+// From the last, so that the line table has no gaps to close.
+void freeParagraphs(TextObject& text) {
+    while (text.paraHead) ParaFree(text, text.paraHead->prev);
+}
+
+void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars, const StyleRecord* style) {
+    if (chars.empty()) return;
+    spliceChars(para, position, 0, chars);
+    shiftRunsForInsertion(para, position, chars.size(), style);
+}
+
+void ParaDeleteChars(ParaRec& para, std::uint32_t position, std::uint32_t count) {
+    if (count == 0 || position > para.length || count > para.length - position) return;
+    StyleRecord* const styleIfEmptied = count == para.length ? defaultCharStyle() : nullptr;
+    spliceChars(para, position, count, {});
+    RunsShift(para.runs, position, -static_cast<int>(count), nullptr);
+    truncateRuns(para.runs, firstRunFrom(para.runs, para.length));
+    if (styleIfEmptied) insertItem(para.runs, 0, StyleRun{styleIfEmptied, 0});
+    giveBackSpareRoom(para);
+}
+
+ParaRec& ParaSplit(TextObject& text, ParaRec& para, std::uint32_t position) {
+    ParaRec& rest = addCopyOf(text, para.next, para);
+    ScopeExit discard([&] { ParaFree(text, &rest); });
+    ParaDeleteChars(rest, 0, position);
+    ParaDeleteChars(para, position, para.length - position);
+    discard.dismiss();
+    return rest;
+}
+
+void ParaJoin(ParaRec& target, const ParaRec& source, std::uint32_t position) {
+    if (source.length == 0) return;
+    RunVector& runs = target.runs;
+    reserveItems(runs, std::size_t{runs.count} + source.runs.count + 1);
+    spliceChars(target, position, 0, source.text());
+    RunsShift(runs, position, static_cast<int>(source.length), nullptr);
+    if (position + 1 < target.length) splitRunAt(runs, position + source.length);
+
+    std::size_t index = firstRunFrom(runs, position + 1);
+    for (const StyleRun& run : source.runs.all()) insertRun(runs, index++, {run.style, position + run.start});
+    RunsShift(runs, 0, 0, nullptr);
+}
+
+Place limitParagraph(TextObject& text, Place place) {
+    for (ParaRec* para = place.para; para->length > kMaxParagraphLength; para = para->next) {
+        ParaRec& rest = ParaSplit(text, *para, characterStart(para->text(), kMaxParagraphLength));
+        if (place.para == para && place.index > para->length) place = {&rest, place.index - para->length};
+    }
+    return place;
+}
+
+std::string_view firstChars(const TextObject& text) { return text.paraHead ? text.paraHead->text() : ""; }
+
+StyleRecord* firstCharStyle(const TextObject& text) {
+    return text.paraHead ? text.paraHead->runs.items[0].style : styleCurrentChar();
+}
+
+} // namespace texts
+
+using namespace texts;
+
+ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars, int length,
+                      const StyleRun* runs, int runCount) {
+    return guarded(nullptr, [&] {
+        ParaRec* para = &addParagraph(*text, before, paraStyle, viewOf(chars, length),
+                                      {runs, static_cast<std::size_t>(std::max(runCount, 0))});
+        limitParagraph(*text, {para, 0});
+        invalidateLines(*text);
+        return para;
+    });
+}
+
+void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,
+                   int count, StyleRecord* style) {
+    if (end < start || end > para->length || count < 0) return;
+    guarded([&] {
+        spliceChars(*para, start, end - start, viewOf(chars, count));
+        if (end > start) RunsShift(para->runs, start, start - end, nullptr);
+        shiftRunsForInsertion(*para, start, static_cast<std::size_t>(count), style);
+        limitParagraph(*text, {para, 0});
+        invalidateLines(*text);
+    });
+}

@@ -1,0 +1,85 @@
+#include "text/restyling.h"
+
+#include "common/script_values.h"
+#include "host/text_editing.h"
+#include "text/layout.h"
+#include "text/line_table.h"
+#include "text/positions.h"
+#include "text/runs.h"
+#include "text/selection.h"
+#include "text/styles.h"
+#include "text/tokens.h"
+
+namespace texts {
+
+namespace {
+
+Range rangeToRestyle(TextObject& text) {
+    ensureParagraph(text);
+    return isEdited(text) ? selectedRange(text) : Range{startOf(text), endOf(text)};
+}
+
+// A new style moves lines, and may free the records that lines and carets point to without counting.
+void renewLines(TextObject& text) {
+    if (!isEdited(text)) return;
+    const TextDrawing drawing(text);
+    TextLayout(text);
+}
+
+} // namespace
+
+StyleRecord* paraStyleOf(TextObject& text) {
+    const ParaRec* para = isEdited(text) && edit().caretA.para ? edit().caretA.para : text.paraHead;
+    return para ? para->paraStyle : styleCurrentPara();
+}
+
+StyleRecord* charStyleOf(TextObject& text) {
+    if (!isEdited(text)) return firstCharStyle(text);
+    if (!edit().caretA.para) return nullptr;
+    const Range range = selectedRange(text);
+    const Place caret = placeOf(edit().caretA);
+    const ParaRec& para = *caret.para;
+    if (caret != range.end && caret.index < para.length) return RunsNextBoundary(para, caret.index).style;
+    if (caret != range.start && caret.index > 0) return RunsNextBoundary(para, caret.index - 1).style;
+    return styleInEffect(para, caret.index);
+}
+
+int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    const int refusal = restyle(text.textStyle, key, value);
+    renewLines(text);
+    return refusal;
+}
+
+int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    int refusal = 0;
+    forEachParagraph(rangeToRestyle(text), [&](ParaRec& para, std::uint32_t, std::uint32_t) {
+        if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
+    });
+    renewLines(text);
+    return refusal;
+}
+
+int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    const Range range = rangeToRestyle(text);
+    int refusal = 0;
+    forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {
+        // A selected word includes the blanks behind it, which keep their style.
+        if (&para == range.end.para)
+            while (to > from && para.chars[to - 1] == kBlank) --to;
+        if (refusal == 0) refusal = RunsApplyAttr(para, key, value, from, to);
+    });
+    renewLines(text);
+    return refusal;
+}
+
+void CentreOneLine(TextObject& text) {
+    double ascent = 0, descent = 0;
+    glentGetFontMetrics(firstCharStyle(text), &ascent, &descent);
+    const double spare = text.boxHeight - (ascent + descent);
+    const double margins = styleLength(text.textStyle, STYLE_TOP_MARGIN) + styleLength(text.textStyle, STYLE_BOTTOM_MARGIN);
+    if (!(spare > 0 && spare < margins)) return;
+    for (const char* name : {"topMargin", "bottomMargin"})
+        hostSetTextStyleAttr(&text, *OwnedValue::name(name), *OwnedValue(spare / 2));
+}
+
+} // namespace texts

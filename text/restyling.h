@@ -1,0 +1,21 @@
+// Reading and changing the styles of a text: those of its selection while it is edited, otherwise of all of it.
+#pragma once
+
+#include "text/text.h"
+
+namespace texts {
+
+StyleRecord* paraStyleOf(TextObject& text);
+
+// Of the selected character next to caret A, or that in effect at the caret. Null when there is no caret.
+StyleRecord* charStyleOf(TextObject& text);
+
+// Each answers 0, or the first refusal of the attribute.
+int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
+int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
+int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
+
+// Centres the text between top and bottom of a box that has room for one line but not for its margins too.
+void CentreOneLine(TextObject& text);
+
+} // namespace texts

@@ -1,0 +1,154 @@
+#include "text/selection.h"
+
+#include "common/objects.h"
+#include "host/text_editing.h"
+#include "host/vectors.h"
+#include "text/frame.h"
+#include "text/layout.h"
+#include "text/line_table.h"
+#include "text/marks.h"
+#include "text/positions.h"
+#include "text/text_class.h"
+#include "text/tokens.h"
+
+namespace texts {
+
+namespace {
+
+ObjectList* textSelection = nullptr; // counted
+
+constexpr std::uint32_t kEditingFlags = TEXT_EDITED | TEXT_RECORDS_LINES;
+
+std::optional<Place> placeAtViewPoint(TextObject& text, double viewX, double viewY) {
+    const std::optional<Vec3> point = ViewToObject(text.transform, viewX, viewY);
+    if (!point) return std::nullopt;
+    return PointToCaret(text, point->x, -point->y).value_or(startOf(text));
+}
+
+// What every pick in a text begins with.
+std::optional<Place> pick(TextObject& text, double viewX, double viewY) {
+    MakeEdited(text);
+    prepareEdit(text);
+    const std::optional<Place> place = placeAtViewPoint(text, viewX, viewY);
+    if (!place) {
+        ShowSelection(text);
+    } else if (text.has(TEXT_REDISPLAYED)) {
+        text.clear(TEXT_REDISPLAYED);
+        txClrSel(&text);
+    }
+    return place;
+}
+
+int finishPick(TextObject& text) {
+    edit().desiredX = edit().caretA.x;
+    hostBeginObjectChange(&text, 0);
+    return 0;
+}
+
+} // namespace
+
+TextDrawing::TextDrawing(TextObject& text) {
+    passToParent(text, CM_DRAW);
+    hostSetPenColor(text.color);
+}
+
+void MakeEdited(TextObject& text) {
+    if (isEdited(text)) return;
+    if (edit().object) endEdit(*edit().object);
+    ensureParagraph(text);
+    edit().object = &text;
+    text.set(kEditingFlags);
+    invalidateLines(text);
+    txClrSel(&text);
+    const DrawingSequence sequence;
+    drawTextObject(text);
+}
+
+void ResetEdit() {
+    TextEdit& record = edit();
+    if (record.object) {
+        forgetMarks(*record.object);
+        record.object->clear(kEditingFlags);
+    }
+    LineTableDropFrom(nullptr);
+    record.object = nullptr;
+    record.desiredX = 0;
+    record.caretA = record.caretB = {};
+}
+
+void keepCaretsInside(TextObject& text) {
+    ensureParagraph(text);
+    for (CaretRec* caret : {&edit().caretA, &edit().caretB}) {
+        if (!caret->para) *caret = {.para = text.paraHead};
+        caret->index = std::min(caret->index, caret->para->length);
+    }
+}
+
+void prepareEdit(TextObject& text) {
+    keepCaretsInside(text);
+    if (!areLinesCurrent()) {
+        const TextDrawing drawing(text);
+        TextLayout(text);
+    }
+    HideSelection(text);
+}
+
+Range selectedRange(TextObject& text) {
+    keepCaretsInside(text);
+    return rangeBetween(text, placeOf(edit().caretA), placeOf(edit().caretB));
+}
+
+void select(TextObject& text, const Place& a, const Place& b) {
+    moveCaretTo(text, edit().caretA, a);
+    moveCaretTo(text, edit().caretB, b);
+    ShowSelection(text);
+}
+
+int dragSelect(TextObject& text, double viewX, double viewY) {
+    const std::optional<Place> start = pick(text, viewX, viewY);
+    if (!start) return -1;
+    select(text, *start, *start);
+    float mouse[2];
+    hostVecSetFloats(2, mouse, viewX, viewY);
+    while (hostPollMouseDrag(mouse))
+        if (const std::optional<Place> place = placeAtViewPoint(text, mouse[0], mouse[1]))
+            extendSelection(text, caretAt(text, *place));
+    return finishPick(text);
+}
+
+int selectWord(TextObject& text, double viewX, double viewY) {
+    const std::optional<Place> place = pick(text, viewX, viewY);
+    if (!place) return -1;
+    const Range word = WordAround(*place, TOKEN_TRAILING_BLANKS | TOKEN_NO_PUNCTUATION);
+    select(text, word.start, word.end);
+    return finishPick(text);
+}
+
+int selectAll(TextObject& text) {
+    MakeEdited(text);
+    prepareEdit(text);
+    select(text, startOf(text), endOf(text));
+    return 0;
+}
+
+int endEdit(TextObject& text) {
+    if (!isEdited(text)) return -1;
+    HideSelection(text);
+    if (!text.hasFlag(OBJECT_HANDLES_SHOWN)) DrawFrame(text, kDrawErase);
+    ResetEdit();
+    glentRefreshRect(&text, 0, 0, text.boxWidth, text.boxHeight);
+    return 0;
+}
+
+void holdTextSelection(ObjectList* list) { textSelection = retain(list); }
+
+} // namespace texts
+
+ObjectList* txGroupSel() { return texts::textSelection; }
+
+int txTextClrSel() {
+    for (ObjectHeader* object : membersOf(texts::textSelection)) sendMessage(object, CM_TEXT_END_EDIT);
+    release(texts::textSelection);
+    hostSetEditFlags(hostGetEditFlags() & ~(kEditTextActive | kEditTextSelected));
+    return 0;
+}

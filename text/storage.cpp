@@ -1,0 +1,219 @@
+// After the generic part come the box, the text style, and for each paragraph its style, the carets that stand in
+// it, its runs and its characters.
+#include "text/storage.h"
+
+#include "common/streams.h"
+#include "text/layout.h"
+#include "text/line_table.h"
+#include "text/marks.h"
+#include "text/paragraphs.h"
+#include "text/selection.h"
+#include "text/styles.h"
+#include "text/text_class.h"
+
+#include <string>
+#include <vector>
+
+namespace texts {
+
+namespace {
+
+constexpr int kClassVersion = 1;
+constexpr int kMaxStoredCount = 32767;
+constexpr int kNoCaret = -1;
+
+// Keeps a box without a width limit within what floats and pixels can hold.
+constexpr double kMaxStoredWidth = 1e15;
+
+struct StoredBox {
+    Matrix4 transform;
+    double width, height;
+    std::uint16_t flags;
+    Vec3 anchorPoint;
+    int anchorCode;
+    int paragraphCount;
+
+    int stream(ObjectStream* stream) {
+        return hostStreamFields(stream, "16dxxs3dii", transform.data(), &width, &height, &flags, anchorPoint.data(),
+                                &anchorCode, &paragraphCount);
+    }
+};
+
+struct StoredParagraph {
+    int caretA, caretB;
+    int runCount;
+    int length;
+
+    int stream(ObjectStream* stream) { return hostStreamFields(stream, "iiii", &caretA, &caretB, &runCount, &length); }
+};
+
+// The characters follow a count of their own, which must repeat the paragraph's length.
+int streamChars(ObjectStream* stream, char* chars, int length) {
+    StreamTotal total;
+    int count = length;
+    total += hostStreamFields(stream, "i", &count);
+    if (count != length) return -1;
+    if (length > 0) total += hostStreamFields(stream, "*C", length, chars);
+    return total.result();
+}
+
+// None when a count does not fit the stored form.
+std::optional<int> storableParagraphCount(const TextObject& text) {
+    int count = 0;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
+        if (++count > kMaxStoredCount || para->length > kMaxParagraphLength || para->runs.count > kMaxStoredCount)
+            return std::nullopt;
+    return count;
+}
+
+int storedIndex(const CaretRec& caret, const ParaRec& para) {
+    return caret.para == &para ? static_cast<int>(caret.index) : kNoCaret;
+}
+
+int writeParagraph(const ParaRec& para, ObjectStream* stream) {
+    StreamTotal total;
+    total += styleWrite(para.paraStyle, stream);
+    StoredParagraph stored{storedIndex(edit().caretA, para), storedIndex(edit().caretB, para),
+                           static_cast<int>(para.runs.count), static_cast<int>(para.length)};
+    total += stored.stream(stream);
+    for (const StyleRun& run : para.runs.all()) {
+        total += styleWrite(run.style, stream);
+        int start = static_cast<int>(run.start);
+        total += hostStreamFields(stream, "i", &start);
+    }
+    total += streamChars(stream, para.chars, stored.length);
+    return total.result();
+}
+
+int writeText(const TextObject& text, ObjectStream* stream) {
+    const std::optional<int> paragraphCount = storableParagraphCount(text);
+    if (!paragraphCount) return -1;
+    StoredBox box{.transform = text.transform,
+                  .width = text.boxWidth,
+                  .height = text.boxHeight,
+                  .flags = static_cast<std::uint16_t>(text.textFlags & kLastingFlags),
+                  .anchorPoint = text.anchorPoint,
+                  .anchorCode = static_cast<std::int16_t>(text.anchorCode),
+                  .paragraphCount = *paragraphCount};
+    StreamTotal total;
+    total += box.stream(stream);
+    total += styleWrite(text.textStyle, stream);
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) total += writeParagraph(*para, stream);
+    return total.result();
+}
+
+class TextReader {
+public:
+    TextReader(TextObject& text, ObjectStream* stream) : text_(text), stream_(stream) {}
+
+    int read() {
+        discardContents();
+        bool complete = readBox();
+        for (int index = 0; complete && index < paragraphCount_; ++index) complete = readParagraph();
+        internStyles();
+        return complete ? total_.result() : -1;
+    }
+
+private:
+    bool take(int result) { return !(total_ += result).failed(); }
+
+    void discardContents() {
+        if (isEdited(text_)) {
+            HideSelection(text_);
+            edit().caretA = edit().caretB = {};
+            invalidateLines(text_);
+        }
+        freeParagraphs(text_);
+    }
+
+    bool readBox() {
+        StoredBox box{};
+        if (!take(box.stream(stream_)) || box.paragraphCount < 0) return false;
+        text_.transform = box.transform;
+        text_.boxWidth = std::min(box.width, kMaxStoredWidth);
+        text_.boxHeight = box.height;
+        text_.clear(kLastingFlags);
+        text_.set(box.flags & kLastingFlags);
+        text_.anchorPoint = box.anchorPoint;
+        text_.anchorCode = static_cast<std::uint16_t>(box.anchorCode);
+        paragraphCount_ = box.paragraphCount;
+
+        StyleRef style(styleRead(stream_));
+        if (!style) return false;
+        styleRelease(text_.textStyle);
+        text_.textStyle = style.take();
+        return true;
+    }
+
+    bool readParagraph() {
+        const StyleRef paraStyle(styleRead(stream_));
+        StoredParagraph stored{};
+        if (!paraStyle || !take(stored.stream(stream_)) || stored.runCount < 0 || stored.length < 0) return false;
+
+        std::vector<StyleRef> held;
+        std::vector<StyleRun> runs;
+        for (int index = 0; index < stored.runCount; ++index) {
+            const StyleRef& style = held.emplace_back(styleRead(stream_));
+            int start = 0;
+            if (!style || !take(hostStreamFields(stream_, "i", &start))) return false;
+            runs.push_back({style.get(), static_cast<std::uint32_t>(start)});
+        }
+        std::string chars(static_cast<std::size_t>(stored.length), '\0');
+        if (!take(streamChars(stream_, chars.data(), stored.length))) return false;
+
+        ParaRec& para = addParagraph(text_, nullptr, paraStyle.get(), chars, runs);
+        restoreCaret(edit().caretA, para, stored.caretA);
+        restoreCaret(edit().caretB, para, stored.caretB);
+        return true;
+    }
+
+    void restoreCaret(CaretRec& caret, ParaRec& para, int index) const {
+        if (!isEdited(text_) || index == kNoCaret) return;
+        caret = {.index = static_cast<std::uint32_t>(std::clamp(index, 0, static_cast<int>(para.length))),
+                 .para = &para};
+    }
+
+    void internStyles() const {
+        text_.textStyle = styleIntern(text_.textStyle);
+        for (ParaRec* para = text_.paraHead; para; para = text_.after(para)) {
+            para->paraStyle = styleIntern(para->paraStyle);
+            for (StyleRun& run : para->runs.all()) run.style = styleIntern(run.style);
+        }
+    }
+
+    TextObject& text_;
+    ObjectStream* stream_;
+    StreamTotal total_;
+    int paragraphCount_ = 0;
+};
+
+int streamContents(TextObject& text, ObjectStream* stream, TextObject** slot) {
+    styleStreamBegin(stream);
+    const ScopeExit endStyles([&] { styleStreamEnd(stream); });
+    StreamTotal total;
+    total += passToParent(text, CM_STREAM, stream, slot);
+    if (!total.failed()) total += stream->isReading() ? TextReader(text, stream).read() : writeText(text, stream);
+    return total.result();
+}
+
+void resumeEdit(TextObject& text) {
+    keepCaretsInside(text);
+    text.set(TEXT_RECORDS_LINES);
+    const DrawingSequence sequence;
+    drawTextObject(text);
+}
+
+} // namespace
+
+int streamText(TextObject* text, ObjectStream* stream, TextObject** slot) {
+    if (hostStreamClassVersion(stream, textClassId(), kClassVersion) < 0) return -1;
+    if (!text) {
+        if (!stream->isReading() || !slot) return -1;
+        text = *slot = TextObjectAlloc(nullptr).release();
+    }
+    const int bytes = streamContents(*text, stream, slot);
+    if (stream->isReading() && isEdited(*text)) resumeEdit(*text);
+    return bytes;
+}
+
+} // namespace texts

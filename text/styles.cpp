@@ -1,0 +1,61 @@
+#include "text/styles.h"
+
+#include "common/matrix4.h"
+#include "common/objects.h"
+#include "host/document.h"
+
+namespace texts {
+
+namespace {
+
+double documentScale() {
+    double scale = 1.0;
+    hostGetDocUnitScale(1, &scale);
+    return scale;
+}
+
+} // namespace
+
+StyleRecord* copyOf(const StyleRecord* style) {
+    StyleRecord* copy = nullptr;
+    styleCopy(style, &copy);
+    if (!copy) throw std::bad_alloc();
+    return copy;
+}
+
+StyleRecord* interned(StyleRecord* copy) {
+    styleAddRef(copy);
+    return styleIntern(copy);
+}
+
+StyleRecord* defaultCharStyle() {
+    StyleRecord* copy = copyOf(styleCurrentChar());
+    if (double size; hostSafeDivide(copy->size(), documentScale(), &size) == 0) copy->setSize(size);
+    return interned(copy);
+}
+
+int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value) {
+    static const ClassId styleClassId = hostClassIdByName("style");
+    return hostSendClassMessage(styleClassId, CM_SET_ATTR, style, &key, &value, 0);
+}
+
+int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value) {
+    StyleRecord* copy = copyOf(slot);
+    if (const int refusal = setStyleAttr(copy, key, value)) {
+        hostDestroyObject(copy);
+        return refusal;
+    }
+    styleRelease(slot);
+    slot = interned(copy);
+    return 0;
+}
+
+double displayScale(ObjectHeader* object) {
+    DocumentRecord* previous = hostSwapCurrentDoc(object ? hostGetObjectDocument(object) : nullptr);
+    const double scale = documentScale();
+    hostSwapCurrentDoc(previous);
+    const TextObject* text = objectAs<TextObject>(object, kTextClassName);
+    return text ? scale * length(columnOf(text->transform, 1)) : scale;
+}
+
+} // namespace texts

@@ -1,0 +1,57 @@
+// Counted references to style records, and the one way in which a style is changed: through an interned copy.
+#pragma once
+
+#include "text/text.h"
+
+#include <utility>
+
+namespace texts {
+
+class StyleRef {
+public:
+    StyleRef() = default;
+    explicit StyleRef(StyleRecord* style) : style_(style) {
+        if (style) styleAddRef(style);
+    }
+    StyleRef(StyleRef&& other) noexcept : style_(other.take()) {}
+    StyleRef& operator=(StyleRef other) noexcept {
+        std::swap(style_, other.style_);
+        return *this;
+    }
+    ~StyleRef() {
+        if (style_) styleRelease(style_);
+    }
+
+    StyleRecord* get() const { return style_; }
+    explicit operator bool() const { return style_ != nullptr; }
+
+    // Hands the reference on.
+    [[nodiscard]] StyleRecord* take() { return std::exchange(style_, nullptr); }
+
+private:
+    StyleRecord* style_ = nullptr;
+};
+
+// An uncounted private copy.
+StyleRecord* copyOf(const StyleRecord* style);
+
+// The shared record that equals a copy, with a reference for the caller.
+[[nodiscard]] StyleRecord* interned(StyleRecord* copy);
+
+// The current character style at the drawing's scale, with a reference for the caller.
+[[nodiscard]] StyleRecord* defaultCharStyle();
+
+// Sends CM_SET_ATTR to the record itself, and gives the answer.
+int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value);
+
+// Replaces the counted style in `slot` by one with the attribute set. A refusal changes nothing and is answered.
+int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value);
+
+inline double styleLength(const StyleRecord* style, StyleCode code) { return *styleGetAttr(style, code, 0, 0, 0); }
+inline int alignmentOf(const ParaRec& para) { return styleGetCharProp(para.paraStyle, STYLE_ALIGNMENT, 0, 0); }
+
+// The factor from a stored size to the one the user sees: that of the object's document and, for a text, of its
+// transform. The object may be null.
+double displayScale(ObjectHeader* object);
+
+} // namespace texts

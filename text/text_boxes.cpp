@@ -1,0 +1,104 @@
+// The exports that make a text box from plain characters, find its natural width, and hand out its lines.
+#include "text/layout.h"
+#include "text/line_table.h"
+#include "text/paragraphs.h"
+#include "text/styles.h"
+#include "text/text_class.h"
+#include "text/tokens.h"
+
+namespace texts {
+
+namespace {
+
+// A box of the measured width times this keeps its longest line whole when the limits are rounded to floats.
+constexpr double kWidthAllowance = 1.00390625;
+
+void addLines(TextObject& text, std::string_view chars) {
+    do {
+        const std::string_view line = chars.substr(0, chars.find_first_of("\r\n"));
+        limitParagraph(text, {&addParagraph(text, nullptr, nullptr, line, {}), 0});
+        chars.remove_prefix(line.size());
+        const bool isPair = chars.starts_with("\r\n") || chars.starts_with("\n\r");
+        chars.remove_prefix(std::min<std::size_t>(isPair ? 2 : 1, chars.size()));
+    } while (!chars.empty());
+}
+
+double naturalWidth(TextObject& text) {
+    const double width = text.boxWidth;
+    const ScopeExit restore([&] {
+        text.boxWidth = width;
+        text.clear(TEXT_MEASURE_ONLY);
+        invalidateLines(text);
+    });
+    text.boxWidth = kUnlimitedWidth;
+    text.set(TEXT_MEASURE_ONLY);
+    float min[2], max[2];
+    TextLayout(text, min, max);
+    return (double{max[0]} - min[0]) * kWidthAllowance;
+}
+
+void handOutOneRun(TextObject& text, DxfTextProc visit) {
+    const std::string_view chars = firstChars(text);
+    const GlyphBox box = oneRunBox(text);
+    visit(&text, firstCharStyle(text), chars.data(), static_cast<int>(chars.size()), 0, box.maxY, box.maxX - box.minX,
+          box.maxY, -box.minY, &text.transform);
+}
+
+void handOutLine(TextObject& text, const ParaRec& para, const LineRec& line, DxfTextProc visit) {
+    double x = line.x;
+    for (const Piece& piece : piecesOf(para, line)) {
+        x += piece.gapBefore;
+        const TextMeasure measure = measureChars(text, piece.style, piece.chars);
+        visit(&text, piece.style, piece.chars.data(), static_cast<int>(piece.chars.size()), x, line.baseline,
+              measure.width, measure.ascent, measure.descent, &text.transform);
+        x += measure.width;
+    }
+}
+
+// Answers the paragraph's bottom. Here no line starts left of the box, and an empty paragraph has no spacing.
+double handOutParagraph(TextObject& text, const ParaRec& para, double top, DxfTextProc visit) {
+    LayoutMargins margins = MarginsForPara(text, para);
+    margins.leftMargin = std::max(margins.leftMargin, -margins.leftIndent);
+    const BrokenParagraph broken = breakParagraph(text, para, top, margins);
+    if (para.length == 0) return top + broken.lines.front().height();
+    for (const LineRec& line : broken.lines) handOutLine(text, para, line, visit);
+    return broken.bottom();
+}
+
+} // namespace
+
+} // namespace texts
+
+using namespace texts;
+
+TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
+                          ObjectList** list) {
+    txTextClrSel();
+    *list = nullptr;
+    return guarded(nullptr, [&] {
+        Owned<TextObject> made = newTextAt(point);
+        addLines(*made, viewOf(chars, length));
+        made->boxWidth = width;
+        made->boxHeight = height;
+        made->set(TEXT_FRAME_SHOWN);
+        TextObject* text = made.release();
+        *list = hostMakeObjectList(text);
+        return *list ? text : nullptr;
+    });
+}
+
+int txCalcWidth(TextObject* text, double* width) {
+    *width = 0;
+    if (!text->paraHead) return -1;
+    return guarded(-1, [&] { return *width = naturalWidth(*text), 0; });
+}
+
+void txDxfText(TextObject* text, DxfTextProc visit) {
+    if (!visit || !text->paraHead) return;
+    guarded([&] {
+        if (text->has(TEXT_ONE_RUN)) return handOutOneRun(*text, visit);
+        double y = styleLength(text->textStyle, STYLE_TOP_MARGIN);
+        for (const ParaRec* para = text->paraHead; para; para = text->after(para))
+            y = handOutParagraph(*text, *para, y, visit);
+    });
+}

@@ -1,0 +1,180 @@
+#include "text/text_tool.h"
+
+#include "common/drawing.h"
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "common/module.h"
+#include "host/document.h"
+#include "host/text_editing.h"
+#include "text/attributes.h"
+#include "text/frame.h"
+#include "text/restyling.h"
+#include "text/tokens.h"
+
+#include <string>
+
+namespace texts {
+
+namespace {
+
+constexpr int kFirstCorner = 1;
+constexpr int kSecondCorner = 2;
+
+// A diagonal with less extent than this along the plane's x axis spans no box with that axis.
+constexpr double kNoExtent = 1e-8;
+
+// Calls visit(id, converted, key, value) for each pair of the array.
+template <class Visit>
+void forEachAttribute(const ScriptValue& array, Visit visit) {
+    for (int index = 0; index < hostGetArrayLength(array); index += 2) {
+        const ScriptValue key = elementOf(array, index), value = elementOf(array, index + 1);
+        AttrValue converted;
+        const int id = lookUpForSet(key, value, converted);
+        visit(id, converted, key, value);
+    }
+}
+
+struct BoxRequest {
+    Vec3 origin{};
+    std::optional<double> width;
+    double height = 1.0;
+};
+
+BoxRequest requestedBox(const ScriptValue& attributes) {
+    BoxRequest box;
+    forEachAttribute(attributes, [&](int id, const AttrValue& value, const ScriptValue&, const ScriptValue&) {
+        if (id == ATTR_ORIGIN) box.origin = value.point();
+        if (id == ATTR_WIDTH) box.width = std::abs(value.real);
+        if (id == ATTR_HEIGHT) box.height = std::abs(value.real);
+    });
+    return box;
+}
+
+void drawRubberBox(const Vec3& a, const Vec3& b) {
+    Vec3 axis = *hostGetAxisVector(0);
+    if (std::abs(dot(b - a, axis)) <= kNoExtent) axis = *hostGetAxisVector(2);
+    const Vec3 side = axis * dot(b - a, axis);
+    const Vec3 corners[] = {a + side, b, b - side, a};
+    drawOutline(corners);
+}
+
+void showFirstCorner(const Vec3& corner, const Vec3* previous) {
+    if (previous) hostDrawHandleState(*previous, kHandleAnchor, kDrawErase);
+    hostDrawHandleState(corner, kHandleAnchor, kDrawPaint);
+    hostShowTrackPoint(corner);
+}
+
+void showSecondCorner(const Vec3& first, const Vec3& second, const Vec3* previous) {
+    if (previous) drawRubberBox(first, *previous);
+    hostPollMouseDrag(nullptr);
+    drawRubberBox(first, second);
+    const Vec3 diagonal = worldToPlane(second) - worldToPlane(first);
+    hostShowTrackPoint(planeToWorld({std::abs(diagonal.x), std::abs(diagonal.y), 0}));
+}
+
+// From the first pick to the opposite corner, in the plane of the picks; none when they give no box.
+std::optional<Vec3> trackedDiagonal(std::span<const TrackPick> picks, const std::optional<Vec3>& onClick) {
+    if (picks.size() == 1) return onClick;
+    if (picks.size() != 2) return std::nullopt;
+    Vec3 first, second;
+    hostConvertPlanePoint(kWorldToPlane, picks[0].point, hostGetTrackPlane(), first);
+    hostConvertPlanePoint(kWorldToPlane, picks[1].point, hostGetTrackPlane(), second);
+    return second - first;
+}
+
+bool insertTrackedBox(const Vec3& corner, const Vec3& diagonal) {
+    ObjectList* list = nullptr;
+    TextObject* text = txMakeTextBox(nullptr, 0, std::abs(diagonal.x), std::abs(diagonal.y), corner, &list);
+    if (!text) return false;
+    const Vec3 toTopLeft{std::min(diagonal.x, 0.0), std::max(diagonal.y, 0.0), 0};
+    moveOriginTo(*text, transformPoint(text->transform, toTopLeft));
+    CentreOneLine(*text);
+    hostInsertObjectList(list);
+    hostFinishTracking();
+    hostRegisterUndo([](MessageArg, MessageArg, MessageArg) { txTextClrSel(); }, text, 0, 0);
+    return true;
+}
+
+bool canBePicked(const ObjectHeader& object) {
+    return !object.hasFlag(OBJECT_REMOVED | OBJECT_HIDDEN | OBJECT_LOCKED) &&
+           (object.viewId == 0 || object.viewId == hostGetDrawViewId());
+}
+
+// A pixel is inside when it lies on the same side of all four edges.
+bool boxCovers(const TextObject& text, const PixelPoint& pixel) {
+    std::array<Vec3, 4> corners = boxCorners(text);
+    for (Vec3& corner : corners) {
+        PixelPoint mapped;
+        hostMapWorldToPixel(corner, mapped);
+        corner = {static_cast<double>(mapped.x), static_cast<double>(mapped.y), 0};
+    }
+    const Vec3 point{static_cast<double>(pixel.x), static_cast<double>(pixel.y), 0};
+    int onOneSide = 0;
+    for (int edge = 0; edge < 4; ++edge)
+        onOneSide += cross(point - corners[edge], corners[(edge + 1) % 4] - corners[edge]).z > 0;
+    return onOneSide == 0 || onOneSide == 4;
+}
+
+struct BoxSearch {
+    PixelPoint pixel;
+    bool found = false;
+};
+
+void testObject(ObjectHeader* object, void* context) {
+    BoxSearch& search = *static_cast<BoxSearch*>(context);
+    const TextObject* text = objectAs<TextObject>(object, kTextClassName);
+    if (text && canBePicked(*text) && boxCovers(*text, search.pixel)) search.found = true;
+}
+
+} // namespace
+
+int aText(const ScriptValue& attributes, ObjectList*& list) {
+    if (!attributes.isArray()) return ERR_TYPE;
+    const int count = hostGetArrayLength(attributes);
+    if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
+
+    const BoxRequest box = requestedBox(attributes);
+    TextObject* text = txMakeTextBox(nullptr, 0, box.width.value_or(kUnlimitedWidth), box.height, box.origin, &list);
+    if (!text) return OP_FAILED;
+    CentreOneLine(*text);
+    forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key, const ScriptValue& value) {
+        if (id == ATTR_STRING)
+            hostInsertText(text, converted.chars, converted.length);
+        else
+            hostSetObjectAttrValue(text, key, value);
+    });
+    if (double width; !box.width && txCalcWidth(text, &width) == 0) text->boxWidth = width;
+    return OP_OK;
+}
+
+void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
+                int promptLength, int& made) {
+    std::string procedure(viewOf(prompt, promptLength));
+    hostStartTracking(start, txFuncTextTrack, procedure.data(), kSecondCorner, txFuncTextDraw, operatorContext);
+    const std::span<const TrackPick> picks = trackPicks();
+    const std::optional<Vec3> onClick =
+        sizeOnClick ? std::optional(Vec3{std::abs(width), -std::abs(height), 0}) : std::nullopt;
+    const std::optional<Vec3> diagonal = trackedDiagonal(picks, onClick);
+    made = diagonal && insertTrackedBox(picks.front().point, *diagonal);
+}
+
+void aTextTest(const PixelPoint& pixel, int& found) {
+    PixelRect rect;
+    hostSetRect(rect, pixel.x, pixel.y, pixel.x, pixel.y);
+    BoxSearch search{pixel};
+    hostForEachObjectInRect(hostGetCurrentDocument(), testObject, &search, 0, rect, 0, 0);
+    found = search.found;
+}
+
+} // namespace texts
+
+void txFuncTextTrack(TrackPick* picks, int phase, const Vec3* previous, int, void* prompt) {
+    if (phase == texts::kFirstCorner) texts::showFirstCorner(picks[0].point, previous);
+    if (phase == texts::kSecondCorner) texts::showSecondCorner(picks[0].point, picks[1].point, previous);
+    hostExecFormattedScript("%d %s", phase, static_cast<const char*>(prompt));
+}
+
+void txFuncTextDraw(int phase) {
+    const std::span<const TrackPick> picks = trackPicks();
+    if (phase == kDrawErase && !picks.empty()) hostDrawHandleState(picks.front().point, kHandleAnchor, kDrawErase);
+}
