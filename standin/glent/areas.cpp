@@ -1,0 +1,128 @@
+// Erasing, moving and marking parts of a text's area. A rectangle covers the pixels from its rounded left and top
+// edges up to, but without, its rounded right and bottom ones, so neighbours neither overlap nor leave a gap.
+#include "common/attributes.h"
+#include "standin/glent/page.h"
+#include "standin/orvane/view/marks.h"
+#include "standin/orvane/view/screen.h"
+
+#include <optional>
+
+namespace glent {
+namespace {
+
+constexpr int kBlack = 0;
+
+// Moving by a fraction of a pixel would leave characters where no redraw puts them, and further off each time.
+constexpr double kWholePixelTolerance = 0.01;
+
+// The sine of the largest angle by which an axis may be turned and still count as level or upright.
+constexpr double kTurnTolerance = 1e-9;
+
+// The ends of the caret on the screen, as world points.
+std::optional<std::pair<Vec3, Vec3>> shownCaret;
+
+void fill(const PlacedText& text, int mode, double x, double y, double width, double height) {
+    if (!standin::isOutputWanted()) return;
+    const DrawingSequence sequence(mode);
+    hostSetPenColor(kBlack);
+    const std::vector<Vec3> loop = Page(text).rectangle(x, y, width, height);
+    standin::fillLoops({&loop, 1});
+}
+
+void toggleCaret(const std::pair<Vec3, Vec3>& ends) {
+    const DrawingSequence sequence;
+    hostSetDefaultDrawStyle();
+    hostSetDrawMode(kDrawXor);
+    drawLine(ends.first, ends.second);
+}
+
+bool isUnturned(const Page& page) {
+    return std::abs(page.right.y) < kTurnTolerance * page.right.x && std::abs(page.down.x) < kTurnTolerance * page.down.y;
+}
+
+PixelRect pixelsOf(const Page& page, double x, double y, double width, double height) {
+    const PixelPoint first = standin::nearestPixel(page.toScreen(x, y));
+    const PixelPoint end = standin::nearestPixel(page.toScreen(x + width, y + height));
+    return {first.x, first.y, end.x - 1, end.y - 1};
+}
+
+PixelRect viewRect() {
+    PixelRect rect;
+    hostViewStateToRect(hostGetCurrentView(), rect);
+    return rect;
+}
+
+PixelRect shifted(const PixelRect& rect, int dx, int dy) {
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+} // namespace
+} // namespace glent
+
+using namespace glent;
+
+void glentGetTextExtent(const PlacedText* object, double p0[2], double p1[2], double p2[2], double p3[2]) {
+    const std::vector<Vec3> corners = Page(*object).rectangle(0, 0, realAttribute(object, "width").value_or(0),
+                                                              realAttribute(object, "height").value_or(0));
+    double* const outputs[] = {p0, p1, p2, p3};
+    for (std::size_t i = 0; i < corners.size(); ++i) std::copy_n(worldToScreen(corners[i]).data(), 2, outputs[i]);
+}
+
+int glentIsSpanHidden(const PlacedText* object, double top, double bottom) {
+    if (!hostGetDrawFlag()) return 0;
+    const Page page(*object);
+    const PixelRect view = standin::grown(viewRect(), 1);
+    int above = 0, below = 0;
+    for (const int x : {view.left, view.right}) {
+        for (const int y : {view.top, view.bottom}) {
+            const Vec3 corner = standin::toScreenPoint({x, y}) - page.origin;
+            const double layoutY = cross(page.right, corner).z / cross(page.right, page.down).z;
+            above += layoutY < top;
+            below += layoutY > bottom;
+        }
+    }
+    return above == 4 || below == 4;
+}
+
+void glentEraseRect(const PlacedText* object, double x, double y, double width, double height) {
+    fill(*object, kDrawErase, x, y, width, height);
+}
+
+int glentMoveRect(const PlacedText* object, double x, double y, double width, double height, double dx, double dy) {
+    const Page page(*object);
+    const Vec3 shift = page.right * dx + page.down * dy;
+    const PixelPoint step = standin::nearestPixel(shift);
+    if (!isUnturned(page) || !(distance(shift, standin::toScreenPoint(step)) < kWholePixelTolerance)) return 0;
+
+    // Only what arrives in the view matters, and that must come from within the view.
+    const PixelRect view = viewRect(), inside{view.left, view.top, view.right - 1, view.bottom - 1};
+    const PixelRect source = standin::intersection(pixelsOf(page, x, y, width, height), shifted(inside, -step.x, -step.y));
+    if (source.left > source.right || source.top > source.bottom) return 1;
+    return standin::intersection(source, inside) == source && standin::movePixels(source, step.x, step.y);
+}
+
+void glentRefreshRect(const PlacedText* object, double x, double y, double width, double height) {
+    const std::vector<Vec3> corners = Page(*object).rectangle(x, y, width, height);
+    Bounds box = boundsOf(corners.front());
+    for (const Vec3& corner : corners) extend(box, corner);
+    hostInvalidateBox(box);
+}
+
+void glentMarkSelectionAlt(const PlacedText* object, double x, double y, double width, double height) {
+    fill(*object, kDrawXor, x, y, width, height);
+}
+
+void glentMarkSelection(const PlacedText* object, double x, double y, double width, double height) {
+    fill(*object, kDrawXor, x, y, width, height);
+}
+
+void glentDrawCaret(const PlacedText* object, double x, double bottom, int, double height) {
+    const Page page(*object);
+    shownCaret = {page.toWorld(x, bottom - height), page.toWorld(x, bottom)};
+    toggleCaret(*shownCaret);
+}
+
+void glentHideCaret(const PlacedText*) {
+    if (shownCaret) toggleCaret(*shownCaret);
+    shownCaret.reset();
+}
