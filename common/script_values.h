@@ -31,6 +31,12 @@ public:
         hostMakeNameValue(made.value, text);
         return made;
     }
+    // Takes over a value that is the caller's.
+    static OwnedValue adopt(const ScriptValue& value) {
+        OwnedValue owner;
+        owner.value = value;
+        return owner;
+    }
     // The top of the operand stack; null when it is empty.
     static OwnedValue pop() {
         OwnedValue popped;

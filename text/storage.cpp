@@ -1,5 +1,5 @@
-// After the generic part come the box, the text style, and for each paragraph its style, the carets that stand in
-// it, its runs and its characters.
+// After the generic part come the box, the text style, and for each paragraph its style, the carets that
+// stand in it, its runs and its characters.
 #include "text/storage.h"
 
 #include "common/streams.h"
@@ -11,6 +11,8 @@
 #include "text/styles.h"
 #include "text/text_class.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,8 @@ struct StoredBox {
     int paragraphCount;
 
     int stream(ObjectStream* stream) {
-        return hostStreamFields(stream, "16dxxs3dii", transform.data(), &width, &height, &flags, anchorPoint.data(),
-                                &anchorCode, &paragraphCount);
+        return hostStreamFields(stream, "16dxxs3dii", transform.data(), &width, &height, &flags,
+                                anchorPoint.data(), &anchorCode, &paragraphCount);
     }
 };
 
@@ -44,7 +46,9 @@ struct StoredParagraph {
     int runCount;
     int length;
 
-    int stream(ObjectStream* stream) { return hostStreamFields(stream, "iiii", &caretA, &caretB, &runCount, &length); }
+    int stream(ObjectStream* stream) {
+        return hostStreamFields(stream, "iiii", &caretA, &caretB, &runCount, &length);
+    }
 };
 
 // The characters follow a count of their own, which must repeat the paragraph's length.
@@ -61,7 +65,8 @@ int streamChars(ObjectStream* stream, char* chars, int length) {
 std::optional<int> storableParagraphCount(const TextObject& text) {
     int count = 0;
     for (const ParaRec* para = text.paraHead; para; para = text.after(para))
-        if (++count > kMaxStoredCount || para->length > kMaxParagraphLength || para->runs.count > kMaxStoredCount)
+        if (++count > kMaxStoredCount || para->length > kMaxParagraphLength ||
+            para->runs.count > kMaxStoredCount)
             return std::nullopt;
     return count;
 }
@@ -98,7 +103,8 @@ int writeText(const TextObject& text, ObjectStream* stream) {
     StreamTotal total;
     total += box.stream(stream);
     total += styleWrite(text.textStyle, stream);
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) total += writeParagraph(*para, stream);
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
+        total += writeParagraph(*para, stream);
     return total.result();
 }
 
@@ -148,7 +154,8 @@ private:
     bool readParagraph() {
         const StyleRef paraStyle(styleRead(stream_));
         StoredParagraph stored{};
-        if (!paraStyle || !take(stored.stream(stream_)) || stored.runCount < 0 || stored.length < 0) return false;
+        if (!paraStyle || !take(stored.stream(stream_)) || stored.runCount < 0 || stored.length < 0)
+            return false;
 
         std::vector<StyleRef> held;
         std::vector<StyleRun> runs;
@@ -192,7 +199,8 @@ int streamContents(TextObject& text, ObjectStream* stream, TextObject** slot) {
     const ScopeExit endStyles([&] { styleStreamEnd(stream); });
     StreamTotal total;
     total += passToParent(text, CM_STREAM, stream, slot);
-    if (!total.failed()) total += stream->isReading() ? TextReader(text, stream).read() : writeText(text, stream);
+    if (!total.failed())
+        total += stream->isReading() ? TextReader(text, stream).read() : writeText(text, stream);
     return total.result();
 }
 

@@ -8,6 +8,7 @@
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/run.h"
 #include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/text_editing.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 
@@ -23,6 +24,7 @@ void start() {
     registerListClass();
     registerShapeClasses();
     addObjectObserver({nullptr, forgetPickedObject});
+    addObjectObserver({nullptr, forgetEditedText});
 }
 
 void endCommand() {
@@ -33,6 +35,7 @@ void endCommand() {
 
 void reset() {
     failAllocationAfter(-1);
+    resetTextEditing();
     resetScripts();
     resetView();
     resetFiles();

@@ -13,6 +13,7 @@ namespace {
 
 struct TextEditing {
     bool doubleByte = false;
+    bool wasStarted = false;
     std::vector<ObjectHeader*> objects; // those that the keyboard works on; not held
 } editing;
 
@@ -24,7 +25,9 @@ int sendToText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 
 int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     const int answer = sendToText(object, message, a, b);
-    if (answer >= 0) editing.objects = {object};
+    if (answer < 0) return answer;
+    editing.objects = {object};
+    editing.wasStarted = true;
     return answer;
 }
 
@@ -40,7 +43,7 @@ void setDoubleByteText(bool doubleByte) { editing.doubleByte = doubleByte; }
 void forgetEditedText(ObjectHeader* object) { std::erase(editing.objects, object); }
 
 void resetTextEditing() {
-    if (!editing.objects.empty()) hostExecScript("aTextClrSel");
+    if (editing.wasStarted) hostExecScript("aTextClrSel");
     editing = {};
 }
 
@@ -65,7 +68,9 @@ int hostFinishTextBox(ObjectHeader* object) {
     return sendToText(object, CM_TEXT_END_EDIT);
 }
 
-void hostSetTextEditList(ObjectList* list) { editing.objects.assign(membersOf(list).begin(), membersOf(list).end()); }
+void hostSetTextEditList(ObjectList* list) {
+    editing.objects.assign(membersOf(list).begin(), membersOf(list).end());
+}
 
 int hostMoveCaret(ObjectHeader* object, int code) { return sendToText(object, CM_TEXT_MOVE_CARET, code); }
 
@@ -94,9 +99,15 @@ int hostGetTextChars(ObjectHeader* object, char** chars, int* length, int flags)
     return sendToText(object, CM_TEXT_GET_STRING, chars, length, flags);
 }
 
-int hostGetTextStyle(ObjectHeader* object, StyleRecord** style) { return sendToText(object, CM_GET_TEXT_STYLE, style); }
-int hostGetParaStyle(ObjectHeader* object, StyleRecord** style) { return sendToText(object, CM_GET_PARA_STYLE, style); }
-int hostGetCharStyle(ObjectHeader* object, StyleRecord** style) { return sendToText(object, CM_GET_CHAR_STYLE, style); }
+int hostGetTextStyle(ObjectHeader* object, StyleRecord** style) {
+    return sendToText(object, CM_GET_TEXT_STYLE, style);
+}
+int hostGetParaStyle(ObjectHeader* object, StyleRecord** style) {
+    return sendToText(object, CM_GET_PARA_STYLE, style);
+}
+int hostGetCharStyle(ObjectHeader* object, StyleRecord** style) {
+    return sendToText(object, CM_GET_CHAR_STYLE, style);
+}
 
 int hostSetTextStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
     return sendToText(object, CM_SET_TEXT_STYLE_ATTR, &key, &value);

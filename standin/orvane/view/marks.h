@@ -46,6 +46,9 @@ struct Mark {
 
 // Drawing that the host's own classes and companion modules need beyond host/drawing.h.
 
+// False when a mark would go nowhere, so that it need not be made.
+STANDIN_API bool isOutputWanted();
+
 // Fills closed loops of world points by the even-odd rule, in the pen's colour and mode.
 STANDIN_API void fillLoops(std::span<const std::vector<Vec3>> loops);
 

@@ -16,9 +16,6 @@ void emit(const Mark& mark);
 // A mark for a rectangle, with the pen in force.
 Mark rectangleMark(MarkKind kind, const PixelRect& rect);
 
-// False when a mark would go nowhere, so that it need not be made.
-bool isOutputWanted();
-
 // True while draw hooks take the place of painting.
 bool isHooked();
 void callHook(int kind, const void* point);
