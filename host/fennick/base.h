@@ -12,7 +12,7 @@
 
 #if !defined(_WIN32)
 #define FENNICK_API __attribute__((visibility("default")))
-#elif defined(BUILDING_FENNICK)
+#elif defined(Fennick_EXPORTS)
 #define FENNICK_API __declspec(dllexport)
 #else
 #define FENNICK_API __declspec(dllimport)

@@ -120,16 +120,16 @@ public:
     // plane, into loops: the outer one first, then the holes. A curve runs along its loop if its orientation
     // is FK_SAME, and may start up to `tolerance` from the end of the one before; edges are fitted to that
     // tolerance too. Each of `points` (u, v, 0) becomes a lone vertex. The face's normal is the surface's if
-    // `orientation` is FK_SAME. With `orientLoops` a loop may run either way; without, an outer loop that runs
-    // clockwise or a hole that does not is refused. With `confine`, a loop that leaves `domain` is refused.
-    // The curves stay the caller's. The surface is taken as by FkBrep::CreateFaceFromSurface.
+    // `orientation` is FK_SAME. With `orientLoops` a loop may run either way; without, an outer loop that
+    // runs clockwise or a hole that does not is refused. With `confine`, a loop that leaves `domain` is
+    // refused. The curves stay the caller's. The surface is taken as by FkBrep::CreateFaceFromSurface.
     static FkStatus TrimSurfaceWithParameterSpaceCurves(
         FkContext& context, FkRegion* region, double tolerance, const FkTA<unsigned long>& loopCounts,
         const FkTA<FkBSplineCurve*>& curves, const FkTA<FkOrientation>& orientations,
         const FkTA<FkVector3d>& points, FkBSplineSurface* surface, const FkExtent2d& domain,
         FkOrientation orientation, bool orientLoops, bool confine);
 
-    // Makes sure that the face lies to the left of its loops. FK_FAILURE if they enclose nothing.
+    // Makes sure that the face lies to the left of its loops. FK_FAILURE for null.
     static FkStatus FixTrimLoopOrientation(FkFace* face);
 };
 

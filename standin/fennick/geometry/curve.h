@@ -1,0 +1,47 @@
+// Rational B-spline curves, in space or in a surface's parameter plane.
+#pragma once
+
+#include "standin/fennick/geometry/knots.h"
+
+namespace fennick {
+
+struct CurvePoint {
+    Vec3 point, derivative;
+};
+
+struct Curve {
+    Knots knots;
+    std::vector<Vec4> points;
+    bool rational = false;
+    int dimension = 3;
+
+    static Curve line(const Vec3& from, const Vec3& to, const Interval& domain = {0, 1});
+
+    Interval domain() const { return knots.domain(); }
+    CurvePoint evaluate(double t) const;
+    Vec3 at(double t) const { return evaluate(t).point; }
+    // The ends of a clamped curve, which all are that the kernel keeps.
+    Vec3 start() const { return points.front().projected(); }
+    Vec3 end() const { return points.back().projected(); }
+    // The derivative just beside t, on the side of `towards`.
+    Vec3 derivativeBeside(double t, double towards) const;
+
+    // Holds the control points, and so the curve.
+    Bounds bounds() const { return boxAround(points); }
+    double length(const Interval& range, int minPieces) const;
+    // Whether it runs from its start to its end, without turning back, within the tolerance of the chord.
+    bool isStraight(double tolerance) const;
+    // The domain's ends and the knots between them at which it is less smooth than required.
+    std::vector<double> breaksBelow(FkContinuity required) const;
+
+    // The exact, clamped piece over a range that is not empty, with the same parameters.
+    Curve segment(const Interval& range) const;
+    void reverse();
+    void reparameterize(const Interval& newDomain);
+    void transform(const Motion& motion);
+};
+
+// A curve of one degree less within the tolerance, measured by shape or at equal parameters; or none.
+std::optional<Curve> reduceDegree(const Curve& curve, double tolerance, bool byShape);
+
+} // namespace fennick

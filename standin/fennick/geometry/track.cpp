@@ -1,0 +1,153 @@
+#include "standin/fennick/geometry/track.h"
+
+namespace fennick {
+namespace {
+
+// Between the two halves of a chord: a circle gets 32 chords.
+constexpr double kMaxBend = 7 * kDegree;
+constexpr int kMaxDepth = 8;
+
+// Below this sine two curves count as touching, since fitting errors then decide whether they cross.
+constexpr double kMinCrossingSine = 1e-3;
+
+// The fractions at which the projections of two chords come closest.
+std::array<double, 2> closestFractions(const Chord& first, const Chord& second) {
+    const Vec3 a = flat(first.from), b = flat(first.to), c = flat(second.from), d = flat(second.to);
+    if (segmentsCross(a, b, c, d)) {
+        const double determinant = crossXY(b - a, d - c);
+        return {crossXY(c - a, d - c) / determinant, crossXY(c - a, b - a) / determinant};
+    }
+    const std::array<double, 2> choices[] = {{0, fractionAlong(a, c, d)},
+                                             {1, fractionAlong(b, c, d)},
+                                             {fractionAlong(c, a, b), 0},
+                                             {fractionAlong(d, a, b), 1}};
+    return std::ranges::min(choices, {}, [&](const std::array<double, 2>& fractions) {
+        return distanceSquared(lerp(a, b, fractions[0]), lerp(c, d, fractions[1]));
+    });
+}
+
+// Inside the range, so that at a corner the derivative is the chord's own and not its successor's.
+double insideOf(const Interval& range, double t) {
+    return std::max(range.min, std::min(t, std::nextafter(range.max, range.min)));
+}
+
+} // namespace
+
+Track::Track(Path exactPath, std::span<const double> seeds) : evaluate(std::move(exactPath)) {
+    Vec3 from = at(seeds.front());
+    for (std::size_t i = 1; i < seeds.size(); ++i) {
+        const Vec3 to = at(seeds[i]);
+        follow({{seeds[i - 1], seeds[i]}, from, to, 0}, 0);
+        from = to;
+    }
+}
+
+Track::Track(const Curve& curve)
+    : Track([&curve](double t) { return curve.evaluate(t); },
+            subdivided(curve.knots.breaks(), std::max(1, curve.knots.degree - 1))) {}
+
+void Track::follow(Chord chord, int depth) {
+    const double half = middle(chord.range);
+    const Vec3 centre = at(half);
+    const double sag = distanceToSegment(centre, chord.from, chord.to);
+    if (depth < kMaxDepth && sag > noiseAt(centre) &&
+        angleBetween(centre - chord.from, chord.to - centre) > kMaxBend) {
+        follow({{chord.range.min, half}, chord.from, centre, 0}, depth + 1);
+        follow({{half, chord.range.max}, centre, chord.to, 0}, depth + 1);
+        return;
+    }
+    // The path may stray further elsewhere, most of all where it has an inflection.
+    const double quarterSag = distanceToSegment(at((chord.range.min + half) / 2), chord.from, chord.to);
+    chord.margin = 2 * std::max(sag, quarterSag) + noiseAt(centre);
+    polyline.push_back(chord);
+}
+
+double Track::closest(const Vec3& point) const {
+    double reach = HUGE_VAL;
+    for (const Chord& chord : polyline)
+        reach = std::min(reach, distanceToSegment(point, chord.from, chord.to) + chord.margin);
+
+    double best = domain().min, bestDistance = HUGE_VAL;
+    for (const Chord& chord : polyline) {
+        if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach) continue;
+        const double seed =
+            std::lerp(chord.range.min, chord.range.max, fractionAlong(point, chord.from, chord.to));
+        const double t = refineClosest(evaluate, point, seed, chord.range);
+        if (const double away = distance(at(t), point); away < bestDistance) {
+            best = t;
+            bestDistance = away;
+            reach = std::min(reach, away);
+        }
+    }
+    return best;
+}
+
+void Track::splitAtExtremes(int axis) {
+    const auto slope = [&](double t) { return evaluate(t).derivative[axis]; };
+    std::vector<Chord> result;
+    for (Chord chord : polyline) {
+        const double low = chord.range.min, high = insideOf(chord.range, chord.range.max);
+        if (slope(low) * slope(high) < 0) {
+            const double turn = findRoot(slope, low, high);
+            const Vec3 extreme = at(turn);
+            result.push_back({{low, turn}, chord.from, extreme, chord.margin});
+            chord = {{turn, chord.range.max}, extreme, chord.to, chord.margin};
+        }
+        result.push_back(chord);
+    }
+    polyline = std::move(result);
+}
+
+// Gauss-Newton; a step that brings the path no nearer is halved.
+double refineClosest(const Path& path, const Vec3& point, double t, const Interval& range) {
+    // A path may stand still at its end, where Newton's method would too.
+    constexpr double kEndOffset = 1e-9;
+    const double offset = kEndOffset * width(range);
+    t = std::min(std::max(t, range.min + offset), range.max - offset);
+    CurvePoint here = path(t);
+    double damping = 1;
+    for (int round = 0; round < 80 && lengthSquared(here.derivative) > 0; ++round) {
+        const double full = dot(point - here.point, here.derivative) / lengthSquared(here.derivative);
+        const double next = clampTo(range, t + damping * std::clamp(full, -width(range), width(range)));
+        const CurvePoint there = path(insideOf(range, next));
+        const bool arrived = distance(there.point, here.point) <= noiseAt(point);
+        if (distanceSquared(there.point, point) <= distanceSquared(here.point, point)) {
+            t = next;
+            here = there;
+            damping = 1;
+        } else {
+            damping /= 2;
+        }
+        if (arrived) break;
+    }
+    return t;
+}
+
+std::optional<std::array<double, 2>> projectedCrossing(const Path& first, const Chord& firstChord,
+                                                       const Path& second, const Chord& secondChord) {
+    const auto [alongFirst, alongSecond] = closestFractions(firstChord, secondChord);
+    const Vec3 gap = lerp(firstChord.from, firstChord.to, alongFirst) -
+                     lerp(secondChord.from, secondChord.to, alongSecond);
+    if (length(flat(gap)) > firstChord.margin + secondChord.margin) return std::nullopt;
+
+    double s = std::lerp(firstChord.range.min, firstChord.range.max, alongFirst);
+    double t = std::lerp(secondChord.range.min, secondChord.range.max, alongSecond);
+    for (int round = 0; round < 12; ++round) {
+        s = insideOf(firstChord.range, s);
+        t = insideOf(secondChord.range, t);
+        const CurvePoint a = first(s), b = second(t);
+        const Vec3 miss = flat(b.point - a.point);
+        const double determinant = crossXY(a.derivative, b.derivative);
+        if (length(miss) <= 100 * noiseAt(a.point)) {
+            const double speeds = length(flat(a.derivative)) * length(flat(b.derivative));
+            if (std::abs(determinant) < kMinCrossingSine * speeds) break;
+            return std::array{s, t};
+        }
+        if (determinant == 0) break;
+        s += crossXY(miss, b.derivative) / determinant;
+        t += crossXY(miss, a.derivative) / determinant;
+    }
+    return std::nullopt;
+}
+
+} // namespace fennick

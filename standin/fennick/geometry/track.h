@@ -1,0 +1,54 @@
+// A curve together with a polyline that follows it: the polyline finds places roughly, the curve exactly.
+#pragma once
+
+#include "standin/fennick/geometry/curve.h"
+
+#include <functional>
+
+namespace fennick {
+
+using Path = std::function<CurvePoint(double)>;
+
+// A segment of a track's polyline.
+struct Chord {
+    Interval range;
+    Vec3 from, to;
+    double margin; // the path keeps within this distance
+
+    Bounds bounds() const { return widened(boxAround(from, to), margin); }
+};
+
+class Track {
+public:
+    // Starts from the ascending seeds and halves until the path turns little along each chord.
+    Track(Path exactPath, std::span<const double> seeds);
+    // The curve must outlive the track.
+    explicit Track(const Curve& curve);
+
+    const Path& path() const { return evaluate; }
+    Vec3 at(double t) const { return evaluate(t).point; }
+    Interval domain() const { return {polyline.front().range.min, polyline.back().range.max}; }
+    const std::vector<Chord>& chords() const { return polyline; }
+
+    // The parameter of the point nearest to one that lies on or near the path. Linear in the chords.
+    double closest(const Vec3& point) const;
+    double distanceTo(const Vec3& point) const { return distance(at(closest(point)), point); }
+    // Divides the chords so that along each of them the coordinate only rises or only falls.
+    void splitAtExtremes(int axis);
+
+private:
+    void follow(Chord chord, int depth);
+
+    Path evaluate;
+    std::vector<Chord> polyline;
+};
+
+// Moves the parameter t, within the range, to where the path is nearest to the point.
+double refineClosest(const Path& path, const Vec3& point, double t, const Interval& range);
+
+// The parameters at which two paths cross in the xy projection, along the given chords. Paths that only touch
+// or run together do not cross.
+std::optional<std::array<double, 2>> projectedCrossing(const Path& first, const Chord& firstChord,
+                                                       const Path& second, const Chord& secondChord);
+
+} // namespace fennick

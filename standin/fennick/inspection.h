@@ -1,0 +1,47 @@
+// What tests may see of the kernel beyond its interface.
+#pragma once
+
+#include "host/fennick/display.h"
+
+namespace fennick {
+
+// The codes given to fkos_ErrorMessage since the last call, oldest first.
+FENNICK_API std::vector<int> takeErrors();
+
+// The objects made with `new (context)` and not yet deleted, in all contexts.
+FENNICK_API std::size_t liveBlockCount();
+
+// How often FkTess::DoTessellation has run.
+FENNICK_API std::size_t tessellationCount();
+
+struct Style {
+    Vec3 color{0, 0, 0};
+    double lineWidth = 1, pointSize = 1;
+    bool lit = false, smooth = true;
+    bool operator==(const Style&) const = default;
+};
+
+enum class Shape { Point, Polyline, Polygon };
+
+struct Primitive {
+    Shape shape;
+    Style style;
+    FkDisplayList list; // 0 outside a list
+    std::vector<Vec3> points, normals;
+};
+
+// While one exists, the graphics layer's output goes to it and not to OpenGL. It starts from the default
+// style.
+class FENNICK_API GraphicsRecorder {
+public:
+    GraphicsRecorder();
+    GraphicsRecorder(const GraphicsRecorder&) = delete;
+    GraphicsRecorder& operator=(const GraphicsRecorder&) = delete;
+    ~GraphicsRecorder();
+
+    std::vector<Primitive> primitives;
+    int listsOpened = 0, listsClosed = 0;
+    FkDisplayList openList = 0;
+};
+
+} // namespace fennick

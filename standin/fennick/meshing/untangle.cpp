@@ -1,0 +1,127 @@
+// Prepares constraints for the sweep, which cannot take crossings, overlaps or points on a constraint.
+#include "standin/fennick/geometry/box_index.h"
+#include "standin/fennick/meshing/planar_mesh.h"
+
+namespace fennick {
+namespace {
+
+// A crossing, once snapped, is this near to both its constraints (half a grid cell's diagonal, rounded up).
+constexpr double kReach = 0.75;
+constexpr int kMaxRounds = 64;
+// Loops that cross more often than this are not a drawing of anything.
+constexpr std::size_t kMaxCrossings = 20000;
+
+std::vector<Constraint> merged(std::vector<Constraint> constraints) {
+    for (Constraint& constraint : constraints)
+        if (constraint.from > constraint.to)
+            constraint = {constraint.to, constraint.from, -constraint.winding};
+    std::ranges::sort(constraints, {}, [](const Constraint& each) { return pairKey(each.from, each.to); });
+    std::vector<Constraint> result;
+    for (const Constraint& constraint : constraints) {
+        if (!result.empty() && result.back().from == constraint.from && result.back().to == constraint.to)
+            result.back().winding += constraint.winding;
+        else if (constraint.from != constraint.to)
+            result.push_back(constraint);
+    }
+    return result;
+}
+
+// Both pieces of a split there are shorter than the whole, so splitting comes to an end.
+bool liesOn(const Vec3& point, const Vec3& a, const Vec3& b) {
+    return dot(a - point, b - point) < 0 && std::abs(orientation(a, b, point)) <= kReach * distance(a, b);
+}
+
+class Round {
+public:
+    Round(std::vector<Vec3>& allPoints, std::vector<int>& allRepresentatives, std::span<const Constraint> all)
+        : points(allPoints), representatives(allRepresentatives), constraints(all), boxes(boxesOf(all)),
+          index(boxes), splitAt(all.size(), PlanarMesh::kNone) {}
+
+    // The constraints, each split at one point at most; none if all was in order.
+    std::optional<std::vector<Constraint>> run() {
+        findPointsOnConstraints();
+        if (!found) findCrossings();
+        if (!found) return std::nullopt;
+        std::vector<Constraint> result;
+        for (int i = 0; i < countOf(constraints); ++i) {
+            const auto [from, to, winding] = constraints[i];
+            const int centre = splitAt[i] == PlanarMesh::kNone ? to : splitAt[i];
+            result.insert(result.end(), {{from, centre, winding}, {centre, to, winding}});
+        }
+        return result;
+    }
+
+private:
+    std::vector<Bounds> boxesOf(std::span<const Constraint> all) const {
+        std::vector<Bounds> result;
+        for (const Constraint& each : all)
+            result.push_back(widened(boxAround(points[each.from], points[each.to]), 1));
+        return result;
+    }
+
+    // Of several points the most central is taken, so that the rounds grow with their logarithm.
+    void mark(int constraint, int point) {
+        const Vec3 centre = midpoint(boxes[constraint].min, boxes[constraint].max);
+        int& chosen = splitAt[constraint];
+        if (chosen == PlanarMesh::kNone || distance(points[point], centre) < distance(points[chosen], centre))
+            chosen = point;
+        found = true;
+    }
+
+    void findPointsOnConstraints() {
+        for (int point = 0; point < countOf(points); ++point) {
+            if (representatives[point] != point) continue;
+            for (const int i : index.find(boundsOf(points[point])))
+                if (liesOn(points[point], points[constraints[i].from], points[constraints[i].to]))
+                    mark(i, point);
+        }
+    }
+
+    void findCrossings() {
+        for (int i = 0; i < countOf(constraints); ++i) {
+            const Vec3 a = points[constraints[i].from], b = points[constraints[i].to];
+            for (const int j : index.find(boxes[i])) {
+                const Vec3 c = points[constraints[j].from], d = points[constraints[j].to];
+                if (j <= i || !segmentsCross(a, b, c, d)) continue;
+                const int crossing = pointAt(lerp(a, b, crossXY(c - a, d - c) / crossXY(b - a, d - c)));
+                mark(i, crossing);
+                mark(j, crossing);
+                break;
+            }
+        }
+    }
+
+    int pointAt(const Vec3& exact) {
+        const Vec3 snapped{std::round(exact.x), std::round(exact.y), 0};
+        const int point = static_cast<int>(std::ranges::find(points, snapped) - points.begin());
+        if (point == countOf(points)) {
+            points.push_back(snapped);
+            representatives.push_back(point);
+        }
+        return point;
+    }
+
+    std::vector<Vec3>& points;
+    std::vector<int>& representatives;
+    std::span<const Constraint> constraints;
+    std::vector<Bounds> boxes;
+    BoxIndex index;
+    std::vector<int> splitAt;
+    bool found = false;
+};
+
+} // namespace
+
+std::optional<std::vector<Constraint>> untangle(std::vector<Vec3>& points, std::vector<int>& representatives,
+                                                std::vector<Constraint> constraints) {
+    const std::size_t mostPoints = points.size() + kMaxCrossings;
+    for (int round = 0; round < kMaxRounds && points.size() <= mostPoints; ++round) {
+        constraints = merged(std::move(constraints));
+        auto next = Round(points, representatives, constraints).run();
+        if (!next) return constraints;
+        constraints = std::move(*next);
+    }
+    return std::nullopt;
+}
+
+} // namespace fennick

@@ -1,0 +1,267 @@
+// Pairs of facets give points near each curve. From there the curve is traced on the two true surfaces, which
+// unlike chaining the facets' own crossings does not mind a curve that runs through mesh points or along
+// sides.
+#include "standin/fennick/topology/intersection.h"
+
+#include "standin/fennick/geometry/fitting.h"
+#include "standin/fennick/geometry/least_squares.h"
+#include "standin/fennick/meshing/facet_index.h"
+#include "standin/fennick/topology/trimming.h"
+
+#include <map>
+
+namespace fennick {
+namespace {
+
+// Surfaces that meet at a smaller angle (as a sine) are tangent: their gaps decide where they cross.
+constexpr double kMinSeedSine = 0.01;
+constexpr std::size_t kMaxSteps = 20000;
+
+using ParameterPair = std::array<Vec3, 2>;
+
+// A point on both surfaces.
+struct Meeting {
+    ParameterPair uv;
+    Vec3 point;
+    Vec3 direction; // the cross product of the unit normals
+};
+
+// The plane in which a meeting is looked for. With a zero normal, anywhere.
+struct Section {
+    Vec3 origin{}, normal{};
+};
+
+struct Side {
+    Face* face;
+    const TrimRegion* region;
+};
+
+class FacePair {
+public:
+    FacePair(const std::array<Side, 2>& both, double curveTolerance, double angle)
+        : sides(both), tolerance(curveTolerance), maxTurn(angle / 2),
+          maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
+
+    // Traces the curve near these parameters, unless it is known already.
+    void traceFrom(const ParameterPair& guess) {
+        const auto seed = settle(guess, {});
+        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(seed->point)) return;
+        const std::vector<Meeting> chain = trace(*seed);
+        if (chain.size() < 2) return;
+        tracks.emplace_back(curves.emplace_back(fit(chain)).inSpace);
+    }
+
+    void insertEdges() const {
+        for (const Crossing& curve : curves) {
+            std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
+            std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
+            cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
+            for (std::size_t i = 1; i < cuts.size(); ++i) insertPiece(curve, {cuts[i - 1], cuts[i]});
+        }
+    }
+
+private:
+    // All three have the same parameter, which is nearly the arc length.
+    struct Crossing {
+        Curve inSpace;
+        std::array<Curve, 2> onFace;
+    };
+
+    static double sizeOf(const Side& side) {
+        const Bounds& box = side.region->box();
+        const Vec3 centre = midpoint(box.min, box.max);
+        Bounds image = boundsOf(side.face->surface().at(centre));
+        for (int corner = 0; corner < 4; ++corner)
+            for (const double share : {0.5, 1.0})
+                extend(image, side.face->surface().at(lerp(centre, cornerOf(box, corner), share)));
+        return diagonal(image);
+    }
+
+    const Surface& surface(int side) const { return sides[side].face->surface(); }
+    double precisionAt(const Vec3& point) const { return 1e-3 * tolerance + noiseAt(point); }
+
+    bool isKnown(const Vec3& point) const {
+        return std::ranges::any_of(
+            tracks, [&](const Track& track) { return track.distanceTo(point) <= 4 * tolerance; });
+    }
+
+    // Newton's method on both surfaces at once, kept inside the faces' parameter boxes.
+    std::optional<Meeting> settle(ParameterPair uv, const Section& section) const {
+        double lastMiss = HUGE_VAL;
+        for (int round = 0; round < 50; ++round) {
+            for (const int side : {0, 1}) uv[side] = clampTo(sides[side].region->box(), uv[side]);
+            const SurfacePoint a = surface(0).evaluate(uv[0]), b = surface(1).evaluate(uv[1]);
+            const Vec4 target{b.point - a.point, dot(section.origin - a.point, section.normal)};
+            const double miss = length(target.xyz) + std::abs(target.w);
+            if (miss <= precisionAt(a.point))
+                return Meeting{uv, a.point, cross(surface(0).normal(uv[0]), surface(1).normal(uv[1]))};
+            if (round > 2 && miss > 0.9 * lastMiss) break;
+            lastMiss = miss;
+
+            const auto ofFirst = [&](const Vec3& slope) { return Vec4{slope, dot(slope, section.normal)}; };
+            const auto step = newtonStep({ofFirst(a.derivative[0]), ofFirst(a.derivative[1]),
+                                          Vec4{-b.derivative[0], 0}, Vec4{-b.derivative[1], 0}},
+                                         target);
+            uv[0] += {step[0], step[1], 0};
+            uv[1] += {step[2], step[3], 0};
+        }
+        return std::nullopt;
+    }
+
+    // The meeting one step on, with its direction the way of travel; none if the step is too bold.
+    std::optional<Meeting> advance(const Meeting& from, double step) const {
+        const Vec3 heading = unit(from.direction), aim = from.point + heading * step;
+        auto next = settle(from.uv, {aim, heading});
+        if (!next || next->direction == Vec3{}) return std::nullopt;
+        if (dot(next->direction, heading) < 0) next->direction = -next->direction;
+        if (angleBetween(next->direction, heading) > maxTurn ||
+            distance(next->point, aim) > maxTurn * step + precisionAt(aim))
+            return std::nullopt;
+        return next;
+    }
+
+    // The short steps that close in on an end only move the chain's last point.
+    void extendChain(std::vector<Meeting>& chain, const Meeting& next) const {
+        if (chain.size() > 1) {
+            const Meeting &before = chain[chain.size() - 2], &last = chain.back();
+            if (distance(last.point, next.point) < 0.6 * distance(before.point, last.point) &&
+                distance(before.point, next.point) < 2 * maxStep &&
+                angleBetween(before.direction, next.direction) < 2 * maxTurn)
+                chain.pop_back();
+        }
+        chain.push_back(next);
+    }
+
+    bool isClosed(const std::vector<Meeting>& chain) const {
+        return chain.size() > 2 && distance(chain.front().point, chain.back().point) <= kFitShare * tolerance;
+    }
+
+    // Steps on until the curve closes or no step succeeds: at the side of a parameter box, or at a crease.
+    std::vector<Meeting> march(const Meeting& start) const {
+        std::vector<Meeting> chain{start};
+        double step = maxStep / 2;
+        for (std::size_t i = 0; i < kMaxSteps && step > 4 * precisionAt(start.point) && !isClosed(chain);
+             ++i) {
+            const Meeting& here = chain.back();
+            const Vec3 home = start.point - here.point;
+            if (const double ahead = dot(home, unit(here.direction));
+                ahead > tolerance && ahead < step && length(home) < 1.1 * ahead)
+                step = ahead;
+            if (const auto next = advance(here, step)) {
+                extendChain(chain, *next);
+                step = std::min(1.5 * step, maxStep);
+            } else {
+                step /= 2;
+            }
+        }
+        return chain;
+    }
+
+    std::vector<Meeting> trace(Meeting seed) const {
+        const std::vector<Meeting> ahead = march(seed);
+        if (isClosed(ahead)) return ahead;
+        seed.direction = -seed.direction;
+        std::vector<Meeting> all = march(seed);
+        std::ranges::reverse(all);
+        all.insert(all.end(), ahead.begin() + 1, ahead.end());
+
+        // A seed next to an end leaves steps that are too short to have a direction.
+        std::vector<Meeting> chain{all.front()};
+        for (const Meeting& meeting : all)
+            if (distance(meeting.point, chain.back().point) > tolerance) chain.push_back(meeting);
+        chain.back() = all.back();
+        return chain;
+    }
+
+    Crossing fit(const std::vector<Meeting>& chain) const {
+        std::vector<Vec3> corners;
+        for (const Meeting& meeting : chain) corners.push_back(meeting.point);
+        const std::vector<double> breaks = distancesAlong(corners);
+
+        std::map<double, Meeting> known; // the three fits ask for much the same points
+        const auto meetingAt = [&](double t) -> const Meeting& {
+            const auto [entry, isNew] = known.try_emplace(t);
+            if (!isNew) return entry->second;
+            const auto [i, fraction] = placeAt(breaks, t);
+            const Meeting &a = chain[i], &b = chain[i + 1];
+            const Meeting guess{{lerp(a.uv[0], b.uv[0], fraction), lerp(a.uv[1], b.uv[1], fraction)},
+                                lerp(a.point, b.point, fraction),
+                                {}};
+            return entry->second = settle(guess.uv, {guess.point, unit(b.point - a.point)}).value_or(guess);
+        };
+
+        Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
+                       {}};
+        for (const int side : {0, 1}) {
+            double stretch = 0;
+            for (const Meeting& meeting : chain)
+                for (const Vec3& slope : surface(side).evaluate(meeting.uv[side]).derivative)
+                    stretch = std::max(stretch, length(slope));
+            curve.onFace[side] = fitCurve([&](double t) { return meetingAt(t).uv[side]; }, breaks,
+                                          kFitShare * tolerance / stretch);
+        }
+        return curve;
+    }
+
+    // A face whose border the piece follows has that edge already.
+    void insertPiece(const Crossing& curve, const Interval& range) const {
+        std::array<Place, 2> places{};
+        for (const int side : {0, 1}) {
+            places[side] = sides[side].region->locate(curve.onFace[side].at(middle(range)), tolerance);
+            if (places[side] == Place::Outside) return;
+        }
+        for (const int side : {0, 1})
+            if (places[side] == Place::Inside)
+                addInnerEdge(*sides[side].face, curve.onFace[side].segment(range),
+                             curve.inSpace.segment(range));
+    }
+
+    std::array<Side, 2> sides;
+    double tolerance, maxTurn, maxStep;
+    std::deque<Crossing> curves;
+    std::vector<Track> tracks;
+};
+
+// Where a side of one facet passes through the other, give or take their margins.
+std::optional<Vec3> nearCrossing(const Facet& a, const Facet& b, double tolerance) {
+    for (const auto& [cutter, target] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 &from = cutter->corners[i], &to = cutter->corners[(i + 1) % 3];
+            if (const auto inside = target->clip(from, to, cutter->margin + tolerance))
+                return lerp(from, to, middle(*inside));
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Face*> facesOf(Body& body) {
+    std::vector<Face*> faces;
+    for (Face& face : body.faces) faces.push_back(&face);
+    return faces;
+}
+
+} // namespace
+
+bool insertIntersections(Body& first, Body& second, double tolerance, double angle) {
+    const FacetIndex &ours = first.facets(), &theirs = second.facets();
+    const bool complete = ours.mesh().complete && theirs.mesh().complete;
+    if (!ours.bounds() || !theirs.bounds() || !overlap(widened(*ours.bounds(), tolerance), *theirs.bounds()))
+        return complete;
+
+    const std::vector<Face*> ourFaces = facesOf(first), theirFaces = facesOf(second);
+    std::map<std::pair<int, int>, FacePair> pairs;
+    for (const Facet& a : ours.facets()) {
+        for (const Facet* b : theirs.meeting(widened(a.bounds(), tolerance))) {
+            const auto point = nearCrossing(a, *b, tolerance);
+            if (!point) continue;
+            const std::array sides{Side{ourFaces[a.face], &ours.region(a)},
+                                   Side{theirFaces[b->face], &theirs.region(*b)}};
+            FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
+            pair.traceFrom({a.parametersNear(*point), b->parametersNear(*point)});
+        }
+    }
+    for (const auto& [faces, pair] : pairs) pair.insertEdges();
+    return complete;
+}
+
+} // namespace fennick

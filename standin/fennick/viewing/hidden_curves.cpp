@@ -1,0 +1,256 @@
+// A curve can appear or vanish only where it passes behind another, behind the end of another, or through a
+// face. It is cut at all those places, and one ray decides each piece. Every search goes through a spatial
+// index.
+#include "standin/fennick/viewing/hidden_curves.h"
+
+#include "standin/fennick/geometry/least_squares.h"
+#include "standin/fennick/meshing/facet_index.h"
+#include "standin/fennick/viewing/silhouettes.h"
+
+#include <utility>
+
+namespace fennick {
+namespace {
+
+// An edge or a silhouette.
+struct Candidate {
+    Candidate(Curve ownCurve, std::vector<const Face*> ownFaces)
+        : curve(std::move(ownCurve)), track(curve), faces(std::move(ownFaces)) {}
+
+    Curve curve;
+    Track track;
+    std::vector<const Face*> faces; // that it lies on
+    std::vector<double> cuts;
+};
+
+// The parameters at which the projection turns back on itself.
+std::vector<double> cuspsOf(const Candidate& candidate) {
+    const Curve& curve = candidate.curve;
+    std::vector<double> cusps;
+    double previous = curve.domain().min;
+    Vec3 heading{};
+    for (const Chord& chord : candidate.track.chords()) {
+        for (const double fraction : {1e-6, 0.5, 1 - 1e-6}) {
+            const double t = std::lerp(chord.range.min, chord.range.max, fraction);
+            const Vec3 next = flat(curve.evaluate(t).derivative);
+            const auto progress = [&](double s) { return dot(curve.evaluate(s).derivative, heading); };
+            if (dot(next, heading) < 0) cusps.push_back(findRoot(progress, previous, t));
+            previous = t;
+            heading = next;
+        }
+    }
+    return cusps;
+}
+
+// Newton's method for the parameter at which the curve meets the surface, within the range.
+std::optional<double> piercing(const Curve& curve, const Interval& range, double t, const Surface& surface,
+                               Vec3 uv) {
+    for (int round = 0; round < 12; ++round) {
+        const CurvePoint onCurve = curve.evaluate(t);
+        const SurfacePoint onSurface = surface.evaluate(uv);
+        const Vec3 miss = onCurve.point - onSurface.point;
+        // A curve that runs in the surface is no nearer to a change here than anywhere else.
+        if (std::abs(dot(unit(onCurve.derivative), onSurface.normal())) < 1e-6) break;
+        if (length(miss) <= 1e3 * noiseAt(onCurve.point)) return t;
+        const auto step = newtonStep({Vec4{onSurface.derivative[0], 0}, Vec4{onSurface.derivative[1], 0},
+                                      Vec4{-onCurve.derivative, 0}, Vec4{}},
+                                     {miss, 0});
+        const double next = clampTo(range, t + step[2]);
+        if (round > 1 && next == t && step[2] != 0) break;
+        t = next;
+        uv += {step[0], step[1], 0};
+    }
+    return std::nullopt;
+}
+
+// Newton's method for the surface's point in line with the given one along z; the best it comes to, if that
+// is within the tolerance. Steps stay about as small as the facet, so that it keeps to the facet's own sheet.
+std::optional<Vec3> parametersInLine(const Surface& surface, const Bounds& box, const Facet& facet, Vec3 uv,
+                                     const Vec3& point, double tolerance) {
+    const Bounds cell = boxAround(facet.uv);
+    const Vec3 reach = cell.max - cell.min;
+    std::optional<Vec3> best;
+    for (int round = 0; round < 16; ++round) {
+        const auto [there, slope] = surface.evaluate(uv);
+        const Vec3 miss = flat(point - there);
+        if (length(miss) <= tolerance) {
+            best = uv;
+            tolerance = length(miss);
+        }
+        const double determinant = crossXY(slope[0], slope[1]);
+        if (length(miss) <= 100 * noiseAt(point) || determinant == 0) break;
+        const Vec3 step = Vec3{crossXY(miss, slope[1]), crossXY(slope[0], miss), 0} / determinant;
+        const double excess = std::max({1.0, std::abs(step.x) / reach.x, std::abs(step.y) / reach.y});
+        const Vec3 next = clampTo(box, uv + step / excess);
+        if (next == uv || !isFinite(next)) break;
+        uv = next;
+    }
+    return best;
+}
+
+class Scene {
+public:
+    Scene(const Body& body, double curveTolerance, double angle)
+        : facets(body, angle), tolerance(std::max(curveTolerance, body.tolerance)) {
+        for (const Edge& edge : body.edges) {
+            std::vector<const Face*> faces;
+            for (const UseRef& ref : edge.uses) faces.push_back(ref.face);
+            candidates.emplace_back(edge.curve, std::move(faces));
+        }
+        for (const FaceMesh& mesh : facets.mesh().faces)
+            for (Curve& curve : findSilhouettes(mesh, std::min(curveTolerance, body.tolerance)))
+                candidates.emplace_back(std::move(curve), std::vector{mesh.face});
+        indexChords();
+        for (Candidate& candidate : candidates) cutBehindEndsOf(candidate);
+    }
+
+    bool isComplete() const { return facets.mesh().complete; }
+    int candidateCount() const { return countOf(candidates); }
+
+    void classify(int index, Visibility& result) {
+        Candidate& candidate = candidates[index];
+        for (const Chord& chord : candidate.track.chords()) {
+            cutAtCrossings(candidate, chord);
+            cutAtPiercings(candidate, chord);
+        }
+        const std::vector<double> cuts = distinctCuts(candidate);
+        std::vector<bool> hidden;
+        for (std::size_t i = 1; i < cuts.size(); ++i)
+            hidden.push_back(isHidden(candidate.curve.at((cuts[i - 1] + cuts[i]) / 2)));
+        for (std::size_t first = 0, last = 1; last < cuts.size(); ++last) {
+            if (last < hidden.size() && hidden[last] == hidden[first]) continue;
+            (hidden[first] ? result.hidden : result.visible)
+                .push_back(candidate.curve.segment({cuts[first], cuts[last]}));
+            first = last;
+        }
+    }
+
+private:
+    struct ChordRef {
+        Candidate* owner;
+        const Chord* chord;
+    };
+
+    void indexChords() {
+        std::vector<Bounds> boxes;
+        for (Candidate& candidate : candidates) {
+            for (const Chord& chord : candidate.track.chords()) {
+                chords.push_back({&candidate, &chord});
+                boxes.push_back(flat(widened(chord.bounds(), tolerance)));
+            }
+        }
+        chordIndex.emplace(boxes);
+    }
+
+    // Its ends, corners and cusps: there an outline may begin without crossing the curve that it hides.
+    void cutBehindEndsOf(Candidate& candidate) {
+        std::vector<double> ends = candidate.curve.breaksBelow(FK_G1);
+        std::ranges::copy(cuspsOf(candidate), std::back_inserter(ends));
+        for (const double end : ends) {
+            candidate.cuts.push_back(end);
+            cutBehind(candidate.curve.at(end));
+        }
+    }
+
+    void cutBehind(const Vec3& point) {
+        const Vec3 target = flat(point);
+        for (const int i : chordIndex->find(boundsOf(target))) {
+            Candidate& owner = *chords[i].owner;
+            const Chord& chord = *chords[i].chord;
+            const Vec3 from = flat(chord.from), to = flat(chord.to);
+            if (chord.bounds().min.z > point.z + tolerance ||
+                distanceToSegment(target, from, to) > chord.margin + tolerance)
+                continue;
+            const Path projection = [&](double t) {
+                const CurvePoint here = owner.curve.evaluate(t);
+                return CurvePoint{flat(here.point), flat(here.derivative)};
+            };
+            const double seed = std::lerp(chord.range.min, chord.range.max, fractionAlong(target, from, to));
+            const double t = refineClosest(projection, target, seed, chord.range);
+            if (distance(projection(t).point, target) <= tolerance) owner.cuts.push_back(t);
+        }
+    }
+
+    void cutAtCrossings(Candidate& candidate, const Chord& chord) const {
+        const Bounds box = chord.bounds();
+        for (const int i : chordIndex->find(flat(box))) {
+            const auto& [owner, other] = chords[i];
+            const bool adjoins = owner == &candidate && std::abs(other - &chord) <= 1;
+            if (adjoins || other->bounds().max.z < box.min.z - tolerance) continue;
+            if (const auto crossing =
+                    projectedCrossing(candidate.track.path(), chord, owner->track.path(), *other))
+                candidate.cuts.push_back(crossing->front());
+        }
+    }
+
+    void cutAtPiercings(Candidate& candidate, const Chord& chord) const {
+        for (const Facet* facet : facets.meeting(chord.bounds())) {
+            const Face& face = facets.face(*facet);
+            if (std::ranges::count(candidate.faces, &face)) continue;
+            const auto inside = facet->clip(chord.from, chord.to, chord.margin + tolerance);
+            if (!inside) continue;
+            const double seed = std::lerp(chord.range.min, chord.range.max, middle(*inside));
+            const Vec3 uv = facet->parametersNear(candidate.curve.at(seed));
+            if (const auto t = piercing(candidate.curve, chord.range, seed, face.surface(), uv))
+                candidate.cuts.push_back(*t);
+        }
+    }
+
+    // Ascending from end to end, without pieces too short to be decided.
+    std::vector<double> distinctCuts(const Candidate& candidate) const {
+        const Curve& curve = candidate.curve;
+        const auto isShort = [&](double from, double to) {
+            const Vec3 centre = curve.at((from + to) / 2);
+            return distance(curve.at(from), centre) + distance(centre, curve.at(to)) <= 4 * tolerance;
+        };
+        const std::vector<double> all = breaksOf(curve.domain(), candidate.cuts, 0);
+        std::vector<double> cuts{all.front()};
+        for (const double cut : all)
+            if (!isShort(cuts.back(), cut) && !isShort(cut, all.back())) cuts.push_back(cut);
+        cuts.push_back(all.back());
+        return cuts;
+    }
+
+    bool hides(const Facet& facet, const Vec3& point) const {
+        if (facet.bounds().max.z <= point.z) return false;
+        const auto [seed, away] = facet.parametersUnder(point);
+        if (away > facet.margin + tolerance) return false;
+        const Surface& surface = facets.face(facet).surface();
+        const TrimRegion& region = facets.region(facet);
+        const auto uv = parametersInLine(surface, region.box(), facet, seed, point, tolerance);
+        if (!uv) return false;
+        // Measured along the normal, since a ray that grazes the curve's own face leaves it only far ahead.
+        const double depth = (surface.at(*uv).z - point.z) * std::abs(surface.normal(*uv).z);
+        return depth > 2 * tolerance && region.locate(*uv, tolerance) != Place::Outside;
+    }
+
+    bool isHidden(const Vec3& point) const {
+        return std::ranges::any_of(facets.alongZ(point),
+                                   [&](const Facet* facet) { return hides(*facet, point); });
+    }
+
+    FacetIndex facets;
+    double tolerance;
+    std::deque<Candidate> candidates;
+    std::vector<ChordRef> chords;
+    std::optional<BoxIndex> chordIndex;
+};
+
+} // namespace
+
+std::optional<Visibility> computeVisibility(const Body& body, double tolerance, double angle,
+                                            const std::function<bool(int)>& goOn) {
+    constexpr int kPreparation = 40; // percent of the time
+    if (!goOn(0)) return std::nullopt;
+    Scene scene(body, tolerance, angle);
+    if (!scene.isComplete()) return std::nullopt;
+    Visibility result;
+    for (int i = 0, reported = 0; i < scene.candidateCount(); ++i) {
+        scene.classify(i, result);
+        const int percent = kPreparation + (100 - kPreparation) * (i + 1) / scene.candidateCount();
+        if (std::exchange(reported, percent) != percent && !goOn(percent)) return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace fennick

@@ -1,0 +1,137 @@
+// Hidden-curve removal, against lengths worked out by hand and against rays cast at the implicit solids.
+#include "tests/fennick/kernel_test.h"
+
+#include <random>
+
+namespace workshop {
+namespace {
+
+struct Curves {
+    std::vector<FkBSplineCurve> visible, hidden;
+};
+
+Curves seenFrom(const FkBrep& brep, const Vec3& eye) {
+    FkHCR removal(brep.GetContext(), brep, frame(eye * 9, eye, {0, 0, 1}).Invert(), 1e-4, kUsualAngle);
+    EXPECT_EQ(removal.ComputeGlobalVisibility(), FK_SUCCESS);
+    FkTA<const FkCurve*> visible, hidden;
+    removal.GetVisibleCurves(visible, hidden);
+    Curves curves;
+    for (const FkCurve* curve : visible) curves.visible.push_back(static_cast<const FkBSplineCurve&>(*curve));
+    for (const FkCurve* curve : hidden) curves.hidden.push_back(static_cast<const FkBSplineCurve&>(*curve));
+    return curves;
+}
+
+double totalOf(const std::vector<FkBSplineCurve>& curves) {
+    double total = 0;
+    for (const FkCurve& curve : curves) total += lengthOf(curve);
+    return total;
+}
+
+using HiddenCurves = KernelTest;
+
+TEST_F(HiddenCurves, VisibleAndHiddenLengths) {
+    const Maker plate = sheet(plane({1, -1, 2}, {1, 0, 0}, {0, 3, 0}));
+    const Maker bar = sheet(plane({}, {4, 0, 0}, {0, 1, 0}));
+    const double slant = std::sqrt(10), behindCone = 2 * std::acos(1 / 3.);
+    const struct {
+        const char* name;
+        Maker maker;
+        Vec3 eye;
+        double visible, hidden;
+    } cases[] = {
+        {"cube from a corner", box({}, {1, 1, 1}), {1, 1, 1}, 9, 3},
+        {"cube from the front", box({}, {1, 1, 1}), {0, -1, 0}, 4, 8},
+        {"plate in front of a bar", both(plate, bar), {0, 0, 1}, 16, 2},
+        {"bar in front of a plate", both(plate, bar), {0, 0, -1}, 16, 2},
+        {"bar through a plate",
+         both(bar, sheet(plane({1, -5, -5}, {0, 11, 0}, {0, 0, 10}))),
+         {1, 0, 1},
+         42 + 7,
+         3},
+        {"sphere, seam in front", sphere(1), {1, 0, 0}, 3 * kPi, 0},
+        {"sphere, seam behind", sphere(1), {-1, 0, 0}, 2 * kPi, kPi},
+        {"sphere, seam on the silhouette", sphere(1), {0, 1, 0}, 2 * kPi, 0},
+        {"sphere from a pole", sphere(1), {0, 0, 1}, 2.5 * kPi, kPi / 2},
+        {"cylinder from above", cylinder(1, 2), {-1, 0.2, 1}, 3 * kPi + 4, kPi + 2},
+        {"cylinder from the side", cylinder(1, 2), {-1, 0.2, 0}, 2 * kPi + 4, 2 * kPi + 2},
+        {"cylinder, seam on the silhouette", cylinder(1, 2), {0, 1, 1}, 3 * kPi + 4, kPi},
+        {"cylinder along its axis", cylinder(1, 2), {0, 0, 1}, 2 * kPi, 2 * kPi + 2},
+        {"cone", cone(1, 3), {-1, 0, 1}, 2 * slant + 2 * kPi - behindCone, slant + behindCone},
+        {"torus along its axis", torus(2, 0.5), {0, 0, 1}, 8.5 * kPi, kPi / 2},
+    };
+    for (const auto& [name, maker, eye, visible, hidden] : cases) {
+        const Curves curves = seenFrom(make(maker), eye);
+        EXPECT_NEAR(totalOf(curves.visible), visible, 1e-4) << name;
+        EXPECT_NEAR(totalOf(curves.hidden), hidden, 1e-4) << name;
+    }
+}
+
+TEST_F(HiddenCurves, ASphereShowsItsGreatCircle) {
+    const Vec3 centre{100, 20, 30}, eye = unit({-3, 1, 0.7});
+    const Curves curves = seenFrom(make(moved(sphere(40), centre)), eye);
+    double total = 0;
+    for (const FkCurve& curve : curves.visible) {
+        const std::vector<Vec3> points = samplesOf(curve, 211);
+        if (std::abs(points[50].y - centre.y) < 1e-9) continue; // the seam
+        total += lengthOf(curve);
+        for (const Vec3& point : points)
+            ASSERT_LT(std::hypot(distance(point, centre) - 40, dot(point - centre, eye)), 1e-5);
+    }
+    EXPECT_NEAR(total, 80 * kPi, 1e-4);
+}
+
+// The solids overlap, so curves also vanish by piercing; the torus has cusps and hides itself.
+TEST_F(HiddenCurves, EveryPieceAgreesWithRaysCastAtTheSolids) {
+    const Vec3 ballAt{1.9, 0.6, 0.5}, blockAt{-1.4, -1.2, -0.3};
+    const FkBrep scene =
+        make(both(torus(2, 0.6), both(moved(sphere(0.9), ballAt), moved(drilledBlock(0.6), blockAt))));
+    const auto depthInside = [&](const Vec3& p) {
+        const Vec3 q = p - blockAt;
+        return std::max(
+            {0.6 - std::hypot(std::hypot(p.x, p.y) - 2, p.z), 0.9 - distance(p, ballAt),
+             std::min({1 - std::abs(q.x), 1 - std::abs(q.y), q.z, 1 - q.z, std::hypot(q.x, q.y) - 0.6})});
+    };
+    std::mt19937 random(3);
+    const auto coordinate = [&] { return double(random()) / random.max() - 0.5; };
+    for (int round = 0; round < 6; ++round) {
+        const Vec3 eye = unit({coordinate(), coordinate(), coordinate()});
+        // How deep the ray gets into a solid; it moves on by less than the distance to the nearest.
+        const auto deepest = [&](const Vec3& from) {
+            double most = -HUGE_VAL;
+            for (double along = 0.01; along < 8 && most < 0.01;) {
+                const double depth = depthInside(from + eye * along);
+                most = std::max(most, depth);
+                along += std::max(-depth, 0.003);
+            }
+            return most;
+        };
+        const Curves curves = seenFrom(scene, eye);
+        for (const bool hidden : {false, true}) {
+            for (const FkCurve& curve : hidden ? curves.hidden : curves.visible) {
+                const std::vector<Vec3> points = samplesOf(curve, 15);
+                for (std::size_t i = 1; i + 1 < points.size(); ++i)
+                    ASSERT_LT(deepest(points[i]) * (hidden ? -1 : 1), hidden ? 0.01 : 1e-4)
+                        << "round " << round << (hidden ? ", hidden" : ", visible");
+            }
+        }
+    }
+}
+
+TEST_F(HiddenCurves, ACancelLeavesNoCurves) {
+    static std::vector<int> reports;
+    const FkBrep cube = make(box({}, {1, 1, 1}));
+    FkHCR removal(context, cube, {}, 1e-4, kUsualAngle);
+    ASSERT_EQ(removal.ComputeGlobalVisibility(), FK_SUCCESS);
+    fq_SetThermometerCallBack([](int percent) { return int(reports.emplace_back(percent) > 70); });
+    EXPECT_EQ(removal.ComputeGlobalVisibility(), FK_FAILURE);
+    fq_SetThermometerCallBack(nullptr);
+
+    EXPECT_TRUE(std::ranges::is_sorted(reports));
+    EXPECT_LT(reports.back(), 100);
+    FkTA<const FkCurve*> visible, hidden;
+    removal.GetVisibleCurves(visible, hidden);
+    EXPECT_TRUE(visible.empty() && hidden.empty());
+}
+
+} // namespace
+} // namespace workshop

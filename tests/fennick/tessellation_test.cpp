@@ -1,0 +1,183 @@
+// Meshes: closed, true to their limits, and right in volume.
+#include "tests/fennick/kernel_test.h"
+
+#include <random>
+
+namespace workshop {
+namespace {
+
+using Tessellation = KernelTest;
+
+TEST_F(Tessellation, SolidsOfLooseFacesAreWatertightAndApproachTheirVolume) {
+    const Loop window{arc({0.4, 0.55, 0}, 0.2)};
+    const Spline octagon = polyline({{2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0}});
+    const struct {
+        const char* name;
+        Maker maker;
+        double volume;
+        int euler;
+    } cases[] = {
+        {"drilled block", drilledBlock(0.5), 4 - kPi / 4, 0},
+        {"hole that nearly breaks out", drilledBlock(0.999), 4 - kPi * 0.999 * 0.999, 0},
+        {"cylinder", cylinder(1, 2), 2 * kPi, 2},
+        {"needle", cylinder(0.5, 400), 100 * kPi, 2},
+        {"cone", cone(1, 3), kPi, 2},
+        {"sphere", sphere(1), 4 * kPi / 3, 2},
+        {"torus", torus(2, 0.5), kPi * kPi, 0},
+        {"hemispheres with different seams",
+         both(sheet(revolved(arc({}, 1, 0, 0.25))), sheet(revolved(arc({}, 1, 0, -0.25), 0.2, 1.2))),
+         4 * kPi / 3, 2},
+        {"sphere with a patch let in",
+         both(sheet(spherePatch(1), {unitSquare(), window}), sheet(spherePatch(1), {window})), 4 * kPi / 3,
+         2},
+        {"thin ring",
+         both(both(tube(1, 0, 1), tube(0.99, 0, 1)),
+              both(sheet(revolved(polyline({{0.99, 0, 0}, {1, 0, 0}}))),
+                   sheet(revolved(polyline({{0.99, 1, 0}, {1, 1, 0}}))))),
+         kPi * (1 - 0.99 * 0.99), 0},
+        {"one creased face", sheet(revolved(polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}}))),
+         4 * kPi / 3, 2},
+        {"creases both ways",
+         sheet(product(octagon, polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                       [](Vec3 ring, Vec3 at) { return ring * at.x + Vec3{1 - at.x, 1 - at.x, at.y}; })),
+         2, 2},
+    };
+    for (const auto& [name, maker, volume, euler] : cases) {
+        const FkBrep brep = make(placed(maker, frame({3, -2, 1}, {1, 2, 3}, {0, 1, 0})));
+        for (const double chord : {0.0, 0.02, 0.002}) {
+            SCOPED_TRACE(std::string(name) + ", chord " + std::to_string(chord));
+            const Triangles mesh = trianglesOf(brep, chord, 0);
+            EXPECT_EQ(mesh.topology().unpairedSides, 0);
+            EXPECT_EQ(mesh.topology().euler, euler);
+            if (chord == 0) continue;
+            EXPECT_NEAR(mesh.volume(), volume, chord * mesh.area());
+            int askew = 0;
+            for (std::size_t i = 0; i < mesh.corners.size(); ++i)
+                for (const Vec3& normal : mesh.normals[i])
+                    askew += dot(normal, unit(Triangles::areaOf(mesh.corners[i]))) < 0.7;
+            EXPECT_EQ(askew, 0);
+        }
+    }
+}
+
+TEST_F(Tessellation, EachLimitIsMet) {
+    const FkBrep ball = make(sheet(spherePatch(1), {unitSquare(), {arc({0.4, 0.55, 0}, 0.2)}}));
+    const auto worst = [](const Triangles& mesh, const std::function<double(Vec3, Vec3, Vec3)>& measure) {
+        double most = 0;
+        for (const auto& [a, b, c] : mesh.corners)
+            most = std::max({most, measure(a, b, c), measure(b, c, a), measure(c, a, b)});
+        return most;
+    };
+    const auto sag = [](Vec3 a, Vec3 b, Vec3 c) {
+        return 1 - std::min(length(a + b) / 2, length(a + b + c) / 3);
+    };
+    const auto side = [](Vec3 a, Vec3 b, Vec3) { return distance(a, b); };
+    const auto degrees = [](Vec3 a, Vec3 b, Vec3) { return std::acos(dot(unit(a), unit(b))) * 180 / kPi; };
+    EXPECT_NEAR(worst(trianglesOf(ball, 0.004, 0), sag), 0.003, 0.00101);
+    EXPECT_NEAR(worst(trianglesOf(ball, 0, 0, 0.2), side), 0.15, 0.05);
+    EXPECT_NEAR(worst(trianglesOf(ball, 0, 12), degrees), 12, 1.5);
+    EXPECT_LE(worst(trianglesOf(make(box({}, {3, 1, 1})), 0, 0, 0.4), side), 0.4);
+
+    // Without a limit on their shape, triangles run the length of a tube.
+    const FkBrep pipe = make(tube(1, 0, 30));
+    EXPECT_LE(trianglesOf(pipe, 0, 20).corners.size(), 2 * 19u);
+    EXPECT_LE(worst(trianglesOf(pipe, 0, 20, 0, 4), side), 4.2 * 2 * kPi / 18);
+}
+
+TEST_F(Tessellation, TrianglesKeepOutOfAHole) {
+    const FkBrep brep =
+        make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), {unitSquare(), {arc({0.5, 0.5, 0}, 0.3)}}));
+    const Triangles mesh = trianglesOf(brep, 1e-3);
+    EXPECT_NEAR(mesh.area(), 1 - kPi * 0.09, 1e-3 * 2 * kPi * 0.3);
+    for (const auto& [a, b, c] : mesh.corners)
+        for (const Vec3& point : {midpoint(a, b), midpoint(b, c), midpoint(c, a)})
+            EXPECT_GE(distance(point, {0.5, 0.5, 0}), 0.3 - 1e-3);
+}
+
+// Corners on a small lattice make loops that touch, overlap, cross and run through each other's corners.
+TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
+    std::mt19937 random(7);
+    const auto corner = [&] { return Vec3{double(random() % 7), double(random() % 7), 0} / 6; };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Loop> loops{unitSquare()};
+        std::vector<std::array<Vec3, 3>> holes(1 + round % 4);
+        for (auto& hole : holes) {
+            hole = {corner(), corner(), corner()};
+            loops.push_back(polygon({hole.begin(), hole.end()}));
+        }
+        const auto covers = [](const std::array<Vec3, 3>& triangle, const Vec3& point) {
+            int left = 0;
+            for (int i = 0; i < 3; ++i)
+                left += Triangles::areaOf({triangle[i], triangle[(i + 1) % 3], point}).z > 0;
+            return left % 3 == 0 && std::abs(Triangles::areaOf(triangle).z) > 1e-12;
+        };
+        const Triangles mesh =
+            trianglesOf(make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), loops)), 0, 0, round % 2 * 0.4);
+        for (int probe = 0; probe < 20; ++probe) {
+            const Vec3 point = Vec3{double(random()), double(random()), 0} / random.max();
+            const auto coversPoint = [&](const auto& triangle) { return covers(triangle, point); };
+            ASSERT_EQ(std::ranges::count_if(mesh.corners, coversPoint),
+                      std::ranges::none_of(holes, coversPoint))
+                << "round " << round;
+        }
+    }
+}
+
+struct Lines final : FkPolygonOutputCallback {
+    double total = 0;
+    int calls = 0;
+    FkStatus answer = FK_SUCCESS;
+
+    FkStatus OutputPolygon(FkPolygonKind, int, const Vec3* points, const Vec3*, const Vec3*,
+                           const FkBSplineSurface*) override {
+        total += distance(points[0], points[1]);
+        ++calls;
+        return answer;
+    }
+};
+
+TEST_F(Tessellation, TheOutlineIsTheEdgesAndTheSilhouettes) {
+    FkTess tess = tessellator(context, 1e-3, 20);
+    ASSERT_EQ(tess.DoTessellation(make(both(sphere(1), box({5, 0, 0}, {1, 1, 1})))), FK_SUCCESS);
+    Lines parallel, perspective;
+    parallel.SetViewDirection({1, 2, 3});
+    perspective.SetEyePoint({0, 2, 0});
+    for (Lines* lines : {&parallel, &perspective}) {
+        lines->SetOutputType(FK_OUTPUT_OUTLINE);
+        EXPECT_EQ(tess.OutputPolygons(*lines), FK_SUCCESS);
+    }
+    EXPECT_NEAR(parallel.total, 12 + kPi + 2 * kPi, 0.02);
+    EXPECT_NEAR(perspective.total, 12 + kPi + kPi * std::sqrt(3), 0.02);
+}
+
+TEST_F(Tessellation, FailuresAreAnsweredEveryTime) {
+    const FkBrep cube = make(box({}, {1, 1, 1}));
+    Lines output;
+    FkTess bad = tessellator(context, -1, 20);
+    EXPECT_EQ(bad.DoTessellation(cube), FK_FAILURE);
+    EXPECT_EQ(bad.OutputPolygons(output), FK_FAILURE);
+
+    FkTess good = tessellator(context, 0, 20);
+    ASSERT_EQ(good.DoTessellation(cube), FK_SUCCESS);
+    output.answer = FK_ZERO_VECTOR;
+    EXPECT_EQ(good.OutputPolygons(output), FK_ZERO_VECTOR);
+    EXPECT_EQ(output.calls, 12);
+}
+
+TEST_F(Tessellation, APolyBrepHasTheSameTriangles) {
+    FkPolyBrep* made = nullptr;
+    ASSERT_EQ(
+        Brep_to_PolyBrep_Conversion(context, make(box({}, {1, 1, 1})), 0, 30, 10, 0, false, false, made),
+        FK_SUCCESS);
+    const FkPolyBrep copy(*made);
+    delete made;
+    FkTA<const FkPolyFace*> faces;
+    copy.GetPolyFaces(faces);
+    EXPECT_EQ(faces.size(), 12u);
+    for (const FkPolyFace* face : faces)
+        EXPECT_NEAR(dot(face->GetNormal(true, true), face->GetLoops()[0][0] - Vec3{0.5, 0.5, 0.5}), 0.5,
+                    1e-12);
+}
+
+} // namespace
+} // namespace workshop

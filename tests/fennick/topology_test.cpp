@@ -1,0 +1,171 @@
+// Trimming, sewing, intersection, and the B-rep's own operations.
+#include "tests/fennick/kernel_test.h"
+
+namespace workshop {
+namespace {
+
+using Topology = KernelTest;
+using UseCounts = std::map<int, int>; // how many edges have each number of uses
+
+UseCounts useCountsOf(const FkBrep& brep) {
+    UseCounts counts;
+    for (const FkEdge* edge : edgesOf(brep)) ++counts[edge->GetUseCount()];
+    return counts;
+}
+
+TEST_F(Topology, SewingJoinsWhatMeetsAndNothingElse) {
+    const Maker square = sheet(plane({}, {1, 0, 0}, {0, 1, 0}));
+    const struct {
+        const char* name;
+        Maker maker;
+        UseCounts before, after;
+    } cases[] = {
+        {"cube", box({}, {1, 1, 1}), {{1, 24}}, {{2, 12}}},
+        {"cube without a lid", box({}, {1, 1, 1}, 5), {{1, 20}}, {{1, 4}, {2, 8}}},
+        {"one circle against three arcs", cylinder(1, 2), {{1, 10}}, {{2, 9}}},
+        {"poles and a seam", sphere(1), {{1, 2}}, {{2, 1}}},
+        {"two seams", torus(3, 1), {{1, 4}}, {{2, 2}}},
+        {"gap within the tolerance",
+         both(square, moved(square, {1 + 8e-6, 0, 0})),
+         {{1, 8}},
+         {{1, 6}, {2, 1}}},
+        {"gap above it", both(square, moved(square, {1 + 2e-5, 0, 0})), {{1, 8}}, {{1, 8}}},
+        {"offset squares", both(square, moved(square, {1, 0.5, 0})), {{1, 8}}, {{1, 8}, {2, 1}}},
+        {"same ends, another way",
+         both(square, sheet(extruded(arc({0.5, 0, 0}, 0.5, 0.5, 1), {0, 0, 1}))),
+         {{1, 8}},
+         {{1, 8}}},
+        {"crease",
+         sheet(revolved(polyline({{1, 0, 0}, {2, 1, 0}, {1, 2, 0}}))),
+         {{1, 6}, {2, 1}},
+         {{1, 2}, {2, 3}}},
+    };
+    for (const auto& [name, maker, before, after] : cases) {
+        FkBrep brep = make(maker);
+        EXPECT_EQ(useCountsOf(brep), before) << name;
+        sew(brep);
+        EXPECT_EQ(useCountsOf(brep), after) << name;
+        sew(brep);
+        EXPECT_EQ(useCountsOf(FkBrep(brep)), after) << name;
+    }
+}
+
+TEST_F(Topology, AnEdgeOnACurvedSurfaceIsFittedToTheTolerance) {
+    const FkBrep brep = make(sheet(spherePatch(50), {{arc({0.4, 0.5, 0}, 0.3)}}));
+    ASSERT_EQ(edgesOf(brep).size(), 1u);
+    for (const Vec3& point : samplesOf(edgesOf(brep)[0]->GetCurve(), 997))
+        ASSERT_NEAR(length(point), 50, 1e-5);
+}
+
+TEST_F(Topology, BadLoopsAddNothing) {
+    const Patch flat = plane({}, {1, 0, 0}, {0, 1, 0});
+    const auto withGap = [](double gap) {
+        return Loop{polyline({{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.5, 0.8, 0}, {0.2, 0.2 + gap, 0}})};
+    };
+    FkBrep brep(context);
+    EXPECT_EQ(trim(brep, flat, {}), FK_FAILURE);
+    EXPECT_EQ(trim(brep, flat, {unitSquare(), withGap(2e-5)}), FK_FAILURE);
+    EXPECT_EQ(trim(brep, flat, {polygon({{0, 0, 0}, {1, 1, 0}})}), FK_FAILURE);
+    EXPECT_EQ(trim(brep, plane({}, {}, {}), {unitSquare()}), FK_FAILURE);
+    EXPECT_EQ(brep.GetFaceCount() + edgesOf(brep).size(), 0u);
+    EXPECT_EQ(trim(brep, flat, {unitSquare(), withGap(0.9e-5)}), FK_SUCCESS);
+    EXPECT_NEAR(trianglesOf(brep, 0).area(), 1 - 0.18, 1e-5);
+}
+
+TEST_F(Topology, CopiesShareAttributesAndOutliveTheirSource) {
+    auto source = std::unique_ptr<FkBrep>(new (context) FkBrep(make(box({}, {1, 2, 3}))));
+    auto* color = new (context) FkVector3dAttribute(FK_COLOR_ATTRIBUTE, {1, 0, 0});
+    FkTA<FkFace*> faces;
+    source->GetFaces(faces);
+    for (FkFace* face : faces) face->AddAttribute(color);
+    FkBrep copy(*source);
+    source.reset();
+
+    copy.GetFaces(faces);
+    for (const FkFace* face : faces) {
+        EXPECT_EQ(face->FindAttribute(FK_COLOR_ATTRIBUTE), color);
+        EXPECT_EQ(face->GetRegion(), copy.GetInfiniteRegion());
+    }
+    const Vec3 mirror{-2, 2, 2};
+    ASSERT_EQ(copy.Transform({}, &mirror), FK_SUCCESS);
+    EXPECT_NEAR(trianglesOf(copy, 0).volume(), 48, 1e-12);
+}
+
+TEST_F(Topology, TheBoundingBoxHoldsTheFacesClosely) {
+    const auto sizeOf = [&](const Maker& maker) {
+        FkExtent3d extent;
+        EXPECT_EQ(make(maker).CalculateBoundingBox(extent), FK_SUCCESS);
+        return extent.GetSize();
+    };
+    EXPECT_EQ(sizeOf([](FkBrep&) {}), Vec3{});
+    EXPECT_LT(distance(sizeOf(drilledBlock(0.5)), {2, 2, 1}), 1e-12);
+    const Vec3 ball = sizeOf(placed(sphere(1), frame({}, {1, 2, 3}, {0, 1, 0})));
+    for (const int axis : {0, 1, 2}) EXPECT_NEAR(ball[axis], 2.04, 0.04);
+}
+
+TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
+    using Equation = std::function<double(const Vec3&)>;
+    const Equation onBall = [](const Vec3& p) { return length(p) - 2; };
+    const Equation onTube = [](const Vec3& p) { return std::hypot(p.x, p.y) - 2; };
+    const auto level = [](double z) { return sheet(plane({-3, -3, z}, {6, 0, 0}, {0, 6, 0})); };
+    const auto atHeight = [](double z) { return Equation([=](const Vec3& p) { return p.z - z; }); };
+    const auto alongX = [](double radius) {
+        return placed(tube(radius, -4, 4), frame({}, {1, 0, 0}, {0, 1, 1}));
+    };
+    const auto aboutX = [](double r) {
+        return Equation([=](const Vec3& p) { return std::hypot(p.y, p.z) - r; });
+    };
+    const Maker upright = placed(level(0), frame({}, {1, 1, 0}, {0, 0, 1}));
+    const Maker pierced =
+        sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0}), {unitSquare(), {arc({5 / 6., 0.5, 0}, 0.01)}});
+    const struct {
+        const char* name;
+        Maker first, second;
+        Equation onFirst, onSecond;
+        double length;
+    } cases[] = {
+        {"plane through a sphere", sphere(2), level(1), onBall, atHeight(1), 2 * kPi * std::sqrt(3)},
+        {"along the mesh's equator", sphere(2), level(0), onBall, atHeight(0), 4 * kPi},
+        {"through the poles", sphere(2), upright, onBall, [](const Vec3& p) { return p.x + p.y; }, 4 * kPi},
+        {"cap smaller than a facet", sphere(2), level(1.999), onBall, atHeight(1.999),
+         2 * kPi * std::sqrt(0.003999)},
+        {"cut by a small hole", sphere(2), pierced, onBall, atHeight(0), 4 * kPi - 8 * std::asin(0.015)},
+        {"tangent", sphere(2), level(2), onBall, atHeight(2), 0},
+        {"coincident", tube(2, 0, 2), tube(2, 1, 3), onTube, onTube, 0},
+        {"apart", sphere(2), level(5), onBall, atHeight(5), 0},
+        // The lengths are from quadrature of the closed-form curves.
+        {"unequal cylinders", tube(2, -4, 4), alongX(1), onTube, aboutX(1), 12.78898},
+        {"equal cylinders", tube(2, -4, 4), alongX(2), onTube, aboutX(2), 30.56158},
+    };
+    for (const auto& [name, first, second, onFirst, onSecond, expected] : cases) {
+        SCOPED_TRACE(name);
+        FkBrep a = make(first), b = make(second);
+        const double areas[] = {trianglesOf(a, 1e-3).area(), trianglesOf(b, 1e-3).area()};
+        ASSERT_EQ(FkTopologyIntersector(context, a, b, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                  FK_SUCCESS);
+        for (const FkBrep* brep : {&a, &b}) {
+            double total = 0, worst = 0;
+            for (const FkEdge* edge : edgesOf(*brep)) {
+                if (!edge->IsManifold()) continue;
+                total += lengthOf(edge->GetCurve());
+                for (const Vec3& point : samplesOf(edge->GetCurve()))
+                    worst = std::max({worst, std::abs(onFirst(point)), std::abs(onSecond(point))});
+            }
+            EXPECT_NEAR(total, expected, 1e-3);
+            EXPECT_LT(worst, 1e-5);
+            EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &b], 0.03);
+        }
+    }
+}
+
+TEST_F(Topology, IntersectedSolidsStayWatertight) {
+    FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
+    sew(block);
+    ASSERT_EQ(FkTopologyIntersector(context, block, ball, 1e-5, kUsualAngle).IntersectInsertRelate(),
+              FK_SUCCESS);
+    EXPECT_GT(edgesOf(ball).size(), 5u);
+    for (const FkBrep* brep : {&block, &ball}) EXPECT_EQ(trianglesOf(*brep, 0).topology().unpairedSides, 0);
+}
+
+} // namespace
+} // namespace workshop
