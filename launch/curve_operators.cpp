@@ -1,0 +1,163 @@
+// Intersections, envelopes, polylines and planes of curves.
+#include "launch/launch.h"
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "common/vec3.h"
+#include "host/curves.h"
+#include "host/shapes.h"
+#include "launch/queries.h"
+
+#include <optional>
+#include <vector>
+
+using namespace launch;
+
+namespace {
+
+// Curves that come this close meet.
+constexpr double kIntersectionTolerance = 1e-4;
+constexpr int kDrawEveryPoint = 1;
+
+// Three points whose cross product is no longer than this do not fix a plane well enough.
+constexpr double kMinPlaneSpan = 1e-5;
+
+constexpr double kEmptyEnvelope = 1e300;
+
+bool isOfAnyClass(const ObjectHeader* object, std::initializer_list<const char*> names) {
+    return std::ranges::any_of(names,
+                               [&](const char* name) { return hostIsObjectOfClass(object, name) != 0; });
+}
+
+bool isEllipseOrSpline(const ObjectHeader* object) {
+    return object->classId == hostClassIdByName("ellipse") || object->classId == hostClassIdByName("spline");
+}
+
+// Visits the members in order, and in place of a clump or an instance its own members, in world position.
+template <class Visit>
+void forEachLeaf(ObjectList* objects, Visit&& visit) {
+    for (ObjectHeader* object : membersOf(objects)) {
+        if (isOfAnyClass(object, {"clump", "instanc2"}))
+            forEachLeaf(Owned<ObjectList>(hostGetMemberList(object)).get(), visit);
+        else
+            visit(object);
+    }
+}
+
+struct Leaf {
+    Held<> object;
+    Bounds box;
+};
+
+std::vector<Leaf> leavesOf(ObjectList* objects) {
+    std::vector<Leaf> leaves;
+    forEachLeaf(objects, [&](ObjectHeader* object) { leaves.push_back({Held<>(object), boundsOf(object)}); });
+    return leaves;
+}
+
+bool mayMeet(const Bounds& a, const Bounds& b) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]) > 2 * kIntersectionTolerance)
+            return false;
+    return true;
+}
+
+// The number of points where the two meet.
+int intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
+    if (!mayMeet(receiver.box, other.box)) return 0;
+    IntersectRequest request{.first = receiver.object.get(),
+                             .second = other.object.get(),
+                             .tolerance = kIntersectionTolerance,
+                             .firstBox = receiver.box};
+    const int count = sendMessage(receiver.object.get(), CM_INTERSECT_ITERATOR, &request);
+    for (int i = 0; drawPoints && i < count; ++i) {
+        Vec3 point;
+        request.getPoint(&request, i, &point);
+        hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z);
+    }
+    if (request.release) request.release(&request);
+    return count;
+}
+
+void extendOnScreen(const Vec3& point, void* box) {
+    extend(*static_cast<Bounds*>(box), worldToScreen(point));
+}
+
+Vec3 pointAt(ObjectHeader* curve, double t) {
+    Vec3 point{};
+    hostEvalCurve(curve, t, 0, 0, point);
+    return point;
+}
+
+// From the start and two more points, which begin near the ends and move towards and past each other.
+std::optional<Vec3> planeNormal(ObjectHeader* curve) {
+    const Vec3 start = pointAt(curve, 0.0);
+    for (int percent = 10; percent <= 99; ++percent) {
+        const Vec3 a = pointAt(curve, percent / 100.0), b = pointAt(curve, (100 - percent) / 100.0);
+        if (const Vec3 normal = cross(start - a, b - a); length(normal) > kMinPlaneSpan) return unit(normal);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int isectsPoints(ObjectList* first, ObjectList* second, int mode, int& found) {
+    found = 0;
+    return guarded(ERR_FAILED, [&] {
+        const bool drawPoints = mode == kDrawEveryPoint;
+        const std::vector<Leaf> others = leavesOf(first);
+        for (const Leaf& receiver : leavesOf(second))
+            for (const Leaf& other : others)
+                if (intersect(receiver, other, drawPoints) > 0 && !drawPoints) {
+                    found = 1;
+                    return OP_OK;
+                }
+        return OP_OK;
+    });
+}
+
+int vEnvelope(ObjectList* objects, double tolerance, Bounds& box) {
+    constexpr Vec3 kFar{kEmptyEnvelope, kEmptyEnvelope, kEmptyEnvelope};
+    box = {kFar, -kFar};
+    const Query query;
+    forEachLeaf(objects, [&](ObjectHeader* object) {
+        if (!isOfAnyClass(object, {"line", "arc", "spline", "ellipse"})) return;
+        const Untransformed inWorld;
+        hostFlattenObject(object, tolerance, extendOnScreen, extendOnScreen, &box);
+        extendOnScreen(pointAt(object, 1.0), &box);
+    });
+    return OP_OK;
+}
+
+int vLinearize(ObjectList* objects, double tolerance, int& done) {
+    done = 0;
+    ObjectHeader* curve = membersOf(objects).front();
+    if (membersOf(objects).size() > 1) {
+        hostDebugPrint("Linearize only possible for one object!\n");
+    } else if (curve && isEllipseOrSpline(curve)) {
+        const Untransformed inWorld;
+        hostFlattenObject(curve, tolerance, fePtPush, fePtPush, nullptr);
+        done = 1;
+    }
+    return OP_OK;
+}
+
+int vGeoInfo(ObjectHeader* curve, int& done) {
+    if (!isEllipseOrSpline(curve)) return ERR_TYPE;
+    const Untransformed inWorld;
+    const std::optional<Vec3> normal = planeNormal(curve);
+    if (!normal) return ERR_UNDEFINED_RESULT;
+
+    const Vec3 start = pointAt(curve, 0.0), end = pointAt(curve, 1.0);
+    hostExecFormattedScript("[ [%f %f %f] [%f %f %f] [%f %f %f] ]", start.x, start.y, start.z, end.x, end.y,
+                            end.z, normal->x, normal->y, normal->z);
+    done = 1;
+    return OP_OK;
+}
+
+void fePtPush(const Vec3& point, void*) {
+    const Vec3 screen = worldToScreen(point);
+    hostExecFormattedScript("[%f %f %f]", screen.x, screen.y, screen.z);
+}
+
+void dummyPt(const Vec3&, void*) {}

@@ -1,0 +1,222 @@
+#include "launch/launch.h"
+
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "launch/reg_data.h"
+#include "standin/orvane/modules.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+#include "text/text.h"
+
+#include <gmock/gmock.h>
+#include <random>
+
+namespace {
+
+using testing::HasSubstr;
+
+const ModuleSetUp setUp([] {
+    for (const char* module : {"spline", "text", "launch"}) ASSERT_TRUE(standin::loadModule(module));
+});
+
+class Launch : public HostTest {
+protected:
+    // The points that the script leaves on the stack.
+    static std::vector<Vec3> pointsOf(const std::string& script) {
+        outputOf("[" + script + "]");
+        const OwnedValue all = OwnedValue::pop();
+        std::vector<Vec3> points(hostGetArrayLength(*all));
+        for (int i = 0; i < std::ssize(points); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                points[i][axis] = realOf(elementOf(elementOf(*all, i), axis)).value();
+        return points;
+    }
+
+    static constexpr double kPrinted = 1e-6; // points are pushed with six decimals
+};
+
+TEST_F(Launch, ACoordinateSystemIsRigidAndFacesItsDirection) {
+    std::vector<Vec3> directions{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> any(-5, 5);
+    for (int i = 0; i < 50; ++i) directions.push_back({any(random), any(random), any(random)});
+
+    const Vec3 origin{1, 2, 3};
+    Matrix4 toSystem, toWorld;
+    for (const Vec3& direction : directions) {
+        ASSERT_EQ(aCreateUCS(origin, direction, toSystem, toWorld), OP_OK);
+        const Vec3 x = columnOf(toWorld, 0), y = columnOf(toWorld, 1);
+        EXPECT_TRUE(isNear({length(x), length(y), dot(x, y)}, {1, 1, 0}));
+        EXPECT_TRUE(isNear(cross(x, y), unit(direction)));
+        EXPECT_TRUE(isNear(transformPoint(toSystem, origin + direction), {0, 0, length(direction)}));
+        EXPECT_TRUE(isNear(transformPoint(toSystem, transformPoint(toWorld, {4, 5, 6})), {4, 5, 6}));
+    }
+    aCreateUCS(origin, {0, 0, -1}, toSystem, toWorld);
+    EXPECT_TRUE(isNear(columnOf(toWorld, 0), {-1, 0, 0}));
+    EXPECT_EQ(outcomeOf("[0 0 0] [0 0 0] vCreateUCS").status, ERR_RANGE);
+}
+
+TEST_F(Launch, IntersectionsAreDrawnOrOnlyLookedFor) {
+    outputOf("/aDrawPoint {} def /a [0 0] 5 aCircle def /b [6 0] 5 aCircle def");
+    auto points = pointsOf("a b 1 aCreateIsectsPoints pop");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_TRUE(isNear(points[0], {3, 4, 0}, kPrinted));
+    EXPECT_TRUE(isNear(points[1], {3, -4, 0}, kPrinted));
+
+    points = pointsOf(
+        "a aToSpline aClump (ring) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol"
+        " [1 0 0 100 0 1 0 0 0 0 1 0 0 0 0 1] aInstance [100 3] [110 3] aLine 1 aCreateIsectsPoints pop");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(isNear(points[0], {104, 3, 0}, kPrinted));
+
+    EXPECT_EQ(resultOf("a b 0 aCreateIsectsPoints a [0 0] 4 aCircle 0 aCreateIsectsPoints"), "1 0");
+}
+
+TEST_F(Launch, AnEllipseIsFlattenedAndMeasuredOnTheScreen) {
+    // One pixel to the unit, with the origin in the top left corner; screen y runs downwards.
+    outputOf("[400 -300] 1 aZoom /e [0 0] [40 0] [0 20] 0 1 aEllipse def");
+    const auto points = pointsOf("e 0.01 vLinearize pop");
+    ASSERT_GT(points.size(), 20u);
+    Bounds box = boundsOf(points[0]);
+    for (const Vec3& point : points) {
+        EXPECT_NEAR(std::hypot(point.x / 40, point.y / 20), 1, kPrinted);
+        extend(box, point);
+    }
+    Bounds envelope;
+    outputOf("e aClump");
+    vEnvelope(static_cast<ObjectList*>(OwnedValue::pop()->object), 0.01, envelope);
+    EXPECT_TRUE(boundsAreNear(envelope, box, kPrinted));
+
+    EXPECT_EQ(resultOf("[e e] 1 vLinearize [0 0] 1 aCircle 1 vLinearize"), "false false");
+    EXPECT_EQ(resultOf("aAll 1 vEnvelope dup 0 get 1e300 eq exch 5 get -1e300 eq"), "true true");
+}
+
+TEST_F(Launch, ThePlaneOfACurveNeedsABend) {
+    const auto info = pointsOf("[0 0 1] [2 0 0] [0 0 1] 0 0.5 aEllipse vGeoInfo pop aload pop");
+    EXPECT_THAT(info, testing::ElementsAre(Vec3{2, 0, 1}, Vec3{-2, 0, 1}, Vec3{0, 1, 0}));
+    EXPECT_EQ(outcomeOf("[0 0] [1 1] aLine aToSpline vGeoInfo").status, ERR_UNDEFINED_RESULT);
+    EXPECT_EQ(outcomeOf("[0 0] 1 aCircle vGeoInfo").status, ERR_TYPE);
+}
+
+TEST_F(Launch, SmallOperatorsAnswerScripts) {
+    outputOf(
+        "/a [0 0] [2 2] aLine def /b [1 1] [3 0] aLine def /c [-3 -3] [-2 -2] aLine def [a b c] aInsert");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[(b) (\\351) (ab) (a) (B)] vSortNames pop", "(B) (a) (ab) (b)"},
+        {"a aGrpCrossObj dup aCount exch /id aGet b /id aGet eq", "1 true"},
+        {"aAll b /id aGet aGetObjectByID aObjEnvelope aAll -5 aGetObjectByID", "[1 0 0 3 1 0] null"},
+        {"c [1 0 0 3 0 1 0 3 0 0 1 0 0 0 0 1] aTransformOnly aObjEnvelope", "[0 0 0 1 1 0]"},
+        {"2 [1 2 3 4 12 {0} repeat] [0 1 1 0 12 {0} repeat] vMatMult aload 13 {pop} repeat", "3 4 1 2"},
+        {"a aGetRefCnt -1 acos pi eq", "1 true"},
+        {"a [1 1 0] vWorldToScreen [0 0 0 1 1 0] vZoomRectangle a vObjDrawDefered", "[0 0 0]"},
+        {"(NO_SUCH_VARIABLE) (none) vGetEnvironmentVariable (PATH) () vGetEnvironmentVariable type",
+         "(none) /string"},
+    };
+    for (const auto& [script, result] : cases) EXPECT_EQ(resultOf(script), result) << script;
+    EXPECT_THAT(standin::reports().debugLog, HasSubstr("Res1: [496 204]\n"));
+
+    EXPECT_EQ(outcomeOf("[(a) 1] vSortNames").status, ERR_TYPE);
+    EXPECT_EQ(outcomeOf("5 aGetRefCnt").status, ERR_TYPE);
+    EXPECT_EQ(outcomeOf("5 [16 {0} repeat] dup vMatMult").status, ERR_RANGE);
+    standin::closeDocument();
+    EXPECT_EQ(outcomeOf("a aGrpCrossObj").status, ERR_NO_DOCUMENT);
+}
+
+TEST_F(Launch, ErasingClearsWhatWasDrawn) {
+    const standin::Recorder recorder;
+    const standin::Image blank = recorder.image();
+    outputOf("[0 0] 1 aCircle aInsert");
+    ASSERT_FALSE(recorder.image() == blank);
+    outputOf("aAll aErase");
+    EXPECT_TRUE(recorder.image() == blank);
+}
+
+TEST_F(Launch, TheClockCountsYearsFrom1900) {
+    const std::time_t before = std::time(nullptr);
+    outputOf("aLocalTime");
+    const OwnedValue time = OwnedValue::pop();
+    const auto field = [&](int i) { return elementOf(*time, i).integer; };
+    std::tm local{field(5), field(4), field(3), field(2), field(1) - 1, field(0), 0, 0, -1};
+    EXPECT_THAT(std::mktime(&local), testing::AllOf(testing::Ge(before), testing::Le(std::time(nullptr))));
+}
+
+TEST_F(Launch, TranslationsAreListedInTheCurrentFolder) {
+    const std::string input = scratchFile("texts.txt");
+    ASSERT_TRUE(writeFile(input.c_str(), bytesOf("yes\nunknown\nno")));
+    const std::filesystem::path earlier = std::filesystem::current_path();
+    const ScopeExit goBack([&] { std::filesystem::current_path(earlier); });
+    std::filesystem::current_path(scratchFile(""));
+
+    outputOf("(yes) (ja) aAddTranslation (no) (nein) aAddTranslation (absent.txt) aDoTranslate");
+    EXPECT_FALSE(std::filesystem::exists("out.txt"));
+    outputOf("(texts.txt) aDoTranslate");
+    Bytes written = readFile("out.txt").value();
+    std::erase(written, '\r');
+    EXPECT_EQ(textOf(written), "(yes) (ja)\n(no) (nein)\n");
+    EXPECT_EQ(resultOf("(out.txt) aDelFile (out.txt) aDelFile"), "true false");
+}
+
+TEST_F(Launch, EditsOfAStyledTextMatchThoseOfAString) {
+    ObjectList* list = nullptr;
+    TextObject* text = txMakeTextBox("second\nthird", 12, 7, 1, {}, &list);
+    const Held<> held(list);
+    std::string expected = "one two three";
+    StyleRecord* plain = text->paraHead->runs.items[0].style;
+    const StyleRun runs[] = {{plain, 0}, {plain, 4}, {plain, 8}};
+    ParaRec* first = text->paraHead = txCreatePara(text, nullptr, nullptr, expected.data(), 13, runs, 3);
+
+    int whole = 0;
+    txtInsert(text, "-", 1, 2, 6, whole);
+    expected.replace(2, 4, "-");
+    EXPECT_EQ(first->runs.items[1].start, 3u);
+    EXPECT_EQ(first->runs.items[2].start, 5u);
+
+    std::mt19937 random(2);
+    for (int i = 0; i < 300; ++i) {
+        const int size = static_cast<int>(expected.size());
+        const int start = static_cast<int>(random() % (size + 3)) - 1,
+                  end = start + static_cast<int>(random() % 7) - 1;
+        const std::string chars(random() % 6, static_cast<char>('a' + i % 26));
+        txtInsert(text, chars.data(), static_cast<int>(chars.size()), start, end, whole);
+        const bool edits = start >= 0 && start <= std::min(end, size);
+        if (edits) expected.replace(start, end - start, chars);
+        ASSERT_EQ(first->text(), expected);
+        ASSERT_EQ(whole, edits && end <= size);
+        ASSERT_TRUE(std::ranges::is_sorted(first->runs.all(), {}, &StyleRun::start));
+        ASSERT_LE(first->runs.all().back().start, first->length);
+    }
+    EXPECT_THAT(standin::reports().debugLog, HasSubstr("Variable over two lines\n"));
+    txtInsert(text, std::string(32767, 'x').data(), 32767, 0, 0, whole);
+    EXPECT_FALSE(whole);
+    hostDrawObject(text);
+    EXPECT_TRUE(objectFromBytes(storedBytes(text)));
+
+    pushObjects(text);
+    EXPECT_EQ(resultOf("/t exch def t (abc) 0 9999 txtInsert t (d) 0 txtSrchChar t (d) 9 txtSrchChar t (a) 1 "
+                       "txtSrchChar"),
+              "false 8 13 -1");
+}
+
+TEST_F(Launch, RegDataIsStoredAndCopied) {
+    Owned<launch::RegData> data(static_cast<launch::RegData*>(hostNewObject(hostClassIdByName("RegData"))));
+    data->texts[1] = hostDupString("owner");
+    data->lastText = hostDupString("");
+    data->bytes[4] = 7;
+    const Bytes bytes = storedBytes(data.get());
+
+    const Owned<> copy = objectFromBytes(bytes);
+    EXPECT_STREQ(static_cast<launch::RegData*>(copy.get())->texts[1], "owner");
+    ObjectHeader* slot = copy.get();
+    ASSERT_EQ(sendMessage(data.get(), CM_COPY, &slot), 0);
+    data.reset();
+    EXPECT_EQ(storedBytes(duplicate(copy.get()).get()), bytes);
+}
+
+TEST_F(Launch, AMathErrorIsShownAndTheScriptGoesOn) {
+    EXPECT_EQ(resultOf("1e300 acos pop 1"), "1");
+    ASSERT_EQ(standin::reports().alerts.size(), 1u);
+    EXPECT_THAT(standin::reports().alerts[0], HasSubstr(", 1, acos, 1000000"));
+}
+
+} // namespace
