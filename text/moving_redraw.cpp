@@ -1,7 +1,7 @@
-// The paragraph is broken anew, and its drawn characters are cut into slices wherever an old line, a new line or
-// the edit begins or ends. Each slice then moves as one rectangle, which serves all alignments alike. Slices keep
-// their reading order, so, as with overlapping memory, no pixels are lost if those that go backwards move first to
-// last and those that go forwards last to first.
+// The paragraph is broken anew, and its drawn characters are cut into slices wherever an old line, a new line
+// or the edit begins or ends. Each slice then moves as one rectangle, which serves all alignments alike.
+// Slices keep their reading order, so, as with overlapping memory, no pixels are lost if those that go
+// backwards move first to last and those that go forwards last to first.
 #include "text/moving_redraw.h"
 
 #include "text/layout.h"
@@ -47,17 +47,20 @@ struct Slice {
     bool stays() const { return isNew || (from.line == to.line && isSamePosition(from.x, to.x)); }
 };
 
-// Pixels can be cut apart between characters only where no glyph reaches over its neighbour or the next line, and
-// where a character's place depends on nothing but the widths before it.
+// Pixels can be cut apart between characters only where no glyph reaches over its neighbour or the next line,
+// and where a character's place depends on nothing but the widths before it.
 bool canBeSliced(const ParaRec& para) {
     const auto leans = [](const StyleRun& run) {
         return (styleGetCharProp(run.style, STYLE_FACE, 0, 0) & FACE_ITALIC) != 0;
     };
     return alignmentOf(para) != ALIGN_JUSTIFIED && styleLength(para.paraStyle, STYLE_LINE_SPACING) >= 0 &&
-           para.text().find(kTextCommand) == std::string_view::npos && std::ranges::none_of(para.runs.all(), leans);
+           para.text().find(kTextCommand) == std::string_view::npos &&
+           std::ranges::none_of(para.runs.all(), leans);
 }
 
-bool haveSameHeight(const LineRec& a, const LineRec& b) { return a.ascent == b.ascent && a.descent == b.descent; }
+bool haveSameHeight(const LineRec& a, const LineRec& b) {
+    return a.ascent == b.ascent && a.descent == b.descent;
+}
 
 class MovingRedraw {
 public:
@@ -97,24 +100,28 @@ private:
         const std::string_view chars = withoutTrailingBlanks(para_.text().substr(first, end - first));
         if (chars.empty()) return;
         const bool behindSplice = oldLine == splice_.line && first >= splice_.end();
-        const double oldX = xOfIndex(text_, para_, old_[oldLine], first) - (behindSplice ? splice_.widthChange : 0);
-        slices_.push_back({.first = first,
-                           .chars = chars,
-                           .width = widthBetween(text_, para_, first, first + static_cast<std::uint32_t>(chars.size())),
-                           .from = {oldLine, oldX},
-                           .to = {newLine, xOfIndex(text_, para_, new_.lines[newLine], first)},
-                           .isNew = first >= splice_.start.index && first < splice_.end()});
+        const double oldX =
+            xOfIndex(text_, para_, old_[oldLine], first) - (behindSplice ? splice_.widthChange : 0);
+        slices_.push_back(
+            {.first = first,
+             .chars = chars,
+             .width = widthBetween(text_, para_, first, first + static_cast<std::uint32_t>(chars.size())),
+             .from = {oldLine, oldX},
+             .to = {newLine, xOfIndex(text_, para_, new_.lines[newLine], first)},
+             .isNew = first >= splice_.start.index && first < splice_.end()});
     }
 
     bool move(const Slice& slice) const {
-        const LineRec& from = new_.lines[slice.from.line];
-        return glentMoveRect(&text_, slice.from.x, from.top(), slice.width, from.height(), slice.to.x - slice.from.x,
-                             new_.lines[slice.to.line].top() - from.top()) != 0;
+        const LineRec &from = new_.lines[slice.from.line], &to = new_.lines[slice.to.line];
+        return haveSameHeight(from, to) &&
+               glentMoveRect(&text_, slice.from.x, from.top(), slice.width, from.height(),
+                             slice.to.x - slice.from.x, to.top() - from.top());
     }
 
     // Closes gaps, and takes words up to the line before.
     bool PullBack() const {
-        return std::ranges::all_of(slices_, [&](const Slice& s) { return s.stays() || s.to > s.from || move(s); });
+        return std::ranges::all_of(slices_,
+                                   [&](const Slice& s) { return s.stays() || s.to > s.from || move(s); });
     }
 
     // Opens gaps, and takes words down to the next line.

@@ -25,8 +25,8 @@ bool moveParagraph(TextObject& text, ParaLines& entry, double top) {
     return true;
 }
 
-// Both shifts pack the entries from `top` on, and stop at the first refusal: the paragraphs that are left keep a
-// recorded top that no longer fits, and so are laid out afresh.
+// Both shifts pack the entries from `top` on, and stop at the first refusal: the paragraphs that are left
+// keep a recorded top that no longer fits, and so are laid out afresh.
 void ShiftParasDown(TextObject& text, std::span<ParaLines> entries, double top) {
     double y = top;
     for (const ParaLines& entry : entries) y += entry.height;
@@ -82,19 +82,19 @@ double bringUpToDate(TextObject& text, ParaRec& para, double top) {
 void RelayoutFrom(TextObject& text, ParaRec& para) {
     const ParaLines* entry = LineTableFind(&para);
     if (!entry) return TextLayout(text);
-    const double oldBottom = text.boxHeight - styleLength(text.textStyle, STYLE_BOTTOM_MARGIN);
     double y = RelayoutLines(text, *entry);
     for (ParaRec* next = text.after(&para); next; next = text.after(next)) {
         y = bringUpToDate(text, *next, y);
         if (hostCheckUserAbort()) return invalidateLines(text);
     }
-    eraseBand(text, y, oldBottom);
+    eraseBand(text, y, text.boxHeight - styleLength(text.textStyle, STYLE_BOTTOM_MARGIN));
     fitBox(text, y);
 }
 
 double exactTopOf(const TextObject& text, const ParaLines& entry) {
     double top = styleLength(text.textStyle, STYLE_TOP_MARGIN);
-    for (const ParaLines* earlier = edit().lineTable.items; earlier != &entry; ++earlier) top += earlier->height;
+    for (const ParaLines* earlier = edit().lineTable.items; earlier != &entry; ++earlier)
+        top += earlier->height;
     return top;
 }
 

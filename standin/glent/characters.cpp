@@ -12,7 +12,8 @@ namespace {
 // Limits arrive as floats, and importers make a box exactly as wide as its text.
 constexpr double kFitSlack = 1e-6;
 
-// Below this many pixels of size, filled outlines lose their stems, so the built-in strokes stand in for them.
+// Below this many pixels of size, filled outlines lose their stems, so the built-in strokes stand in for
+// them.
 constexpr double kSmallestOutline = 20;
 
 constexpr double kItalicShear = 0.2;
@@ -32,12 +33,15 @@ struct Lettering {
     Font& font;
 };
 
-std::string_view viewOf(const char* chars, int count) { return {chars, static_cast<std::size_t>(std::max(count, 0))}; }
+std::string_view viewOf(const char* chars, int count) {
+    return {chars, static_cast<std::size_t>(std::max(count, 0))};
+}
 
 class RowPainter {
 public:
     RowPainter(const Page& page, const Lettering& lettering, double x, double baseline)
-        : page_(page), lettering_(lettering), start_{x, baseline}, pixels_(length(page.down) * lettering.wanted.size) {}
+        : page_(page), lettering_(lettering), start_{x, baseline},
+          pixels_(length(page.down) * lettering.wanted.size) {}
 
     void paint(const Row& row) const {
         const DrawingSequence sequence;
@@ -60,12 +64,18 @@ private:
     }
 
     void stroke(std::span<const Path> paths, const PlacedGlyph& glyph, double shear) const {
-        const double pen = pixels_ * glyph.scale * (lettering_.wanted.face & FACE_BOLD ? kBoldPenPerSize : kPenPerSize);
+        const double pen =
+            pixels_ * glyph.scale * (lettering_.wanted.face & FACE_BOLD ? kBoldPenPerSize : kPenPerSize);
         hostSetPenWidth(hostRoundToInt(ROUND_NEAREST, std::clamp(pen, 1.0, kWidestPen)));
         for (const Path& path : paths) {
             const std::vector<Vec3> points = toWorld(path, glyph, shear);
             hostMovePenTo(points.front());
             for (const Vec3& point : std::span(points).subspan(1)) hostDrawLineTo(point);
+            // A line leaves out its last pixel, which is all there is of a small full stop.
+            PixelPoint end;
+            hostMapWorldToPixel(points.back(), end);
+            hostMoveToDevice(end.x, end.y);
+            hostLineToDevice(end.x + 1, end.y);
         }
     }
 
@@ -74,7 +84,8 @@ private:
         const StyleFont& wanted = lettering_.wanted;
         std::vector<std::vector<Vec3>> loops;
         if (pixels_ * glyph.scale >= kSmallestOutline)
-            for (const Path& path : font.outline(glyph.code)) loops.push_back(toWorld(path, glyph, wanted.shear));
+            for (const Path& path : font.outline(glyph.code))
+                loops.push_back(toWorld(path, glyph, wanted.shear));
         if (!loops.empty()) return standin::fillLoops(loops);
         const double shear = wanted.shear + (wanted.face & FACE_ITALIC ? kItalicShear : 0);
         stroke(strokesOf(glyph.code, font.advance(glyph.code)), glyph, shear);
@@ -94,8 +105,8 @@ using namespace glent;
 // Loads the current font ahead of the first keystroke.
 void glentInit() { Lettering{styleCurrentChar()}; }
 
-void glentMeasureText(const PlacedText*, const StyleRecord* style, double x, double maximum, const char* chars,
-                      int count, TextMeasure* measure) {
+void glentMeasureText(const PlacedText*, const StyleRecord* style, double x, double maximum,
+                      const char* chars, int count, TextMeasure* measure) {
     const Lettering lettering(style);
     const double size = lettering.wanted.size;
     const double room = maximum + std::abs(maximum) * kFitSlack - x;
@@ -118,8 +129,8 @@ void glentBoxCorners(const PlacedText* object, const char* chars, int count, con
     *box = {0, -measure.descent, measure.width, measure.ascent};
 }
 
-void glentDrawText(const PlacedText* object, const StyleRecord* style, const char* chars, int count, double* x,
-                   double baseline) {
+void glentDrawText(const PlacedText* object, const StyleRecord* style, const char* chars, int count,
+                   double* x, double baseline) {
     guarded([&] {
         const Lettering lettering(style);
         const Row row = setRow(lettering.font, viewOf(chars, count));

@@ -14,9 +14,10 @@ constexpr double kStep = 0.1;
 constexpr int kBaselineRow = 2;
 constexpr int kAscentSteps = 9, kDescentSteps = 3;
 constexpr int kBlankSteps = 4, kFixedPitchSteps = 6;
+constexpr double kMaxInkShare = 0.82; // of its advance that a glyph may fill; the widest has 8 steps in 10
 
-// From the blank to the tilde. A point is two digits, x and y; blanks part the strokes. Row 7 is the height of
-// small letters and row 9 that of capitals.
+// From the blank to the tilde. A point is two digits, x and y; blanks part the strokes. Row 7 is the height
+// of small letters and row 9 that of capitals.
 constexpr std::string_view kAscii[] = {
     "",
     "0905 0302",
@@ -26,8 +27,8 @@ constexpr std::string_view kAscii[] = {
     "0249 0818190908 3242433332",
     "4207081928270403122244",
     "0907",
-    "2917061421",
-    "0917261401",
+    "19070311",
+    "09171301",
     "2824 0745 0547",
     "2723 0545",
     "131201",
@@ -91,8 +92,8 @@ constexpr std::string_view kAscii[] = {
     "39291812 0737",
     "4741301001 4637170604133344",
     "0902 0617374642",
-    "0207 0809",
-    "171100 1819",
+    "0207 0909",
+    "171100 1919",
     "0902 3704 1532",
     "090312",
     "0207 0617273632 3647576662",
@@ -191,9 +192,9 @@ Font& fontFor(const StyleFont& wanted) {
 }
 
 std::vector<Path> strokesOf(CharCode code, double advance) {
-    const int steps = stepsOf(code);
-    const double stepX = std::min(kStep, advance / steps);
-    const double left = (advance - (steps - 2) * stepX) / 2;
+    const int inkSteps = stepsOf(code) - 2;
+    const double stepX = std::min(kStep, advance * kMaxInkShare / std::max(inkSteps, 1));
+    const double left = (advance - inkSteps * stepX) / 2;
     std::vector<Path> strokes;
     forEachPoint(designOf(code), [&](int x, int y, bool starts) {
         if (starts) strokes.emplace_back();

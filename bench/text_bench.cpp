@@ -1,0 +1,78 @@
+// Layout, redraw and a keystroke as a text grows tenfold: in paragraphs, in runs, and in the length of one
+// word.
+#include "common/script_values.h"
+#include "host/drawing.h"
+#include "host/text_editing.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/view/recorder.h"
+#include "text/text.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using Filler = void (*)(TextObject& text, int count);
+
+void paragraphs(TextObject& text, int count) {
+    for (int i = 0; i < count; ++i) txCreatePara(&text, nullptr, nullptr, "fifteen letters", 15, nullptr, 0);
+}
+
+void runs(TextObject& text, int count) {
+    const Owned<TextObject> large(textMake(TEXT_ATTR_SIZE, 0.2, TEXT_ATTR_END));
+    StyleRecord* const styles[] = {text.paraHead->runs.items[0].style, large->paraHead->runs.items[0].style};
+    std::string chars;
+    std::vector<StyleRun> all;
+    for (int i = 0; i < count; ++i) {
+        all.push_back({styles[i % 2], static_cast<std::uint32_t>(chars.size())});
+        chars += "one two three ";
+    }
+    txCreatePara(&text, nullptr, nullptr, chars.data(), static_cast<int>(chars.size()), all.data(), count);
+}
+
+void oneWord(TextObject& text, int count) {
+    txCreatePara(&text, nullptr, nullptr, std::string(static_cast<std::size_t>(count), 'a').data(), count,
+                 nullptr, 0);
+}
+
+// Times `work` on an edited text whose caret stands at the start of what `fill` adds.
+template <class Work>
+void onText(benchmark::State& state, Filler fill, Work work) {
+    [[maybe_unused]] static const int started = (standin::start(), textInit());
+    const Owned<TextObject> text(textMake(TEXT_ATTR_END));
+    text->boxWidth = 3;
+    fill(*text, static_cast<int>(state.range(0)));
+    hostSelectAllText(text.get());
+    hostMoveCaret(text.get(), CARET_RIGHT);
+    for (auto _ : state) work(text.get());
+}
+
+void layout(benchmark::State& state, Filler fill) { onText(state, fill, hostDrawObject); }
+
+void redraw(benchmark::State& state, Filler fill) {
+    onText(state, fill, [](TextObject* text) {
+        const standin::Recorder screen;
+        hostDrawObject(text);
+    });
+}
+
+// A key, and the backspace that takes it away again.
+void keystrokes(benchmark::State& state, Filler fill, const char* key) {
+    onText(state, fill, [&](TextObject* text) {
+        const standin::Recorder screen;
+        hostInsertText(text, key, 1);
+        hostInsertText(text, "\b", 1);
+    });
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(layout, paragraphs, paragraphs)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(layout, runs, runs)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(layout, oneWord, oneWord)->Arg(3200)->Arg(32000);
+BENCHMARK_CAPTURE(redraw, paragraphs, paragraphs)->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(redraw, runs, runs)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(keystrokes, paragraphs, paragraphs, "x")->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(keystrokes, paragraphBreak, paragraphs, "\n")->Arg(200)->Arg(2000);
+BENCHMARK_CAPTURE(keystrokes, runs, runs, "x")->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(keystrokes, oneWord, oneWord, "x")->Arg(3200)->Arg(32000);

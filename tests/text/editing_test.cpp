@@ -1,0 +1,275 @@
+// Typing, deleting, pasting, the caret and the mouse, and the styles that characters get.
+#include "tests/text/fixture.h"
+
+namespace {
+
+using Editing = TextTest;
+
+void makeBold(TextObject* text, std::size_t from, std::size_t to) {
+    selectChars(text, from, to);
+    ASSERT_EQ(setCharAttr(text, "flag", int{FACE_BOLD}), 0);
+}
+
+Owned<> copiedSelection(TextObject* text) {
+    ObjectHeader* copy = nullptr;
+    const int answer = hostCopyTextSelection(text, &copy);
+    EXPECT_EQ(answer, copy ? 0 : 1);
+    return Owned<>(copy);
+}
+
+TEST_F(Editing, InsertsAsTheFlagsSay) {
+    const struct {
+        int flags;
+        std::string_view bytes, expected;
+    } cases[] = {
+        {1, "ab\ncd", "[ab\ncd]"}, {1, "ab\r\ncd", "[ab\n\ncd]"},
+        {3, "ab\ncd", "[ab cd]"},  {3, "a\r\nb\n\nc", "[a\nb\nc]"},
+        {3, "a\rb\r", "[a\nb\n]"}, {1, "(a)\n b", "[(a)\n b]"},
+        {1, "abc\b\bd", "[ad]"},   {0, "one two three", "[one two three]"},
+        {1, "\b\b\b", "]"},        {1, "a\n\b\bb", "[b]"},
+    };
+    for (const auto& c : cases) {
+        const Owned<TextObject> text = makeBox("[old\ntext]");
+        selectChars(text.get(), 9, 1);
+        txSetInsFlags(c.flags);
+        type(text.get(), c.bytes);
+        txSetInsFlags(INSERT_INTERACTIVE);
+        EXPECT_EQ(charsOf(text.get()), c.expected);
+        EXPECT_EQ(caretA(), c.expected.size() - 1);
+        EXPECT_EQ(caretB(), caretA());
+    }
+}
+
+TEST_F(Editing, AppendsToATextThatIsNotEditedAndRefusesTheRest) {
+    const Owned<TextObject> edited = makeBox("edited"), other = makeBox("a");
+    hostSelectAllText(edited.get());
+    type(other.get(), "b\r\nc");
+    EXPECT_THAT(paragraphsOf(*other), ElementsAre("ab\r", "c"));
+    EXPECT_EQ(hostDeleteSelection(other.get()), -1);
+    EXPECT_EQ(hostPasteTextObject(other.get(), edited.get()), -1);
+    EXPECT_EQ(hostMoveCaret(other.get(), CARET_LEFT), -1);
+    EXPECT_EQ(hostFinishTextBox(other.get()), -1);
+    EXPECT_FALSE(copiedSelection(other.get()));
+    EXPECT_EQ(charsOf(edited.get()), "edited");
+
+    hostSelectAllText(other.get());
+    EXPECT_EQ(txGetCE()->object, other.get());
+    EXPECT_FALSE(edited->has(TEXT_EDITED | TEXT_RECORDS_LINES));
+}
+
+TEST_F(Editing, DestroyingTheEditedTextEndsTheEdit) {
+    hostSelectAllText(makeBox("gone").get());
+    EXPECT_EQ(txGetCE()->object, nullptr);
+    EXPECT_EQ(txGetCE()->lineTable.count, 0u);
+}
+
+TEST_F(Editing, TypedCharactersTakeTheStyleInEffect) {
+    const struct {
+        std::string_view chars;
+        std::size_t boldFrom, boldTo, caret;
+        std::string_view expected;
+    } cases[] = {
+        {"abcd", 2, 4, 2, "....bb"},     {"a cd", 2, 4, 2, "..bbbb"},   {"abcd", 0, 2, 2, "bbbb.."},
+        {"abcd", 0, 2, 0, "bbbb.."},     {"abcd", 2, 2, 2, "..bb.."},   {"abcd", 0, 0, 0, "bb...."},
+        {"abcd", 4, 4, 4, "....bb"},     {"", 0, 0, 0, "bb"},           {"abcd", 3, 3, 1, "......"},
+        {"ab  cd", 0, 4, 6, "bb......"}, {"a   b", 2, 3, 0, "......."},
+    };
+    for (const auto& c : cases) {
+        const Owned<TextObject> text = makeBox(c.chars);
+        makeBold(text.get(), c.boldFrom, c.boldTo);
+        putCaret(text.get(), c.caret);
+        type(text.get(), "x");
+        type(text.get(), "y");
+        EXPECT_EQ(boldnessOf(*text), c.expected) << c.chars << ' ' << c.boldFrom << ' ' << c.caret;
+    }
+}
+
+TEST_F(Editing, SeveralAttributesAtTheCaretAllHold) {
+    for (const std::size_t caret : {2, 4}) {
+        const Owned<TextObject> text = makeBox("abcd");
+        putCaret(text.get(), caret);
+        setCharAttr(text.get(), "size", 2.5);
+        setCharAttr(text.get(), "flag", int{FACE_BOLD});
+        type(text.get(), "x");
+        type(text.get(), "y");
+        const DrawnPiece typed = piecesOf(text.get()).at(1);
+        EXPECT_EQ(typed.chars, "xy");
+        EXPECT_EQ(typed.style->size(), 2.5);
+        EXPECT_EQ(styleGetCharProp(typed.style, STYLE_FACE, 0, 0), FACE_BOLD);
+    }
+}
+
+TEST_F(Editing, AnEmptiedParagraphTakesTheCurrentStyleAtTheDrawingScale) {
+    const Owned<TextObject> text = makeBox("abc");
+    makeBold(text.get(), 0, 3);
+    outputOf("0.5 aSetDrawingScale");
+    hostDeleteSelection(text.get());
+    type(text.get(), "x");
+    EXPECT_EQ(boldnessOf(*text), ".");
+    EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2 * kSize);
+}
+
+TEST_F(Editing, ARefusedAttributeChangesNothing) {
+    const Owned<TextObject> text = makeBox("abcd");
+    selectChars(text.get(), 1, 3);
+    EXPECT_EQ(setCharAttr(text.get(), "colour", 1), ERR_UNDEFINED);
+    EXPECT_EQ(text->paraHead->runs.count, 1u);
+}
+
+TEST_F(Editing, TheStyleOfASelectionIsThatNextToCaretA) {
+    const Owned<TextObject> text = makeBox("abcd\nef");
+    makeBold(text.get(), 1, 2);
+    makeBold(text.get(), 5, 6);
+    const struct {
+        std::size_t b, a;
+        int face;
+    } cases[] = {{3, 1, FACE_BOLD}, {0, 2, FACE_BOLD}, {4, 2, 0}, {0, 1, 0}, {2, 5, FACE_BOLD}, {7, 4, 0}};
+    for (const auto& c : cases) {
+        selectChars(text.get(), c.b, c.a);
+        StyleRecord* style = nullptr;
+        ASSERT_EQ(hostGetCharStyle(text.get(), &style), 0);
+        EXPECT_EQ(styleGetCharProp(style, STYLE_FACE, 0, 0), c.face) << c.b << ' ' << c.a;
+    }
+}
+
+TEST_F(Editing, CopiesAndPastesCharactersWithTheirStyles) {
+    const Owned<TextObject> text = makeBox("one\ntwo\nthree");
+    makeBold(text.get(), 5, 10);
+    selectChars(text.get(), 11, 2);
+    const Owned<> copy = copiedSelection(text.get());
+    putCaret(text.get(), 1);
+    EXPECT_EQ(hostPasteTextObject(text.get(), copy.get()), 0);
+    EXPECT_EQ(charsOf(text.get()), "oe\ntwo\nthrne\ntwo\nthree");
+    EXPECT_EQ(boldnessOf(*text), "..\n.bb\nbb...\n.bb\nbb...");
+    EXPECT_EQ(caretA(), 10u);
+
+    selectChars(text.get(), 4, 6);
+    EXPECT_EQ(charsOf(copiedSelection(text.get()).get()), "wo\n");
+    const std::string before = charsOf(text.get());
+    hostSelectAllText(text.get());
+    hostPasteTextObject(text.get(), text.get());
+    EXPECT_EQ(charsOf(text.get()), before);
+}
+
+TEST_F(Editing, MovesTheCaret) {
+    const Owned<TextObject> text = makeBox("lengthy to abcdef\n\nxy z", 8); // "lengthy ", "to ", "abcdef"
+    const struct {
+        std::size_t from;
+        std::vector<int> codes;
+        std::size_t a, b;
+    } cases[] = {
+        {0, {CARET_LEFT}, 0, 0},
+        {18, {CARET_LEFT}, 17, 17},
+        {23, {CARET_RIGHT}, 23, 23},
+        {0, {CARET_RIGHT | CARET_BY_WORD}, 8, 8},
+        {7, {CARET_RIGHT | CARET_BY_WORD | CARET_EXTEND}, 10, 7},
+        {17, {CARET_RIGHT | CARET_BY_WORD}, 18, 18},
+        {5, {CARET_DOWN}, 10, 10},
+        {5, {CARET_DOWN, CARET_DOWN}, 16, 16},
+        {16, {CARET_UP, CARET_UP, CARET_UP}, 5, 5},
+        {13, {CARET_DOWN, CARET_DOWN | CARET_EXTEND, CARET_DOWN | CARET_EXTEND}, 21, 18},
+        {20, {CARET_PARAGRAPH_START, CARET_PARAGRAPH_START}, 18, 18},
+        {3, {CARET_PARAGRAPH_END, CARET_PARAGRAPH_END, CARET_PARAGRAPH_END}, 23, 23},
+    };
+    for (const auto& c : cases) {
+        putCaret(text.get(), c.from);
+        for (const int code : c.codes) EXPECT_EQ(hostMoveCaret(text.get(), code), 0);
+        EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(c.a, c.b)) << c.from << ' ' << c.codes.back();
+    }
+    EXPECT_EQ(hostMoveCaret(text.get(), 6), 1);
+}
+
+TEST_F(Editing, TreatsADoubleByteCharacterAsOne) {
+    standin::setDoubleByteText(true);
+    const Owned<TextObject> text = makeBox("a\x88\x9F\x88\x9F");
+    clickAt(text.get(), cell(1.9, 0));
+    EXPECT_EQ(caretA(), 1u);
+    hostMoveCaret(text.get(), CARET_RIGHT);
+    EXPECT_EQ(caretA(), 3u);
+    type(text.get(), "\b");
+    EXPECT_EQ(charsOf(text.get()), "a\x88\x9F");
+}
+
+TEST_F(Editing, SelectsWithTheMouseInATurnedText) {
+    const Owned<TextObject> text = makeBox("one two, three\nfour", 10);
+    text->transform = rotationMatrix({0, 0, 1}, 0.1);
+    const auto at = [&](double column, double row) {
+        return transformPoint(text->transform, cell(column, row));
+    };
+    for (const auto& [point, offset] :
+         {std::pair{at(1.4, 0), 1u}, {at(1.6, 0), 2u}, {at(-3, 1), 9u}, {at(30, 9), 19u}}) {
+        EXPECT_EQ(clickAt(text.get(), point), 0);
+        EXPECT_EQ(caretA(), offset);
+    }
+    clickAt(text.get(), at(5, 0), hostSelectWord);
+    EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{4}, std::size_t{7}));
+    EXPECT_TRUE(hostGetEditFlags() & kEditTextSelected);
+
+    text->transform = frameMatrix({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {});
+    EXPECT_EQ(clickAt(text.get(), {}), -1);
+}
+
+TEST_F(Editing, ADragLeavesJustItsRangeHighlighted) {
+    const Owned<TextObject> text = makeBox("one two three\nfour five", 10);
+    const standin::Recorder dragged;
+    for (const Vec3& point :
+         {cell(7, 0), cell(3, 2), cell(2, 1), cell(1, 0), cell(5, 0), cell(6, 2), cell(2, 2)})
+        standin::queueMouseMove(point);
+    clickAt(text.get(), cell(5, 0));
+    EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{5}, std::size_t{16}));
+    const standin::Image image = dragged.image();
+
+    const standin::Recorder fresh;
+    hostDrawObject(text.get());
+    EXPECT_TRUE(image == fresh.image());
+    EXPECT_GT(image.ink(), 12 * 24 * 10 / 2);
+}
+
+TEST_F(Editing, StartsANewParagraphAtTheLengthLimit) {
+    standin::setDoubleByteText(true);
+    const std::string letters(kMaxParagraphLength - 1, 'a');
+    const Owned<TextObject> text = makeBox(letters + "\x88\x9Fz");
+    EXPECT_THAT(paragraphsOf(*text), ElementsAre(letters, "\x88\x9Fz"));
+
+    hostSelectAllText(text.get());
+    hostMoveCaret(text.get(), CARET_PARAGRAPH_END);
+    type(text.get(), "bcd");
+    EXPECT_THAT(paragraphsOf(*text), ElementsAre(letters + "b", "cd", "\x88\x9Fz"));
+    type(text.get(), "\b\b\be");
+    EXPECT_THAT(paragraphsOf(*text), ElementsAre(letters + "b", "e", "\x88\x9Fz"));
+}
+
+TEST_F(Editing, ReplacesARangeOfAParagraphDirectly) {
+    const Owned<TextObject> text = makeBox("abcdef");
+    makeBold(text.get(), 4, 6);
+    hostFinishTextBox(text.get());
+    ParaRec* para = text->paraHead;
+    StyleRecord* style = nullptr;
+    txSetStyle(para, 1, &style);
+    txInsertText2(text.get(), para, 3, 1, "x", 1, style);
+    txInsertText2(text.get(), para, 1, 7, "x", 1, style);
+    txInsertText2(text.get(), para, 1, 3, "XYZ", 3, style);
+    EXPECT_EQ(charsOf(text.get()), "aXYZdef");
+    EXPECT_EQ(boldnessOf(*text), ".....bb");
+    txCreatePara(text.get(), para, nullptr, "end", 3, nullptr, 0);
+    EXPECT_THAT(paragraphsOf(*text), ElementsAre("aXYZdef", "end"));
+}
+
+TEST_F(Editing, SurvivesAnyFailedAllocation) {
+    const Owned<TextObject> original = makeBox("one two\nthree\nfour", 6);
+    makeBold(original.get(), 2, 10);
+    const Owned<> clipboard = copiedSelection(original.get());
+    withEachAllocationFailing([&] {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateObject(original.get(), &copy) != 0) return;
+        const Owned<> text(copy);
+        hostSelectAllText(copy);
+        hostMoveCaret(copy, CARET_RIGHT | CARET_EXTEND);
+        setCharAttr(copy, "size", 2.0);
+        hostPasteTextObject(copy, clipboard.get());
+        hostInsertText(copy, "a\nb\b\b\b\b", 7);
+        hostDrawObject(copy);
+    });
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// The text as an object: anchoring, the box and its handles, attributes, copies and the stored record.
+#include "common/attributes.h"
+#include "tests/text/fixture.h"
+
+namespace {
+
+using TextBox = TextTest;
+using Storage = TextTest;
+
+constexpr double kNoMargins[2] = {0, 0};
+
+TEST_F(TextBox, HangsOnItsAnchorPoint) {
+    const Vec3 anchor{3, 4, 5};
+    const Matrix4 turn = rotationMatrix({0, 0, 1}, 30.0 / 360);
+    const Vec3 axes[] = {columnOf(turn, 0) * 7, columnOf(turn, 1)};
+    for (const auto& [vertical, down] : {std::pair{0, 0.0}, {1, 2.4}, {2, 1.8}, {3, 1.2}, {4, 0.0}}) {
+        for (const auto& [horizontal, along] : {std::pair{0, 0.0}, {0x10, 0.0}, {0x20, 0.5}, {0x30, 1.0}}) {
+            const Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, "Hello", 5, TEXT_ATTR_SIZE, 2.0,
+                                                  TEXT_ATTR_AXES, axes, TEXT_ATTR_UNBOXED, vertical % 2,
+                                                  TEXT_ATTR_ANCHOR_CODE, vertical | horizontal,
+                                                  TEXT_ATTR_ANCHOR_POINT, &anchor, TEXT_ATTR_END));
+            Vec3 corners[4];
+            textCorners(text.get(), corners, kNoMargins);
+            EXPECT_TRUE(isNear(corners[1] - corners[0], columnOf(turn, 0) * 6));
+            EXPECT_TRUE(isNear(
+                lerp(corners[0], corners[1], along) + withLength(corners[3] - corners[0], down), anchor));
+        }
+    }
+}
+
+TEST_F(TextBox, AttributeListsSetAndGet) {
+    const Owned<TextObject> text = makeBox("one\ntwo\nthree");
+    hostSelectAllText(text.get());
+    const Matrix4 doubled = scalingMatrix({2, 2, 2});
+    textSetAttr(text.get(), TEXT_ATTR_TRANSFORM, &doubled, 12345, TEXT_ATTR_CHARS,
+                text->paraHead->next->chars, 3, TEXT_ATTR_SIZE, 5.0, TEXT_ATTR_UNBOXED, 1,
+                TEXT_ATTR_ANCHOR_CODE, 0x123, TEXT_ATTR_FRAME, 7, TEXT_ATTR_END);
+    EXPECT_THAT(paragraphsOf(*text), ElementsAre("two"));
+    EXPECT_EQ(txGetCE()->object, nullptr);
+    EXPECT_EQ(text->anchorCode, 0x8123u);
+    EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2.5);
+
+    char* chars = nullptr;
+    int length = 0;
+    unsigned code = 0, frame = 0;
+    double size = 0;
+    Vec3 axes[2];
+    textGetAttr(text.get(), TEXT_ATTR_CHARS, &chars, &length, TEXT_ATTR_SIZE, &size, TEXT_ATTR_ANCHOR_CODE,
+                &code, TEXT_ATTR_FRAME, &frame, TEXT_ATTR_AXES, axes, TEXT_ATTR_FONT, TEXT_ATTR_SIZE, nullptr,
+                TEXT_ATTR_END);
+    EXPECT_EQ(std::string(chars, chars + length), "two");
+    EXPECT_EQ(std::tuple(size, code, frame, axes[1]), std::tuple(5.0, 0x23u, 0x100u, Vec3{0, 2, 0}));
+}
+
+TEST_F(TextBox, AOneRunTextIsDrawnWholeUnlessTextsAreSkipped) {
+    const Owned<TextObject> text(
+        textMake(TEXT_ATTR_ANCHOR_CODE, 35, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_CHARS, "a b", 3, TEXT_ATTR_END));
+    text->boxWidth = kPitch;
+    const standin::Recorder recorder;
+    hostDrawObject(text.get());
+    standin::setTextsSkipped(true);
+    textDraw(text.get());
+    const std::vector<standin::Mark> drawn = recorder.marks(standin::MarkKind::Text);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "a b");
+    EXPECT_TRUE(isNear(drawn[0].world[0], {-1.5 * kPitch, kLineHeight / 2 - kAscent, 0}));
+    EXPECT_EQ(piecesOf(text.get()).size(), 1u);
+}
+
+TEST_F(TextBox, SplitsItsCharactersAtEveryKindOfLineEnd) {
+    EXPECT_THAT(paragraphsOf(*makeBox("a\r\n\r\nb")), ElementsAre("a", "", "b"));
+    EXPECT_THAT(paragraphsOf(*makeBox("a\n\rb\r\rc\n")), ElementsAre("a", "b", "", "c"));
+    EXPECT_THAT(paragraphsOf(*makeBox("")), ElementsAre(""));
+}
+
+TEST_F(TextBox, AnswersSnapPointsBoundsAndHits) {
+    const Owned<TextObject> text = makeBox("", 8);
+    text->boxHeight = 2;
+    constexpr Vec3 kUntouched{9, 9, 9};
+    const struct {
+        double t;
+        int derivative, answer;
+        Vec3 point;
+    } cases[] = {{1.5, 0, 0, {3, 0, 0}},   {4.5, 0, 0, {6, -1, 0}},  {7.5, 0, 0, {3, -2, 0}},
+                 {10.5, 0, 0, {0, -1, 0}}, {-0.5, 0, 0, {3, -1, 0}}, {3, 0, 0, kUntouched},
+                 {13, 0, 999, kUntouched}, {1.5, 1, 1, {}}};
+    for (const auto& c : cases) {
+        Vec3 point = kUntouched;
+        EvaluateRequest request{c.t, c.derivative, 0, &point};
+        EXPECT_EQ(sendMessage(text.get(), CM_EVALUATE, &request), c.answer) << c.t;
+        EXPECT_EQ(point, c.point) << c.t;
+    }
+    EXPECT_TRUE(boundsAreNear(boundsOf(text.get()), {{0, -2, 0}, {6, 0, 0}}));
+
+    for (const auto& [world, pixels] :
+         {std::pair{Vec3{1, -1, 0}, 0.0}, {{8, -0.5, 0}, 32.0}, {{-3, 4, 0}, 80.0}}) {
+        double squared = -1, parameter = -1;
+        const Vec3 screen = worldToScreen(world);
+        HitTestRequest request{screen.data(), 3, &squared, &parameter};
+        EXPECT_EQ(sendMessage(text.get(), CM_HIT_TEST, &request), 0);
+        EXPECT_NEAR(std::sqrt(squared), pixels, 1e-9);
+    }
+}
+
+TEST_F(TextBox, HandlesMoveTheirCornersAndSides) {
+    const struct {
+        std::vector<int> handles;
+        Vec3 origin; // in the box's own axes
+        double width, height;
+    } cases[] = {{{0}, {1, 2, 0}, 5, 6},      {{1}, {0, 2, 0}, 7, 6},    {{2}, {1, 0, 0}, 5, 2},
+                 {{3}, {0, 0, 0}, 7, 2},      {{0, 1}, {0, 2, 0}, 6, 6}, {{0, 2}, {1, 0, 0}, 5, 4},
+                 {{1, 3}, {0, 0, 0}, 7, 4},   {{2, 3}, {0, 0, 0}, 6, 2}, {{0, 3}, {1, 2, 0}, 6, 4},
+                 {{1, 2, 3}, {1, 2, 0}, 6, 4}};
+    const Matrix4 frame = concatenate(scalingMatrix({2, 3, 1}), rotationMatrix({0, 0, 1}, 0.1));
+    for (const auto& c : cases) {
+        TextObject* text = makeBox("", 8).release();
+        text->boxHeight = 4;
+        text->transform = frame;
+        hostAddObjectToDrawing(text, 0);
+        for (const int handle : c.handles) standin::selectHandle(text, handle);
+        standin::dragObject(text, {}, transformPoint(frame, {1, 2, 0}));
+        EXPECT_TRUE(isNear(columnOf(text->transform, 3), transformPoint(frame, c.origin)));
+        EXPECT_TRUE(isNear({text->boxWidth, text->boxHeight, 0}, {c.width, c.height, 0}));
+        EXPECT_FALSE(text->has(TEXT_MOVING_HANDLES));
+        standin::deselectAll();
+    }
+}
+
+TEST_F(TextBox, ShowsItsFrameOnlyWhileSelectedAndNeverInAnExport) {
+    const Owned<TextObject> text = makeBox("", 8);
+    text->set(TEXT_FRAME_SHOWN);
+    const auto frameLength = [&](int flags) {
+        const DrawFlagsScope scope(flags);
+        const standin::Recorder recorder;
+        hostDrawObject(text.get());
+        return recorder.worldLength();
+    };
+    EXPECT_EQ(frameLength(0), 0);
+    text->setFlag(OBJECT_SELECTED);
+    EXPECT_NEAR(frameLength(0), 2 * (6 + kLineHeight), 1e-9);
+    hostSelectAllText(text.get());
+    EXPECT_EQ(frameLength(kDrawForExport), 0);
+}
+
+TEST_F(TextBox, AMarginIsItsOwnAndALowBoxCentresItsLine) {
+    const Owned<TextObject> text = makeBox("a"), other = makeBox("b");
+    ASSERT_EQ(text->textStyle, other->textStyle);
+    EXPECT_EQ(setAttribute(text.get(), "topMargin", 2.0), 0);
+    EXPECT_EQ(realAttribute(text.get(), "topMargin"), 2.0);
+    EXPECT_EQ(realAttribute(other.get(), "topMargin"), 0.0);
+
+    setAttribute(text.get(), "height", -(kLineHeight + 1));
+    EXPECT_NEAR(*realAttribute(text.get(), "topMargin"), 0.5, 1e-9);
+    EXPECT_NEAR(*realAttribute(text.get(), "bottomMargin"), 0.5, 1e-9);
+}
+
+TEST_F(TextBox, WithoutParagraphsBehavesAsAnEmptyText) {
+    const auto bare = [] {
+        return Owned<TextObject>(static_cast<TextObject*>(hostNewObject(hostClassIdByName("textEd"))));
+    };
+    Owned<TextObject> text = bare();
+    Vec3 corners[4];
+    double width = 1;
+    StyleRecord* style = nullptr;
+    textDraw(text.get());
+    hostDrawObject(text.get());
+    textCorners(text.get(), corners, kNoMargins);
+    textSetAttr(text.get(), TEXT_ATTR_END);
+    EXPECT_EQ(txCalcWidth(text.get(), &width), -1);
+    EXPECT_EQ(hostGetCharStyle(text.get(), &style) + hostGetParaStyle(text.get(), &style), 0);
+    EXPECT_EQ(charsOf(objectFromBytes(storedBytes(duplicate(text.get()).get())).get()), "");
+
+    text = bare();
+    text->boxWidth = 9;
+    hostSelectAllText(text.get());
+    type(text.get(), "a");
+    EXPECT_EQ(charsOf(text.get()), "a");
+}
+
+Owned<TextObject> styledText() {
+    const Vec3 anchor{1, 2, 3};
+    const Matrix4 turn = rotationMatrix({1, 2, 3}, 0.2);
+    Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, "first", 5, TEXT_ATTR_TRANSFORM, &turn,
+                                    TEXT_ATTR_ANCHOR_POINT, &anchor, TEXT_ATTR_ANCHOR_CODE, 0x22,
+                                    TEXT_ATTR_UNBOXED, 1, TEXT_ATTR_FRAME, 1, TEXT_ATTR_END));
+    type(text.get(), "\n\nthird one");
+    selectChars(text.get(), 3, 10);
+    setCharAttr(text.get(), "flag", int{FACE_BOLD});
+    setParaAttr(text.get(), "align", int{ALIGN_CENTRE});
+    hostFinishTextBox(text.get());
+    return text;
+}
+
+TextObject& asText(const Owned<>& object) { return static_cast<TextObject&>(*object); }
+
+int readInto(TextObject* text, const Bytes& bytes) {
+    int answer = 0;
+    standin::readStream(
+        bytes, [&](ObjectStream* stream) { return answer = sendMessage(text, CM_STREAM, stream, &text); });
+    return answer;
+}
+
+std::optional<Bytes> recordOf(TextObject* text) {
+    return standin::writeStream(
+        [&](ObjectStream* stream) { return sendMessage(text, CM_STREAM, stream, &text); });
+}
+
+TEST_F(TextBox, ACopyHasEverythingButTheAnchor) {
+    const Owned<TextObject> text = styledText();
+    const Owned<> copy = duplicate(text.get());
+    EXPECT_EQ(asText(copy).anchorCode, 0u);
+    EXPECT_EQ(asText(copy).anchorPoint, Vec3{});
+    text->anchorCode = 0;
+    text->anchorPoint = {};
+    EXPECT_EQ(storedBytes(copy.get()), storedBytes(text.get()));
+}
+
+TEST_F(Storage, ReadsBackWhatWasWritten) {
+    const Owned<TextObject> text = styledText();
+    const Bytes bytes = storedBytes(text.get());
+    const Owned<> read = objectFromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(storedBytes(read.get()), bytes);
+    EXPECT_EQ(charsOf(read.get()), "first\n\nthird one");
+    EXPECT_EQ(boldnessOf(asText(read)), "...bb\n\nbbb......");
+    EXPECT_EQ(asText(read).anchorCode, 0x8022u);
+    EXPECT_EQ(asText(read).transform, text->transform);
+    EXPECT_EQ(asText(read).paraHead->runs.items[1].style, text->paraHead->runs.items[1].style);
+
+    text->boxWidth = 1e16;
+    EXPECT_EQ(asText(objectFromBytes(storedBytes(text.get()))).boxWidth, 1e15);
+}
+
+TEST_F(Storage, RestoresCaretsOnlyIntoTheEditedText) {
+    const Owned<TextObject> text = styledText();
+    selectChars(text.get(), 12, 2);
+    const Bytes bytes = *recordOf(text.get());
+    type(text.get(), "x");
+
+    const Owned<TextObject> other = makeBox("");
+    EXPECT_GT(readInto(other.get(), bytes), 0);
+    EXPECT_EQ(other->textFlags, TEXT_FRAME_SHOWN);
+    EXPECT_EQ(caretA(), 3u);
+
+    EXPECT_GT(readInto(text.get(), bytes), 0);
+    EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{2}, std::size_t{12}));
+    EXPECT_EQ(recordedLines().back(), "one");
+}
+
+TEST_F(Storage, ACutOrDamagedRecordLeavesATextThatStillWorks) {
+    const Bytes bytes = *recordOf(styledText().get());
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        const Owned<TextObject> text = makeBox("edited");
+        hostSelectAllText(text.get());
+        ASSERT_EQ(readInto(text.get(), {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(index)}),
+                  -1)
+            << index;
+        type(text.get(), "a");
+
+        Bytes damaged = bytes;
+        damaged[index] ^= 0xC1;
+        readInto(text.get(), damaged);
+        type(text.get(), "a\n\b");
+        hostDrawObject(text.get());
+    }
+}
+
+TEST_F(Storage, RepairsRunsThatAreOutOfOrder) {
+    const Owned<TextObject> text = makeBox("abcdefgh");
+    for (const std::size_t start : {1, 3}) {
+        selectChars(text.get(), start, start + 1);
+        setCharAttr(text.get(), "flag", int{FACE_BOLD});
+    }
+    hostFinishTextBox(text.get());
+    const std::uint32_t starts[] = {2, 5, 3, 900, 7};
+    for (std::size_t i = 0; i < 5; ++i) text->paraHead->runs.items[i].start = starts[i];
+    EXPECT_EQ(boldnessOf(asText(objectFromBytes(storedBytes(text.get())))), ".....bb.");
+}
+
+TEST_F(Storage, RefusesMoreParagraphsThanTheRecordHolds) {
+    EXPECT_TRUE(recordOf(makeBox(std::string(32767, '\n')).get()));
+    EXPECT_FALSE(recordOf(makeBox(std::string(32768, '\n')).get()));
+}
+
+} // namespace

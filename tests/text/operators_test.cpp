@@ -1,0 +1,171 @@
+// The script operators, plain-text files included.
+#include "tests/text/fixture.h"
+
+namespace {
+
+#ifdef _WIN32
+const std::string kLineEnd = "\r\n";
+#else
+const std::string kLineEnd = "\n";
+#endif
+
+class Operators : public TextTest {
+protected:
+    static TextObject& newest() { return static_cast<TextObject&>(*standin::drawingObjects().back()); }
+
+    // Puts a text into the drawing as `t`, and edits it with the caret at the start.
+    static void startEditing(const std::string& chars) {
+        outputOf("/t [/width 6 /string (" + chars + ")] aText def t aInsert t 0 0 aTextSetSel");
+    }
+
+    std::string fileWith(std::string_view bytes) {
+        EXPECT_TRUE(writeFile(scratchFile("in.txt").c_str(), bytesOf(bytes)));
+        return "(" + scratchFile("in.txt") + ") ";
+    }
+
+    std::string exported(int flags) {
+        const std::string path = scratchFile("out.txt");
+        outputOf("(" + path + ") " + std::to_string(flags) + " aTextExport");
+        const std::optional<Bytes> bytes = readFile(path.c_str());
+        return bytes ? std::string(textOf(*bytes)) : "no file";
+    }
+};
+
+TEST_F(Operators, MakeATextFromAttributes) {
+    outputOf("/t [/origin [1 2 3] /string (abcd\\nef) /colorno 3 /leftMargin 1] aText def");
+    EXPECT_EQ(resultOf("t /string aGet t /colorno aGet t /origin.y aGet 2 eq t /width aGet 4.015625 eq"),
+              "(abcd\\nef) 3 true true");
+    EXPECT_EQ(resultOf("t aTextGetXform 11 get 3 eq t aDescribe t aProperties /font get"),
+              "true (text) (Plotter)");
+    EXPECT_EQ(outcomeOf("[] aText").status, ERR_ARRAY_LENGTH);
+    EXPECT_EQ(outcomeOf("[/width 1 /height] aText").status, ERR_ARRAY_LENGTH);
+    EXPECT_EQ(outcomeOf("(text) aText").status, ERR_TYPE);
+}
+
+TEST_F(Operators, WorkOnTheTextSelection) {
+    for (const char* script :
+         {"aTextAllSel", "(a) aTextIns", "aTextDel", "0 aTextCursCtl", "(f) 0 aTextExport"})
+        EXPECT_EQ(outcomeOf(script).status, OP_NOTHING) << script;
+    EXPECT_EQ(resultOf("aTextSize aTextCur NoText"), "-1 false 1");
+
+    startEditing("one two\\nx");
+    EXPECT_EQ(resultOf("1 aTextCursCtl (-) aTextIns aTextSize aTextCur exch /string aGet"),
+              "9 true (o-ne two\\nx)");
+    EXPECT_EQ(resultOf("t 90 20 aTextDblSel aTextDel t /string aGet"), "(o-ne \\nx)");
+    EXPECT_TRUE(hostGetEditFlags() & kEditTextActive);
+
+    const TextObject& first = newest();
+    outputOf("[0 0] [1 1] aLine 0 0 aTextSetSel");
+    EXPECT_FALSE(first.has(TEXT_EDITED));
+    EXPECT_EQ(resultOf("aTextSize {(f) 0 aTextExport} status aTextClrSel aTextCur"), "-1 -1 false");
+    EXPECT_EQ(hostGetEditFlags(), 0);
+}
+
+TEST_F(Operators, PutAndGetStylesInDisplayedSizes) {
+    outputOf("/t [/string (abc)] aText def t [2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1] aTransform t aInsert 0.25 "
+             "aSetDrawingScale "
+             "t /size 3 aTextPutCharStyle t /align 2 aTextPutParaStyle t /leftMargin 0.5 aTextPutTextStyle");
+    EXPECT_EQ(newest().paraHead->runs.items[0].style->size(), 6);
+    for (const std::string list : {"t", "[]"})
+        EXPECT_EQ(resultOf(list + " aTextGetCharStyle /size aGet 3 eq " + list +
+                           " aTextGetParaStyle /align aGet " + list + " aTextGetTextStyle /leftMargin aGet"),
+                  "true 2 0.5");
+    EXPECT_EQ(resultOf("t aProperties /size get 3 eq"), "true");
+    EXPECT_EQ(outcomeOf("t (size) 1 aTextPutCharStyle").status, ERR_TYPE);
+    EXPECT_EQ(outcomeOf("t /size (1) aTextPutCharStyle").status, ERR_TYPE);
+
+    outputOf("/u t def");
+    startEditing("de");
+    EXPECT_EQ(resultOf("aTextAllSel u /flag 1 aTextPutCharStyle u /flag 2 aTextPutCharStyleX aTextClrSel "
+                       "t aTextGetCharStyle /flag aGet u aTextGetCharStyle /flag aGet"),
+              "1 2");
+}
+
+TEST_F(Operators, TrackABox) {
+    const struct {
+        const char* mouse;
+        Bounds box;
+    } cases[] = {{"[1 1] aMouseClick", {{1, -2, 0}, {5, 1, 0}}},
+                 {"[1 1] aMouseClick [2 2] aMouseMove [3 -4] aMouseClick", {{1, -4, 0}, {3, 1, 0}}},
+                 {"[1 1] aMouseClick [-2 6] aMouseClick", {{-2, 1, 0}, {1, 6, 0}}}};
+    outputOf("/phase 0 def /prompt {/phase exch store} def");
+    for (const auto& c : cases) {
+        EXPECT_EQ(resultOf(c.mouse + std::string(" [0 0] -4 3 true (prompt) aTextTrack")), "true");
+        EXPECT_TRUE(boundsAreNear(boundsOf(&newest()), c.box));
+    }
+    EXPECT_EQ(resultOf("phase"), "2");
+    EXPECT_EQ(resultOf("[1 1] aMouseClick [0 0] 4 3 false (prompt) aTextTrack "
+                       "aMouseCancel [0 0] 4 3 true (prompt) aTextTrack aAll aCount"),
+              "false false 3");
+    EXPECT_EQ(resultOf("aAll 2 get 0 0 aTextSetSel aUndo aTextCur aAll aCount"), "false 0");
+}
+
+TEST_F(Operators, FindATextUnderThePixelAtAnyZoom) {
+    outputOf("/t [/width 6 /height 2] aText def t [0.6 -0.8 0 0 0.8 0.6 0 0 0 0 1 0 0 0 0 1] aTransform t "
+             "aInsert");
+    for (const std::string zoom : {"16", "100000"}) {
+        EXPECT_EQ(resultOf("[2 1] " + zoom + " aZoom [2 1] aToPixel aTextTest"), "true");
+        EXPECT_EQ(resultOf("[1 4] " + zoom + " aZoom [1 4] aToPixel aTextTest"), "false");
+    }
+    newest().setFlag(OBJECT_LOCKED);
+    EXPECT_EQ(resultOf("[2 1] 16 aZoom [2 1] aToPixel aTextTest"), "false");
+}
+
+TEST_F(Operators, ImportThenExportReproducesTheFile) {
+    standin::setDoubleByteText(true);
+    std::string bytes;
+    for (int i = 0; i < 90; ++i)
+        bytes +=
+            "line (" + std::to_string(i) + ")" + kLineEnd + " \x93\xFA\x96\x7B\x8C\xEA" + kLineEnd + kLineEnd;
+    EXPECT_EQ(resultOf(fileWith(bytes) + "0 aTextImport"), "true");
+    EXPECT_NEAR(newest().boxWidth, 9 * kPitch * 1.00390625, 1e-5);
+    EXPECT_EQ(txGetCE()->object, nullptr);
+    outputOf("aAll 0 0 aTextSetSel");
+    EXPECT_EQ(exported(0), bytes);
+}
+
+TEST_F(Operators, ImportTakesOnlyTheStartOfALargeFile) {
+    outputOf(fileWith(std::string(40000, 'a')) + "0 aTextImport aAll 0 0 aTextSetSel");
+    EXPECT_THAT(standin::reports().alerts,
+                ElementsAre("File size greater than 32768, text partially imported."));
+    EXPECT_EQ(resultOf("pop aTextSize"), "32768");
+    EXPECT_EQ(charsOf(objectFromBytes(storedBytes(&newest())).get()), std::string(32767, 'a') + "\na");
+}
+
+TEST_F(Operators, ImportReflowsOverTheSelectionAcrossBlocks) {
+    startEditing("old text");
+    const std::string longLine(255, 'a');
+    EXPECT_EQ(resultOf("aTextAllSel " + fileWith(longLine + kLineEnd + kLineEnd + "b c" + kLineEnd + "d") +
+                       "2 aTextImport"),
+              "false");
+    outputOf("(!) aTextIns");
+    EXPECT_THAT(paragraphsOf(newest()), ElementsAre(longLine, "b c d!"));
+    EXPECT_EQ(recordedLines().back(), "b c d!");
+}
+
+TEST_F(Operators, ImportKeepsWhatWasReadBeforeABreakAndReportsFailures) {
+    standin::requestUserBreakAfter(3);
+    outcomeOf(fileWith(std::string(1000, 'a')) + "0 aTextImport");
+    EXPECT_THAT(newest().paraHead->length, testing::AnyOf(256u, 512u));
+    standin::endCommand();
+    EXPECT_EQ(outcomeOf("(" + scratchFile("missing") + ") 0 aTextImport").status, OP_FAILED);
+    EXPECT_EQ(outcomeOf("(" + scratchFile("") + ") 0 aTextImport").status, OP_FAILED);
+    EXPECT_EQ(standin::drawingObjects().size(), 3u);
+}
+
+TEST_F(Operators, ExportTheSelectionOrTheLines) {
+    startEditing("one two three\\nfour");
+    EXPECT_EQ(exported(1), "no file");
+    EXPECT_THAT(standin::reports().alerts,
+                ElementsAre("You must select the text to export from the text tool."));
+    EXPECT_EQ(exported(2), "one two " + kLineEnd + "three" + kLineEnd + kLineEnd + "four" + kLineEnd);
+    selectChars(&newest(), 2, 12);
+    EXPECT_EQ(exported(1), "e two thre");
+    EXPECT_EQ(exported(3), "e two " + kLineEnd + "thre" + kLineEnd);
+    EXPECT_EQ(outcomeOf("(" + scratchFile("no/folder") + ") 1 aTextExport").status, OP_FAILED);
+#ifndef _WIN32
+    EXPECT_EQ(outcomeOf("(/dev/full) 0 aTextExport").status, 1);
+#endif
+}
+
+} // namespace
