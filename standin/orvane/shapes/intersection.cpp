@@ -129,6 +129,7 @@ private:
     // ends.
     std::vector<Contact> findApproaches(const Bounds& firstBox, const Bounds& secondBox) const {
         const double reach = tolerance + first.slack() + second.slack();
+        if (!std::isfinite(reach)) return {}; // too large to measure, and every pair of chords would be tried
         const std::vector<Chord> secondChords = second.chordsNear(firstBox, reach);
         std::vector<Contact> approaches;
         for (const Chord& a : first.chordsNear(secondBox, reach)) {
