@@ -2,6 +2,7 @@
 #include "standin/orvane/session.h"
 
 #include "standin/orvane/console.h"
+#include "standin/orvane/desktop.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/files.h"
 #include "standin/orvane/heap.h"
@@ -20,6 +21,7 @@ void start() {
     static bool started = false;
     if (std::exchange(started, true)) return;
 
+    attendDesktop();
     registerGenericClass();
     registerListClass();
     registerShapeClasses();
@@ -31,6 +33,7 @@ void endCommand() {
     closeUndoStep();
     updateWindow();
     finishLongOperations();
+    noticeClipboardOwner();
 }
 
 void reset() {
@@ -39,6 +42,7 @@ void reset() {
     resetScripts();
     resetView();
     resetFiles();
+    resetDesktop();
     endCommand();
     discardOpenGroupLists();
     hostStepQueryNesting(-queryNestingDepth());

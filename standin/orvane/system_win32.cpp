@@ -1,6 +1,8 @@
 // System calls on Windows.
 #include "standin/orvane/system.h"
 
+#include "standin/orvane/desktop.h"
+
 #include <windows.h>
 
 namespace standin {
@@ -15,6 +17,7 @@ std::string modulePath(const std::string& name) { return programFolder() + name 
 
 LoadedLibrary loadLibrary(const std::string& path) {
     const HMODULE library = LoadLibraryA(path.c_str());
+    attendModule(library);
     if (library) return {{}, reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCEA(1)))};
     const DWORD error = GetLastError();
     if (error == ERROR_MOD_NOT_FOUND) return {"a module that it imports is missing"};
