@@ -77,7 +77,8 @@ int hostMatInvert(int n, const double* matrix, double* out, int affine);
 void hostMatTransformPoint(int n, double* point, const Matrix4& matrix);
 // The rotations into and out of the right-handed frame with the given z axis whose y axis is nearest to `up`.
 void hostMatFromAxes(const Vec3& zAxis, const Vec3& up, Matrix4& toFrame, Matrix4& toWorld);
-// The same for a frame at `origin` whose z axis is the normal of `plane` (its first three of four doubles).
+// The same for the frame of a page at `origin`, seen from the side of the normal of `plane` (its first three
+// of four doubles): x = up × normal runs to the right, y against `up`, and z away from the viewer.
 void hostMatFromPlacement(const double* plane, const Vec3& origin, const Vec3& up, Matrix4& toFrame,
                           Matrix4& toWorld);
 // Nonzero when the matrix reverses handedness.

@@ -97,7 +97,7 @@ void hostMatFromAxes(const Vec3& zAxis, const Vec3& up, Matrix4& toFrame, Matrix
 
 void hostMatFromPlacement(const double* plane, const Vec3& origin, const Vec3& up, Matrix4& toFrame,
                           Matrix4& toWorld) {
-    frameAt(origin, toVec3(plane), up, toFrame, toWorld);
+    frameAt(origin, -toVec3(plane), -up, toFrame, toWorld);
 }
 
 int hostIsMatMirrored(const Matrix4& matrix) {

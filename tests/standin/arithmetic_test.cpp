@@ -41,7 +41,7 @@ TEST(Arithmetic, APlacementIsARightHandedFrame) {
     const double plane[] = {0, -2, 0, 0};
     Matrix4 toFrame, toWorld;
     hostMatFromPlacement(plane, {1, 2, 3}, {0, 1, 1}, toFrame, toWorld);
-    EXPECT_EQ(toWorld, frameMatrix({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {1, 2, 3}));
+    EXPECT_EQ(toWorld, frameMatrix({1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 2, 3}));
     EXPECT_EQ(concatenate(toFrame, toWorld), kIdentityMatrix);
 }
 

@@ -21,7 +21,8 @@ BYTE green(Rgb color) { return static_cast<BYTE>(color >> 8); }
 BYTE blue(Rgb color) { return static_cast<BYTE>(color); }
 COLORREF toColorRef(Rgb color) { return RGB(red(color), green(color), blue(color)); }
 
-// A memory context with a 24-bit bitmap, blank at first.
+// A memory context with a bitmap, blank at first. Its 24-bit colours take 32 bits as the screen's do, so that
+// bitmaps made for the one suit the other.
 class BitmapDC {
 public:
     BitmapDC(int width, int height) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
@@ -30,7 +31,7 @@ public:
         info.bmiHeader.biWidth = std::max(width, 1);
         info.bmiHeader.biHeight = -std::max(height, 1);
         info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biBitCount = 32;
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
         SelectObject(dc_, bitmap_);
         PatBlt(dc_, 0, 0, width, height, WHITENESS);
@@ -48,12 +49,8 @@ public:
         if (!bits_) return std::nullopt;
         GdiFlush();
         Image image(width_, height_);
-        const int stride = (3 * width_ + 3) & ~3;
-        for (int y = 0; y < height_; ++y) {
-            const BYTE* pixel = static_cast<const BYTE*>(bits_) + y * stride;
-            for (int x = 0; x < width_; ++x, pixel += 3)
-                image.at(x, y) = static_cast<Rgb>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
-        }
+        std::transform(static_cast<const Rgb*>(bits_), static_cast<const Rgb*>(bits_) + image.pixels.size(),
+                       image.pixels.begin(), [](Rgb pixel) { return pixel & 0xFFFFFF; });
         return image;
     }
 
