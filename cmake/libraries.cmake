@@ -24,3 +24,17 @@ endfunction()
 
 set(ZLIB_USE_STATIC_LIBS ${WIN32})
 find_package(ZLIB REQUIRED)
+
+# Debian has no libpng for MinGW, so there it is compiled, in its default configuration.
+if(WIN32)
+    debian_source(libpng1.6 png_source)
+    configure_file(${png_source}/scripts/pnglibconf.h.prebuilt include/png/pnglibconf.h COPYONLY)
+    file(GLOB png_sources ${png_source}/png*.c)
+    list(FILTER png_sources EXCLUDE REGEX "pngtest\\.c$")
+    add_library(png STATIC EXCLUDE_FROM_ALL ${png_sources})
+    target_include_directories(png SYSTEM PUBLIC ${png_source} ${PROJECT_BINARY_DIR}/include/png)
+    target_link_libraries(png PUBLIC ZLIB::ZLIB)
+    add_library(PNG::PNG ALIAS png)
+else()
+    find_package(PNG REQUIRED)
+endif()

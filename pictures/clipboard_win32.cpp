@@ -1,0 +1,239 @@
+// Copying and pasting objects and text.
+#include "pictures/clipboard.h"
+
+#include "common/drawing.h"
+#include "common/objects.h"
+#include "host/document.h"
+#include "host/text_editing.h"
+#include "pictures/classes.h"
+#include "pictures/file_bytes.h"
+#include "pictures/import.h"
+#include "pictures/rendering.h"
+#include "pictures/system_clipboard_win32.h"
+#include "pictures/wmf_file.h"
+#include "text/text.h"
+
+namespace pictures {
+namespace {
+
+// A metafile picture is measured in hundredths of a millimetre.
+constexpr double kExtentUnitsPerInch = 2540;
+
+// Objects that take more pixels than this, across or down, are copied without a bitmap.
+constexpr int kLargestCopiedBitmap = 4000;
+
+constexpr double kCopyPageOrigin[] = {100, -100};
+
+// Of a pasted text, until it is laid out.
+constexpr Size kTextBoxSize{7, 1};
+
+constexpr UINT kPastedFormats[] = {CF_METAFILEPICT, CF_BITMAP, CF_TEXT}; // the best first
+
+// Counted. Not a Held, whose destructor would call a host that may be gone when the module is unloaded.
+ObjectList* scratchList = nullptr;
+
+void setScratchList(ObjectList* list) {
+    release(scratchList);
+    scratchList = retain(list);
+    updatePasteState();
+}
+
+// 0 when the clipboard offers nothing that can be pasted.
+UINT offeredFormat() {
+    const auto offered = std::ranges::find_if(kPastedFormats, IsClipboardFormatAvailable);
+    return offered != std::end(kPastedFormats) ? *offered : 0;
+}
+
+// Copying objects
+
+// Makes the view show the objects from the top, from their top left corner. Answers its rectangle.
+PixelRect frameObjects(DocumentRecord* document, const ObjectList* objects, const Bounds& box, double scale) {
+    hostSetDocView(document, scale, nullptr, {0, 0}, {box.min.x, box.max.y, 0}, 0);
+    PixelRect rect = objectsScreenRect(objects);
+    ViewRecord* view = hostGetCurrentView();
+    if (view->flags & kViewSizedToContent) {
+        view->rect = rect;
+        hostRectToViewState(view);
+    } else {
+        hostViewStateToRect(view, rect);
+    }
+    view->flags |= kViewForExport;
+    return rect;
+}
+
+Metafile recordObjects(ObjectList* objects, const PixelRect& rect) {
+    const HDC recorder = startMetafile(nullptr, rect);
+    if (!recorder) return nullptr;
+    {
+        const DrawFlagsScope plain(kDrawForExport);
+        const DrawingSequence sequence;
+        const DrawToDCScope target(recorder, kCopyPageOrigin, rect);
+        hostSetDefaultDrawStyle();
+        hostDrawObjectList(objects);
+    }
+    return Metafile(CloseMetaFile(recorder));
+}
+
+GlobalBlock describePicture(const Metafile& metafile, const Vec3& inches) {
+    const Vec3 extent = inches * kExtentUnitsPerInch;
+    const METAFILEPICT picture{MM_ISOTROPIC, hostRoundToInt(ROUND_UP, extent.x),
+                               hostRoundToInt(ROUND_UP, extent.y), metafile.get()};
+    return metafile ? makeGlobalBlock(recordBytes(picture)) : nullptr;
+}
+
+bool suitsBitmap(const PixelRect& rect) {
+    const auto suits = [](int pixels) { return pixels > 0 && pixels <= kLargestCopiedBitmap; };
+    return suits(rect.right - rect.left) && suits(rect.bottom - rect.top);
+}
+
+void putPictures(Metafile metafile, const Vec3& inches, Bitmap bitmap) {
+    GlobalBlock picture = describePicture(metafile, inches);
+    if (!picture) hostPostAlert(0, "WCannot create MetaFile (out of memory?)", nullptr);
+    const Clipboard clipboard(hostGetWindowHandle(kFrameWindow));
+    if (!clipboard.takeOver()) return;
+    if (clipboard.put(CF_METAFILEPICT, picture)) static_cast<void>(metafile.release());
+    clipboard.put(CF_BITMAP, bitmap);
+}
+
+void publishObjects(DocumentRecord* document, ObjectList* objects) {
+    const HDC screen = targetDC();
+    const double scale = viewScale();
+    const Bounds box = boundsOfObjects(objects);
+    const SavedDocView saved(document);
+    const PixelRect rect = frameObjects(document, objects, box, scale);
+    putPictures(recordObjects(objects, rect), (box.max - box.min) * scale,
+                suitsBitmap(rect) ? drawObjectsToBitmap(screen, objects, rect, 0) : nullptr);
+}
+
+// Pasting objects
+
+ObjectList* pasteMetafile(const Clipboard& clipboard, const Vec3& centre) {
+    const std::optional<METAFILEPICT> picture = clipboard.metafilePicture();
+    Metafile copy = picture ? copyMetafile(picture->hMF) : nullptr;
+    if (!copy) return nullptr;
+    const auto length = [](LONG extent) { return extent / kExtentUnitsPerInch / viewScale(); };
+    const bool hasSize = picture->xExt > 0 && picture->yExt > 0;
+    const Size size = hasSize ? Size{length(picture->xExt), length(picture->yExt)} : kDefaultMetafileSize;
+    return makeMetaObject(std::move(copy), {}, size, centre);
+}
+
+ObjectList* pasteBitmap(const Clipboard& clipboard) {
+    Bitmap copy = copyBitmap(clipboard.bitmap());
+    if (!copy) return nullptr;
+    const BITMAP bitmap = describeBitmap(copy.get());
+    return makeBitmapObject(std::move(copy),
+                            frameSizeFor(bitmap.bmWidth, bitmap.bmHeight, hostGetDeviceResolution()),
+                            bitmap.bmPlanes * bitmap.bmBitsPixel);
+}
+
+ObjectList* pasteTextBox(const Clipboard& clipboard, const Vec3& point) {
+    ObjectList* list = nullptr;
+    if (const std::optional<std::string> text = clipboard.text())
+        txMakeTextBox(text->data(), static_cast<int>(text->size()), kTextBoxSize.width, kTextBoxSize.height,
+                      point, &list);
+    return list;
+}
+
+ObjectList* pasteForeign(UINT format, const Vec3& point) {
+    const Clipboard clipboard(targetWindow());
+    switch (format) {
+    case CF_METAFILEPICT: return pasteMetafile(clipboard, point);
+    case CF_BITMAP:       return pasteBitmap(clipboard);
+    default:              return pasteTextBox(clipboard, point);
+    }
+}
+
+ObjectList* pasteScratchList(const Vec3& centre) {
+    ObjectList* copies = hostDuplicateObjectList(scratchList, 1);
+    const Bounds box = boundsOfObjects(copies);
+    const Matrix4 shift = translationMatrix(centre - midpoint(box.min, box.max));
+    for (ObjectHeader*& object : membersOf(copies)) transformHeld(object, shift);
+    return copies;
+}
+
+// Text
+
+// Asks the objects in order, until one answers 0 or more.
+template <class Request>
+void offerToEach(const ObjectList* objects, const Request& request) {
+    for (ObjectHeader* object : membersOf(objects))
+        if (request(object) >= 0) return;
+}
+
+// False when there is no memory.
+bool putText(ObjectHeader* object) {
+    char* chars = nullptr;
+    int length = 0;
+    hostGetTextChars(object, &chars, &length, 2);
+    const HostBlock<char[]> owner(chars);
+    GlobalBlock text = makeGlobalBlock(bytesOf(std::string(chars, chars + length) + '\0'));
+    if (!text) return false;
+    const Clipboard clipboard(hostGetFrameWindow());
+    if (clipboard.takeOver()) clipboard.put(CF_TEXT, text);
+    return true;
+}
+
+void pasteScratchText(const ObjectList* selection) {
+    for (ObjectHeader* source : membersOf(scratchList))
+        if (hostIsObjectOfClass(source, "textEd"))
+            return offerToEach(selection,
+                               [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
+}
+
+void pasteClipboardText(const ObjectList* selection) {
+    const std::optional<std::string> text = Clipboard(hostGetFrameWindow()).text();
+    if (!text) return;
+    txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
+    offerToEach(selection, [&](ObjectHeader* edited) {
+        return hostInsertText(edited, text->data(), static_cast<int>(text->size()));
+    });
+    txSetInsFlags(INSERT_INTERACTIVE);
+}
+
+} // namespace
+
+void copyObjects(ObjectList* objects) {
+    DocumentRecord* document = hostGetDocumentRecord();
+    if (!document) return;
+    publishObjects(document, objects);
+    // Only now: a host may answer the emptying of the clipboard by dropping the scratch list.
+    setScratchList(hostDuplicateObjectList(objects, 1));
+    restartCascade();
+    hostRefreshDocView(document);
+}
+
+void pasteObjects(ObjectList** result) {
+    const Vec3 point = nextCascadePoint();
+    const UINT foreignFormat = GetClipboardOwner() != hostGetWindowHandle(kFrameWindow) ? offeredFormat() : 0;
+    *result = foreignFormat != 0 ? pasteForeign(foreignFormat, point) : pasteScratchList(point);
+}
+
+int copyText() {
+    const ObjectList* selection = txGroupSel();
+    if (!selection) return OP_OK;
+    setScratchList(nullptr);
+    ObjectHeader* copy = nullptr;
+    offerToEach(selection, [&](ObjectHeader* edited) { return hostCopyTextSelection(edited, &copy); });
+
+    GroupList copied;
+    if (copy && (hostAddToGroupList(copy) != 0 || !putText(copy))) return OP_FAILED;
+    setScratchList(copied.release());
+    return OP_OK;
+}
+
+int pasteText() {
+    const ObjectList* selection = txGroupSel();
+    if (!selection) return OP_FAILED;
+    hostBeginTextPaste();
+    scratchList ? pasteScratchText(selection) : pasteClipboardText(selection);
+    return OP_OK;
+}
+
+void resetScratchList() { setScratchList(nullptr); }
+
+void updatePasteState() {
+    const int others = hostGetEditFlags() & ~kEditCanPaste;
+    hostSetEditFlags(scratchList || offeredFormat() != 0 ? others | kEditCanPaste : others);
+}
+
+} // namespace pictures
