@@ -92,6 +92,10 @@ std::string systemError(const char* action, const std::string& path) {
 
 } // namespace
 
+bool isDrawingFile(std::span<const std::uint8_t> file) {
+    return textOf(file).starts_with({kSignature.data(), kSignature.size()});
+}
+
 std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file) {
     DrawingInfo info;
     if (readStream(file, [&](ObjectStream* stream) { return streamInfo(stream, info); })) return std::nullopt;
@@ -111,8 +115,7 @@ std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat) {
 }
 
 Failure restoreDrawing(std::span<const std::uint8_t> file) {
-    if (!textOf(file).starts_with({kSignature.data(), kSignature.size()}))
-        return "this is not a drawing file";
+    if (!isDrawingFile(file)) return "this is not a drawing file";
 
     const bool wasEmpty = drawingObjects().empty();
     Preamble preamble;

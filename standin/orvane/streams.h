@@ -39,9 +39,11 @@ int streamBytes(ObjectStream* stream, std::string& bytes);
 struct DrawingInfo {
     std::int64_t savedAt = 0; // seconds since 1970
     std::string summary;
-    Bytes preview; // an enhanced metafile; empty where there is no GDI
+    Bytes preview; // an enhanced metafile
 };
 
+// The start of a file is enough for both.
+STANDIN_API bool isDrawingFile(std::span<const std::uint8_t> file);
 STANDIN_API std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file);
 
 // The document as the bytes of a drawing file; none when an object could not be stored.
