@@ -55,6 +55,7 @@ TEST_F(HiddenCurves, VisibleAndHiddenLengths) {
         {"cylinder from above", cylinder(1, 2), {-1, 0.2, 1}, 3 * kPi + 4, kPi + 2},
         {"cylinder from the side", cylinder(1, 2), {-1, 0.2, 0}, 2 * kPi + 4, 2 * kPi + 2},
         {"cylinder, seam on the silhouette", cylinder(1, 2), {0, 1, 1}, 3 * kPi + 4, kPi},
+        {"cylinder, seam just behind the silhouette", cylinder(1, 2), {-0.05, 1, 1}, 3 * kPi + 4, kPi + 2},
         {"cylinder along its axis", cylinder(1, 2), {0, 0, 1}, 2 * kPi, 2 * kPi + 2},
         {"cone", cone(1, 3), {-1, 0, 1}, 2 * slant + 2 * kPi - behindCone, slant + behindCone},
         {"torus along its axis", torus(2, 0.5), {0, 0, 1}, 8.5 * kPi, kPi / 2},

@@ -10,6 +10,8 @@ using Tessellation = KernelTest;
 
 TEST_F(Tessellation, SolidsOfLooseFacesAreWatertightAndApproachTheirVolume) {
     const Loop window{arc({0.4, 0.55, 0}, 0.2)};
+    Patch rounded = spherePatch(1);
+    for (std::size_t i = 0; i < rounded.net.size(); ++i) rounded.net[i] += 1.5e-6 * std::sin(double(i * i));
     const Spline octagon = polyline({{2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0}});
     const struct {
         const char* name;
@@ -23,6 +25,7 @@ TEST_F(Tessellation, SolidsOfLooseFacesAreWatertightAndApproachTheirVolume) {
         {"needle", cylinder(0.5, 400), 100 * kPi, 2},
         {"cone", cone(1, 3), kPi, 2},
         {"sphere", sphere(1), 4 * kPi / 3, 2},
+        {"sphere with its points rounded", sheet(rounded), 4 * kPi / 3, 2},
         {"torus", torus(2, 0.5), kPi * kPi, 0},
         {"hemispheres with different seams",
          both(sheet(revolved(arc({}, 1, 0, 0.25))), sheet(revolved(arc({}, 1, 0, -0.25), 0.2, 1.2))),

@@ -3,9 +3,10 @@
 namespace fennick {
 namespace {
 
-// A side this short, against the whole surface, is a pole; files seldom have more digits.
-constexpr double kPoleSize = 1e-6;
-// How far from a pole, as a share of the domain, the normal is both clear of that noise and still the pole's.
+// A side this short, against the curve that runs like it through the middle, is a pole with rounded control
+// points.
+constexpr double kPoleSize = 1e-4;
+// How far from an exact pole, as a share of the domain, the normal is well defined and still the pole's.
 constexpr double kPoleOffset = 1e-5;
 // Flatter folds are rounding in the control points, and nobody would want them drawn.
 constexpr double kCreaseAngle = 0.5 * kDegree;
@@ -17,20 +18,25 @@ Surface::Surface(Knots u, Knots v, std::vector<Vec4> controlPoints, bool isRatio
       regularDomain(domain()) {
     plane = findPlane();
     if (plane) return;
-    const double poleSize = kPoleSize * diagonal(bounds());
     for (const int axis : {0, 1}) {
         const Interval range = knots(axis).domain();
-        const auto isPole = [&](double value) {
-            return diagonal(isoCurve(axis, value).bounds()) <= poleSize;
-        };
-        if (isPole(range.min)) regularDomain.min[axis] += kPoleOffset * width(range);
-        if (isPole(range.max)) regularDomain.max[axis] -= kPoleOffset * width(range);
+        regularDomain.min[axis] += poleClearance(axis, range.min) * width(range);
+        regularDomain.max[axis] -= poleClearance(axis, range.max) * width(range);
 
         const std::vector<double> breaks = knots(axis).breaks();
         for (std::size_t i = 1; i + 1 < breaks.size(); ++i)
             if (continuityAcross(axis, breaks[i - 1], breaks[i], breaks[i + 1]) < FK_G1)
                 creaseValues[axis].push_back(breaks[i]);
     }
+}
+
+// The share of the domain over which the side spoils the normals; 0 unless it is a pole.
+double Surface::poleClearance(int axis, double side) const {
+    // Where the rings are this much larger than the scatter of the pole's points, they are round enough.
+    constexpr double kClearRatio = 200;
+    const double scatter = diagonal(isoCurve(axis, side).bounds()) /
+                           diagonal(isoCurve(axis, middle(knots(axis).domain())).bounds());
+    return scatter <= kPoleSize ? std::max(kPoleOffset, kClearRatio * scatter) : 0;
 }
 
 Bounds Surface::domain() const {

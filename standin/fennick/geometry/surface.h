@@ -49,6 +49,7 @@ private:
     const Vec4& control(int axis, int along, int across) const;
     Curve isoCurve(int axis, double value) const;
     std::optional<SurfacePoint> findPlane() const;
+    double poleClearance(int axis, double side) const;
     FkContinuity continuityAcross(int axis, double before, double knot, double after) const;
 
     std::array<Knots, 2> knotVectors;

@@ -10,25 +10,46 @@ constexpr int kMaxDepth = 8;
 // Below this sine two curves count as touching, since fitting errors then decide whether they cross.
 constexpr double kMinCrossingSine = 1e-3;
 
-// The fractions at which the projections of two chords come closest.
-std::array<double, 2> closestFractions(const Chord& first, const Chord& second) {
+using Pair = std::array<double, 2>;
+
+// The fractions along two chords at which their paths may cross in projection.
+std::vector<Pair> crossingSeeds(const Chord& first, const Chord& second) {
     const Vec3 a = flat(first.from), b = flat(first.to), c = flat(second.from), d = flat(second.to);
-    if (segmentsCross(a, b, c, d)) {
-        const double determinant = crossXY(b - a, d - c);
-        return {crossXY(c - a, d - c) / determinant, crossXY(c - a, b - a) / determinant};
-    }
-    const std::array<double, 2> choices[] = {{0, fractionAlong(a, c, d)},
-                                             {1, fractionAlong(b, c, d)},
-                                             {fractionAlong(c, a, b), 0},
-                                             {fractionAlong(d, a, b), 1}};
-    return std::ranges::min(choices, {}, [&](const std::array<double, 2>& fractions) {
-        return distanceSquared(lerp(a, b, fractions[0]), lerp(c, d, fractions[1]));
-    });
+    const double determinant = crossXY(b - a, d - c), reach = first.margin + second.margin;
+    std::vector<Pair> seeds;
+    if (segmentsCross(a, b, c, d))
+        seeds.push_back({crossXY(c - a, d - c) / determinant, crossXY(c - a, b - a) / determinant});
+    // Near their ends paths may cross although the chords do not, or cross a second time.
+    for (const Pair& seed : {Pair{0, fractionAlong(a, c, d)}, Pair{1, fractionAlong(b, c, d)},
+                             Pair{fractionAlong(c, a, b), 0}, Pair{fractionAlong(d, a, b), 1}})
+        if (distance(lerp(a, b, seed[0]), lerp(c, d, seed[1])) <= reach) seeds.push_back(seed);
+    return seeds;
 }
 
 // Inside the range, so that at a corner the derivative is the chord's own and not its successor's.
 double insideOf(const Interval& range, double t) {
     return std::max(range.min, std::min(t, std::nextafter(range.max, range.min)));
+}
+
+// Newton's method on both parameters. The answer is the first.
+std::optional<double> refineCrossing(const Path& first, const Interval& firstRange, double s,
+                                     const Path& second, const Interval& secondRange, double t) {
+    for (int round = 0; round < 12; ++round) {
+        s = insideOf(firstRange, s);
+        t = insideOf(secondRange, t);
+        const CurvePoint a = first(s), b = second(t);
+        const Vec3 miss = flat(b.point - a.point);
+        const double determinant = crossXY(a.derivative, b.derivative);
+        if (length(miss) <= 100 * noiseAt(a.point)) {
+            const double speeds = length(flat(a.derivative)) * length(flat(b.derivative));
+            if (std::abs(determinant) < kMinCrossingSine * speeds) break;
+            return s;
+        }
+        if (determinant == 0) break;
+        s += crossXY(miss, b.derivative) / determinant;
+        t += crossXY(miss, a.derivative) / determinant;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -82,6 +103,12 @@ double Track::closest(const Vec3& point) const {
     return best;
 }
 
+bool Track::mayPass(const Vec3& point, double reach) const {
+    return std::ranges::any_of(polyline, [&](const Chord& chord) {
+        return distanceToSegment(point, chord.from, chord.to) <= chord.margin + reach;
+    });
+}
+
 void Track::splitAtExtremes(int axis) {
     const auto slope = [&](double t) { return evaluate(t).derivative[axis]; };
     std::vector<Chord> result;
@@ -123,31 +150,14 @@ double refineClosest(const Path& path, const Vec3& point, double t, const Interv
     return t;
 }
 
-std::optional<std::array<double, 2>> projectedCrossing(const Path& first, const Chord& firstChord,
-                                                       const Path& second, const Chord& secondChord) {
-    const auto [alongFirst, alongSecond] = closestFractions(firstChord, secondChord);
-    const Vec3 gap = lerp(firstChord.from, firstChord.to, alongFirst) -
-                     lerp(secondChord.from, secondChord.to, alongSecond);
-    if (length(flat(gap)) > firstChord.margin + secondChord.margin) return std::nullopt;
-
-    double s = std::lerp(firstChord.range.min, firstChord.range.max, alongFirst);
-    double t = std::lerp(secondChord.range.min, secondChord.range.max, alongSecond);
-    for (int round = 0; round < 12; ++round) {
-        s = insideOf(firstChord.range, s);
-        t = insideOf(secondChord.range, t);
-        const CurvePoint a = first(s), b = second(t);
-        const Vec3 miss = flat(b.point - a.point);
-        const double determinant = crossXY(a.derivative, b.derivative);
-        if (length(miss) <= 100 * noiseAt(a.point)) {
-            const double speeds = length(flat(a.derivative)) * length(flat(b.derivative));
-            if (std::abs(determinant) < kMinCrossingSine * speeds) break;
-            return std::array{s, t};
-        }
-        if (determinant == 0) break;
-        s += crossXY(miss, b.derivative) / determinant;
-        t += crossXY(miss, a.derivative) / determinant;
-    }
-    return std::nullopt;
+void findProjectedCrossings(const Path& first, const Chord& firstChord, const Path& second,
+                            const Chord& secondChord, std::vector<double>& found) {
+    const Interval &firstRange = firstChord.range, &secondRange = secondChord.range;
+    for (const auto& [s, t] : crossingSeeds(firstChord, secondChord))
+        if (const auto crossing =
+                refineCrossing(first, firstRange, std::lerp(firstRange.min, firstRange.max, s), second,
+                               secondRange, std::lerp(secondRange.min, secondRange.max, t)))
+            found.push_back(*crossing);
 }
 
 } // namespace fennick

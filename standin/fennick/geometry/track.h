@@ -32,7 +32,8 @@ public:
 
     // The parameter of the point nearest to one that lies on or near the path. Linear in the chords.
     double closest(const Vec3& point) const;
-    double distanceTo(const Vec3& point) const { return distance(at(closest(point)), point); }
+    // False only if the path keeps farther from the point than `reach`. Much cheaper than `closest`.
+    bool mayPass(const Vec3& point, double reach) const;
     // Divides the chords so that along each of them the coordinate only rises or only falls.
     void splitAtExtremes(int axis);
 
@@ -46,9 +47,9 @@ private:
 // Moves the parameter t, within the range, to where the path is nearest to the point.
 double refineClosest(const Path& path, const Vec3& point, double t, const Interval& range);
 
-// The parameters at which two paths cross in the xy projection, along the given chords. Paths that only touch
-// or run together do not cross.
-std::optional<std::array<double, 2>> projectedCrossing(const Path& first, const Chord& firstChord,
-                                                       const Path& second, const Chord& secondChord);
+// Appends the first path's parameters at which it crosses the second in the xy projection, along the given
+// chords; some may come twice. Paths that only touch or run together do not cross.
+void findProjectedCrossings(const Path& first, const Chord& firstChord, const Path& second,
+                            const Chord& secondChord, std::vector<double>& found);
 
 } // namespace fennick

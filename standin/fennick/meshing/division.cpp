@@ -208,7 +208,7 @@ std::vector<double> CurveDivider::evenSteps(std::span<const double> samples, int
     return ends;
 }
 
-// Halves a step that proves too long after all.
+// Halves a step that proves too long after all, and leaves out one that is too short.
 void CurveDivider::appendUpTo(std::vector<Station>& stations, Station end, int depth) const {
     // What even steps may exceed the estimate by; halving them for less would only spoil the evenness.
     constexpr double kSlack = 1.25;
@@ -224,7 +224,10 @@ void CurveDivider::appendUpTo(std::vector<Station>& stations, Station end, int d
         countOf(stations) < limits.maxSegments) {
         appendUpTo(stations, stationAt(half), depth + 1);
         appendUpTo(stations, std::move(end), depth + 1);
-    } else {
+    } else if (span > limits.edges.minLength) {
+        stations.push_back(std::move(end));
+    } else if (end.t == curve.domain().max) {
+        if (stations.size() > 1) stations.pop_back();
         stations.push_back(std::move(end));
     }
 }

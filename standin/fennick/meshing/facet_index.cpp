@@ -67,11 +67,14 @@ void FacetIndex::addFace(int index) {
     std::optional<Bounds> faceBox;
     for (const auto& triangle : faceMesh.triangles) {
         if (faceMesh.isCollapsed(triangle)) continue;
-        // The sag was measured at the middles of sides only.
-        Facet& facet = all.emplace_back(Facet{.margin = 1.5 * faceMesh.sag, .face = index});
+        Facet& facet = all.emplace_back(Facet{.margin = 0, .face = index});
         for (int i = 0; i < 3; ++i) {
-            facet.corners[i] = coarseMesh.points[faceMesh.nodes[triangle[i]].point];
-            facet.uv[i] = faceMesh.nodes[triangle[i]].uv;
+            const MeshNode& node = faceMesh.nodes[triangle[i]];
+            facet.corners[i] = coarseMesh.points[node.point];
+            facet.uv[i] = node.uv;
+            facet.normals[i] = node.normal;
+            // The face may be further off elsewhere than at the middles of sides.
+            facet.margin = std::max(facet.margin, 1.5 * faceMesh.nodes[node.origin].sag);
         }
         extend(faceBox ? *faceBox : faceBox.emplace(facet.bounds()), facet.bounds());
     }

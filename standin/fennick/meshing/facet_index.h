@@ -7,7 +7,7 @@
 namespace fennick {
 
 struct Facet {
-    std::array<Vec3, 3> corners, uv;
+    std::array<Vec3, 3> corners, uv, normals;
     double margin; // its part of the face keeps within this distance
     int face;      // the position among the body's faces
 

@@ -38,6 +38,7 @@ public:
         addGridPoints();
         if (!triangulate()) return false;
         refine();
+        separateSpokes();
         collectTriangles();
         return true;
     }
@@ -82,10 +83,15 @@ private:
         }
     }
 
+    void noteSag(int from, int to, double sag) {
+        for (const int node : {from, to}) mesh.nodes[node].sag = std::max(mesh.nodes[node].sag, sag);
+    }
+
     void addSegment(const MeshSegment& segment) {
         mesh.segments.push_back(segment);
         const Vec3 centre = surface.at(face.uses[segment.use].pcurve.at(middle(segment.range)));
-        mesh.sag = std::max(mesh.sag, distanceToSegment(centre, pointOf(segment.from), pointOf(segment.to)));
+        noteSag(segment.from, segment.to,
+                distanceToSegment(centre, pointOf(segment.from), pointOf(segment.to)));
     }
 
     // The grid's inner crossings, but for those that would make slivers with the outline. Those outside the
@@ -209,6 +215,32 @@ private:
         }
     }
 
+    // The triangle and side of a second spoke from some node to a pole. In space it would lie on the first.
+    std::optional<std::pair<int, int>> findDoubleSpoke() const {
+        std::map<std::pair<int, int>, std::pair<int, int>> spokes;
+        for (int index = 0; index < countOf(planar->triangles()); ++index) {
+            const auto& [corners, neighbours] = planar->triangles()[index];
+            for (int side = 0; side < 3 && !mesh.isCollapsed(corners); ++side) {
+                const MeshNode& to = mesh.nodes[corners[(side + 1) % 3]];
+                if (!surface.poleAxis(to.uv)) continue;
+                const auto [first, isNew] = spokes.try_emplace({corners[side], to.point}, index, side);
+                if (!isNew)
+                    return neighbours[side] != PlanarMesh::kNone ? std::pair{index, side} : first->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void separateSpokes() {
+        constexpr int kMaxSplits = 64;
+        std::vector<int> changed;
+        for (int splits = 0; splits < kMaxSplits; ++splits) {
+            const auto spoke = findDoubleSpoke();
+            if (!spoke || !planar->split(spoke->first, spoke->second, changed)) return;
+            adoptNewPoints();
+        }
+    }
+
     // A node on a crease has a twin for each side, with the normal of that side.
     int twinFor(int node, const Vec3& centre) {
         const Vec3 uv = surface.besideCreases(mesh.nodes[node].uv, centre);
@@ -227,7 +259,7 @@ private:
                 if (from > to || neighbours[side] == PlanarMesh::kNone) continue;
                 const MeshNode a = seenFrom(from, mesh.nodes[to].uv), b = seenFrom(to, mesh.nodes[from].uv);
                 if (isDiagonal(from, to)) shared.joined.insert(pairKey(a.point, b.point));
-                if (!surface.isAffine()) mesh.sag = std::max(mesh.sag, sagOfSide(a, b));
+                if (!surface.isAffine()) noteSag(from, to, sagOfSide(a, b));
             }
             mesh.triangles.push_back(
                 {twinFor(corners[0], centre), twinFor(corners[1], centre), twinFor(corners[2], centre)});

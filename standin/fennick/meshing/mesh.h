@@ -27,10 +27,10 @@ struct MeshLimits {
 
 struct MeshNode {
     Vec3 uv;
-    Vec3 normal; // the surface's, however the face is turned
-    int point;   // among the mesh's points
-    int origin;  // the node itself, or for its twin on the other side of a crease, the node that both stem
-                 // from
+    Vec3 normal;    // the surface's, however the face is turned
+    int point;      // among the mesh's points
+    int origin;     // the node itself; for its twin on one side of a crease, the node that it stems from
+    double sag = 0; // of an origin: the most that the middle of a side from it is off the face
 };
 
 // A triangle side that follows a use.
@@ -47,7 +47,6 @@ struct FaceMesh {
     // Anticlockwise in the parameters, all of which they cover: at a pole some have no area in space.
     std::vector<std::array<int, 3>> triangles;
     std::vector<MeshSegment> segments;
-    double sag = 0; // the greatest distance measured between mesh and face
 
     bool isCollapsed(const std::array<int, 3>& triangle) const;
 };

@@ -64,7 +64,8 @@ void Outline::separateLoops(std::span<const Face* const> faces) {
             if (!dividers.contains(edge)) dividers.emplace(edge, dividerOf(*edge));
             std::vector<Station>& stations = polylines.at(edge).stations;
             const auto next = std::ranges::lower_bound(stations, t, {}, &Station::t);
-            if (next->t != t && countOf(stations) <= limits.maxSegments)
+            if (next->t != t && distance(next[-1].point, next->point) > 2 * limits.edges.minLength &&
+                countOf(stations) <= limits.maxSegments)
                 stations.insert(next, dividers.at(edge).stationAt(t));
             for (const UseRef& ref : edge->uses) unchecked.insert(ref.face);
         }

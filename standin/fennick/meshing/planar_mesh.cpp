@@ -184,6 +184,7 @@ void PlanarMesh::restoreDelaunay(std::vector<int> pending, std::vector<int>& cha
 }
 
 bool PlanarMesh::split(int triangle, int side, std::vector<int>& changed) {
+    if (cells[triangle].neighbour[side] == kNone) return false;
     const Quad q = quadAround(triangle, side);
     const Vec3 exact = midpoint(points[q.a], points[q.b]),
                centre{std::floor(exact.x), std::floor(exact.y), 0};

@@ -41,8 +41,8 @@ public:
     // The point that the triangles use in place of this one: the first at its place.
     int representative(int point) const { return representatives[point]; }
 
-    // Adds a point in the middle of a side that is not constrained, and appends the triangles that changed or
-    // are new. False if the grid has no room there.
+    // Adds a point in the middle of a side, and appends the triangles that changed or are new. False if the
+    // side is constrained or the grid has no room there.
     bool split(int triangle, int side, std::vector<int>& changed);
 
 private:

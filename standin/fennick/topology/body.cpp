@@ -19,6 +19,7 @@ UseRef splitUse(const UseRef& ref, const Vec3& point) {
 
     Use second{first.pcurve.segment({t, range.max}), first.edge, nullptr, first.reversed, first.next};
     first.pcurve = first.pcurve.segment({range.min, t});
+    for (Use* piece : {&first, &second}) piece->pcurve.reparameterize({0, 1});
     const int index = countOf(ref.face->uses);
     if (!first.isInner()) first.next = index;
     ref.face->uses.push_back(std::move(second));
@@ -170,6 +171,7 @@ const FacetIndex& Body::facets() const {
 }
 
 std::optional<double> innerParameter(const Track& track, const Vec3& point, double tolerance) {
+    if (!track.mayPass(point, tolerance)) return std::nullopt;
     const double t = track.closest(point);
     const Vec3 foot = track.at(t);
     const double clearance =

@@ -45,7 +45,7 @@ public:
     // Traces the curve near these parameters, unless it is known already.
     void traceFrom(const ParameterPair& guess) {
         const auto seed = settle(guess, {});
-        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(seed->point)) return;
+        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(*seed)) return;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) return;
         tracks.emplace_back(curves.emplace_back(fit(chain)).inSpace);
@@ -80,9 +80,35 @@ private:
     const Surface& surface(int side) const { return sides[side].face->surface(); }
     double precisionAt(const Vec3& point) const { return 1e-3 * tolerance + noiseAt(point); }
 
-    bool isKnown(const Vec3& point) const {
-        return std::ranges::any_of(
-            tracks, [&](const Track& track) { return track.distanceTo(point) <= 4 * tolerance; });
+    // The two sides of a seam are one place in space, but a curve traced up to one does not go on from the
+    // other.
+    bool isKnown(const Meeting& seed) const {
+        const auto isNear = [&](const Vec3& point) { return distance(point, seed.point) <= 4 * tolerance; };
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            if (!tracks[i].mayPass(seed.point, 4 * tolerance)) continue;
+            for (const double t :
+                 {tracks[i].closest(seed.point), tracks[i].domain().min, tracks[i].domain().max}) {
+                const auto agrees = [&](int side) {
+                    return isNear(surface(side).at(midpoint(curves[i].onFace[side].at(t), seed.uv[side])));
+                };
+                if (isNear(tracks[i].at(t)) && agrees(0) && agrees(1)) return true;
+            }
+        }
+        return false;
+    }
+
+    // A parameter that is at the side of its box and would leave it stays, and the others do the work.
+    std::array<double, 4> stepInside(const ParameterPair& uv, std::array<Vec4, 4> columns,
+                                     const Vec4& target) const {
+        const std::array<double, 4> step = newtonStep(columns, target);
+        bool held = false;
+        for (int i = 0; i < 4; ++i) {
+            const Interval range = rangeOf(sides[i / 2].region->box(), i % 2);
+            if (uv[i / 2][i % 2] != (step[i] < 0 ? range.min : range.max)) continue;
+            columns[i] = {};
+            held = true;
+        }
+        return held ? newtonStep(columns, target) : step;
     }
 
     // Newton's method on both surfaces at once, kept inside the faces' parameter boxes.
@@ -99,13 +125,25 @@ private:
             lastMiss = miss;
 
             const auto ofFirst = [&](const Vec3& slope) { return Vec4{slope, dot(slope, section.normal)}; };
-            const auto step = newtonStep({ofFirst(a.derivative[0]), ofFirst(a.derivative[1]),
+            const auto step = stepInside(uv,
+                                         {ofFirst(a.derivative[0]), ofFirst(a.derivative[1]),
                                           Vec4{-b.derivative[0], 0}, Vec4{-b.derivative[1], 0}},
                                          target);
             uv[0] += {step[0], step[1], 0};
             uv[1] += {step[2], step[3], 0};
         }
         return std::nullopt;
+    }
+
+    // Whether the straight way in both parameter planes keeps near the chord. Beside a pole that takes short
+    // steps.
+    bool areNeighbours(const Meeting& a, const Meeting& b) const {
+        const double reach = maxTurn / 2 * distance(a.point, b.point) + precisionAt(a.point);
+        const auto keepsNear = [&](int side) {
+            return distanceToSegment(surface(side).at(midpoint(a.uv[side], b.uv[side])), a.point, b.point) <=
+                   reach;
+        };
+        return keepsNear(0) && keepsNear(1);
     }
 
     // The meeting one step on, with its direction the way of travel; none if the step is too bold.
@@ -115,7 +153,7 @@ private:
         if (!next || next->direction == Vec3{}) return std::nullopt;
         if (dot(next->direction, heading) < 0) next->direction = -next->direction;
         if (angleBetween(next->direction, heading) > maxTurn ||
-            distance(next->point, aim) > maxTurn * step + precisionAt(aim))
+            distance(next->point, aim) > maxTurn * step + precisionAt(aim) || !areNeighbours(from, *next))
             return std::nullopt;
         return next;
     }
@@ -126,7 +164,7 @@ private:
             const Meeting &before = chain[chain.size() - 2], &last = chain.back();
             if (distance(last.point, next.point) < 0.6 * distance(before.point, last.point) &&
                 distance(before.point, next.point) < 2 * maxStep &&
-                angleBetween(before.direction, next.direction) < 2 * maxTurn)
+                angleBetween(before.direction, next.direction) < 2 * maxTurn && areNeighbours(before, next))
                 chain.pop_back();
         }
         chain.push_back(next);
@@ -222,16 +260,17 @@ private:
     std::vector<Track> tracks;
 };
 
-// Where a side of one facet passes through the other, give or take their margins.
-std::optional<Vec3> nearCrossing(const Facet& a, const Facet& b, double tolerance) {
+// Where the sides of each facet pass through the other, give or take their margins.
+std::vector<Vec3> nearCrossings(const Facet& a, const Facet& b, double tolerance) {
+    std::vector<Vec3> points;
     for (const auto& [cutter, target] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         for (int i = 0; i < 3; ++i) {
             const Vec3 &from = cutter->corners[i], &to = cutter->corners[(i + 1) % 3];
             if (const auto inside = target->clip(from, to, cutter->margin + tolerance))
-                return lerp(from, to, middle(*inside));
+                points.push_back(lerp(from, to, middle(*inside)));
         }
     }
-    return std::nullopt;
+    return points;
 }
 
 std::vector<Face*> facesOf(Body& body) {
@@ -252,12 +291,13 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
     std::map<std::pair<int, int>, FacePair> pairs;
     for (const Facet& a : ours.facets()) {
         for (const Facet* b : theirs.meeting(widened(a.bounds(), tolerance))) {
-            const auto point = nearCrossing(a, *b, tolerance);
-            if (!point) continue;
+            const std::vector<Vec3> points = nearCrossings(a, *b, tolerance);
+            if (points.empty()) continue;
             const std::array sides{Side{ourFaces[a.face], &ours.region(a)},
                                    Side{theirFaces[b->face], &theirs.region(*b)}};
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
-            pair.traceFrom({a.parametersNear(*point), b->parametersNear(*point)});
+            for (const Vec3& point : points)
+                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)});
         }
     }
     for (const auto& [faces, pair] : pairs) pair.insertEdges();

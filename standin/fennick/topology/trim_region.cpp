@@ -59,9 +59,7 @@ std::vector<double> TrimRegion::crossings(const Curve& pcurve) const {
     std::vector<double> found;
     for (const Chord& chord : track.chords())
         for (const int i : index->find(chord.bounds()))
-            if (const auto crossing =
-                    projectedCrossing(track.path(), chord, pieces[i].track->path(), pieces[i].chord))
-                found.push_back(crossing->front());
+            findProjectedCrossings(track.path(), chord, pieces[i].track->path(), pieces[i].chord, found);
     return found;
 }
 

@@ -19,7 +19,7 @@ public:
     const Bounds& box() const { return parameterBox; }
     // The border is as wide as the tolerance, in space, to either side of the loops.
     Place locate(const Vec3& uv, double tolerance) const;
-    // The parameters at which the curve crosses the loops, in no order.
+    // The parameters at which the curve crosses the loops, in no order; some may come twice.
     std::vector<double> crossings(const Curve& pcurve) const;
     // The ranges of the other parameter over which the line `axis` = `value` runs inside.
     std::vector<Interval> clipIsoLine(int axis, double value) const;

@@ -177,9 +177,8 @@ private:
             const auto& [owner, other] = chords[i];
             const bool adjoins = owner == &candidate && std::abs(other - &chord) <= 1;
             if (adjoins || other->bounds().max.z < box.min.z - tolerance) continue;
-            if (const auto crossing =
-                    projectedCrossing(candidate.track.path(), chord, owner->track.path(), *other))
-                candidate.cuts.push_back(crossing->front());
+            findProjectedCrossings(candidate.track.path(), chord, owner->track.path(), *other,
+                                   candidate.cuts);
         }
     }
 
@@ -189,10 +188,13 @@ private:
             if (std::ranges::count(candidate.faces, &face)) continue;
             const auto inside = facet->clip(chord.from, chord.to, chord.margin + tolerance);
             if (!inside) continue;
-            const double seed = std::lerp(chord.range.min, chord.range.max, middle(*inside));
-            const Vec3 uv = facet->parametersNear(candidate.curve.at(seed));
-            if (const auto t = piercing(candidate.curve, chord.range, seed, face.surface(), uv))
-                candidate.cuts.push_back(*t);
+            // From both ends, since a curve that grazes a face may enter and leave it over one facet.
+            for (const double fraction : {inside->min, inside->max}) {
+                const double seed = std::lerp(chord.range.min, chord.range.max, fraction);
+                const Vec3 uv = facet->parametersNear(candidate.curve.at(seed));
+                if (const auto t = piercing(candidate.curve, chord.range, seed, face.surface(), uv))
+                    candidate.cuts.push_back(*t);
+            }
         }
     }
 
@@ -215,6 +217,16 @@ private:
         if (facet.bounds().max.z <= point.z) return false;
         const auto [seed, away] = facet.parametersUnder(point);
         if (away > facet.margin + tolerance) return false;
+        if (hidesNear(facet, seed, point)) return true;
+        // Where the face turns away the ray meets it twice, and either meeting may be the one found.
+        const auto [least, most] = std::ranges::minmax(facet.normals, {}, &Vec3::z);
+        const double spread = most.z - least.z;
+        return spread > 0 && least.z < spread && most.z > -spread &&
+               std::ranges::any_of(facet.uv,
+                                   [&](const Vec3& corner) { return hidesNear(facet, corner, point); });
+    }
+
+    bool hidesNear(const Facet& facet, const Vec3& seed, const Vec3& point) const {
         const Surface& surface = facets.face(facet).surface();
         const TrimRegion& region = facets.region(facet);
         const auto uv = parametersInLine(surface, region.box(), facet, seed, point, tolerance);
