@@ -10,7 +10,7 @@ namespace fennick {
 namespace {
 
 // Up to this cosine a node counts as averted, so that rounding draws nothing on a face that is seen edge-on.
-constexpr double kEdgeOn = 1e-5;
+constexpr double kEdgeOn = 1e-7;
 
 using Chain = std::vector<Turning>;
 using Segments = std::map<std::uint64_t, const MeshSegment*>;
