@@ -9,6 +9,7 @@ using FkDisplayList = std::uint32_t;
 
 // Begins recording a display list in the current OpenGL context: the given one, or a new one for 0. What is
 // output is drawn at once as well. Answers the list, which is the caller's to call again and to delete.
+// Until a colour is output, the list draws in whatever colour OpenGL has when it is called.
 FENNICK_API FkDisplayList fkgfx_OutputOpenList(FkDisplayList list);
 FENNICK_API void fkgfx_OutputCloseList();
 

@@ -18,6 +18,7 @@ struct Style {
     Vec3 color{0, 0, 0};
     double lineWidth = 1, pointSize = 1;
     bool lit = false, smooth = true;
+    bool inheritsColor = false; // OpenGL's current colour counts, since the open list has output none
     bool operator==(const Style&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "host/script.h"
 #include "standin/orvane/script/native_call.h"
 #include "standin/orvane/session.h"
+#include "standin/orvane/solids/solids.h"
 #include "standin/orvane/system.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ struct KnownModule {
     std::string_view name;
     std::array<std::string_view, 6> imports = {};
     bool initialisedByHost = true;
+    void (*addCommands)() = nullptr; // what the host offers only while the module is there
 };
 
 constexpr KnownModule kModules[] = {
@@ -33,7 +35,7 @@ constexpr KnownModule kModules[] = {
     {"Meztor", {"text"}},
     {"Cazmer", {"Meztor"}},
     {"Brelith", {"spline", "Skelda", "volume"}},
-    {"Quorlin", {"spline", "Skelda", "Fennick"}},
+    {"Quorlin", {"spline", "Skelda", "Fennick"}, false, registerFacetExports},
     {"Nebrix"},
     {"Pavro", {"text"}},
     {"Trevik", {"spline"}},
@@ -89,6 +91,7 @@ Outcome loadModule(const std::string& name) {
     if (!library.error.empty()) return explainFailure(module, library.error);
     loaded.push_back(name);
     if (module.initialisedByHost && library.firstExport) initialise(library.firstExport);
+    if (module.addCommands) module.addCommands();
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/run.h"
 #include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/solids/solids.h"
 #include "standin/orvane/text_editing.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
@@ -25,6 +26,7 @@ void start() {
     registerGenericClass();
     registerListClass();
     registerShapeClasses();
+    observeSolids();
     addObjectObserver({nullptr, forgetPickedObject});
     addObjectObserver({nullptr, forgetEditedText});
 }
@@ -46,6 +48,7 @@ void reset() {
     endCommand();
     discardOpenGroupLists();
     hostStepQueryNesting(-queryNestingDepth());
+    closeSolidModel();
     resetDrawing();
     resetDocumentSettings();
     resetConsole();

@@ -6,6 +6,7 @@
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/run.h"
 #include "standin/orvane/session.h"
+#include "standin/orvane/solids/solids.h"
 #include "standin/orvane/translators.h"
 #include "standin/program/command_line.h"
 #include "standin/program/process.h"
@@ -97,6 +98,7 @@ Outcome runInHost(const Command& command, const CommandLine& line) {
     Outcome outcome = standin::loadAllModules();
     if (outcome) outcome = command.run(line);
     standin::endCommand();
+    standin::closeSolidModel();
     standin::hideProgress();
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && outcome)
         return {ERR_CANNOT_WRITE, "standard output cannot be written"};

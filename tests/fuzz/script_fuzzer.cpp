@@ -17,7 +17,7 @@ void setUp() {
     standin::start();
     standin::limitScripts(kSteps, kLength);
     for (const char* wordWithFiles : {"aLoad", "aSave", "aImport", "aExport", "aExportSelected",
-                                      "aExportAction", "aXlateOut", "aSnapshot"})
+                                      "aExportAction", "aXlateOut", "aSnapshot", "aShade"})
         registerOperator<"", refuse>(wordWithFiles);
 }
 

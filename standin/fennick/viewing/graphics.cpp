@@ -114,10 +114,12 @@ void drawCurve(const Curve& curve, int mode, double chord, double degrees) {
 using namespace fennick;
 
 FkDisplayList fkgfx_OutputOpenList(FkDisplayList list) {
+    graphics.style.inheritsColor = true;
     return graphics.output() ? graphics.output()->openList(list) : 0;
 }
 
 void fkgfx_OutputCloseList() {
+    graphics.style.inheritsColor = false;
     if (graphics.output()) graphics.output()->closeList();
 }
 
@@ -131,7 +133,12 @@ void fkgfx_OutputSetShader(int mode, bool smooth) {
 
 void fkgfx_OutputLineWidth(double pixels) { graphics.style.lineWidth = pixels; }
 void fkgfx_OutputPointSize(double pixels) { graphics.style.pointSize = pixels; }
-void fkgfx_OutputColor(double red, double green, double blue) { graphics.style.color = {red, green, blue}; }
+
+void fkgfx_OutputColor(double red, double green, double blue) {
+    graphics.style.color = {red, green, blue};
+    graphics.style.inheritsColor = false;
+}
+
 void fkgfx_SetColor(double red, double green, double blue) { fkgfx_OutputColor(red, green, blue); }
 
 void fkgfx_OutputLine(const FkVector3d& from, const FkVector3d& to) {

@@ -42,7 +42,7 @@ public:
 private:
     // The first lamp shines from the eye unless the host has moved it. Sheets are lit from both sides.
     void apply(const Style& style) {
-        glColor3dv(style.color.data());
+        if (!style.inheritsColor) glColor3dv(style.color.data());
         glLineWidth(static_cast<float>(style.lineWidth));
         glPointSize(static_cast<float>(style.pointSize));
         glShadeModel(style.smooth ? GL_SMOOTH : GL_FLAT);

@@ -1,0 +1,85 @@
+// Stereolithography and SLP files, and the script dictionary that says how fine their triangles are.
+#include "common/script_values.h"
+#include "solidmodel/faces.h"
+
+#include <algorithm>
+
+namespace solidmodel {
+namespace {
+
+constexpr double kDegreesPerTurn = 360;
+
+// False when the key is missing. An entry that is no number leaves the value alone.
+bool readSetting(const ScriptValue& dictionary, const char* key, double* value, double factor = 1) {
+    ScriptValue entry;
+    if (hostLookupDictKey(dictionary, key, entry) != OP_OK) return false;
+    if (const auto number = realOf(entry)) *value = *number * factor;
+    return true;
+}
+
+// Without the dictionary, the presets do.
+TessLimits exportLimits() {
+    TessLimits limits;
+    double minEdge = 0;
+    GetFacetSettings(&limits.angle, &limits.aspect, &minEdge, &limits.edge, &limits.chord);
+    return limits;
+}
+
+// Null when the request cannot be scaled, or has objects that should give faces and gives none.
+BrepOwner collectFaces(const PolygonFileRequest& request) {
+    BrepOwner brep = newBrep(request.tolerance);
+    const ListMembers objects = membersOf(request.objects);
+    for (ObjectHeader* object : objects) dispatchMember(object, *brep);
+    if (brep->GetFaceCount() == 0 && std::ranges::any_of(objects, mayHaveFaces)) return nullptr;
+
+    const FkVector3d scale{request.scale, request.scale, request.scale};
+    if (request.scale != 1 && brep->Transform(FkAxis2Placement(), &scale) != FK_SUCCESS) return nullptr;
+    return brep;
+}
+
+std::unique_ptr<FkPolygonOutputCallback> openWriter(const PolygonFileRequest& request, int* counter) {
+    const auto has = [&](PolygonFileFlag flag) { return (request.flags & flag) != 0; };
+    const char* path = request.fileName;
+    if (request.kind == POLYGON_FILE_STL)
+        return std::make_unique<FkPolygonSLAOutput>(path, has(STL_BINARY) ? FK_FILE_BINARY : FK_FILE_TEXT,
+                                                    !has(STL_WITHOUT_NORMALS), counter);
+    const FkSLPMode mode = has(SLP_MONOCHROME) ? FK_SLP_MONOCHROME
+                           : has(SLP_FLAT)     ? FK_SLP_FLAT
+                                               : FK_SLP_SMOOTH;
+    return std::make_unique<FkPolygonSLPOutput>(path, FK_OUTPUT_TRIANGLES, mode, counter);
+}
+
+bool writePolygonFile(const PolygonFileRequest& request) {
+    FkContext& context = ensureContext();
+    const BrepOwner brep = collectFaces(request);
+    if (!brep) return false;
+    const std::unique_ptr<FkTess> tessellation = makeTessellator(context, exportLimits());
+    int triangles = 0;
+    return tessellation->DoTessellation(*brep) == FK_SUCCESS &&
+           tessellation->OutputPolygons(*openWriter(request, &triangles)) == FK_SUCCESS;
+}
+
+} // namespace
+} // namespace solidmodel
+
+using namespace solidmodel;
+
+int GetFacetSettings(double* maxAngle, double* maxAspect, double* minEdge, double* maxEdge,
+                     double* maxChord) {
+    *maxAngle = TessLimits().angle;
+    *maxAspect = *minEdge = *maxEdge = *maxChord = 0;
+    if (const int status = hostExecFormattedScript("zkExportSettings"); status != OP_OK) return status;
+
+    const OwnedValue settings = OwnedValue::pop();
+    const bool complete =
+        settings->type() == ValueType::Dictionary &&
+        readSetting(*settings, "maxAngle", maxAngle, kDegreesPerTurn) &&
+        readSetting(*settings, "maxAspect", maxAspect) && readSetting(*settings, "minEdge", minEdge) &&
+        readSetting(*settings, "maxEdge", maxEdge) && readSetting(*settings, "maxChord", maxChord);
+    return complete ? OP_OK : ERR_FAILED;
+}
+
+int FKCPolygonOut(const PolygonFileRequest* request) {
+    if (request->kind != POLYGON_FILE_STL && request->kind != POLYGON_FILE_SLP) return FK_BAD_REQUEST;
+    return guarded(false, [&] { return writePolygonFile(*request); }) ? FK_SUCCESS : FK_FAILURE;
+}
