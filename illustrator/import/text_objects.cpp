@@ -1,0 +1,102 @@
+// Making, measuring and placing a text.
+#include "illustrator/import/text_objects.h"
+
+#include "common/attributes.h"
+#include "common/checked_math.h"
+#include "common/matrix4.h"
+#include "common/script_values.h"
+#include "host/text_editing.h"
+#include "illustrator/import/errors.h"
+#include "illustrator/import/painting.h"
+#include "illustrator/import/pens.h"
+#include "text/text.h"
+
+namespace kolvet {
+namespace {
+
+// Anchor codes: the left end of the first baseline, and the top left corner.
+constexpr unsigned kPointTextAnchor = 0x12;
+constexpr unsigned kAreaTextAnchor = 0x14;
+
+// A line feed at the very end starts no further line.
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        lines.push_back(text.substr(0, text.find('\n')));
+        text.remove_prefix(std::min(lines.back().size() + 1, text.size()));
+    }
+    return lines;
+}
+
+int lengthOf(std::string_view text) { return static_cast<int>(text.size()); }
+
+// The text keeps its size in points, and this scales it to drawing units.
+Matrix4 orientationOf(const GraphicsState& state) {
+    const TextMatrix& given = state.textMatrix;
+    const Vec3 along = PagePoint{given.a, given.b}.inDrawing(), up = PagePoint{given.c, given.d}.inDrawing();
+    const Vec3 xAxis = state.vertical ? -up : along, yAxis = state.vertical ? along : up;
+    return frameMatrix(xAxis, yAxis, {0, 0, 1}, {});
+}
+
+Owned<TextObject> makeText(const GraphicsState& state, const std::vector<std::string_view>& lines,
+                           const Vec3& position, const Matrix4& orientation, bool inArea) {
+    // clang-format off
+    Owned<TextObject> text(allocated(textMake(
+        TEXT_ATTR_CHARS, lines.front().data(), lengthOf(lines.front()),
+        TEXT_ATTR_SIZE, state.fontSize,
+        TEXT_ATTR_FONT, state.fontName.c_str(), lengthOf(state.fontName),
+        TEXT_ATTR_ANCHOR_POINT, &position,
+        TEXT_ATTR_ANCHOR_CODE, inArea ? kAreaTextAnchor : kPointTextAnchor,
+        TEXT_ATTR_TRANSFORM, &orientation,
+        TEXT_ATTR_FRAME, 1,
+        TEXT_ATTR_UNBOXED, 0,
+        TEXT_ATTR_END)));
+    // clang-format on
+    const ParaRec& first = *text->paraHead;
+    for (const std::string_view line : std::span(lines).subspan(1))
+        allocated(txCreatePara(text.get(), nullptr, first.paraStyle, line.data(), lengthOf(line),
+                               first.runs.items, 1));
+    hostSetParaStyleAttr(text.get(), *OwnedValue::name("align"), *OwnedValue(int{state.alignment}));
+    return text;
+}
+
+double measureTextWidth(const TextObject& text, std::string_view line) {
+    TextMeasure measure{};
+    glentMeasureText(&text, text.paraHead->runs.items[0].style, 0.0, kUnlimitedWidth, line.data(),
+                     lengthOf(line), &measure);
+    return measure.width;
+}
+
+// The part of a text's width that lies before its position.
+double shareBeforePosition(TextAlignment alignment) {
+    return alignment == ALIGN_LEFT ? 0 : alignment == ALIGN_RIGHT ? 1 : 0.5;
+}
+
+} // namespace
+
+void buildTextObject(GraphicsState& state, bool inArea, TextSource source) {
+    const std::string characters = std::exchange(state.text, {});
+    const std::vector<std::string_view> lines = linesOf(characters);
+    if (lines.empty()) return;
+    const Vec3 position = PagePoint{state.textMatrix.e, state.textMatrix.f}.inDrawing();
+    const Matrix4 orientation = orientationOf(state);
+    const Vec3 xAxis = columnOf(orientation, 0);
+    Owned<TextObject> text = makeText(state, lines, position, orientation, inArea);
+
+    std::optional<double> width;
+    if (inArea) {
+        width = safeDivide(state.pathBounds.max.x - state.pathBounds.min.x, length(xAxis));
+    } else {
+        for (const std::string_view line : lines)
+            width = std::max(width.value_or(0), measureTextWidth(*text, line));
+        if (source == TextSource::Illustrator) {
+            const Vec3 leftEnd = position - xAxis * (*width * shareBeforePosition(state.alignment));
+            textSetAttr(text.get(), TEXT_ATTR_ANCHOR_POINT, &leftEnd, TEXT_ATTR_END);
+        }
+    }
+    if (width) setAttribute(text.get(), "width", *width);
+    applyLineStyle(text.get(), state, state.fill.color);
+    addObject(std::move(text));
+}
+
+} // namespace kolvet
