@@ -137,9 +137,9 @@ int dimInit(int parentClassId);
 // Registers the operators of the centre marks; dimInit calls it.
 void arccentInit();
 
-// A new dimension of a DxfDimensionType, the caller's, from `count` points; those beyond may be null. Each "#"
-// in the text stands for the value. The angle, in degrees, is that of a DXF_ROTATED dimension's line. Null for
-// an unknown type or too few points. Platform 1 may move a point of a radius or diameter.
+// A new dimension of a DxfDimensionType, the caller's, from `count` points; those beyond may be null. Each
+// "#" in the text stands for the value. The angle, in degrees, is that of a DXF_ROTATED dimension's line.
+// Null for an unknown type or too few points. Platform 1 may move a point of a radius or diameter.
 ObjectHeader* dimDXFIn(int type, const char* text, int textLength, int count, Vec3* p0, Vec3* p1, Vec3* p2,
                        Vec3* p3, Vec3* p4, Vec3* p5, double angleDegrees);
 
@@ -154,8 +154,8 @@ int meztorInfo(ObjectHeader* dimension, int* kind, char** text, int* length, Vec
 // answers its length. Otherwise the text is empty; 0 for an object that is no dimension.
 std::intptr_t dimGetVarStr(ObjectHeader* object, char** text, int* length);
 
-// Adds a line item. For a line, p2 is the side vector of its arrowheads and may be null; for an arc, p2 is the
-// centre and p3 the normal.
+// Adds a line item. For a line, p2 is the side vector of its arrowheads and may be null; for an arc, p2 is
+// the centre and p3 the normal.
 void dimAddLine(MeztorRec* dimension, int kind, const Vec3* p0, const Vec3* p1, const Vec3* p2,
                 const Vec3* p3, int value);
 void dimDeleteLines(MeztorRec* dimension);
@@ -165,7 +165,8 @@ void dimDraw(MeztorRec* dimension);
 void dimChkText(ObjectHeader* object, void* hit);
 // The TrackHook that tells the script "aMeztorTrackHook" when the mouse enters or leaves such a text.
 int meztorDoTrack(const PixelPoint& pixel, int* state);
-// The ProbeMakeProc, with an AngularProbe, that puts an angular dimension of two picked lines into the drawing.
+// The ProbeMakeProc, with an AngularProbe, that puts an angular dimension of two picked lines into the
+// drawing.
 int adimDoMake(void* probe);
 
 // Settings, 0 at first. A getter answers its argument, as does a setter.

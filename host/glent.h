@@ -1,7 +1,7 @@
 // The module `Glent`: measures and draws characters, and paints carets and highlights, for a text object.
 //
-// Positions are in the object's layout space, in drawing units: x rightwards from the left edge of its box and y
-// downwards from the top edge. Metrics add up and do not depend on the view.
+// Positions are in the object's layout space, in drawing units: x rightwards from the left edge of its box
+// and y downwards from the top edge. Metrics add up and do not depend on the view.
 //
 // The byte 0xFF starts a command within the characters:
 //   FF ( numerator FF / denominator FF )    a stacked fraction
@@ -17,7 +17,8 @@ constexpr double kUnlimitedWidth = 1e20;
 
 BEGIN_RECORDS
 
-// The start of a text object's record. The size of its box is asked for as the attributes "width" and "height".
+// The start of a text object's record. The size of its box is asked for as the attributes "width" and
+// "height".
 struct PlacedText : ObjectHeader {
     Matrix4 transform; // from object space, which is layout space with y upwards, to the world
 };
@@ -54,8 +55,8 @@ void glentBoxCorners(const PlacedText* object, const char* chars, int count, con
 void glentGetTextExtent(const PlacedText* object, double p0[2], double p1[2], double p2[2], double p3[2]);
 
 // Draws with the pen in force, and advances *x by the width.
-void glentDrawText(const PlacedText* object, const StyleRecord* style, const char* chars, int count, double* x,
-                   double baseline);
+void glentDrawText(const PlacedText* object, const StyleRecord* style, const char* chars, int count,
+                   double* x, double baseline);
 // Nonzero when the horizontal band lies outside the area being drawn.
 int glentIsSpanHidden(const PlacedText* object, double top, double bottom);
 

@@ -7,10 +7,11 @@
 #include "host/script.h"
 #include "host/streams.h"
 
-// An object of the class "style". It answers CM_GET_ATTR and CM_SET_ATTR for the attributes of its level, which
-// are named beside the codes below, and refuses any other. Only `style` makes these records.
+// An object of the class "style". It answers CM_GET_ATTR and CM_SET_ATTR for the attributes of its level,
+// which are named beside the codes below, and refuses any other. Only `style` makes these records.
 struct StyleRecord : ObjectHeader {
-    // The size of a character style in drawing units. It is the float at byte 20, where others keep their box.
+    // The size of a character style in drawing units. It is the float at byte 20, where others keep their
+    // box.
     float size() const { return box.maxX; }
     void setSize(double size) { box.maxX = static_cast<float>(size); }
 };
@@ -82,7 +83,8 @@ const double* styleGetAttr(const StyleRecord* style, int code, int option1, int 
 int styleGetCharProp(const StyleRecord* style, int code, int option1, int option2);
 void styleGetFont(const StyleRecord* style, StyleFont* font);
 // CM_GET_ATTR, which fills `value`, or CM_SET_ATTR, which only reads it. Answers 0 when done. `options` is 0.
-int styleAttrMessage(StyleRecord* style, int message, const ScriptValue* key, ScriptValue* value, int options);
+int styleAttrMessage(StyleRecord* style, int message, const ScriptValue* key, ScriptValue* value,
+                     int options);
 
 // Bracket the styles of one object's record, in which each style is stored once.
 void styleStreamBegin(ObjectStream* stream);

@@ -1,5 +1,5 @@
-// The host's calls on objects that hold text. Each becomes one of the messages 800 to 815 and gives its answer;
-// an object that has no text, or a null one, answers -1.
+// The host's calls on objects that hold text. Each becomes one of the messages 800 to 815 and gives its
+// answer; an object that has no text, or a null one, answers -1.
 #pragma once
 
 #include "host/objects.h"
@@ -43,7 +43,8 @@ int hostMoveCaret(ObjectHeader* object, int code);
 int hostInsertText(ObjectHeader* object, const char* chars, int length);
 int hostDeleteSelection(ObjectHeader* object);
 
-// Stores a new text object, the caller's, with the selection; answers 1 and stores null when nothing is selected.
+// Stores a new text object, the caller's, with the selection; answers 1 and stores null when nothing is
+// selected.
 int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy);
 // Keeps the texts that are being edited for undo, ahead of a paste.
 void hostBeginTextPaste();

@@ -81,7 +81,8 @@ int pcBmpImportWithRes(const char* path, int pathLength, int flags, int resoluti
 
 // A list of one "bitmap" whose corners are those of the rectangle, transformed. It takes over the bitmap,
 // unless the call fails.
-int bmMakeDDBObjOnDraft(BitmapHandle bitmap, const PixelRect& rect, const Matrix4& matrix, ObjectList** result);
+int bmMakeDDBObjOnDraft(BitmapHandle bitmap, const PixelRect& rect, const Matrix4& matrix,
+                        ObjectList** result);
 
 // Writes a bitmap, which no device context may have selected, as a BMP file.
 int pcSaveBitmap(const char* path, BitmapHandle bitmap);

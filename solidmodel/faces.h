@@ -1,5 +1,5 @@
-// The faces of the host's objects. Each function adds them, unsewn, to a target B-rep, at a cost that does not
-// depend on what that holds; on failure the target is as it was.
+// The faces of the host's objects. Each function adds them, unsewn, to a target B-rep, at a cost that does
+// not depend on what that holds; on failure the target is as it was.
 #pragma once
 
 #include "solidmodel/kernel.h"

@@ -1,4 +1,5 @@
-// The two features of OpenGL that the kernel's graphics layer does not offer. Each is on while its guard lives.
+// The two features of OpenGL that the kernel's graphics layer does not offer. Each is on while its guard
+// lives.
 #pragma once
 
 #include "common/guards.h"

@@ -118,8 +118,8 @@ int qwChangeColorOfCachedBrep(ObjectHeader* object);
 // Deletes the object's cached B-rep or only its tessellation; for an instance, its master's too. Answers 0.
 int qwDeleteBrepOrTessOfObject(ObjectHeader* object, int flags);
 
-// Makers. Call qwInitMemPool first. Each answers 0 and stores a B-rep of unsewn faces, or answers 1 and leaves
-// the slot alone. Members that give no face are passed over.
+// Makers. Call qwInitMemPool first. Each answers 0 and stores a B-rep of unsewn faces, or answers 1 and
+// leaves the slot alone. Members that give no face are passed over.
 
 int qwMakeBrepTrimmed(SkeldaObject* surface, FkBrep** brep);
 // This one stores its B-rep even when no member gave a face.
@@ -158,8 +158,8 @@ ObjectList* qwCurveArrayToGlist(const CurveArray* curves, int color, int dash, i
 
 // Display, in the current OpenGL context
 
-// How DISPLAY_SHADED draws: lit unless `mode` is 0; with one normal to a polygon if `flat`; and with `outline`
-// in white, under black edges and silhouettes.
+// How DISPLAY_SHADED draws: lit unless `mode` is 0; with one normal to a polygon if `flat`; and with
+// `outline` in white, under black edges and silhouettes.
 void qwSetShadedMode(int mode, int flat, int outline);
 // The width of those outlines in millimetres, and the polygon offset that keeps the white behind them.
 void qwSetHLRGL(double screenWidth, double printWidth, double offsetFactor, double offsetUnits);
@@ -169,8 +169,8 @@ void qwSetHLRGL(double screenWidth, double printWidth, double offsetFactor, doub
 int qwSetHiddenCurve(int mode, int spare, const Vec3& origin, const Vec3& towardsEye, const Vec3& up,
                      int invert, int perspective);
 // Draws a B-rep or a poly-B-rep into a new display list, which is the caller's even on failure. The low byte
-// of `filled` says whether facets are filled. `chord` and `angle` limit the steps of visible curves; the lines
-// are a wireframe's on each face; the last two limit facets. Answers 0 when drawn, else 1.
+// of `filled` says whether facets are filled. `chord` and `angle` limit the steps of visible curves; the
+// lines are a wireframe's on each face; the last two limit facets. Answers 0 when drawn, else 1.
 int qwDrawBrep(FkObject* object, int displayType, int filled, double chord, double angle,
                unsigned long uLines, unsigned long vLines, double maxEdge, double maxAspect,
                FkDisplayList* list);
@@ -178,8 +178,8 @@ int qwDrawBrep(FkObject* object, int displayType, int filled, double chord, doub
 void qwGetDiagonalVector(const FkObject* object, Vec3& diagonal);
 
 // Hidden-curve removal: the B-rep's edges and silhouettes as the view's camera sees them, in world
-// coordinates. An array in a slot is refilled, and an empty slot gets a new one. Both arrays are empty after a
-// cancel or a failure. Always answers 1.
+// coordinates. An array in a slot is refilled, and an empty slot gets a new one. Both arrays are empty after
+// a cancel or a failure. Always answers 1.
 int qwHCRBrep(ViewRecord* view, FkBrep* brep, CurveArray** visible, CurveArray** hidden);
 
 // Facets

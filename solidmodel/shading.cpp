@@ -1,4 +1,5 @@
-// Shaded polygons, and the outline display: black edges and silhouettes over a white fill that hides the rest.
+// Shaded polygons, and the outline display: black edges and silhouettes over a white fill that hides the
+// rest.
 #include "solidmodel/shading.h"
 
 #include "common/vec3.h"

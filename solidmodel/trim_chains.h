@@ -30,12 +30,12 @@ struct TrimCurveEntry {
     const Vec3& farEnd() const { return has(TRIM_REVERSED) ? start : end; }
 };
 
-// Whether the point meets an end of the curve in every coordinate. A tight match outranks a loose one, and the
-// start the end; the entry's flags record which it was.
+// Whether the point meets an end of the curve in every coordinate. A tight match outranks a loose one, and
+// the start the end; the entry's flags record which it was.
 bool matchCurveEnd(const Vec3& point, TrimCurveEntry& entry, float tight, float loose);
 
-// Links fresh entries into closed loops, and stores the heads in the order found. Curves that lead nowhere are
-// left out. Answers the number of loops. Linear for curves in order, quadratic for shuffled ones.
+// Links fresh entries into closed loops, and stores the heads in the order found. Curves that lead nowhere
+// are left out. Answers the number of loops. Linear for curves in order, quadratic for shuffled ones.
 int connectTrimCurves(std::span<TrimCurveEntry> entries, std::vector<TrimCurveEntry*>& heads, float tight,
                       float loose);
 

@@ -1,4 +1,5 @@
-// The exports with which other modules make a text, describe it by attribute lists, and hang it on an anchor point.
+// The exports with which other modules make a text, describe it by attribute lists, and hang it on an anchor
+// point.
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
@@ -70,7 +71,9 @@ void setAttr(TextObject& text, int code, AttrList& list) {
     case TEXT_ATTR_FONT:
         hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(list.nextText()));
         break;
-    case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, list.next<unsigned>()); break;
+    case TEXT_ATTR_ANCHOR_CODE:
+        setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, list.next<unsigned>());
+        break;
     case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = *list.next<const Vec3*>(); break;
     case TEXT_ATTR_AXES:         setAxes(text, list.next<const Vec3*>()); break;
     case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, list.next<int>() != 0); break;
@@ -95,7 +98,9 @@ void getAxes(const TextObject& text, Vec3* axes) {
 bool getAttr(const TextObject& text, int code, AttrList& list) {
     switch (code) {
     case TEXT_ATTR_CHARS: getChars(text, list); break;
-    case TEXT_ATTR_SIZE:  *list.next<double*>() = styleLength(firstCharStyle(text), STYLE_SIZE) * yScale(text); break;
+    case TEXT_ATTR_SIZE:
+        *list.next<double*>() = styleLength(firstCharStyle(text), STYLE_SIZE) * yScale(text);
+        break;
     case TEXT_ATTR_ANCHOR_CODE:
         *list.next<unsigned*>() = text.anchorCode & (ANCHOR_VERTICAL_MASK | ANCHOR_HORIZONTAL_MASK);
         break;
@@ -117,8 +122,8 @@ double fitBoxToFirstParagraph(TextObject& text) {
         return measure.ascent;
     }
     const GlyphBox box = oneRunBox(text);
-    text.boxWidth =
-        box.maxX + styleLength(text.textStyle, STYLE_LEFT_MARGIN) + styleLength(text.textStyle, STYLE_RIGHT_MARGIN);
+    text.boxWidth = box.maxX + styleLength(text.textStyle, STYLE_LEFT_MARGIN) +
+                    styleLength(text.textStyle, STYLE_RIGHT_MARGIN);
     text.boxHeight = box.maxY - box.minY;
     return box.maxY;
 }

@@ -94,7 +94,9 @@ int lookUpForSet(const ScriptValue& key, const ScriptValue& value, AttrValue& co
 int getTextAttr(TextObject& text, const ScriptValue& key, ScriptValue& result) {
     const int id = hostLookupAttrForGet(attrTable, key);
     if (isMargin(id)) return styleAttrMessage(text.textStyle, CM_GET_ATTR, &key, &result, 0);
-    const auto answer = [&](const AttrValue& value) { return hostReturnAttrValue(attrTable, id, result, value); };
+    const auto answer = [&](const AttrValue& value) {
+        return hostReturnAttrValue(attrTable, id, result, value);
+    };
     switch (id) {
     case ATTR_ORIGIN: return answer(columnOf(text.transform, 3));
     case ATTR_WIDTH:  return answer(text.boxWidth);

@@ -27,7 +27,8 @@ Place paragraphEnd(const TextObject& text, const Place& place) {
     return {para, para->length};
 }
 
-// The end of a line that is not its paragraph's last is the start of the next one, so the caret stops short of it.
+// The end of a line that is not its paragraph's last is the start of the next one, so the caret stops short
+// of it.
 Place atDesiredX(const TextObject& text, const ParaLines& entry, std::uint32_t lineIndex) {
     const LineRec& line = entry.lines.items[lineIndex];
     const Place place = placeOnLine(text, *entry.para, line, edit().desiredX);
@@ -73,7 +74,8 @@ Place CaretMove(const TextObject& text, const Place& place, int direction) {
         ParaRec* previous = text.before(place.para);
         return previous ? Place{previous, previous->length} : place;
     }
-    if (place.index < chars.size()) return {place.para, characterEnd(chars, characterStart(chars, place.index))};
+    if (place.index < chars.size())
+        return {place.para, characterEnd(chars, characterStart(chars, place.index))};
     ParaRec* next = text.after(place.para);
     return next ? Place{next, 0} : place;
 }

@@ -5,8 +5,8 @@
 
 namespace texts {
 
-// The place one character before (-1) or behind (+1) another. A paragraph break counts as a character, and the
-// ends of the text are the limits.
+// The place one character before (-1) or behind (+1) another. A paragraph break counts as a character, and
+// the ends of the text are the limits.
 Place CaretMove(const TextObject& text, const Place& place, int direction);
 
 // The answer to CM_TEXT_MOVE_CARET with a CaretCode.

@@ -68,7 +68,8 @@ std::string TextToString(const TextObject& text, LineEnds ends) {
             continue;
         }
         const BrokenParagraph broken = breakParagraph(text, *para, 0);
-        for (const LineRec& line : broken.lines) chars.append(para->text().substr(line.first, line.count)) += '\n';
+        for (const LineRec& line : broken.lines)
+            chars.append(para->text().substr(line.first, line.count)) += '\n';
     }
     return chars;
 }

@@ -24,7 +24,8 @@ constexpr char kBackspace = 8;
 int insertionFlags = INSERT_INTERACTIVE;
 
 // One change of the edited text, of any number of steps, and the repainting that it needs. Steps are shown by
-// moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the end.
+// moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the
+// end.
 class Change : Pinned {
 public:
     Change(TextObject& text, bool shown) : text_(text), drawing_(text), shown_(shown) {
@@ -100,7 +101,8 @@ private:
 
     bool canMovePixels() const { return shown_ && !firstChanged_; }
 
-    // Paragraphs behind the first changed one are either untouched or new, and new ones have no recorded lines.
+    // Paragraphs behind the first changed one are either untouched or new, and new ones have no recorded
+    // lines.
     void noteChange(ParaRec* para) {
         if (!firstChanged_) firstChanged_ = para;
     }
@@ -121,7 +123,8 @@ private:
         ParaRec& first = *range.start.para;
         ParaRec* last = range.end.para;
         setCaret(range.start);
-        ParaDeleteChars(first, range.start.index, (last == &first ? range.end.index : first.length) - range.start.index);
+        ParaDeleteChars(first, range.start.index,
+                        (last == &first ? range.end.index : first.length) - range.start.index);
         if (last == &first) return;
         while (last->prev != &first) ParaFree(text_, last->prev);
         ParaDeleteChars(*last, 0, range.end.index);

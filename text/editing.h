@@ -5,8 +5,8 @@
 
 namespace texts {
 
-// Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other text
-// gets the bytes at its end, with a new paragraph for each line feed.
+// Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
+// text gets the bytes at its end, with a new paragraph for each line feed.
 void InsertBytes(TextObject& text, std::string_view bytes);
 
 // Under INSERT_REFLOW, the number of bytes at the start that make one paragraph break; 0 when there is none.

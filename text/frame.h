@@ -14,7 +14,8 @@ std::array<Vec3, 4> boxCorners(const TextObject& text);
 
 void moveOriginTo(TextObject& text, const Vec3& origin);
 
-// The point of the text's plane that is seen at a view point, in object space; none when the plane is seen edge on.
+// The point of the text's plane that is seen at a view point, in object space; none when the plane is seen
+// edge on.
 std::optional<Vec3> ViewToObject(const Matrix4& transform, double viewX, double viewY);
 
 // A frame is drawn around a text that is selected or edited, if it has one.

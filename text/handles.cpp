@@ -28,8 +28,9 @@ enum HandleEffect : std::uint8_t {
 };
 
 // By the mask of selected handles: one moves a corner, two neighbours a side, and any others the whole box.
-constexpr std::uint8_t kEffects[] = {0,     TOP | LEFT, TOP | RIGHT, TOP,   BOTTOM | LEFT, LEFT,  WHOLE, WHOLE,
-                                     BOTTOM | RIGHT, WHOLE, RIGHT,   WHOLE, BOTTOM,        WHOLE, WHOLE, WHOLE};
+constexpr std::uint8_t kEffects[] = {0,      TOP | LEFT, TOP | RIGHT,    TOP,   BOTTOM | LEFT, LEFT,
+                                     WHOLE,  WHOLE,      BOTTOM | RIGHT, WHOLE, RIGHT,         WHOLE,
+                                     BOTTOM, WHOLE,      WHOLE,          WHOLE};
 
 std::array<Vec3, kHandleCount> handlePoints(const TextObject& text) {
     std::array<Vec3, kHandleCount> points = boxCorners(text);

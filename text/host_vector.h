@@ -1,4 +1,5 @@
-// Growing and shrinking the vectors that records keep in host blocks: any record with items, capacity and count.
+// Growing and shrinking the vectors that records keep in host blocks: any record with items, capacity and
+// count.
 #pragma once
 
 #include "common/host_memory.h"

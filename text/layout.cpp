@@ -56,8 +56,14 @@ void DrawLine(TextObject& text, ParaRec& para, const LineRec& line, TextPiecePro
             continue;
         }
         const std::string chars(piece.chars);
-        TextPiece handed{&text, &para, piece.style,   chars.c_str(), static_cast<int>(chars.size()),
-                         &x,    line.baseline, static_cast<int>(piece.first)};
+        TextPiece handed{&text,
+                         &para,
+                         piece.style,
+                         chars.c_str(),
+                         static_cast<int>(chars.size()),
+                         &x,
+                         line.baseline,
+                         static_cast<int>(piece.first)};
         visit(&handed);
     }
 }
@@ -74,7 +80,8 @@ void showParagraph(TextObject& text, ParaRec& para, const BrokenParagraph& broke
 }
 
 void recordAndRedraw(TextObject& text, ParaRec& para, const BrokenParagraph& broken) {
-    if (text.has(TEXT_RECORDS_LINES)) LineTableStore(&para, broken.left(), broken.top, broken.height, broken.lines);
+    if (text.has(TEXT_RECORDS_LINES))
+        LineTableStore(&para, broken.left(), broken.top, broken.height, broken.lines);
     eraseBand(text, broken.top, broken.top + broken.spaceBefore);
     for (const LineRec& line : broken.lines) redrawLine(text, para, broken, line);
 }
@@ -93,7 +100,8 @@ struct LayoutEnd {
 
 template <class Show>
 LayoutEnd layOutParagraphs(TextObject& text, Show show) {
-    LayoutEnd end{styleLength(text.textStyle, STYLE_LEFT_MARGIN), styleLength(text.textStyle, STYLE_TOP_MARGIN)};
+    LayoutEnd end{styleLength(text.textStyle, STYLE_LEFT_MARGIN),
+                  styleLength(text.textStyle, STYLE_TOP_MARGIN)};
     for (ParaRec* para = text.paraHead; para && end.cancel == 0; para = text.after(para)) {
         const BrokenParagraph broken = breakParagraph(text, *para, end.bottom);
         growBox(text, broken.bottom());
@@ -129,7 +137,8 @@ void TextLayout(TextObject& text, float* min, float* max) {
     if (min) min[0] = min[1] = 0;
     if (max) {
         max[0] = static_cast<float>(end.right + styleLength(text.textStyle, STYLE_RIGHT_MARGIN));
-        max[1] = static_cast<float>(end.bottom + std::max(styleLength(text.textStyle, STYLE_BOTTOM_MARGIN), 0.0));
+        max[1] =
+            static_cast<float>(end.bottom + std::max(styleLength(text.textStyle, STYLE_BOTTOM_MARGIN), 0.0));
     }
 }
 
@@ -150,7 +159,8 @@ void redrawLine(TextObject& text, ParaRec& para, const BrokenParagraph& broken, 
     if (hasRoom(broken, line)) DrawLine(text, para, line);
 }
 
-void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x, double baseline) {
+void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x,
+               double baseline) {
     const std::string terminated(chars);
     glentDrawText(&text, style, terminated.c_str(), static_cast<int>(chars.size()), x, baseline);
 }

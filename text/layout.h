@@ -5,8 +5,8 @@
 
 namespace texts {
 
-// Lays out every paragraph, draws it unless only measuring, and fits the box's height to the text. `min` and `max`
-// get x and y of the bounds, margins included; they may be null.
+// Lays out every paragraph, draws it unless only measuring, and fits the box's height to the text. `min` and
+// `max` get x and y of the bounds, margins included; they may be null.
 void TextLayout(TextObject& text, float* min = nullptr, float* max = nullptr);
 
 // The same walk, which hands every piece to `visit` in place of drawing it.
@@ -19,7 +19,8 @@ double LayoutPara(TextObject& text, ParaRec& para, double top);
 void redrawLine(TextObject& text, ParaRec& para, const BrokenParagraph& broken, const LineRec& line);
 
 // Draws characters from *x on, and advances it.
-void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x, double baseline);
+void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x,
+               double baseline);
 
 // Erases from `top` to `bottom` over the width of the box; nothing when that is upwards.
 void eraseBand(TextObject& text, double top, double bottom);

@@ -12,8 +12,8 @@ namespace texts {
 
 namespace {
 
-// Cuts the characters before `end` into pieces. It remembers the run and the token that it is in, so a word that
-// spans many runs or lines is scanned once.
+// Cuts the characters before `end` into pieces. It remembers the run and the token that it is in, so a word
+// that spans many runs or lines is scanned once.
 class PieceCursor {
 public:
     PieceCursor(const ParaRec& para, std::uint32_t end) : para_(para), chars_(para.text().substr(0, end)) {}
@@ -59,7 +59,8 @@ struct LineMeasure {
 
 class LineBreaker {
 public:
-    LineBreaker(const TextObject& text, const ParaRec& para) : text_(text), para_(para), pieces_(para, para.length) {}
+    LineBreaker(const TextObject& text, const ParaRec& para)
+        : text_(text), para_(para), pieces_(para, para.length) {}
 
     LineMeasure MeasureLine(double x, std::uint32_t first, double rightLimit) {
         LineMeasure line = para_.length == 0 ? emptyLine() : fitPieces(x, first, rightLimit);
@@ -83,7 +84,8 @@ private:
         LineMeasure toLastWord; // blanks that a run boundary parts from their word must not end a line's ink
         while (first + line.inkCount < para_.length) {
             const Piece piece = pieces_.toTokenEnd(first + line.inkCount);
-            const TextMeasure measure = measureChars(text_, piece.style, piece.chars, x + line.inkWidth, rightLimit);
+            const TextMeasure measure =
+                measureChars(text_, piece.style, piece.chars, x + line.inkWidth, rightLimit);
             if (static_cast<std::size_t>(measure.fitted) < piece.chars.size()) {
                 if (line.inkCount == 0) line.add(partOf(piece, measure));
                 return toLastWord.inkCount > 0 ? toLastWord : line;
@@ -133,7 +135,8 @@ LayoutMargins MarginsForPara(const TextObject& text, const ParaRec& para) {
         return static_cast<float>(styleLength(style, code));
     };
     LayoutMargins m{.leftMargin = lengthOf(text.textStyle, STYLE_LEFT_MARGIN),
-                    .rightLimit = static_cast<float>(text.boxWidth - styleLength(text.textStyle, STYLE_RIGHT_MARGIN)),
+                    .rightLimit =
+                        static_cast<float>(text.boxWidth - styleLength(text.textStyle, STYLE_RIGHT_MARGIN)),
                     .bottomMargin = lengthOf(text.textStyle, STYLE_BOTTOM_MARGIN),
                     .leftIndent = lengthOf(para.paraStyle, STYLE_LEFT_INDENT),
                     .rightIndent = std::max(lengthOf(para.paraStyle, STYLE_RIGHT_INDENT), 0.0f),
@@ -149,7 +152,8 @@ BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, doub
     return breakParagraph(text, para, top, MarginsForPara(text, para));
 }
 
-BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, double top, const LayoutMargins& margins) {
+BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, double top,
+                               const LayoutMargins& margins) {
     BrokenParagraph broken{.margins = margins,
                            .top = top,
                            .spaceBefore = styleLength(para.paraStyle, STYLE_SPACE_BEFORE),
@@ -162,7 +166,8 @@ BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, doub
     do {
         const double x = broken.left() + (first == 0 ? margins.firstLineIndent : 0);
         const LineMeasure measure = breaker.MeasureLine(x, first, broken.rightLimit());
-        LineRec line = AlignLine(measure, alignment, x, broken.rightLimit(), first + measure.count == para.length);
+        LineRec line =
+            AlignLine(measure, alignment, x, broken.rightLimit(), first + measure.count == para.length);
         line.baseline = static_cast<float>(broken.bottom() + measure.ascent);
         line.first = first;
         line.style = RunsNextBoundary(para, first).style;
@@ -215,7 +220,8 @@ double xOfIndex(const TextObject& text, const ParaRec& para, const LineRec& line
     double x = line.x;
     for (const Piece& piece : piecesOf(para, line)) {
         if (index <= piece.first) break;
-        x += piece.gapBefore + measureChars(text, piece.style, piece.chars.substr(0, index - piece.first)).width;
+        x += piece.gapBefore +
+             measureChars(text, piece.style, piece.chars.substr(0, index - piece.first)).width;
     }
     return x;
 }

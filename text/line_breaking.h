@@ -35,13 +35,14 @@ LayoutMargins MarginsForPara(const TextObject& text, const ParaRec& para);
 
 // Takes time in proportion to the paragraph's length. There is at least one line, and each takes a character.
 BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, double top);
-BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, double top, const LayoutMargins& margins);
+BrokenParagraph breakParagraph(const TextObject& text, const ParaRec& para, double top,
+                               const LayoutMargins& margins);
 
 // They end at run boundaries and, on a justified line, at the ends of tokens.
 std::vector<Piece> piecesOf(const ParaRec& para, const LineRec& line);
 
-TextMeasure measureChars(const TextObject& text, const StyleRecord* style, std::string_view chars, double x = 0,
-                         double limit = kUnlimitedWidth);
+TextMeasure measureChars(const TextObject& text, const StyleRecord* style, std::string_view chars,
+                         double x = 0, double limit = kUnlimitedWidth);
 
 // Around the first paragraph taken whole, in the style of its first run.
 GlyphBox oneRunBox(const TextObject& text);

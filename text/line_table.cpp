@@ -20,7 +20,9 @@ struct TableState {
 
 TableState state;
 
-std::size_t indexOf(const ParaLines& entry) { return static_cast<std::size_t>(&entry - edit().lineTable.items); }
+std::size_t indexOf(const ParaLines& entry) {
+    return static_cast<std::size_t>(&entry - edit().lineTable.items);
+}
 
 ParaLines& appendEntry(ParaRec* para, std::size_t lineCount) {
     LineTable& table = edit().lineTable;
@@ -52,7 +54,8 @@ TextEdit& edit() { return *state.record; }
 ParaLines* LineTableFind(const ParaRec* para) {
     const auto found = state.serialOf.find(para);
     if (found == state.serialOf.end()) return nullptr;
-    return edit().lineTable.items + (std::ranges::lower_bound(state.serials, found->second) - state.serials.begin());
+    return edit().lineTable.items +
+           (std::ranges::lower_bound(state.serials, found->second) - state.serials.begin());
 }
 
 std::span<ParaLines> entriesAfter(const ParaLines& entry) {
@@ -78,10 +81,12 @@ void LineTableDropFrom(const ParaRec* para) {
 
 std::uint32_t lineIndexAt(const ParaLines& entry, std::uint32_t index) {
     const std::span<LineRec> butLast = entry.lines.all().first(entry.lines.count - 1);
-    return static_cast<std::uint32_t>(std::ranges::upper_bound(butLast, index, {}, &LineRec::end) - butLast.begin());
+    return static_cast<std::uint32_t>(std::ranges::upper_bound(butLast, index, {}, &LineRec::end) -
+                                      butLast.begin());
 }
 
-void shiftRecordedLines(const ParaRec& para, std::uint32_t position, std::uint32_t removed, std::uint32_t added) {
+void shiftRecordedLines(const ParaRec& para, std::uint32_t position, std::uint32_t removed,
+                        std::uint32_t added) {
     const ParaLines* entry = LineTableFind(&para);
     if (!entry) return;
     const std::span<LineRec> lines = entry->lines.all().subspan(lineIndexAt(*entry, position));

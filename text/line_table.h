@@ -26,7 +26,8 @@ void LineTableDropFrom(const ParaRec* para);
 std::uint32_t lineIndexAt(const ParaLines& entry, std::uint32_t index);
 
 // Lets the recorded lines follow a replacement of characters, and marks those that it touches as changed.
-void shiftRecordedLines(const ParaRec& para, std::uint32_t position, std::uint32_t removed, std::uint32_t added);
+void shiftRecordedLines(const ParaRec& para, std::uint32_t position, std::uint32_t removed,
+                        std::uint32_t added);
 
 // A change that is not drawn makes the table useless until the whole text is laid out again.
 void invalidateLines(const TextObject& text);

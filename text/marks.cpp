@@ -27,7 +27,8 @@ void markLine(TextObject& text, const LineRec& line, double left, double right, 
 
 void markBetween(TextObject& text, CaretRec from, CaretRec to, MarkProc mark) {
     if (precedes(text, placeOf(to), placeOf(from))) std::swap(from, to);
-    forEachParagraph({placeOf(from), placeOf(to)}, [&](const ParaRec& para, std::uint32_t first, std::uint32_t end) {
+    forEachParagraph({placeOf(from), placeOf(to)}, [&](const ParaRec& para, std::uint32_t first,
+                                                       std::uint32_t end) {
         const ParaLines* entry = LineTableFind(&para);
         if (!entry) return;
         const std::uint32_t firstLine = lineIndexAt(*entry, first), lastLine = lineIndexAt(*entry, end);
@@ -41,7 +42,8 @@ void markBetween(TextObject& text, CaretRec from, CaretRec to, MarkProc mark) {
 }
 
 void drawCaret(TextObject& text, const CaretRec& caret) {
-    glentDrawCaret(&text, caret.x, double{caret.baseline} + caret.descent, 0, double{caret.ascent} + caret.descent);
+    glentDrawCaret(&text, caret.x, double{caret.baseline} + caret.descent, 0,
+                   double{caret.ascent} + caret.descent);
     text.set(TEXT_CARET_SHOWN);
 }
 

@@ -1,7 +1,7 @@
 // Showing a small edit by moving the pixels of the text around it, and drawing only the new characters.
 //
-// Both calls come after the characters have changed. They answer true when the screen and the recorded lines are
-// those of a full layout; otherwise the paragraph needs RelayoutFrom.
+// Both calls come after the characters have changed. They answer true when the screen and the recorded lines
+// are those of a full layout; otherwise the paragraph needs RelayoutFrom.
 #pragma once
 
 #include "text/paragraphs.h"

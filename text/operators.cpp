@@ -1,6 +1,6 @@
 // The module's start, and the script operators that work on the text selection.
-#include "common/module.h"
 #include "common/operators.h"
+#include "common/module.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
 #include "text/attributes.h"
@@ -76,7 +76,8 @@ int aTextSize(int& size) {
         const TextObject* text = objectAs<TextObject>(object, kTextClassName);
         if (!text) continue;
         size = 0;
-        for (const ParaRec* para = text->paraHead; para; para = text->after(para)) size += static_cast<int>(para->length);
+        for (const ParaRec* para = text->paraHead; para; para = text->after(para))
+            size += static_cast<int>(para->length);
         break;
     }
     return OP_OK;
@@ -117,7 +118,8 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     return OP_OK;
 }
 
-int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key, const ScriptValue& value) {
+int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key,
+             const ScriptValue& value) {
     ObjectList* target = selectionOr(list);
     hostBeginListChange(target, 1);
     for (ObjectHeader* object : membersOf(target)) set(object, key, value);

@@ -44,7 +44,8 @@ void copyRuns(ParaRec& para, std::span<const StyleRun> source) {
             insertRun(runs, runs.count, run);
 }
 
-// Replaces `removed` characters by others, and lets the recorded lines follow; the runs are left to the caller.
+// Replaces `removed` characters by others, and lets the recorded lines follow; the runs are left to the
+// caller.
 void spliceChars(ParaRec& para, std::uint32_t position, std::uint32_t removed, std::string_view chars) {
     const std::size_t length = std::size_t{para.length} - removed + chars.size();
     if (length > para.capacity) setCapacity(para, length + length / 4);
@@ -66,7 +67,8 @@ void giveBackSpareRoom(ParaRec& para) {
     }
 }
 
-void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t count, const StyleRecord* style) {
+void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t count,
+                           const StyleRecord* style) {
     RunsShift(para.runs, position, static_cast<int>(count), style);
     para.runs.items[0].start = 0;
 }
@@ -120,7 +122,8 @@ void freeParagraphs(TextObject& text) {
     while (text.paraHead) ParaFree(text, text.paraHead->prev);
 }
 
-void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars, const StyleRecord* style) {
+void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars,
+                     const StyleRecord* style) {
     if (chars.empty()) return;
     spliceChars(para, position, 0, chars);
     shiftRunsForInsertion(para, position, chars.size(), style);
@@ -176,8 +179,8 @@ StyleRecord* firstCharStyle(const TextObject& text) {
 
 using namespace texts;
 
-ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars, int length,
-                      const StyleRun* runs, int runCount) {
+ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
+                      int length, const StyleRun* runs, int runCount) {
     return guarded(nullptr, [&] {
         ParaRec* para = &addParagraph(*text, before, paraStyle, viewOf(chars, length),
                                       {runs, static_cast<std::size_t>(std::max(runCount, 0))});

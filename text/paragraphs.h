@@ -1,4 +1,5 @@
-// The ring of paragraphs and their characters. What needs memory throws std::bad_alloc and leaves the text sound.
+// The ring of paragraphs and their characters. What needs memory throws std::bad_alloc and leaves the text
+// sound.
 #pragma once
 
 #include "text/text.h"

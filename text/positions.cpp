@@ -67,7 +67,8 @@ Place placeOnLine(const TextObject& text, ParaRec& para, const LineRec& line, do
 
         const std::string_view hit = piece.chars.substr(fitted, characterEnd(piece.chars, fitted) - fitted);
         const bool behind = x - left > measureChars(text, piece.style, hit).width / 2;
-        const std::uint32_t index = piece.first + fitted + (behind ? static_cast<std::uint32_t>(hit.size()) : 0);
+        const std::uint32_t index =
+            piece.first + fitted + (behind ? static_cast<std::uint32_t>(hit.size()) : 0);
         return {&para, characterStart(para.text(), index)};
     }
     return {&para, std::min(line.end(), para.length)};
@@ -77,7 +78,8 @@ std::optional<Place> PointToCaret(const TextObject& text, double x, double y) {
     const std::span<ParaLines> entries = edit().lineTable.all();
     if (entries.empty()) return std::nullopt;
     const auto reaches = [y](const LineRec& line) { return line.top() + line.height() >= y; };
-    const ParaLines& entry = firstOrLast(entries, [&](const ParaLines& e) { return reaches(e.lines.all().back()); });
+    const ParaLines& entry =
+        firstOrLast(entries, [&](const ParaLines& e) { return reaches(e.lines.all().back()); });
     return placeOnLine(text, *entry.para, firstOrLast(entry.lines.all(), reaches), x);
 }
 

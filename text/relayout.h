@@ -5,11 +5,13 @@
 
 namespace texts {
 
-// Lays a changed paragraph of the edited text out again and draws the lines that differ. The paragraphs behind it
-// are moved as pixels where that is possible, and laid out afresh where it is not or where they are new.
+// Lays a changed paragraph of the edited text out again and draws the lines that differ. The paragraphs
+// behind it are moved as pixels where that is possible, and laid out afresh where it is not or where they are
+// new.
 void RelayoutFrom(TextObject& text, ParaRec& para);
 
-// The top of a recorded paragraph, summed as a full layout does; the recorded float is too coarse to go on from.
+// The top of a recorded paragraph, summed as a full layout does; the recorded float is too coarse to go on
+// from.
 double exactTopOf(const TextObject& text, const ParaLines& entry);
 
 // Whether two positions differ by no more than the rounding that recorded floats gather as they are shifted.

@@ -76,7 +76,8 @@ void CentreOneLine(TextObject& text) {
     double ascent = 0, descent = 0;
     glentGetFontMetrics(firstCharStyle(text), &ascent, &descent);
     const double spare = text.boxHeight - (ascent + descent);
-    const double margins = styleLength(text.textStyle, STYLE_TOP_MARGIN) + styleLength(text.textStyle, STYLE_BOTTOM_MARGIN);
+    const double margins =
+        styleLength(text.textStyle, STYLE_TOP_MARGIN) + styleLength(text.textStyle, STYLE_BOTTOM_MARGIN);
     if (!(spare > 0 && spare < margins)) return;
     for (const char* name : {"topMargin", "bottomMargin"})
         hostSetTextStyleAttr(&text, *OwnedValue::name(name), *OwnedValue(spare / 2));

@@ -1,4 +1,5 @@
-// Reading and changing the styles of a text: those of its selection while it is edited, otherwise of all of it.
+// Reading and changing the styles of a text: those of its selection while it is edited, otherwise of all of
+// it.
 #pragma once
 
 #include "text/text.h"

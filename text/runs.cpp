@@ -13,7 +13,8 @@ bool startsAt(const RunVector& runs, std::size_t index, std::uint32_t position) 
     return index < runs.count && runs.items[index].start == position;
 }
 
-// Drops each run that repeats the record of the one before it, and each that covers nothing and is not the last.
+// Drops each run that repeats the record of the one before it, and each that covers nothing and is not the
+// last.
 void normalise(RunVector& runs) {
     std::uint32_t kept = 0;
     for (const StyleRun run : runs.all()) {
@@ -40,8 +41,8 @@ void mergeEqualRuns(RunVector& runs, std::uint32_t paragraphLength) {
     runs.count = kept;
 }
 
-// The index of the pending run at the position, made if there is none. There is never a second one, whose style
-// would take over after the first character typed.
+// The index of the pending run at the position, made if there is none. There is never a second one, whose
+// style would take over after the first character typed.
 std::size_t pendingRunAt(ParaRec& para, std::uint32_t position) {
     const std::size_t index = splitRunAt(para.runs, position);
     if (position < para.length && !startsAt(para.runs, index + 1, position))
@@ -53,7 +54,8 @@ std::size_t pendingRunAt(ParaRec& para, std::uint32_t position) {
 
 std::size_t firstRunFrom(const RunVector& runs, std::uint32_t position) {
     const std::span<StyleRun> all = runs.all();
-    return static_cast<std::size_t>(std::ranges::lower_bound(all, position, {}, &StyleRun::start) - all.begin());
+    return static_cast<std::size_t>(std::ranges::lower_bound(all, position, {}, &StyleRun::start) -
+                                    all.begin());
 }
 
 void insertRun(RunVector& runs, std::size_t index, StyleRun run) {
@@ -75,7 +77,8 @@ RunSpan RunsNextBoundary(const ParaRec& para, std::uint32_t index) {
     const RunVector& runs = para.runs;
     std::size_t next = std::max<std::size_t>(firstRunFrom(runs, index + 1), 1);
     StyleRecord* style = runs.items[next - 1].style;
-    while (next < runs.count && (runs.items[next].style == style || startsAt(runs, next + 1, runs.items[next].start)))
+    while (next < runs.count &&
+           (runs.items[next].style == style || startsAt(runs, next + 1, runs.items[next].start)))
         ++next;
     return {style, next < runs.count ? std::min(runs.items[next].start, para.length) : para.length};
 }
@@ -108,7 +111,9 @@ int RunsApplyAttr(ParaRec& para, const ScriptValue& key, const ScriptValue& valu
     if (from > to) std::swap(from, to);
     RunVector& runs = para.runs;
     const std::size_t first = from == to ? pendingRunAt(para, from) : splitRunAt(runs, from);
-    const std::size_t end = from == to ? first + 1 : to < para.length ? splitRunAt(runs, to) : firstRunFrom(runs, to);
+    const std::size_t end = from == to         ? first + 1
+                            : to < para.length ? splitRunAt(runs, to)
+                                               : firstRunFrom(runs, to);
 
     int refusal = 0;
     for (std::size_t index = first; index < end && refusal == 0; ++index)

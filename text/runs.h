@@ -17,12 +17,12 @@ RunSpan RunsNextBoundary(const ParaRec& para, std::uint32_t index);
 // The style that a character typed at the index gets; null only for a paragraph without runs.
 StyleRecord* styleInEffect(const ParaRec& para, std::uint32_t index);
 
-// Follows an insertion (delta > 0) or a deletion at `at`, and merges runs. A run that starts at `at` with `style`,
-// which may be null, stays and so covers the new characters; any other moves behind them.
+// Follows an insertion (delta > 0) or a deletion at `at`, and merges runs. A run that starts at `at` with
+// `style`, which may be null, stays and so covers the new characters; any other moves behind them.
 void RunsShift(RunVector& runs, std::uint32_t at, int delta, const StyleRecord* style);
 
-// Sets an attribute on the characters of a range; for an empty range, on those typed there next. Answers 0, or
-// the refusal of the style.
+// Sets an attribute on the characters of a range; for an empty range, on those typed there next. Answers 0,
+// or the refusal of the style.
 int RunsApplyAttr(ParaRec& para, const ScriptValue& key, const ScriptValue& value, std::uint32_t from,
                   std::uint32_t to);
 

@@ -12,7 +12,8 @@ public:
     explicit TextDrawing(TextObject& text);
 };
 
-// Ends any other edit, puts the carets at the start and draws the text. Nothing happens if it is being edited.
+// Ends any other edit, puts the carets at the start and draws the text. Nothing happens if it is being
+// edited.
 void MakeEdited(TextObject& text);
 
 // Forgets the edited text without drawing.
@@ -21,8 +22,8 @@ void ResetEdit();
 // Other modules change paragraphs directly, and a read may leave the carets without one.
 void keepCaretsInside(TextObject& text);
 
-// Comes before any work on the edited text: makes sure that the carets are inside it and that the recorded lines
-// are what the screen shows, and hides the selection.
+// Comes before any work on the edited text: makes sure that the carets are inside it and that the recorded
+// lines are what the screen shows, and hides the selection.
 void prepareEdit(TextObject& text);
 
 // The selection of the edited text.

@@ -5,8 +5,8 @@
 
 namespace texts {
 
-// The answer to CM_STREAM. Reading replaces all that the text held, and makes a new one for a null `text`; after a
-// failed read the text can still be drawn and destroyed. Writing changes nothing.
+// The answer to CM_STREAM. Reading replaces all that the text held, and makes a new one for a null `text`;
+// after a failed read the text can still be drawn and destroyed. Writing changes nothing.
 int streamText(TextObject* text, ObjectStream* stream, TextObject** slot);
 
 } // namespace texts

@@ -44,14 +44,19 @@ StyleRecord* copyOf(const StyleRecord* style);
 // Sends CM_SET_ATTR to the record itself, and gives the answer.
 int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value);
 
-// Replaces the counted style in `slot` by one with the attribute set. A refusal changes nothing and is answered.
+// Replaces the counted style in `slot` by one with the attribute set. A refusal changes nothing and is
+// answered.
 int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value);
 
-inline double styleLength(const StyleRecord* style, StyleCode code) { return *styleGetAttr(style, code, 0, 0, 0); }
-inline int alignmentOf(const ParaRec& para) { return styleGetCharProp(para.paraStyle, STYLE_ALIGNMENT, 0, 0); }
+inline double styleLength(const StyleRecord* style, StyleCode code) {
+    return *styleGetAttr(style, code, 0, 0, 0);
+}
+inline int alignmentOf(const ParaRec& para) {
+    return styleGetCharProp(para.paraStyle, STYLE_ALIGNMENT, 0, 0);
+}
 
-// The factor from a stored size to the one the user sees: that of the object's document and, for a text, of its
-// transform. The object may be null.
+// The factor from a stored size to the one the user sees: that of the object's document and, for a text, of
+// its transform. The object may be null.
 double displayScale(ObjectHeader* object);
 
 } // namespace texts

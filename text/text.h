@@ -1,8 +1,8 @@
 // Text objects (class "textEd"): their records, and the exports through which other modules make, measure and
 // draw them.
 //
-// Positions are in layout space, in drawing units: x rightwards from the left edge of the box and y downwards from
-// its top edge. An index counts bytes from the start of a paragraph.
+// Positions are in layout space, in drawing units: x rightwards from the left edge of the box and y downwards
+// from its top edge. An index counts bytes from the start of a paragraph.
 #pragma once
 
 #include "host/glent.h"
@@ -18,8 +18,8 @@ constexpr const char* kTextClassName = "textEd";
 // The stored form keeps a paragraph's length, and the number of paragraphs, in 16 bits with a sign.
 constexpr std::uint32_t kMaxParagraphLength = 32767;
 
-// A character style and where it begins. It reaches to the next run's start or the paragraph's end; a run that
-// covers no characters is a pending style, which characters typed at its start will get.
+// A character style and where it begins. It reaches to the next run's start or the paragraph's end; a run
+// that covers no characters is a pending style, which characters typed at its start will get.
 struct StyleRun {
     StyleRecord* style; // counted
     std::uint32_t start;
@@ -157,7 +157,8 @@ struct LineVector {
     std::span<LineRec> all() const { return {items, count}; }
 };
 
-// The lines of one paragraph. Its top and height include the space before it and the spacing after its last line.
+// The lines of one paragraph. Its top and height include the space before it and the spacing after its last
+// line.
 struct ParaLines {
     ParaRec* para;
     float x, top;
@@ -199,7 +200,8 @@ using TextPieceProc = void (*)(TextPiece* piece);
 
 // Gets measured characters of one style on one line. `transform` is the object's own, and may be changed.
 using DxfTextProc = void (*)(TextObject* text, StyleRecord* style, const char* chars, int count, double x,
-                             double baseline, double width, double ascent, double descent, Matrix4* transform);
+                             double baseline, double width, double ascent, double descent,
+                             Matrix4* transform);
 
 // The codes of an attribute list, which ends with TEXT_ATTR_END.
 enum TextAttr : int {
@@ -230,8 +232,8 @@ extern "C" {
 
 int textInit();
 
-// A new text, the caller's, without margins and aligned with the view, to which the attribute list is applied;
-// null without memory.
+// A new text, the caller's, without margins and aligned with the view, to which the attribute list is
+// applied; null without memory.
 TextObject* textMake(int code, ...);
 // Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point.
 void textSetAttr(TextObject* text, ...);
@@ -249,14 +251,15 @@ void fqHandleText(TextObject* text, TextPieceProc visit);
 // The box width at which no paragraph wraps. Answers 0, or -1 for a text without paragraphs.
 int txCalcWidth(TextObject* text, double* width);
 
-// Ends the text selection and makes a text box with a paragraph for each line of the characters; *list gets a new
-// list that holds it. Both are null without memory.
+// Ends the text selection and makes a text box with a paragraph for each line of the characters; *list gets a
+// new list that holds it. Both are null without memory.
 TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
                           ObjectList** list);
 // Adds a paragraph in front of `before` or, when that is null or the first, at the end; what is more than a
-// paragraph holds goes into further ones. A null style, and no runs, take the current styles. Null without memory.
-ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars, int length,
-                      const StyleRun* runs, int runCount);
+// paragraph holds goes into further ones. A null style, and no runs, take the current styles. Null without
+// memory.
+ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
+                      int length, const StyleRun* runs, int runCount);
 // Replaces the characters from `start` to `end`, unless those are out of order or beyond the paragraph.
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,
                    int count, StyleRecord* style);

@@ -40,8 +40,8 @@ double naturalWidth(TextObject& text) {
 void handOutOneRun(TextObject& text, DxfTextProc visit) {
     const std::string_view chars = firstChars(text);
     const GlyphBox box = oneRunBox(text);
-    visit(&text, firstCharStyle(text), chars.data(), static_cast<int>(chars.size()), 0, box.maxY, box.maxX - box.minX,
-          box.maxY, -box.minY, &text.transform);
+    visit(&text, firstCharStyle(text), chars.data(), static_cast<int>(chars.size()), 0, box.maxY,
+          box.maxX - box.minX, box.maxY, -box.minY, &text.transform);
 }
 
 void handOutLine(TextObject& text, const ParaRec& para, const LineRec& line, DxfTextProc visit) {

@@ -79,7 +79,8 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
 }
 
 int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
-    if (message >= CM_TEXT_DRAG_SELECT && message <= CM_TEXT_MOVE_CARET) return editingProc(*text, message, a, b);
+    if (message >= CM_TEXT_DRAG_SELECT && message <= CM_TEXT_MOVE_CARET)
+        return editingProc(*text, message, a, b);
     switch (message) {
     case CM_CREATE:            return createText(a.as<TextObject*>());
     case CM_DESTROY:           return TextObjectFree(text);
@@ -112,7 +113,9 @@ int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, Mes
 
 } // namespace
 
-void registerTextClass() { classId = registerClass<TextClassProc>(kTextClassName, hostClassIdByName("gobject")); }
+void registerTextClass() {
+    classId = registerClass<TextClassProc>(kTextClassName, hostClassIdByName("gobject"));
+}
 
 ClassId textClassId() { return classId; }
 

@@ -49,7 +49,8 @@ std::optional<std::string> readStart(std::FILE* file) {
 std::string_view firstBlock(std::string_view bytes) {
     std::size_t end = 0;
     while (end < std::min(bytes.size(), kBlockSize))
-        end += std::max<std::size_t>(reflowBreakLength(bytes.substr(end)), characterEnd(bytes.substr(end), 0));
+        end +=
+            std::max<std::size_t>(reflowBreakLength(bytes.substr(end)), characterEnd(bytes.substr(end), 0));
     return bytes.substr(0, end);
 }
 
@@ -101,8 +102,8 @@ int ExportFile(TextObject& text, const std::string& path, int flags) {
                                 hostTranslateText("You must select the text to export from the text tool."));
         return OP_OK;
     }
-    const std::string chars =
-        TextToString(selection ? *selection : text, flags & EXPORT_LINES ? LineEnds::Lines : LineEnds::Paragraphs);
+    const std::string chars = TextToString(selection ? *selection : text,
+                                           flags & EXPORT_LINES ? LineEnds::Lines : LineEnds::Paragraphs);
     File file(std::fopen(path.c_str(), "w"));
     if (!file) return OP_FAILED;
     const bool whole = std::fwrite(chars.data(), 1, chars.size(), file.get()) == chars.size();

@@ -2,8 +2,8 @@
 
 #include "common/drawing.h"
 #include "common/matrix4.h"
-#include "common/script_values.h"
 #include "common/module.h"
+#include "common/script_values.h"
 #include "host/document.h"
 #include "host/text_editing.h"
 #include "text/attributes.h"
@@ -134,10 +134,12 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
 
     const BoxRequest box = requestedBox(attributes);
-    TextObject* text = txMakeTextBox(nullptr, 0, box.width.value_or(kUnlimitedWidth), box.height, box.origin, &list);
+    TextObject* text =
+        txMakeTextBox(nullptr, 0, box.width.value_or(kUnlimitedWidth), box.height, box.origin, &list);
     if (!text) return OP_FAILED;
     CentreOneLine(*text);
-    forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key, const ScriptValue& value) {
+    forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key,
+                                     const ScriptValue& value) {
         if (id == ATTR_STRING)
             hostInsertText(text, converted.chars, converted.length);
         else
@@ -150,7 +152,8 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
                 int promptLength, int& made) {
     std::string procedure(viewOf(prompt, promptLength));
-    hostStartTracking(start, txFuncTextTrack, procedure.data(), kSecondCorner, txFuncTextDraw, operatorContext);
+    hostStartTracking(start, txFuncTextTrack, procedure.data(), kSecondCorner, txFuncTextDraw,
+                      operatorContext);
     const std::span<const TrackPick> picks = trackPicks();
     const std::optional<Vec3> onClick =
         sizeOnClick ? std::optional(Vec3{std::abs(width), -std::abs(height), 0}) : std::nullopt;
@@ -176,5 +179,6 @@ void txFuncTextTrack(TrackPick* picks, int phase, const Vec3* previous, int, voi
 
 void txFuncTextDraw(int phase) {
     const std::span<const TrackPick> picks = trackPicks();
-    if (phase == kDrawErase && !picks.empty()) hostDrawHandleState(picks.front().point, kHandleAnchor, kDrawErase);
+    if (phase == kDrawErase && !picks.empty())
+        hostDrawHandleState(picks.front().point, kHandleAnchor, kDrawErase);
 }

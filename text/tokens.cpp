@@ -33,7 +33,9 @@ public:
 
     std::size_t position() const { return at_; }
 
-    void skipAnyOf(std::string_view set) { at_ = std::min(chars_.find_first_not_of(set, at_), chars_.size()); }
+    void skipAnyOf(std::string_view set) {
+        at_ = std::min(chars_.find_first_not_of(set, at_), chars_.size());
+    }
 
     bool atWord() const { return !atEnd() && (!isBreak(chars_[at_]) || atDecimalPoint()); }
 
@@ -81,7 +83,8 @@ std::uint32_t NextToken(std::string_view chars, std::uint32_t start, unsigned fl
 }
 
 std::uint32_t characterStart(std::string_view chars, std::uint32_t index) {
-    const bool atTrail = index < chars.size() && IsKanjiByte(chars.data(), static_cast<int>(index)) == KANJI_TRAIL;
+    const bool atTrail =
+        index < chars.size() && IsKanjiByte(chars.data(), static_cast<int>(index)) == KANJI_TRAIL;
     return atTrail ? index - 1 : index;
 }
 

@@ -9,7 +9,7 @@ namespace texts {
 constexpr char kBlank = ' ';
 
 enum TokenFlag : unsigned {
-    TOKEN_LEADING_BLANKS = 1,  // otherwise leading blanks are a token by themselves
+    TOKEN_LEADING_BLANKS = 1, // otherwise leading blanks are a token by themselves
     TOKEN_TRAILING_BLANKS = 2,
     TOKEN_NO_PUNCTUATION = 8, // otherwise what may not start a line is kept with the word
 };
@@ -21,7 +21,8 @@ inline std::string_view viewOf(const char* chars, int count) {
 
 constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// The length of the word, or the run of break characters, at `start`. It is 0 only at the end of the characters.
+// The length of the word, or the run of break characters, at `start`. It is 0 only at the end of the
+// characters.
 std::uint32_t NextToken(std::string_view chars, std::uint32_t start, unsigned flags);
 
 // The index itself or, at the second byte of a double-byte character, that of its first.

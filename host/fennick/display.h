@@ -31,7 +31,8 @@ FENNICK_API void fkgfx_OutputPolyline(const FkVector3d* points, int count);
 // One filled convex polygon or fan, with a normal at each point, or none if `normals` is null.
 FENNICK_API void fkgfx_OutputPolygons(FkPolygonKind kind, int count, const FkVector3d* points,
                                       const FkVector3d* normals);
-// One filled flat polygon with holes: `counts` divides the points and normals into loops, the outer one first.
+// One filled flat polygon with holes: `counts` divides the points and normals into loops, the outer one
+// first.
 FENNICK_API FkStatus fkgfx_OutputHolyPolygon(int loopCount, const unsigned long* counts,
                                              const FkVector3d* points, const FkVector3d* normals);
 
@@ -51,9 +52,9 @@ public:
     FkHCR& operator=(const FkHCR&) = delete;
     ~FkHCR();
 
-    // Works on a sewn copy, so an edge between two faces comes once. A curve exactly behind another is hidden.
-    // Reports to the thermometer procedure. After a cancel or a failure it answers FK_FAILURE, and there are
-    // no curves.
+    // Works on a sewn copy, so an edge between two faces comes once. A curve exactly behind another is
+    // hidden. Reports to the thermometer procedure. After a cancel or a failure it answers FK_FAILURE, and
+    // there are no curves.
     FkStatus ComputeGlobalVisibility();
     // Replaces the arrays' contents with B-spline curves in world coordinates, which stay this object's.
     void GetVisibleCurves(FkTA<const FkCurve*>& visible, FkTA<const FkCurve*>& hidden) const;

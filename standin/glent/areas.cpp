@@ -1,5 +1,6 @@
-// Erasing, moving and marking parts of a text's area. A rectangle covers the pixels from its rounded left and top
-// edges up to, but without, its rounded right and bottom ones, so neighbours neither overlap nor leave a gap.
+// Erasing, moving and marking parts of a text's area. A rectangle covers the pixels from its rounded left and
+// top edges up to, but without, its rounded right and bottom ones, so neighbours neither overlap nor leave a
+// gap.
 #include "common/attributes.h"
 #include "standin/glent/page.h"
 #include "standin/orvane/view/marks.h"
@@ -12,7 +13,8 @@ namespace {
 
 constexpr int kBlack = 0;
 
-// Moving by a fraction of a pixel would leave characters where no redraw puts them, and further off each time.
+// Moving by a fraction of a pixel would leave characters where no redraw puts them, and further off each
+// time.
 constexpr double kWholePixelTolerance = 0.01;
 
 // The sine of the largest angle by which an axis may be turned and still count as level or upright.
@@ -37,7 +39,8 @@ void toggleCaret(const std::pair<Vec3, Vec3>& ends) {
 }
 
 bool isUnturned(const Page& page) {
-    return std::abs(page.right.y) < kTurnTolerance * page.right.x && std::abs(page.down.x) < kTurnTolerance * page.down.y;
+    return std::abs(page.right.y) < kTurnTolerance * page.right.x &&
+           std::abs(page.down.x) < kTurnTolerance * page.down.y;
 }
 
 PixelRect pixelsOf(const Page& page, double x, double y, double width, double height) {
@@ -62,10 +65,11 @@ PixelRect shifted(const PixelRect& rect, int dx, int dy) {
 using namespace glent;
 
 void glentGetTextExtent(const PlacedText* object, double p0[2], double p1[2], double p2[2], double p3[2]) {
-    const std::vector<Vec3> corners = Page(*object).rectangle(0, 0, realAttribute(object, "width").value_or(0),
-                                                              realAttribute(object, "height").value_or(0));
+    const std::vector<Vec3> corners = Page(*object).rectangle(
+        0, 0, realAttribute(object, "width").value_or(0), realAttribute(object, "height").value_or(0));
     double* const outputs[] = {p0, p1, p2, p3};
-    for (std::size_t i = 0; i < corners.size(); ++i) std::copy_n(worldToScreen(corners[i]).data(), 2, outputs[i]);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        std::copy_n(worldToScreen(corners[i]).data(), 2, outputs[i]);
 }
 
 int glentIsSpanHidden(const PlacedText* object, double top, double bottom) {
@@ -88,15 +92,18 @@ void glentEraseRect(const PlacedText* object, double x, double y, double width, 
     fill(*object, kDrawErase, x, y, width, height);
 }
 
-int glentMoveRect(const PlacedText* object, double x, double y, double width, double height, double dx, double dy) {
+int glentMoveRect(const PlacedText* object, double x, double y, double width, double height, double dx,
+                  double dy) {
     const Page page(*object);
     const Vec3 shift = page.right * dx + page.down * dy;
     const PixelPoint step = standin::nearestPixel(shift);
-    if (!isUnturned(page) || !(distance(shift, standin::toScreenPoint(step)) < kWholePixelTolerance)) return 0;
+    if (!isUnturned(page) || !(distance(shift, standin::toScreenPoint(step)) < kWholePixelTolerance))
+        return 0;
 
     // Only what arrives in the view matters, and that must come from within the view.
     const PixelRect view = viewRect(), inside{view.left, view.top, view.right - 1, view.bottom - 1};
-    const PixelRect source = standin::intersection(pixelsOf(page, x, y, width, height), shifted(inside, -step.x, -step.y));
+    const PixelRect source =
+        standin::intersection(pixelsOf(page, x, y, width, height), shifted(inside, -step.x, -step.y));
     if (source.left > source.right || source.top > source.bottom) return 1;
     return standin::intersection(source, inside) == source && standin::movePixels(source, step.x, step.y);
 }

@@ -1,4 +1,5 @@
-// Widths and outlines of the system's fonts. They are taken unhinted at one large size, so no zoom changes them.
+// Widths and outlines of the system's fonts. They are taken unhinted at one large size, so no zoom changes
+// them.
 #include "standin/glent/fonts.h"
 
 #include <unordered_map>
@@ -30,7 +31,9 @@ Point toPoint(const POINTFX& point) {
     return {real(point.x), real(point.y)};
 }
 
-Point between(const Point& a, const Point& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Point between(const Point& a, const Point& b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 void addParabola(Path& path, const Point& control, const Point& end) {
     const Point start = path.back();
@@ -72,9 +75,9 @@ class SystemFont final : public Font {
 public:
     SystemFont(const std::string& name, std::uint32_t face)
         : dc_(CreateCompatibleDC(nullptr)),
-          font_(CreateFontA(-kDesignSize, 0, 0, 0, face & FACE_BOLD ? FW_BOLD : FW_NORMAL, (face & FACE_ITALIC) != 0,
-                            FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH, name.c_str())) {
+          font_(CreateFontA(-kDesignSize, 0, 0, 0, face & FACE_BOLD ? FW_BOLD : FW_NORMAL,
+                            (face & FACE_ITALIC) != 0, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, name.c_str())) {
         SelectObject(dc_, font_);
         TEXTMETRICW metrics{};
         if (!GetTextMetricsW(dc_, &metrics) || !(metrics.tmPitchAndFamily & TMPF_VECTOR)) return;
@@ -113,7 +116,8 @@ private:
         const DWORD size = GetGlyphOutlineW(dc_, character, kFormat, &metrics, 0, nullptr, &identity);
         if (size == GDI_ERROR || size == 0) return {};
         std::vector<char> data(size);
-        if (GetGlyphOutlineW(dc_, character, kFormat, &metrics, size, data.data(), &identity) == GDI_ERROR) return {};
+        if (GetGlyphOutlineW(dc_, character, kFormat, &metrics, size, data.data(), &identity) == GDI_ERROR)
+            return {};
         return data;
     }
 

@@ -1,5 +1,5 @@
-// Any command may be cut off or stand alone, since a layout measures text word by word: the end of the characters
-// closes what is open, and a command that is out of place is ignored.
+// Any command may be cut off or stand alone, since a layout measures text word by word: the end of the
+// characters closes what is open, and a command that is out of place is ignored.
 #include "standin/glent/typesetting.h"
 
 #include "host/glent.h"
@@ -18,7 +18,9 @@ constexpr double kFractionScale = 0.7;
 constexpr double kCapHeight = 0.72;
 constexpr double kStackGap = 0.14; // between the middle of the line and each of two stacked rows
 
-bool isLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 class Typesetter {
 public:
@@ -83,7 +85,8 @@ private:
         };
         add(upper, middle + gap);
         add(lower, middle - gap - kCapHeight * lower.ascent / font_.ascent);
-        if (isFraction && placesGlyphs_) row.fractionBars.push_back({{row.width, middle}, {row.width + width, middle}});
+        if (isFraction && placesGlyphs_)
+            row.fractionBars.push_back({{row.width, middle}, {row.width + width, middle}});
         row.width += width;
     }
 

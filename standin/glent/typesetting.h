@@ -1,4 +1,5 @@
-// Sets characters, with their commands, in a row. Lengths are fractions of the character size, with y upwards.
+// Sets characters, with their commands, in a row. Lengths are fractions of the character size, with y
+// upwards.
 #pragma once
 
 #include "standin/glent/fonts.h"

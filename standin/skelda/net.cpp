@@ -97,7 +97,8 @@ bool storeNet(const Net& net, SkeldaObject& surface) {
     surface.rows = rows.release();
     surface.uKnots = uKnots.release();
     surface.vKnots = vKnots.release();
-    surface.surfaceFlags = (surface.surfaceFlags & ~kSkeldaRational) | (net.weights.empty() ? 0 : kSkeldaRational);
+    surface.surfaceFlags =
+        (surface.surfaceFlags & ~kSkeldaRational) | (net.weights.empty() ? 0 : kSkeldaRational);
     return true;
 }
 

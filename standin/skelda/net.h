@@ -25,7 +25,8 @@ bool hasSoundSizes(const Net& net);
 // Whether its numbers make a surface.
 bool hasSoundValues(const Net& net);
 
-// Gives the object a sound net, with the knots rescaled to the unit square. False, and no net, without memory.
+// Gives the object a sound net, with the knots rescaled to the unit square. False, and no net, without
+// memory.
 [[nodiscard]] bool storeNet(const Net& net, SkeldaObject& surface);
 // Empty for an object that has none yet.
 Net netOf(const SkeldaObject& surface);

@@ -89,8 +89,8 @@ struct HashContents {
     }
 };
 
-// The host counts script values and lists in the header; `references` counts the holders that styleAddRef knows,
-// of which there can be far more than a byte holds.
+// The host counts script values and lists in the header; `references` counts the holders that styleAddRef
+// knows, of which there can be far more than a byte holds.
 struct Style : StyleRecord {
     int references;
     bool shared;
@@ -119,7 +119,9 @@ Module& module = *new Module; // never destroyed: texts may outlive this module'
 StreamedStyles streamed;
 
 Style& styleOf(StyleRecord* record) { return static_cast<Style&>(*record); }
-const Contents& contentsOf(const StyleRecord* record) { return static_cast<const Style*>(record)->contents(); }
+const Contents& contentsOf(const StyleRecord* record) {
+    return static_cast<const Style*>(record)->contents();
+}
 
 void fill(Style& style, const Contents& contents) {
     style.classId = module.classId;
@@ -200,7 +202,8 @@ double shearOf(const Contents& contents) {
 int streamContents(ObjectStream* stream, Contents& contents) {
     StreamTotal total;
     auto nameLength = static_cast<std::uint8_t>(contents.font().size());
-    total += hostStreamFields(stream, "b*db", &contents.level, int{kSlotCount}, contents.numbers.data(), &nameLength);
+    total += hostStreamFields(stream, "b*db", &contents.level, int{kSlotCount}, contents.numbers.data(),
+                              &nameLength);
     if (nameLength > kMaxFontName) return -1;
     std::string name(contents.fontName.data(), nameLength);
     total += hostStreamFields(stream, "*c", int{nameLength}, name.data());
@@ -230,7 +233,8 @@ void styleAddRef(StyleRecord* style) {
 
 void styleRelease(StyleRecord* style) {
     if (!style) return;
-    if (--styleOf(style).references < 0) hostReportInternalError("A style is released more often than counted");
+    if (--styleOf(style).references < 0)
+        hostReportInternalError("A style is released more often than counted");
     freeIfUnused(&styleOf(style));
 }
 

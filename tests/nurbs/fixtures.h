@@ -49,7 +49,8 @@ inline CurveData arc(int quarters) {
     return data;
 }
 
-// Turns a profile about the z axis: u goes round, v along the profile, whose x is the radius and y the height.
+// Turns a profile about the z axis: u goes round, v along the profile, whose x is the radius and y the
+// height.
 inline OwnedSurface revolve(const CurveData& profile, int quarters, double scale = 1) {
     const CurveData round = arc(quarters);
     std::vector<WeightedPoint> net;
@@ -79,7 +80,8 @@ inline OwnedSurface wavySurface(int spans, double height = 1) {
     const int count = spans + 3;
     std::vector<WeightedPoint> net;
     for (const double y : {0.0, 10.0})
-        for (int i = 0; i < count; ++i) net.push_back({1.0 * i, y, height * std::sin(i * kRadiansPerTurn / 8), 1});
+        for (int i = 0; i < count; ++i)
+            net.push_back({1.0 * i, y, height * std::sin(i * kRadiansPerTurn / 8), 1});
     OwnedSurface surface;
     nfStNURB(4, 2, count, 2, net.data(), evenKnots(4, count).data(), evenKnots(2, 2).data(), surface.out());
     return surface;

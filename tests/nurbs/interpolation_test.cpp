@@ -24,14 +24,16 @@ std::vector<Vec3> ringPoints(int count, double rise) {
 
 std::vector<double> runningLengths(const std::vector<Vec3>& points) {
     std::vector<double> lengths{0};
-    for (std::size_t i = 1; i < points.size(); ++i) lengths.push_back(lengths.back() + distance(points[i - 1], points[i]));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lengths.push_back(lengths.back() + distance(points[i - 1], points[i]));
     return lengths;
 }
 
 void expectThrough(const NurbsCurve& curve, const std::vector<Vec3>& points) {
     const std::vector<double> lengths = runningLengths(points);
     for (std::size_t i = 0; i < points.size(); ++i)
-        ASSERT_TRUE(isNear(byRecursion(curve, lengths[i] / lengths.back()), points[i], 1e-10)) << "point " << i;
+        ASSERT_TRUE(isNear(byRecursion(curve, lengths[i] / lengths.back()), points[i], 1e-10))
+            << "point " << i;
 }
 
 OwnedCurve interpolate(int type, int order, const std::vector<Vec3>& points, const Vec3* vectors = nullptr) {
@@ -54,7 +56,8 @@ TEST_P(Interpolation, PassesThroughAllPointsUnderEachEndCondition) {
 
     const OwnedCurve closed = interpolate(ENDS_CLOSED, order, ring);
     ASSERT_TRUE(closed);
-    for (const int n : {1, 2}) EXPECT_TRUE(isNear(byRecursion(*closed, 0, n), byRecursion(*closed, 1, n), 1e-6));
+    for (const int n : {1, 2})
+        EXPECT_TRUE(isNear(byRecursion(*closed, 0, n), byRecursion(*closed, 1, n), 1e-6));
 
     const OwnedCurve round = interpolate(ENDS_ON_CIRCLES, order, ring);
     ASSERT_TRUE(round);
@@ -67,11 +70,13 @@ TEST_P(Interpolation, PassesThroughAllPointsUnderEachEndCondition) {
     ASSERT_TRUE(given);
     const double speed = runningLengths(helix).back();
     EXPECT_TRUE(isNear(byRecursion(*given, 0, 1), Vec3{0, 0.6, 0.8} * speed, 1e-8));
-    EXPECT_TRUE(isNear(byRecursion(*given, 1, 1), withLength(helix[count - 1] - helix[count - 2], speed), 1e-8));
+    EXPECT_TRUE(
+        isNear(byRecursion(*given, 1, 1), withLength(helix[count - 1] - helix[count - 2], speed), 1e-8));
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderAndCount, Interpolation,
-                         testing::Values(std::pair{4, 500}, std::pair{4, 5}, std::pair{5, 12}, std::pair{7, 20}));
+                         testing::Values(std::pair{4, 500}, std::pair{4, 5}, std::pair{5, 12},
+                                         std::pair{7, 20}));
 
 TEST(CurveThroughPoints, WithoutEndConditionsSomePointsGetNoKnot) {
     for (const auto& [order, count] : {std::pair{3, 3}, {3, 9}, {4, 6}, {5, 5}, {5, 6}, {6, 30}}) {
@@ -122,10 +127,13 @@ TEST(NearestPoint, OnAnArcIsTheRadialProjectionOrTheNearerEnd) {
     const OwnedCurve curve = makeCurve(arc(3));
     for (int degrees = 3; degrees < 360; degrees += 7) {
         SCOPED_TRACE(degrees);
-        const Vec3 radial{std::cos(degrees * kRadiansPerTurn / 360), std::sin(degrees * kRadiansPerTurn / 360), 0};
+        const Vec3 radial{std::cos(degrees * kRadiansPerTurn / 360),
+                          std::sin(degrees * kRadiansPerTurn / 360), 0};
         const Vec3 p = radial * (1.5 + degrees % 5) + Vec3{0, 0, 0.5};
         const int end = degrees <= 270 ? FOOT_INSIDE : degrees < 315 ? FOOT_AT_END : FOOT_AT_START;
-        const Vec3 expected = end == FOOT_INSIDE ? radial : end == FOOT_AT_END ? Vec3{0, -1, 0} : Vec3{1, 0, 0};
+        const Vec3 expected = end == FOOT_INSIDE   ? radial
+                              : end == FOOT_AT_END ? Vec3{0, -1, 0}
+                                                   : Vec3{1, 0, 0};
 
         Vec3 foot;
         double t = 0, away = 0;

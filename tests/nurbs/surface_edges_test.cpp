@@ -13,7 +13,9 @@ using namespace fixtures;
 
 Vec3 pointAt(NurbsSurface& surface, const Vec3& uv) {
     Vec3 point;
-    EXPECT_EQ(nfGtPtVc(kTol, SURFACE_POINT, std::clamp(uv.x, 0.0, 1.0), std::clamp(uv.y, 0.0, 1.0), &surface, &point), 0);
+    EXPECT_EQ(nfGtPtVc(kTol, SURFACE_POINT, std::clamp(uv.x, 0.0, 1.0), std::clamp(uv.y, 0.0, 1.0), &surface,
+                       &point),
+              0);
     return point;
 }
 
@@ -87,13 +89,17 @@ TEST(EdgeFit, FollowsTheEdgeFromEndToEnd) {
         OwnedSurface surface;
         CurveData uv;
     } cases[] = {
-        {"uneven knots", cylinder(1, 10), polyline({{0, 0, 0, 1}, {.1, .1, 0, 1}, {.2, .2, 0, 1}, {1, 1, 0, 1}})},
-        {"end weights", cylinder(2, 10), {3, {{.3, .3, 0, 3}, {.5, .9, 0, 1}, {.4, .1, 0, .5}}, evenKnots(3, 3)}},
+        {"uneven knots", cylinder(1, 10),
+         polyline({{0, 0, 0, 1}, {.1, .1, 0, 1}, {.2, .2, 0, 1}, {1, 1, 0, 1}})},
+        {"end weights",
+         cylinder(2, 10),
+         {3, {{.3, .3, 0, 3}, {.5, .9, 0, 1}, {.4, .1, 0, .5}}, evenKnots(3, 3)}},
         {"just outside", cylinder(2, 10), line({-0.0009, 0, 0}, {1, 1.0009, 0})},
         {"closed side", cylinder(4, 10), line({0, 0, 0}, {1, 0, 0})},
         {"closed loop", sphere(3, 10), loop},
         {"other range", sphere(3, 10), {2, line({}, {1, 0.7, 0}).points, {2, 2, 5, 5}}},
-        {"partly a pole", sphere(2, 10), polyline({{0, 1, 0, 1}, {.2, 1, 0, 1}, {.4, 1, 0, 1}, {.4, .2, 0, 1}})},
+        {"partly a pole", sphere(2, 10),
+         polyline({{0, 1, 0, 1}, {.2, 1, 0, 1}, {.4, 1, 0, 1}, {.4, .2, 0, 1}})},
         {"150 spans", wavySurface(150), windingEdge(150)},
         {"one span, many waves", wavySurface(80), line({0, 0, 0}, {1, 1, 0})},
     };
@@ -103,7 +109,8 @@ TEST(EdgeFit, FollowsTheEdgeFromEndToEnd) {
         OwnedCurve fitted;
         ASSERT_EQ(fitEdgeCurve(*c.surface, *uv, fitted.out()), 0);
         const auto exact = [&](double s) {
-            return pointAt(*c.surface, byRecursion(*uv, std::lerp(uv->knots().start(), uv->knots().end(), s)));
+            return pointAt(*c.surface,
+                           byRecursion(*uv, std::lerp(uv->knots().start(), uv->knots().end(), s)));
         };
         EXPECT_TRUE(isNear(byRecursion(*fitted, 0), exact(0)));
         EXPECT_TRUE(isNear(byRecursion(*fitted, 1), exact(1)));
@@ -135,7 +142,10 @@ TEST(EdgeFit, SaysWhereItFailed) {
     } cases[] = {
         {cylinder(1), line({0, 0, 0}, {1.01, 1, 0}), GQ_EVALUATION_FAILED, Site::EdgeEndVector},
         {cylinder(1), line({0.5, 0.5, 0}, {0.5, 0.5, 0}), GQ_EVALUATION_FAILED, Site::EdgeStartVector},
-        {cylinder(1), {3, {{0, 0, 0, 1}, {.5, 3, 0, 1}, {1, 0, 0, 1}}, evenKnots(3, 3)}, GQ_STEP_FAILED, Site::CheckSample},
+        {cylinder(1),
+         {3, {{0, 0, 0, 1}, {.5, 3, 0, 1}, {1, 0, 0, 1}}, evenKnots(3, 3)},
+         GQ_STEP_FAILED,
+         Site::CheckSample},
         {std::move(infinite), across, GQ_STEP_FAILED, Site::CheckSample},
         {cylinder(1), {2, across.points, {0, 0, 0.0005, 0.0005}}, GQ_DEGENERATE, Site::EdgeSampling},
     };

@@ -28,8 +28,9 @@ struct Patch {
 
     Owned<SkeldaObject> make() const {
         SkeldaObject* surface = nullptr;
-        const int status = skeldaCreateSurface(uOrder, 2, uCount, 2, points.data(), weights.empty() ? nullptr : weights.data(),
-                                               uKnots.data(), vKnots.data(), 1, 1, &surface);
+        const int status = skeldaCreateSurface(uOrder, 2, uCount, 2, points.data(),
+                                               weights.empty() ? nullptr : weights.data(), uKnots.data(),
+                                               vKnots.data(), 1, 1, &surface);
         EXPECT_EQ(status == 0, surface != nullptr);
         return Owned<SkeldaObject>(surface);
     }
@@ -38,7 +39,11 @@ struct Patch {
 // A quarter of a cylinder of radius 1 and height 2.
 Patch quarterCylinder() {
     const double w = std::sqrt(0.5);
-    return {3, 3, {{1, 0, 0}, {1, 0, 2}, {w, w, 0}, {w, w, 2 * w}, {0, 1, 0}, {0, 1, 2}}, {1, 1, w, w, 1, 1}, {0, 0, 0, 4, 4, 4}};
+    return {3,
+            3,
+            {{1, 0, 0}, {1, 0, 2}, {w, w, 0}, {w, w, 2 * w}, {0, 1, 0}, {0, 1, 2}},
+            {1, 1, w, w, 1, 1},
+            {0, 0, 0, 4, 4, 4}};
 }
 
 // The sides of a square in no order and in both directions; `sides` below 4 leaves it open.
@@ -79,8 +84,9 @@ TEST_F(Surface, GivesItsDataBackOnTheUnitSquare) {
     int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0;
     Vec3* points = nullptr;
     double *weights = nullptr, *uKnots = nullptr, *vKnots = nullptr;
-    ASSERT_EQ(skeldaGetSurfaceData(surface.get(), &uOrder, &vOrder, &uCount, &vCount, &points, &weights, &uKnots,
-                                   &vKnots, nullptr, nullptr), 0);
+    ASSERT_EQ(skeldaGetSurfaceData(surface.get(), &uOrder, &vOrder, &uCount, &vCount, &points, &weights,
+                                   &uKnots, &vKnots, nullptr, nullptr),
+              0);
     EXPECT_EQ(std::tuple(uOrder, vOrder, uCount, vCount), std::tuple(3, 2, 3, 2));
     EXPECT_EQ(std::vector(points, points + 6), patch.points);
     EXPECT_EQ(std::vector(weights, weights + 6), patch.weights);
@@ -94,10 +100,10 @@ TEST_F(Surface, GivesItsDataBackOnTheUnitSquare) {
 
 TEST_F(Surface, RefusesUnsoundData) {
     void (*const damages[])(Patch&) = {
-        [](Patch& p) { p.uOrder = 1; },          [](Patch& p) { p.uOrder = 4; },
-        [](Patch& p) { p.uCount = 1 << 30; },    [](Patch& p) { p.uKnots[1] = 1; },
-        [](Patch& p) { p.vKnots[2] = -1; },      [](Patch& p) { p.uKnots[0] = NAN; },
-        [](Patch& p) { p.weights[2] = 0; },      [](Patch& p) { p.points[5].y = INFINITY; },
+        [](Patch& p) { p.uOrder = 1; },       [](Patch& p) { p.uOrder = 4; },
+        [](Patch& p) { p.uCount = 1 << 30; }, [](Patch& p) { p.uKnots[1] = 1; },
+        [](Patch& p) { p.vKnots[2] = -1; },   [](Patch& p) { p.uKnots[0] = NAN; },
+        [](Patch& p) { p.weights[2] = 0; },   [](Patch& p) { p.points[5].y = INFINITY; },
     };
     for (const auto& damage : damages) {
         Patch patch = quarterCylinder();
@@ -130,7 +136,9 @@ TEST_F(Surface, KeepsTheLoopsThatAreSound) {
 TEST_F(Surface, ACopyMovesOnItsOwn) {
     const auto surface = quarterCylinder().make();
     ObjectHeader* copy = nullptr;
-    ASSERT_EQ(hostCopyTransformedObject(surface.get(), frameMatrix({0, 2, 0}, {-2, 0, 0}, {0, 0, 1}, {5, 5, 5}), &copy), 0);
+    ASSERT_EQ(hostCopyTransformedObject(surface.get(),
+                                        frameMatrix({0, 2, 0}, {-2, 0, 0}, {0, 0, 1}, {5, 5, 5}), &copy),
+              0);
     EXPECT_TRUE(boundsAreNear(boundsOf(copy), {{3, 5, 5}, {5, 7, 7}}));
     EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), {{0, 0, 0}, {1, 1, 2}}));
     dispose(copy);
@@ -143,7 +151,8 @@ TEST_F(Surface, IsReadBackWholeOrNotAtAll) {
     ASSERT_TRUE(read);
     EXPECT_EQ(storedBytes(duplicate(read.get()).get()), bytes);
     EXPECT_NEAR(drawnLength(read.get()), kFrameLength, 1e-9);
-    for (std::size_t size = 0; size < bytes.size(); ++size) EXPECT_FALSE(objectFromBytes({bytes.data(), size})) << size;
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE(objectFromBytes({bytes.data(), size})) << size;
     withEachAllocationFailing([&] {
         objectFromBytes(bytes);
         ObjectHeader* copy = nullptr;

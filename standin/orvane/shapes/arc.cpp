@@ -1,4 +1,5 @@
-// The class "arc" and its kinds. They share one record, and differ in their handles and in how they were made.
+// The class "arc" and its kinds. They share one record, and differ in their handles and in how they were
+// made.
 #include "standin/orvane/shapes/arrows.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/conic_class.h"
@@ -7,7 +8,8 @@
 namespace standin {
 namespace {
 
-// Ends nearer than this many turns coincide, as do those that differ only in the last bits of their coordinates.
+// Ends nearer than this many turns coincide, as do those that differ only in the last bits of their
+// coordinates.
 constexpr double kCoincidentTurns = 1e-11;
 constexpr double kRoundingNoise = 1e-15;
 
@@ -40,7 +42,8 @@ std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Ve
 std::optional<ArcShape> arcThrough(const Vec3& start, const Vec3& middle, const Vec3& end) {
     const Vec3 u = middle - start, v = end - start, normal = cross(u, v);
     if (!(length(normal) > kCollinearSine * length(u) * length(v))) return std::nullopt;
-    const Vec3 toCentre = cross(v * lengthSquared(u) - u * lengthSquared(v), normal) / (2 * lengthSquared(normal));
+    const Vec3 toCentre =
+        cross(v * lengthSquared(u) - u * lengthSquared(v), normal) / (2 * lengthSquared(normal));
     return arcAbout(start, start + toCentre, end, normal);
 }
 
@@ -81,7 +84,8 @@ struct Arc : ArcObject {
 
     int streamFields(ObjectStream* stream) {
         StreamTotal total;
-        total += hostStreamFields(stream, "3d3d3dd", centre->data(), start->data(), quarter->data(), &shape.sweep);
+        total +=
+            hostStreamFields(stream, "3d3d3dd", centre->data(), start->data(), quarter->data(), &shape.sweep);
         total += streamArrows(*this, stream);
         if (stream->isReading()) reshape(shape);
         return total.result();
@@ -94,20 +98,24 @@ struct Arc : ArcObject {
         drawArrows(*this);
     }
 
-    Handles handles() const { return {classId == shapeClasses.arc3pt ? 4 : 3, {*start, *end, *centre, *middle}}; }
+    Handles handles() const {
+        return {classId == shapeClasses.arc3pt ? 4 : 3, {*start, *end, *centre, *middle}};
+    }
 
-    // The centre takes the whole arc with it. Another handle lands where it is put, and the arc passes through it
-    // and through the handles that stay; a move that leaves no arc is ignored.
+    // The centre takes the whole arc with it. Another handle lands where it is put, and the arc passes
+    // through it and through the handles that stay; a move that leaves no arc is ignored.
     void moveHandles(const Matrix4& matrix) {
         const auto moved = [&](unsigned handles, const Vec3& point) {
             return movedIf(selectedHandles & (handles | kCentreHandle), matrix, point);
         };
         std::optional<ArcShape> fitted;
         if (sweep < 1) {
-            fitted = arcThrough(moved(kStartHandle, *start), moved(kMiddleHandle, *middle), moved(kEndHandle, *end));
+            fitted = arcThrough(moved(kStartHandle, *start), moved(kMiddleHandle, *middle),
+                                moved(kEndHandle, *end));
         } else {
             const Vec3 seam = moved(kStartHandle | kEndHandle, *start);
-            const Vec3 axis = selectedHandles & kCentreHandle ? transformDirection(matrix, normal()) : normal();
+            const Vec3 axis =
+                selectedHandles & kCentreHandle ? transformDirection(matrix, normal()) : normal();
             fitted = arcAbout(seam, moved(kCentreHandle, *centre), seam, axis);
         }
         if (fitted) reshape(*fitted);
@@ -173,10 +181,11 @@ int split(Arc& arc, double t0, double t1, ObjectHeader** slot) {
 
 int arcProc(Arc* arc, int message, MessageArg a, MessageArg b, MessageArg c) {
     switch (message) {
-    case CM_ARC_LENGTH:  return measure(*arc, *a.as<ArcLengthRequest>());
-    case CM_TRANSFORM:   return transform(*arc, *a.as<const Matrix4>(), b.as<ObjectHeader*>());
-    case CM_SPLIT_RANGE: return split(*arc, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
-    default:             return simpleCurveProc(arc, message, a, b, c);
+    case CM_ARC_LENGTH: return measure(*arc, *a.as<ArcLengthRequest>());
+    case CM_TRANSFORM:  return transform(*arc, *a.as<const Matrix4>(), b.as<ObjectHeader*>());
+    case CM_SPLIT_RANGE:
+        return split(*arc, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
+    default: return simpleCurveProc(arc, message, a, b, c);
     }
 }
 
@@ -186,7 +195,9 @@ ObjectHeader* makeArc(ClassId classId, const std::optional<ArcShape>& shape) {
     return arc;
 }
 
-Arc* asArc(ObjectHeader* object) { return isA(object, shapeClasses.arc) ? static_cast<Arc*>(object) : nullptr; }
+Arc* asArc(ObjectHeader* object) {
+    return isA(object, shapeClasses.arc) ? static_cast<Arc*>(object) : nullptr;
+}
 
 } // namespace
 
@@ -215,8 +226,8 @@ ObjectHeader* hostMakeCircle(const Vec3& centre, const Vec3& start, const Vec3& 
     return makeArc(shapeClasses.circle, arcAbout(start, centre, start, normal));
 }
 
-int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal,
-                     int closed) {
+int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, const Vec3& end,
+                     const Vec3& normal, int closed) {
     const std::optional<ArcShape> joined = arcAbout(start, centre, closed ? start : end, normal);
     if (!*arc) *arc = makeArc(shapeClasses.arcctr, joined);
     if (!joined || !asArc(*arc)) return 1;

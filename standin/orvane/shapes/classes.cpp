@@ -11,24 +11,15 @@ constexpr AttrTableEntry entry(Attribute attribute, const char* key, AttrType ty
 }
 
 constexpr AttrTableEntry kAttributes[] = {
-    entry(Attribute::Length, "length", "R"),
-    entry(Attribute::StartPoint, "startpt", "3W"),
-    entry(Attribute::EndPoint, "endpt", "3W"),
-    entry(Attribute::Point0, "pt0", "3W"),
-    entry(Attribute::Point1, "pt1", "3W"),
-    entry(Attribute::Centre, "ctrpt", "3W"),
-    entry(Attribute::MiddlePoint, "midpt", "3W"),
-    entry(Attribute::QuarterDirection, "quartdir", "3V"),
-    entry(Attribute::Normal, "normal", "3V"),
-    entry(Attribute::Radius, "radius", "R"),
-    entry(Attribute::Sweep, "sweep", "R"),
-    entry(Attribute::XAxis, "xaxis", "3V"),
-    entry(Attribute::YAxis, "yaxis", "3V"),
-    entry(Attribute::StartAngle, "startangle", "R"),
-    entry(Attribute::EndAngle, "endangle", "R"),
-    entry(Attribute::Arrows, "arrows", "I"),
-    entry(Attribute::ArrowSize, "arrowsize", "R"),
-    entry(Attribute::ArrowType, "arrowtype", "I"),
+    entry(Attribute::Length, "length", "R"),       entry(Attribute::StartPoint, "startpt", "3W"),
+    entry(Attribute::EndPoint, "endpt", "3W"),     entry(Attribute::Point0, "pt0", "3W"),
+    entry(Attribute::Point1, "pt1", "3W"),         entry(Attribute::Centre, "ctrpt", "3W"),
+    entry(Attribute::MiddlePoint, "midpt", "3W"),  entry(Attribute::QuarterDirection, "quartdir", "3V"),
+    entry(Attribute::Normal, "normal", "3V"),      entry(Attribute::Radius, "radius", "R"),
+    entry(Attribute::Sweep, "sweep", "R"),         entry(Attribute::XAxis, "xaxis", "3V"),
+    entry(Attribute::YAxis, "yaxis", "3V"),        entry(Attribute::StartAngle, "startangle", "R"),
+    entry(Attribute::EndAngle, "endangle", "R"),   entry(Attribute::Arrows, "arrows", "I"),
+    entry(Attribute::ArrowSize, "arrowsize", "R"), entry(Attribute::ArrowType, "arrowtype", "I"),
 };
 
 const char* keyOf(Attribute attribute) {

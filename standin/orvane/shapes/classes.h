@@ -33,11 +33,24 @@ void followLinkedGeometry();
 // The classes share one table; each passes on the attributes that are not its own.
 enum class Attribute {
     None,
-    Length, StartPoint, EndPoint,
-    Point0, Point1,
-    Centre, MiddlePoint, QuarterDirection, Normal, Radius, Sweep,
-    XAxis, YAxis, StartAngle, EndAngle,
-    Arrows, ArrowSize, ArrowType,
+    Length,
+    StartPoint,
+    EndPoint,
+    Point0,
+    Point1,
+    Centre,
+    MiddlePoint,
+    QuarterDirection,
+    Normal,
+    Radius,
+    Sweep,
+    XAxis,
+    YAxis,
+    StartAngle,
+    EndAngle,
+    Arrows,
+    ArrowSize,
+    ArrowType,
 };
 
 // The shapes' entries in the property list.
@@ -45,14 +58,17 @@ void addPointProperty(Attribute attribute, const Vec3& point, bool editable = tr
 void addLengthProperty(Attribute attribute, double length, bool editable = true);
 void addAngleProperty(Attribute attribute, double turns);
 
-inline bool isA(const ObjectHeader* object, ClassId classId) { return object && isKindOf(object->classId, classId); }
+inline bool isA(const ObjectHeader* object, ClassId classId) {
+    return object && isKindOf(object->classId, classId);
+}
 
 // False for a list, a style record and the like.
 inline bool isDrawable(const ObjectHeader* object) { return isA(object, shapeClasses.generic); }
 
 // Answers CM_GET_ATTR from `valueOf`, which takes an Attribute and gives an optional AttrValue.
 template <class ValueOf>
-int getShapeAttribute(ClassId classId, ObjectHeader* object, MessageArg key, MessageArg result, ValueOf valueOf) {
+int getShapeAttribute(ClassId classId, ObjectHeader* object, MessageArg key, MessageArg result,
+                      ValueOf valueOf) {
     const int id = hostLookupAttrForGet(shapeClasses.attributes, *key.as<const ScriptValue>());
     const std::optional<AttrValue> value = valueOf(static_cast<Attribute>(id));
     if (!value) return sendToParent(classId, CM_GET_ATTR, object, key, result);
@@ -70,8 +86,8 @@ Record* newShape(ClassId classId) {
     return static_cast<Record*>(hostNewObject(classId));
 }
 
-// The start of an answer to CM_COPY: the destination, made if need be, with the generic part copied. Null when
-// there is no memory, or when the slot holds an object of another kind.
+// The start of an answer to CM_COPY: the destination, made if need be, with the generic part copied. Null
+// when there is no memory, or when the slot holds an object of another kind.
 template <class Record>
 Record* beginCopy(ClassId classId, Record& source, ObjectHeader** slot) {
     if (!*slot) *slot = hostNewObject(source.classId);

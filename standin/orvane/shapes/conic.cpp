@@ -4,10 +4,12 @@
 namespace standin {
 namespace {
 
-// Rotations that other programs wrote with six decimals distort a circle this much, and it should stay a circle.
+// Rotations that other programs wrote with six decimals distort a circle this much, and it should stay a
+// circle.
 constexpr double kCircularity = 4e-6;
 
-// Chord heights as fractions of the radius: the one taken when none is asked for, and the least that is given.
+// Chord heights as fractions of the radius: the one taken when none is asked for, and the least that is
+// given.
 constexpr double kDefaultChordHeight = 1e-6;
 constexpr double kLeastChordHeight = 1e-10;
 
@@ -34,7 +36,8 @@ Bounds Conic::bounds() const {
         const double highest = hostCalcArcAngle(yAxis[axis], xAxis[axis]);
         for (const double extreme : {highest, highest + 0.5}) {
             const double fromStart = extreme - start;
-            if (fromStart - std::floor(fromStart) <= sweep) extend(box, centre + radiusVector(*this, extreme));
+            if (fromStart - std::floor(fromStart) <= sweep)
+                extend(box, centre + radiusVector(*this, extreme));
         }
     }
     return box;
@@ -47,8 +50,8 @@ Conic Conic::piece(double t0, double t1) const {
 }
 
 Conic Conic::transformed(const Matrix4& matrix) const {
-    return {transformPoint(matrix, centre), transformDirection(matrix, xAxis), transformDirection(matrix, yAxis),
-            start, sweep};
+    return {transformPoint(matrix, centre), transformDirection(matrix, xAxis),
+            transformDirection(matrix, yAxis), start, sweep};
 }
 
 Conic Conic::startingOnXAxis() const {
@@ -62,7 +65,8 @@ bool Conic::isCircular() const {
 }
 
 bool Conic::isValid() const {
-    return isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 && sweep <= 1;
+    return isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 &&
+           sweep <= 1;
 }
 
 // A chord over the angle a has the height r (1 - cos(a / 2)), and no radius exceeds the one taken here.

@@ -33,7 +33,8 @@ int flattenConic(const Conic& conic, const FlattenRequest& request) {
 // Up to half a turn, a conic is farthest from its chord in the middle.
 int isStraight(const Conic& conic, double t0, double t1, double tolerance) {
     const Conic piece = conic.piece(t0, t1);
-    return piece.sweep <= 0.5 && segmentDistance(piece.evaluate(0), piece.evaluate(1), piece.evaluate(0.5)) <= tolerance;
+    return piece.sweep <= 0.5 &&
+           segmentDistance(piece.evaluate(0), piece.evaluate(1), piece.evaluate(0.5)) <= tolerance;
 }
 
 std::optional<AttrValue> conicAttribute(const Conic& conic, Attribute attribute) {
@@ -57,7 +58,8 @@ int conicProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, Mes
     case CM_FLATTEN:      return flattenConic(conicOf(*object), *a.as<FlattenRequest>());
     case CM_IS_STRAIGHT:  return isStraight(conicOf(*object), real(a), real(b), real(c));
     case CM_GET_ATTR:
-        return getShapeAttribute(self, object, a, b, [&](Attribute id) { return conicAttribute(conicOf(*object), id); });
+        return getShapeAttribute(self, object, a, b,
+                                 [&](Attribute id) { return conicAttribute(conicOf(*object), id); });
     default: return sendToParent(self, message, object, a, b, c);
     }
 }

@@ -1,5 +1,5 @@
-// The class "curve", which answers what follows from evaluation alone, and the services that put questions to a
-// curve's class.
+// The class "curve", which answers what follows from evaluation alone, and the services that put questions to
+// a curve's class.
 #include "common/matrix4.h"
 #include "host/curves.h"
 #include "host/view.h"
@@ -86,7 +86,8 @@ int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tole
                         double* parameter, void* extra) {
     double squaredDistance = 0, t = 0;
     HitTestRequest request{viewPoint.data(), tolerance, &squaredDistance, &t, extra};
-    if (const int status = object ? sendMessage(object, CM_HIT_TEST, &request) : 1; status != 0) return status;
+    if (const int status = object ? sendMessage(object, CM_HIT_TEST, &request) : 1; status != 0)
+        return status;
     store(distance, std::sqrt(squaredDistance));
     store(parameter, t);
     return 0;
@@ -94,7 +95,8 @@ int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tole
 
 int hostCopyCurvePiece(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece) {
     ObjectHeader* made = nullptr;
-    if (curve && sendMessage(curve, CM_SPLIT_RANGE, &t0, &t1, &made) != 0) dispose(std::exchange(made, nullptr));
+    if (curve && sendMessage(curve, CM_SPLIT_RANGE, &t0, &t1, &made) != 0)
+        dispose(std::exchange(made, nullptr));
     *piece = made;
     return made ? 0 : 1;
 }
@@ -110,11 +112,13 @@ int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piec
 
 int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next, void* context) {
     if (!curve) return 1;
-    // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an end.
+    // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an
+    // end.
     constexpr double kDefaultChordHeight = 1e-6, kLeastChordHeight = 1e-10;
     const Bounds box = boundsOf(curve);
     const double size = std::max(distance(box.min, box.max), 1e-4 * std::max(maxNorm(box.min), 1e-100));
-    FlattenRequest request{tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size) : kDefaultChordHeight * size,
+    FlattenRequest request{tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size)
+                                         : kDefaultChordHeight * size,
                            first, next, context};
     return sendMessage(curve, CM_FLATTEN, &request);
 }

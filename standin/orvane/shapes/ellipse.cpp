@@ -39,7 +39,9 @@ struct Ellipse : EllipseObject {
         endAngle = source.endAngle;
     }
 
-    int streamFields(ObjectStream* stream) { return hostStreamFields(stream, "9ddd", frame, &startAngle, &endAngle); }
+    int streamFields(ObjectStream* stream) {
+        return hostStreamFields(stream, "9ddd", frame, &startAngle, &endAngle);
+    }
 
     bool isValid() const { return std::isfinite(endAngle) && conicOf(*this).isValid(); }
 
@@ -112,9 +114,10 @@ int split(Ellipse& ellipse, double t0, double t1, ObjectHeader** slot) {
 
 int ellipseProc(Ellipse* ellipse, int message, MessageArg a, MessageArg b, MessageArg c) {
     switch (message) {
-    case CM_TRANSFORM:   return transform(*ellipse, *a.as<const Matrix4>());
-    case CM_SPLIT_RANGE: return split(*ellipse, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
-    default:             return simpleCurveProc(ellipse, message, a, b, c);
+    case CM_TRANSFORM: return transform(*ellipse, *a.as<const Matrix4>());
+    case CM_SPLIT_RANGE:
+        return split(*ellipse, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
+    default: return simpleCurveProc(ellipse, message, a, b, c);
     }
 }
 
@@ -126,6 +129,8 @@ ObjectHeader* makeEllipse(const Conic& conic) {
     return ellipse;
 }
 
-void registerEllipseClass() { shapeClasses.ellipse = registerClass<ellipseProc>("ellipse", shapeClasses.conic); }
+void registerEllipseClass() {
+    shapeClasses.ellipse = registerClass<ellipseProc>("ellipse", shapeClasses.conic);
+}
 
 } // namespace standin

@@ -17,8 +17,8 @@ namespace {
 constexpr double kDefaultHatchSpacing = 0.5;
 constexpr double kChordPixels = 0.2;
 
-// As fractions of the fill's size: the finest outline that is worked out, however far the view is zoomed in, and
-// the gap between two curves that still continue each other.
+// As fractions of the fill's size: the finest outline that is worked out, however far the view is zoomed in,
+// and the gap between two curves that still continue each other.
 constexpr double kLeastChordHeight = 1e-6;
 constexpr double kJoinGap = 1e-4;
 
@@ -31,7 +31,8 @@ bool join(Polyline& loop, Polyline& piece, double gap) {
         if (!touchesPiece(loop.front())) return false;
         std::ranges::reverse(loop);
     }
-    if (distance(loop.back(), piece.back()) < distance(loop.back(), piece.front())) std::ranges::reverse(piece);
+    if (distance(loop.back(), piece.back()) < distance(loop.back(), piece.front()))
+        std::ranges::reverse(piece);
     loop.insert(loop.end(), piece.begin() + 1, piece.end());
     return true;
 }
@@ -132,7 +133,8 @@ int hitTest(FillObject& fill, HitTestRequest& request) {
 
 int meetsSelectionRect(FillObject& fill) {
     const PixelRect& rect = *hostGetSelectionRect();
-    return covers(fill, rect.left, rect.top) || answerFromMembers(shapeClasses.fill, &fill, CM_RECT_HIT, {}, {}, {});
+    return covers(fill, rect.left, rect.top) ||
+           answerFromMembers(shapeClasses.fill, &fill, CM_RECT_HIT, {}, {}, {});
 }
 
 int fillProc(FillObject* fill, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -145,10 +147,8 @@ int fillProc(FillObject* fill, int message, MessageArg a, MessageArg b, MessageA
     case CM_DRAW:          return drawFill(*fill);
     case CM_HIT_TEST:      return hitTest(*fill, *a.as<HitTestRequest>());
     case CM_RECT_HIT:      return meetsSelectionRect(*fill);
-    case CM_DESTROY:
-        release(fill->boundary);
-        return sendToParent(shapeClasses.fill, message, fill);
-    default: return answerFromMembers(shapeClasses.fill, fill, message, a, b, c);
+    case CM_DESTROY:       release(fill->boundary); return sendToParent(shapeClasses.fill, message, fill);
+    default:               return answerFromMembers(shapeClasses.fill, fill, message, a, b, c);
     }
 }
 

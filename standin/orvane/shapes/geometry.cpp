@@ -40,8 +40,10 @@ int hostIntersectLinePlane(const Vec3& point, const Vec3& direction, const Plane
 int hostIntersectPlanes(const Plane& a, const Plane& b, const Plane& c, Vec3& point) {
     const Vec3 bc = cross(b.normal, c.normal);
     const double volume = dot(a.normal, bc);
-    if (!(std::abs(volume) > kParallelSine * length(a.normal) * length(b.normal) * length(c.normal))) return 1;
-    point = (bc * a.offset + cross(c.normal, a.normal) * b.offset + cross(a.normal, b.normal) * c.offset) / -volume;
+    if (!(std::abs(volume) > kParallelSine * length(a.normal) * length(b.normal) * length(c.normal)))
+        return 1;
+    point = (bc * a.offset + cross(c.normal, a.normal) * b.offset + cross(a.normal, b.normal) * c.offset) /
+            -volume;
     return 0;
 }
 
@@ -74,7 +76,8 @@ void hostGetSegmentDistance(int dimensions, const double* start, const double* e
     store(squaredDistance, distanceSquared(target, nearest));
 }
 
-void hostGetPairVectors(int count, const double* a, const double* b, const double* direction, double* measure) {
+void hostGetPairVectors(int count, const double* a, const double* b, const double* direction,
+                        double* measure) {
     double sum = 0;
     for (int i = 0; i < count; ++i) sum += (a[i] - b[i]) * direction[i];
     store(measure, sum);

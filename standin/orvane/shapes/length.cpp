@@ -1,5 +1,5 @@
-// The length of a curve from its points alone: chord sums, extrapolated as in Romberg's method and refined where
-// they disagree. A corner is closed in on by the same refinement.
+// The length of a curve from its points alone: chord sums, extrapolated as in Romberg's method and refined
+// where they disagree. A corner is closed in on by the same refinement.
 #include "common/vec3.h"
 #include "host/curves.h"
 #include "standin/orvane/shapes/basics.h"
@@ -44,8 +44,8 @@ private:
         return refine(t0, t1, pointAt(t0), pointAt((t0 + t1) / 2), pointAt(t1), tolerance, 0);
     }
 
-    double refine(double t0, double t1, const Vec3& start, const Vec3& middle, const Vec3& end, double tolerance,
-                  int depth) {
+    double refine(double t0, double t1, const Vec3& start, const Vec3& middle, const Vec3& end,
+                  double tolerance, int depth) {
         const Vec3 early = pointAt(std::lerp(t0, t1, 0.25)), late = pointAt(std::lerp(t0, t1, 0.75));
         const double one = distance(start, end);
         const double two = distance(start, middle) + distance(middle, end);
@@ -54,7 +54,8 @@ private:
         const double coarse = two + (two - one) / 3, fine = four + (four - two) / 3;
 
         const double allowed = std::max(tolerance, kRoundingNoise * (maxNorm(middle) + four));
-        if (failed || depth == kMaxDepth || !(std::abs(fine - coarse) > allowed)) return fine + (fine - coarse) / 15;
+        if (failed || depth == kMaxDepth || !(std::abs(fine - coarse) > allowed))
+            return fine + (fine - coarse) / 15;
         const double half = (t0 + t1) / 2;
         return refine(t0, half, start, early, middle, tolerance / 2, depth + 1) +
                refine(half, t1, middle, late, end, tolerance / 2, depth + 1);

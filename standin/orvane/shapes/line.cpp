@@ -69,7 +69,9 @@ struct Line : LineObject {
 
 int evaluate(const Line& line, const EvaluateRequest& request) {
     if (request.derivative < 0) return 1;
-    store(request.out, request.derivative == 0 ? line.at(request.t) : request.derivative == 1 ? line.to - line.from : Vec3{});
+    store(request.out, request.derivative == 0   ? line.at(request.t)
+                       : request.derivative == 1 ? line.to - line.from
+                                                 : Vec3{});
     return 0;
 }
 
@@ -84,8 +86,8 @@ int measure(const Line& line, const ArcLengthRequest& request) {
 }
 
 int hitTest(const Line& line, const HitTestRequest& request) {
-    hostGetSegmentDistance(2, worldToScreen(line.from).data(), worldToScreen(line.to).data(), request.point, nullptr,
-                           request.parameter, nullptr, request.distance);
+    hostGetSegmentDistance(2, worldToScreen(line.from).data(), worldToScreen(line.to).data(), request.point,
+                           nullptr, request.parameter, nullptr, request.distance);
     return 0;
 }
 
@@ -112,16 +114,18 @@ int split(Line& line, double t0, double t1, ObjectHeader** slot) {
 
 int lineProc(Line* line, int message, MessageArg a, MessageArg b, MessageArg c) {
     switch (message) {
-    case CM_EVALUATE:     return evaluate(*line, *a.as<EvaluateRequest>());
-    case CM_BOUNDS:       return rangeBounds(*line, 0, 1, *a.as<Bounds>());
-    case CM_RANGE_BOUNDS: return rangeBounds(*line, *a.as<const double>(), *b.as<const double>(), *c.as<Bounds>());
-    case CM_ARC_LENGTH:   return measure(*line, *a.as<ArcLengthRequest>());
-    case CM_HIT_TEST:     return hitTest(*line, *a.as<HitTestRequest>());
-    case CM_FLATTEN:      return flattenLine(*line, *a.as<FlattenRequest>());
-    case CM_TRANSFORM:    return transform(*line, *a.as<const Matrix4>());
-    case CM_SPLIT_RANGE:  return split(*line, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
-    case CM_IS_STRAIGHT:  return 1;
-    default:              return simpleCurveProc(line, message, a, b, c);
+    case CM_EVALUATE: return evaluate(*line, *a.as<EvaluateRequest>());
+    case CM_BOUNDS:   return rangeBounds(*line, 0, 1, *a.as<Bounds>());
+    case CM_RANGE_BOUNDS:
+        return rangeBounds(*line, *a.as<const double>(), *b.as<const double>(), *c.as<Bounds>());
+    case CM_ARC_LENGTH: return measure(*line, *a.as<ArcLengthRequest>());
+    case CM_HIT_TEST:   return hitTest(*line, *a.as<HitTestRequest>());
+    case CM_FLATTEN:    return flattenLine(*line, *a.as<FlattenRequest>());
+    case CM_TRANSFORM:  return transform(*line, *a.as<const Matrix4>());
+    case CM_SPLIT_RANGE:
+        return split(*line, *a.as<const double>(), *b.as<const double>(), c.as<ObjectHeader*>());
+    case CM_IS_STRAIGHT: return 1;
+    default:             return simpleCurveProc(line, message, a, b, c);
     }
 }
 

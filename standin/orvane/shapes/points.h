@@ -1,4 +1,5 @@
-// Links from point handles to the key points of other objects. They last while both objects do, and are not saved.
+// Links from point handles to the key points of other objects. They last while both objects do, and are not
+// saved.
 #pragma once
 
 #include "host/objects.h"

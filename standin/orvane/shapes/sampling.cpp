@@ -10,8 +10,8 @@
 namespace standin {
 namespace {
 
-// The chord height of samples, as a fraction of the curve's size: a hundred or so for a circle, each chord flat
-// enough to start Newton's method from.
+// The chord height of samples, as a fraction of the curve's size: a hundred or so for a circle, each chord
+// flat enough to start Newton's method from.
 constexpr double kSampleChordHeight = 2e-4;
 
 // What rounding does to a computed point, as a fraction of its coordinates, with room to spare.

@@ -59,7 +59,8 @@ int streamSimpleCurve(Record& curve, ObjectStream* stream, MessageArg slot) {
     total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
     total += curve.streamFields(stream);
     if (total.failed() || curve.isValid()) return total.result();
-    return failStream(stream, std::string("an object of class ") + className(curve.classId) + " has no valid shape");
+    return failStream(stream,
+                      std::string("an object of class ") + className(curve.classId) + " has no valid shape");
 }
 
 template <class Record>
@@ -79,8 +80,10 @@ int selectHandle(Record& curve, int selection, int index) {
     const Handles handles = curve.handles();
     if (index < 0 || index >= handles.count) return 1;
     const unsigned bit = 1u << index;
-    const bool on = selection == HANDLE_TOGGLE ? (curve.selectedHandles & bit) == 0 : selection == HANDLE_SELECT;
-    curve.selectedHandles = static_cast<std::uint16_t>(on ? curve.selectedHandles | bit : curve.selectedHandles & ~bit);
+    const bool on =
+        selection == HANDLE_TOGGLE ? (curve.selectedHandles & bit) == 0 : selection == HANDLE_SELECT;
+    curve.selectedHandles =
+        static_cast<std::uint16_t>(on ? curve.selectedHandles | bit : curve.selectedHandles & ~bit);
     curve.setFlag(OBJECT_HANDLE_SELECTED, curve.selectedHandles != 0);
     hostDrawHandleState(handles.points[index], kHandleSelected, on ? kDrawPaint : kDrawErase);
     return 0;
@@ -123,7 +126,8 @@ int simpleCurveProc(Record* curve, int message, MessageArg a, MessageArg b, Mess
     case CM_TRANSFORM_HANDLES:     return dragHandles(*curve, *a.as<const Matrix4>(), b.asInt());
     case CM_SET_ATTR:              return setSimpleCurveAttribute(*curve, a, b);
     case CM_GET_ATTR:
-        return getShapeAttribute(Record::kind(), curve, a, b, [&](Attribute id) { return curve->attribute(id); });
+        return getShapeAttribute(Record::kind(), curve, a, b,
+                                 [&](Attribute id) { return curve->attribute(id); });
     case CM_FILL_PROPERTIES:
         sendToParent(Record::kind(), message, curve);
         curve->addProperties();

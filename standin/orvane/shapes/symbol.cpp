@@ -66,7 +66,8 @@ int copyMaster(Master& source, ObjectHeader** slot) {
 int streamMaster(Master& master, ObjectStream* stream, MessageArg slot) {
     StreamTotal total;
     total += sendToParent(shapeClasses.symbolMaster, CM_STREAM, &master, stream, slot);
-    total += hostStreamFields(stream, "*c16d", int{sizeof master.name} - 1, master.name, master.matrix.data());
+    total +=
+        hostStreamFields(stream, "*c16d", int{sizeof master.name} - 1, master.name, master.matrix.data());
     total += streamMembers(master, master.firstMember, stream);
     if (total.failed() || !stream->isReading()) return total.result();
     master.expansion = expansionOf(&master);
@@ -82,10 +83,8 @@ int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageA
     case CM_STREAM:        return streamMaster(*master, a.as<ObjectStream>(), b);
     case CM_ENUM_CHILDREN: return visitMembers(master->firstMember, a, b);
     case CM_TRANSFORM:     return transformMembers(master->firstMember, *a.as<const Matrix4>());
-    case CM_DESTROY:
-        releaseMembers(master->firstMember);
-        return sendToParent(self, message, master);
-    default: return answerFromMembers(self, master, message, a, b, c);
+    case CM_DESTROY:       releaseMembers(master->firstMember); return sendToParent(self, message, master);
+    default:               return answerFromMembers(self, master, message, a, b, c);
     }
 }
 
@@ -145,10 +144,8 @@ int instanceProc(SymbolInstance* instance, int message, MessageArg a, MessageArg
     case CM_ENUM_CHILDREN: return instance->master ? visitMembers(instance->master->firstMember, a, b) : 0;
     case CM_TRANSFORM:     return transformInstance(*instance, *a.as<const Matrix4>());
     case CM_DRAW:          return drawInstance(*instance);
-    case CM_DESTROY:
-        release(instance->master);
-        return sendToParent(self, message, instance);
-    default: return answerFromMembers(self, instance, message, a, b, c);
+    case CM_DESTROY:       release(instance->master); return sendToParent(self, message, instance);
+    default:               return answerFromMembers(self, instance, message, a, b, c);
     }
 }
 

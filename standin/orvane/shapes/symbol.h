@@ -8,8 +8,8 @@
 
 namespace standin {
 
-// A new master, made like a clump; a long name is cut. Null without memory, and for a symbol that is nested too
-// deeply or stands for too many objects.
+// A new master, made like a clump; a long name is cut. Null without memory, and for a symbol that is nested
+// too deeply or stands for too many objects.
 STANDIN_API SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matrix4& matrix);
 
 // A new instance whose members show their own colours; null without memory.

@@ -39,7 +39,8 @@ Value placeSymbol(ObjectHeader* symbol, const Matrix4& place) {
 
 Vec3 curvePoint(ObjectHeader* curve, double t) {
     Vec3 point;
-    if (hostEvalCurvePoint(curve, t, point) != 0) fail(ERR_RANGE, "the object has no point at that parameter");
+    if (hostEvalCurvePoint(curve, t, point) != 0)
+        fail(ERR_RANGE, "the object has no point at that parameter");
     return point;
 }
 
@@ -57,14 +58,18 @@ Value toSpline(ObjectHeader* curve) {
 
 std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
     std::vector<Value> points;
-    for (const Contact& contact : findContacts(first, second, kIntersectionTolerance)) points.emplace_back(contact.point);
+    for (const Contact& contact : findContacts(first, second, kIntersectionTolerance))
+        points.emplace_back(contact.point);
     return points;
 }
 
 void defineMakers() {
-    defineWord("aLine", [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), "no such line"); });
+    defineWord("aLine", [](Vec3 start, Vec3 end) {
+        return listOfMade(hostMakeLineObject(start, end), "no such line");
+    });
     defineWord("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
-        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)), "the arc has no radius");
+        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)),
+                          "the arc has no radius");
     });
     defineWord("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
         return listOfMade(hostMakeArc3Points(start, middle, end), "the three points lie on one line");
@@ -77,7 +82,9 @@ void defineMakers() {
         return listOfMade(makeEllipse({centre, xAxis, yAxis, start, end - start}),
                           "the sweep must be above 0 and at most one turn");
     });
-    defineWord("aFill", [](ObjectList* boundary) { return listOfMade(makeFill(boundary), "a fill needs a boundary"); });
+    defineWord("aFill", [](ObjectList* boundary) {
+        return listOfMade(makeFill(boundary), "a fill needs a boundary");
+    });
     defineWord("aClump", makeClump);
     defineWord("aSymbol", [](ObjectList* members, const std::string& name, Matrix4 matrix) {
         return listOfMade(makeSymbol(members, name, matrix), "the symbol is too large");

@@ -39,8 +39,8 @@ OwnedBrep mergedBrepOf(ObjectList* objects, bool intersect) {
     std::ranges::transform(parts, given.begin(), [](OwnedBrep& part) { return part.release(); });
     BrepVector vector{nullptr, given.data(), given.data() + given.size()};
     Progress progress{};
-    OwnedBrep merged(quorlin::qwMakeOneBrepFromSeveral(&progress, &vector,
-                                                       kSewResult | (intersect ? kSewAndIntersectInputs : 0)));
+    OwnedBrep merged(quorlin::qwMakeOneBrepFromSeveral(
+        &progress, &vector, kSewResult | (intersect ? kSewAndIntersectInputs : 0)));
     if (!merged) fail(ERR_FAILED, "the surfaces cannot be merged");
     return merged;
 }

@@ -1,4 +1,5 @@
-// The host's way to the solid-model interface. It links no plug-in, so it looks each export up when it needs it.
+// The host's way to the solid-model interface. It links no plug-in, so it looks each export up when it needs
+// it.
 #pragma once
 
 #include "solidmodel/quorlin.h"
@@ -9,7 +10,8 @@ namespace standin {
 
 using AnyFunction = void (*)();
 
-// An export of Quorlin, whose kernel context is then open. Fails the running word if the module is not loaded.
+// An export of Quorlin, whose kernel context is then open. Fails the running word if the module is not
+// loaded.
 AnyFunction findSolidExport(const char* name, int ordinal);
 
 template <class Function>
@@ -27,7 +29,8 @@ struct SolidExport {
 // Called as the exports themselves are: quorlin::qwDeleteBrep(brep).
 namespace quorlin {
 
-#define SOLID_EXPORT(name, ordinal) constexpr SolidExport<decltype(::name)> name{#name, ordinal}
+#define SOLID_EXPORT(name, ordinal)                                                                          \
+    constexpr SolidExport<decltype(::name)> name { #name, ordinal }
 SOLID_EXPORT(qwInitMemPool, 1);
 SOLID_EXPORT(qwExitMemPool, 2);
 SOLID_EXPORT(qwDeleteBrep, 4);

@@ -11,8 +11,8 @@ namespace standin {
 
 STANDIN_API bool hasOpenGl();
 
-// What `draw` leaves on a blank, lit picture of the window's view that is deep enough for `scene`. Its display
-// lists end with the picture. Without OpenGL `draw` is still called, and there is no picture.
+// What `draw` leaves on a blank, lit picture of the window's view that is deep enough for `scene`. Its
+// display lists end with the picture. Without OpenGL `draw` is still called, and there is no picture.
 STANDIN_API std::optional<Image> renderWithOpenGl(const Bounds& scene, const std::function<void()>& draw);
 
 // These two are for `draw`. The colour of what brings none of its own, and the offset of filled polygons.

@@ -74,7 +74,8 @@ void addDashes(StrokeBuilder& stroke, const Vec3& from, const Vec3& to, double p
     for (std::size_t i = 0; start < length; ++i) {
         const double end = start + dashes[i % dashes.size()];
         if (i % 2 == 0 && end > 0)
-            stroke.add(lerp(from, to, std::max(start, 0.0) / length), lerp(from, to, std::min(end / length, 1.0)));
+            stroke.add(lerp(from, to, std::max(start, 0.0) / length),
+                       lerp(from, to, std::min(end / length, 1.0)));
         start = end;
     }
 }
@@ -148,7 +149,8 @@ void frameRect(Device& device, const PixelRect& wanted, const Ink& ink) {
 enum class Figure { FilledSquare, Square, Diamond, Cross };
 
 Figure figureOf(const Mark& mark) {
-    if (mark.kind == MarkKind::Marker) return mark.code == kMarkerSquare ? Figure::FilledSquare : Figure::Cross;
+    if (mark.kind == MarkKind::Marker)
+        return mark.code == kMarkerSquare ? Figure::FilledSquare : Figure::Cross;
     switch (mark.code) {
     case kHandleSelected:   return Figure::FilledSquare;
     case kHandleHot:

@@ -1,5 +1,5 @@
-// What marks are painted on: an image, a GDI context or a metafile. Dashes, markers and clipping to a safe range are
-// worked out once, in paintMark, so that every device shows the same picture.
+// What marks are painted on: an image, a GDI context or a metafile. Dashes, markers and clipping to a safe
+// range are worked out once, in paintMark, so that every device shows the same picture.
 #pragma once
 
 #include <span>
@@ -25,7 +25,8 @@ public:
     // Fills by the even-odd rule, without the right and bottom edges.
     virtual void fill(std::span<const PixelPoint> points, std::span<const int> loopSizes, const Ink& ink) = 0;
 
-    // These two apply only to devices that keep their pixels. Rectangles include their sides; null lifts the clip.
+    // These two apply only to devices that keep their pixels. Rectangles include their sides; null lifts the
+    // clip.
     virtual void clip(const PixelRect*) {}
     virtual void move(const PixelRect&, int /*dx*/, int /*dy*/) {}
 };

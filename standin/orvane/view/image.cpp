@@ -37,7 +37,8 @@ public:
         const Image before = image_;
         const PixelRect source = intersection(rect, whole());
         for (int y = source.top; y <= source.bottom; ++y)
-            for (int x = source.left; x <= source.right; ++x) plot(x + dx, y + dy, {before.at(x, y), 1, false});
+            for (int x = source.left; x <= source.right; ++x)
+                plot(x + dx, y + dy, {before.at(x, y), 1, false});
     }
 
 private:
@@ -108,8 +109,8 @@ std::string compressedRows(const Image& image) {
     }
     uLongf size = compressBound(static_cast<uLong>(rows.size()));
     std::string packed(size, '\0');
-    const int status =
-        compress(reinterpret_cast<Bytef*>(packed.data()), &size, bytesOf(rows), static_cast<uLong>(rows.size()));
+    const int status = compress(reinterpret_cast<Bytef*>(packed.data()), &size, bytesOf(rows),
+                                static_cast<uLong>(rows.size()));
     packed.resize(status == Z_OK ? size : 0);
     return packed;
 }

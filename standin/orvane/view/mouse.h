@@ -58,7 +58,8 @@ STANDIN_API bool meetsRect(ObjectHeader* object, const PixelRect& rect);
 // The points of the object's handles, by number.
 STANDIN_API std::vector<Vec3> handlesOf(ObjectHeader* object);
 
-// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has none.
+// Selects the handle with that number, so that the object is no longer selected as a whole. False when it has
+// none.
 STANDIN_API bool selectHandle(ObjectHeader* object, int index);
 
 // Drags an object of the drawing, or its selected handles, from one world point to another in a few steps.

@@ -53,7 +53,8 @@ void emit(const Mark& mark) {
 }
 
 void callHook(int kind, const void* point) {
-    if (const DrawHook hook = kind == kPixelHook ? output.pixelHook : output.screenPointHook) hook(nullptr, point);
+    if (const DrawHook hook = kind == kPixelHook ? output.pixelHook : output.screenPointHook)
+        hook(nullptr, point);
 }
 
 Mark rectangleMark(MarkKind kind, const PixelRect& rect) {
@@ -108,7 +109,8 @@ Recorder::~Recorder() { newestRecorder = outer_; }
 
 std::vector<Mark> Recorder::marks(MarkKind kind) const {
     std::vector<Mark> found;
-    std::ranges::copy_if(marks_, std::back_inserter(found), [&](const Mark& mark) { return mark.kind == kind; });
+    std::ranges::copy_if(marks_, std::back_inserter(found),
+                         [&](const Mark& mark) { return mark.kind == kind; });
     return found;
 }
 
@@ -116,7 +118,8 @@ double Recorder::worldLength() const {
     double total = 0;
     for (const Mark& mark : marks_) {
         if (mark.kind != MarkKind::Line && mark.kind != MarkKind::Curve) continue;
-        for (std::size_t i = 1; i < mark.world.size(); ++i) total += distance(mark.world[i - 1], mark.world[i]);
+        for (std::size_t i = 1; i < mark.world.size(); ++i)
+            total += distance(mark.world[i - 1], mark.world[i]);
     }
     return total;
 }
@@ -145,7 +148,8 @@ int hostIsPrinterOutput() { return output.printing; }
 
 void hostGetDrawTarget(void** window, void** dc) {
     if (window)
-        *window = output.printing ? reinterpret_cast<void*>(kPrintWindow) : hostGetWindowHandle(kDocumentWindow);
+        *window =
+            output.printing ? reinterpret_cast<void*>(kPrintWindow) : hostGetWindowHandle(kDocumentWindow);
     if (!dc) return;
     if (isHooked() || output.capture)
         *dc = platform::scratchDC();
@@ -170,7 +174,8 @@ void hostEndDrawToDC() {
 }
 
 void hostMapViewToDC(void*, ViewRecord& view) {
-    view = {.flags = kViewForExport, .origin = {}, .rect = {0, 0, currentView().width(), currentView().height()}};
+    view = {
+        .flags = kViewForExport, .origin = {}, .rect = {0, 0, currentView().width(), currentView().height()}};
 }
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {

@@ -74,7 +74,8 @@ void drawCurveThrough(std::span<const Vec3> screen, std::span<const Vec3> world)
     drawThrough(MarkKind::Curve, screen, world);
 }
 
-// The steps for a curve whose speed and acceleration on the screen, over a parameter from 0 to 1, stay below these.
+// The steps for a curve whose speed and acceleration on the screen, over a parameter from 0 to 1, stay below
+// these.
 int curveSteps(double speed, double acceleration) {
     const double steps = isHooked() ? speed / kHookStep : std::sqrt(acceleration / (8 * kChordError));
     return steps > 1 ? static_cast<int>(std::min(std::ceil(steps), kMostCurveSteps)) : 1;

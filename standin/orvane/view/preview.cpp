@@ -1,4 +1,5 @@
-// The preview of a drawing file. The enhanced metafile is written by hand, so that every build stores the same bytes.
+// The preview of a drawing file. The enhanced metafile is written by hand, so that every build stores the
+// same bytes.
 #include <optional>
 
 #include "common/drawing_guards.h"
@@ -62,7 +63,8 @@ public:
         std::vector<std::uint8_t> bytes;
         for (const std::vector<int>& part : {header(), words_})
             for (const int word : part)
-                for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(static_cast<std::uint8_t>(word >> shift));
         return bytes;
     }
 

@@ -24,7 +24,9 @@ inline int nearestPixel(double coordinate) {
     return static_cast<int>(std::floor(std::clamp(coordinate, -kFarthest, kFarthest) + 0.5));
 }
 
-inline PixelPoint nearestPixel(const Vec3& screen) { return {nearestPixel(screen.x), nearestPixel(screen.y)}; }
+inline PixelPoint nearestPixel(const Vec3& screen) {
+    return {nearestPixel(screen.x), nearestPixel(screen.y)};
+}
 
 // In the functions below a rectangle includes its sides.
 
@@ -52,8 +54,10 @@ inline PixelRect grown(const PixelRect& rect, int margin) {
 
 inline PixelRect rectAt(const PixelPoint& pixel) { return {pixel.x, pixel.y, pixel.x, pixel.y}; }
 
-// The parameters, within 0 to 1, between which a segment runs inside the rectangle's pixels (Liang and Barsky).
-inline std::optional<std::pair<double, double>> clipSegment(const Vec3& a, const Vec3& b, const PixelRect& rect) {
+// The parameters, within 0 to 1, between which a segment runs inside the rectangle's pixels (Liang and
+// Barsky).
+inline std::optional<std::pair<double, double>> clipSegment(const Vec3& a, const Vec3& b,
+                                                            const PixelRect& rect) {
     double enter = 0;
     double leave = 1;
     const auto between = [&](double start, double end, double low, double high) {

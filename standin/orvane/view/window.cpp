@@ -26,7 +26,9 @@ std::optional<PixelRect> invalidArea;
 PixelRect imageRectOf(ObjectHeader* object) {
     Bounds box = boundsOf(object);
     if (object->hasFlag(OBJECT_HANDLES_SHOWN | OBJECT_HANDLE_SELECTED)) {
-        const auto addHandle = [](const Vec3& handle, void* all, int) { extend(*static_cast<Bounds*>(all), handle); };
+        const auto addHandle = [](const Vec3& handle, void* all, int) {
+            extend(*static_cast<Bounds*>(all), handle);
+        };
         hostForEachKeyPoint(object, addHandle, &box, 0);
     }
     return grown(screenRectOf(box), kImageMargin);
@@ -35,10 +37,12 @@ PixelRect imageRectOf(ObjectHeader* object) {
 bool shouldRepaint() { return isWindowWatched() && queryNestingDepth() == 0; }
 
 void drawIfSeen(ObjectHeader* object) {
-    if (isInView(*object) && (!hostGetDrawFlag() || isBeingDrawn(imageRectOf(object)))) hostDrawObject(object);
+    if (isInView(*object) && (!hostGetDrawFlag() || isBeingDrawn(imageRectOf(object))))
+        hostDrawObject(object);
 }
 
-// What the host draws in the window of its own accord starts from a plain pen, whatever is being drawn just then.
+// What the host draws in the window of its own accord starts from a plain pen, whatever is being drawn just
+// then.
 class FreshDrawing {
 public:
     explicit FreshDrawing(int mode) {
@@ -74,7 +78,8 @@ void invalidateRect(const PixelRect& rect) {
 }
 
 void updateWindow() {
-    if (const auto area = std::exchange(invalidArea, std::nullopt); area && overlap(*area, windowView().area()))
+    if (const auto area = std::exchange(invalidArea, std::nullopt);
+        area && overlap(*area, windowView().area()))
         paintWindow(intersection(*area, windowView().area()));
 }
 
@@ -213,6 +218,6 @@ void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int widt
 
     const FreshDrawing drawing(kDrawPaint);
     const DrawFlagsScope plain(kDrawForExport);
-    for (ObjectHeader* object : flags & kDrawSelectionOnly ? selectedObjects() : drawingObjects())
+    for (ObjectHeader* object : flags& kDrawSelectionOnly ? selectedObjects() : drawingObjects())
         drawIfSeen(object);
 }

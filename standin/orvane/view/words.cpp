@@ -63,7 +63,8 @@ void definePickWords() {
         const std::vector<Vec3> handles = handlesOf(object);
         return std::vector<Value>(handles.begin(), handles.end());
     });
-    defineWord("aSelectHandle", [](ObjectHeader* object, int index) { requireInRange(selectHandle(object, index)); });
+    defineWord("aSelectHandle",
+               [](ObjectHeader* object, int index) { requireInRange(selectHandle(object, index)); });
     defineWord("aDrag", [](ObjectHeader* object, Vec3 from, Vec3 to) {
         if (!isInDrawing(object)) fail(ERR_FAILED, "the object is not in the drawing");
         return Value::listOf(dragObject(object, from, to));

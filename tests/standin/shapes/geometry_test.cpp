@@ -12,7 +12,8 @@ Plane planeAt(const Vec3& point, const Vec3& normal) {
 
 TEST(Planes, MeetLinesAndEachOtherUnlessParallel) {
     const Vec3 common{1, 2, 3};
-    const Plane a = planeAt(common, {0, 0, 5}), b = planeAt(common, {1, 1, 0}), c = planeAt(common, {1, -2, 1});
+    const Plane a = planeAt(common, {0, 0, 5}), b = planeAt(common, {1, 1, 0}),
+                c = planeAt(common, {1, -2, 1});
     EXPECT_DOUBLE_EQ(a.offset, -3);
 
     Vec3 point{};
@@ -44,7 +45,8 @@ TEST(Segments, MeasureToTheirNearestPoint) {
         int dimensions;
         Vec3 end, point;
         double parameter, distance;
-    } cases[] = {{2, {4, 0, 9}, {1, 2, 7}, 0.25, 2}, {3, {4, 0, 0}, {7, 0, 4}, 1, 5}, {2, {}, {3, 4, 0}, 0, 5}};
+    } cases[] = {
+        {2, {4, 0, 9}, {1, 2, 7}, 0.25, 2}, {3, {4, 0, 0}, {7, 0, 4}, 1, 5}, {2, {}, {3, 4, 0}, 0, 5}};
     for (const auto& c : cases) {
         double parameter = -1, distance = -1;
         hostGetSegmentDistance(c.dimensions, Vec3{}.data(), c.end.data(), c.point.data(), nullptr, &parameter,
