@@ -10,9 +10,12 @@ struct DocumentRecord {
     double drawingScale; // paper length per drawing length
     std::uint8_t reserved1[4];
     std::int16_t metric; // nonzero when one unit is a millimetre, else it is an inch
+    std::uint8_t reserved2[124];
+    double lineWeights[8]; // the width on paper of each pen weight, in drawing units
 };
 ASSERT_FIELD_OFFSET(DocumentRecord, drawingScale, 106);
 ASSERT_FIELD_OFFSET(DocumentRecord, metric, 118);
+ASSERT_FIELD_OFFSET(DocumentRecord, lineWeights, 244);
 
 // Alternating lengths of dash and gap, in drawing units.
 struct DashPattern {

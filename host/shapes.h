@@ -6,6 +6,7 @@
 //            │                   └─ ellipse            (host/ellipse.h)
 //            ├─ contain                                (the parent of classes whose children are their parts)
 //            ├─ clump, symbmast, instanc2
+//            ├─ hatch, wall, ballon, gdt, label        (host/annotations.h)
 //            └─ fill                                   (host/fill.h)
 //
 // A maker's object is in no drawing and belongs to the caller; null means that it could not be made.

@@ -117,7 +117,13 @@ double lineWidthOf(const ObjectHeader& object) {
 
 using namespace standin;
 
-DocumentRecord* hostGetCurrentDocument() { return settings.isOpen ? &settings.record : nullptr; }
+// The units can change at any time, and the line weights go with them.
+DocumentRecord* hostGetCurrentDocument() {
+    for (int weight = 0; weight <= kHeaviestWeight; ++weight)
+        settings.record.lineWeights[weight] = weight * kWeightStep * unitsPerInch();
+    return settings.isOpen ? &settings.record : nullptr;
+}
+
 DocumentRecord* hostGetActiveDocPtr() { return hostGetCurrentDocument(); }
 DocumentRecord* hostGetDocumentRecord() { return hostGetCurrentDocument(); }
 

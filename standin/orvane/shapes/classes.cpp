@@ -51,6 +51,7 @@ void registerShapeClasses() {
     registerContainerClasses();
     registerSymbolClasses();
     registerFillClass();
+    registerAnnotationClasses();
     followLinkedGeometry();
 }
 

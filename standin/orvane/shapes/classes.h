@@ -11,7 +11,7 @@ namespace standin {
 
 struct ShapeClasses {
     ClassId generic, curve, line, conic, arc, arc3pt, arcctr, circle, ellipse;
-    ClassId contain, clump, symbolMaster, instance, fill;
+    ClassId contain, clump, wall, symbolMaster, instance, fill;
     AttrTable attributes;
 };
 
@@ -28,6 +28,7 @@ void registerEllipseClass();
 void registerContainerClasses();
 void registerSymbolClasses();
 void registerFillClass();
+void registerAnnotationClasses();
 void followLinkedGeometry();
 
 // The classes share one table; each passes on the attributes that are not its own.

@@ -1,5 +1,7 @@
-// The classes "contain", for objects that keep their own children, and "clump", for objects that act as one.
+// The classes "contain", for objects that keep their own children, and "clump" and "wall", for objects that
+// act as one.
 #include "common/streams.h"
+#include "host/annotations.h"
 #include "host/curves.h"
 #include "host/shapes.h"
 #include "standin/orvane/shapes/classes.h"
@@ -19,24 +21,28 @@ int containProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, M
     }
 }
 
-int copyClump(ClumpObject& source, ObjectHeader** slot) {
-    ClumpObject* copy = beginCopy(shapeClasses.clump, source, slot);
+template <class Record>
+int copyClump(ClassId self, Record& source, ObjectHeader** slot) {
+    Record* copy = beginCopy(self, source, slot);
     return copy && setMembers(*copy, copy->firstMember, childrenOf(&source), true) ? 0 : 1;
 }
 
-int streamClump(ClumpObject& clump, ObjectStream* stream, MessageArg slot) {
+template <class Record>
+int streamClump(ClassId self, Record& clump, ObjectStream* stream, MessageArg slot) {
     StreamTotal total;
-    total += sendToParent(shapeClasses.clump, CM_STREAM, &clump, stream, slot);
+    total += sendToParent(self, CM_STREAM, &clump, stream, slot);
     total += streamMembers(clump, clump.firstMember, stream);
     return total.result();
 }
 
-int clumpProc(ClumpObject* clump, int message, MessageArg a, MessageArg b, MessageArg c) {
-    const ClassId self = shapeClasses.clump;
+// A wall differs from a clump only in its record.
+template <class Record, ClassId ShapeClasses::* id>
+int clumpProc(Record* clump, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = shapeClasses.*id;
     switch (message) {
-    case CM_CREATE:        return createRecord(self, a.as<ClumpObject*>()) ? 0 : 1;
-    case CM_COPY:          return copyClump(*clump, a.as<ObjectHeader*>());
-    case CM_STREAM:        return streamClump(*clump, a.as<ObjectStream>(), b);
+    case CM_CREATE:        return createRecord(self, a.as<Record*>()) ? 0 : 1;
+    case CM_COPY:          return copyClump(self, *clump, a.as<ObjectHeader*>());
+    case CM_STREAM:        return streamClump(self, *clump, a.as<ObjectStream>(), b);
     case CM_ENUM_CHILDREN: return visitMembers(clump->firstMember, a, b);
     case CM_TRANSFORM:     return transformMembers(clump->firstMember, *a.as<const Matrix4>());
     case CM_SET_ATTR:
@@ -50,7 +56,10 @@ int clumpProc(ClumpObject* clump, int message, MessageArg a, MessageArg b, Messa
 
 void registerContainerClasses() {
     shapeClasses.contain = registerClass<containProc>("contain", shapeClasses.generic);
-    shapeClasses.clump = registerClass<clumpProc>("clump", shapeClasses.generic);
+    shapeClasses.clump =
+        registerClass<clumpProc<ClumpObject, &ShapeClasses::clump>>("clump", shapeClasses.generic);
+    shapeClasses.wall =
+        registerClass<clumpProc<WallObject, &ShapeClasses::wall>>("wall", shapeClasses.generic);
 }
 
 } // namespace standin
