@@ -1,0 +1,84 @@
+// The state of one export, which every writer works on.
+#pragma once
+
+#include "host/document.h"
+#include "illustrator/export/chains.h"
+#include "illustrator/shared/settings_file.h"
+
+#include <array>
+#include <cstdio>
+#include <set>
+
+namespace kolvex {
+
+struct Options {
+    bool chain = false; // open paths of one pen are joined where they meet
+    bool texts = false;
+    bool annotations = false; // dimensions, balloons, tolerance frames and labels
+};
+
+// Pens are ordered by colour, then weight, then dash.
+struct Pen {
+    std::uint8_t color = 0;
+    std::uint8_t weight = 0; // 0 to 7
+    std::uint8_t dash = 0;
+
+    auto operator<=>(const Pen&) const = default;
+};
+
+// What is in force in the file, and so need not be written again.
+struct WrittenStyle {
+    std::optional<int> strokeColor;
+    std::optional<int> fillColor;
+    std::optional<std::pair<int, int>> weightAndDash;
+};
+
+using CollectedPaths = std::map<Pen, ElementList>;
+using Rgb = std::array<std::uint16_t, 3>;
+
+struct LayerRecord {
+    std::uint8_t index;
+    std::string name; // escaped
+    Rgb color;
+    bool isVisible;
+};
+
+struct ExportContext {
+    ExportContext(Options options, std::FILE* output, ObjectList* objects)
+        : options(options), output(output), objects(objects) {}
+
+    // A failed write shows when the file is closed.
+    void writeBytes(const char* bytes, std::size_t count);
+    void writeText(std::string_view text);
+    // For a line of numbers and operators. Names and texts may be of any length, and go through writeText.
+    [[gnu::format(printf, 2, 3)]] void writeFormatted(const char* format, ...);
+
+    Options options;
+    std::FILE* output;
+    ObjectList* objects;
+
+    const DocumentRecord* document = nullptr;
+    double baseScale = 0; // points per drawing unit
+    double scale = 0;     // the same, times the drawing scale
+
+    Pen pen;
+    WrittenStyle written;
+    bool isCollecting = false; // paths go to `collectedPaths`, not to the file
+    bool isInside = false;     // within a composite object whose pen overrides those of its parts
+    CollectedPaths collectedPaths;
+
+    illustrator::SettingsFile settings;
+    illustrator::FontMap fontMap;
+    std::map<std::string, std::string, std::less<>> variables; // the values of placeholders
+    std::set<std::string> usedFonts;
+    bool isCopyingFontSection = false;
+
+    std::vector<LayerRecord> layers; // in the order in which they are met
+    std::map<int, std::vector<ObjectHeader*>> objectsByLayer;
+    int currentLayer = 0;
+};
+
+// The bytes as they can stand between the parentheses of a PostScript string.
+std::string escapeName(std::string_view text);
+
+} // namespace kolvex
