@@ -1,4 +1,6 @@
-// Arrowheads, in the styles 0 to 10.
+// Arrowheads, in the styles 0 to 10: a filled dart, open barbs, a hollow dart, a filled triangle, a slash, a
+// backslash, a filled and a hollow dot, none, and a filled and a hollow datum triangle. A datum triangle has
+// its base half its size behind the tip.
 //
 // An arrowhead has its point at `tip` and lies towards `tail`, in the plane that holds `side`; with a null
 // side, in the work plane. `length` and `height` size the arrow shapes, along the line and across it,
