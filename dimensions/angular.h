@@ -1,0 +1,50 @@
+// Angular dimensions (class "ameztor"): the angle between two lines.
+#pragma once
+
+#include "dimensions/subclass.h"
+
+#include <array>
+
+namespace dimensions {
+
+constexpr std::int16_t kOuterAngle = 1; // a bit of `angleFlags`: the rest of the full turn is measured
+
+BEGIN_RECORDS
+
+// The handles are stored as an array, so their order is fixed.
+struct AngularMeztorRec : MeztorRec {
+    std::int16_t angleFlags;
+    float offset;    // of the arc, along the lines, beyond their first points
+    float textRatio; // of the text's angle from the first line to the angle between the lines
+    PointHandle textpt;
+    PointHandle pt0, pt1;       // the first point of each line
+    PointHandle endpt0, endpt1; // the second of each
+    PointHandle ctrpt;          // the vertex
+    PointHandle normal;         // zero until the dimension has its lines
+    PointHandle planeXDir;
+    float witoffset, leadoffset; // the gap and the extension of the witness lines
+    std::uint16_t padding1;
+
+    bool isOuter() const { return angleFlags & kOuterAngle; }
+
+    auto points() { return std::array{&textpt, &pt0, &pt1, &endpt0, &endpt1, &ctrpt, &normal, &planeXDir}; }
+    Handles handles() { return {textpt, pt0, pt1, endpt0, endpt1, ctrpt}; }
+};
+ASSERT_RECORD_SIZE(AngularMeztorRec, 184);
+
+END_RECORDS
+
+// Finds the vertex, and puts the second points and the text point on the arc.
+void fitToLines(AngularMeztorRec& dimension);
+// The first fit: the ratio is that of the inner angle, and the text of an outer one goes opposite.
+void fitNewDimension(AngularMeztorRec& dimension);
+// The normal of the plane of two directions; the z axis if they are parallel.
+Vec3 normalOfAngle(const Vec3& first, const Vec3& second);
+// Brings kFacesAway up to date, and tells whether it has changed.
+bool noteViewingSide(AngularMeztorRec& dimension);
+void layOut(AngularMeztorRec& dimension);
+
+void registerAngularClass();
+void registerAngularOperators();
+
+} // namespace dimensions

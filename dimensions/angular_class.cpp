@@ -1,0 +1,130 @@
+// The class procedure of an angular dimension, and its stored form.
+#include "dimensions/angular.h"
+#include "dimensions/geometry.h"
+#include "dimensions/label.h"
+#include "dimensions/storage.h"
+#include "dimensions/witness_attributes.h"
+
+namespace dimensions {
+namespace {
+
+constexpr int kRecordSize = 184;
+constexpr int kSelectableHandles = 5; // all but the vertex
+
+// The version in which each was first stored.
+enum AngularVersion : int { WITH_OFFSET = 1, WITH_X_DIRECTION = 2, WITH_STYLE = 3, WITH_FLAGS = 4 };
+
+// The ids of the points are their places in points(), counted from 1.
+constexpr int kLastPointId = 7;
+constexpr int kOffsetId = 8;
+constexpr AttrTableEntry kAngularAttributes[] = {
+    {1, "textpt", "3W"}, {2, "pt0", "3W"},           {3, "pt1", "3W"},
+    {4, "endpt0", "3W"}, {5, "endpt1", "3W"},        {6, "ctrpt", "3W"},
+    {7, "normal", "3V"}, {kOffsetId, "offset", "R"}, {9, "text", "S"},
+};
+
+AttrTable angularTable = 0;
+
+int createAngular(ObjectHeader* receiver, AngularMeztorRec** slot) {
+    if (!createSubclass(receiver, slot, classIds.ameztor, blockCounters.ameztor)) return -1;
+    hostSetPoint((*slot)->planeXDir, kXAxis);
+    startArcStyle(**slot);
+    return 0;
+}
+
+int streamAngular(AngularMeztorRec& d, ObjectStream* stream, MessageArg slot) {
+    const bool forOlderHost = hostGetSaveFormat() == 1 || hostGetSaveFormat() == 2;
+    ClassPart part(d, classIds.ameztor, stream, slot, forOlderHost ? WITH_STYLE : WITH_FLAGS, WITH_FLAGS);
+    const int version = part.version();
+    part.move("*V", version >= WITH_X_DIRECTION ? 8 : 7, &d.textpt);
+    if (version >= WITH_OFFSET) part.move("f", &d.offset);
+    if (version >= WITH_X_DIRECTION) part.move("f", &d.textRatio);
+    if (version >= WITH_STYLE) {
+        part.move("ff", &d.witoffset, &d.leadoffset);
+        part.moveTextAndArrowStyle();
+    }
+    if (version >= WITH_FLAGS) part.move("s", &d.angleFlags);
+
+    if (part.wasRead() && !hasFinitePoints(d)) part.fail();
+    if (part.wasRead() && version < WITH_X_DIRECTION)
+        d.rottext = static_cast<std::uint8_t>((d.rottext & ~kFacesAway) | (d.normal->z < 0 ? kFacesAway : 0));
+    part.complete(version < WITH_STYLE);
+    return part.result();
+}
+
+void transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
+    transformHandles(dimension.handles(), kAllHandles, matrix);
+    if (const int kind = hostGetTransformKind(matrix); kind == TRANSFORM_TURNS || kind == TRANSFORM_MIRRORS)
+        transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
+    transformLabel(dimension, matrix);
+    layOut(dimension);
+}
+
+void moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
+    transformHandles(dimension.handles(), dimension.selectedHandles, motion);
+    layOut(dimension);
+}
+
+void drawAngular(AngularMeztorRec& dimension) {
+    if (noteViewingSide(dimension)) layOut(dimension);
+    dimDraw(&dimension);
+}
+
+bool getOwnAttribute(AngularMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
+    const auto valueOf = [&](int id) -> std::optional<AttrValue> {
+        if (id >= 1 && id <= kLastPointId) return **dimension.points()[id - 1];
+        return id == kOffsetId ? std::optional<AttrValue>(double{dimension.offset}) : std::nullopt;
+    };
+    return answerGet(angularTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
+}
+
+// Seen from above, the angle runs clockwise from the line that is named first.
+void describe(const AngularMeztorRec& d, MeztorInfoRequest& request) {
+    if (d.normal->z < 0)
+        giveInfo(d, request, MEZTOR_ANGULAR, {*d.textpt, *d.pt0, *d.pt1, *d.endpt0, *d.endpt1});
+    else
+        giveInfo(d, request, MEZTOR_ANGULAR, {*d.textpt, *d.pt1, *d.pt0, *d.endpt1, *d.endpt0});
+}
+
+int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const auto passOn = [&] { return sendToParent(classIds.ameztor, message, dimension, a, b, c); };
+    switch (message) {
+    case CM_CREATE:  return createAngular(dimension, a.as<AngularMeztorRec*>());
+    case CM_DESTROY: freePoints(*dimension); return passOn();
+    case CM_COPY:
+        return copySubclass(*dimension, a.as<AngularMeztorRec*>(), classIds.ameztor, blockCounters.ameztor);
+    case CM_STREAM: return streamAngular(*dimension, a.as<ObjectStream>(), b);
+
+    case CM_DRAW:       drawAngular(*dimension); return 0;
+    case CM_REGENERATE: layOut(*dimension); return 0;
+    case CM_TRANSFORM:  transformAngular(*dimension, *a.as<Matrix4>()); return 0;
+    case CM_UPDATE_LINKED:
+        refreshHandles(dimension->handles());
+        fitToLines(*dimension);
+        return 0;
+
+    case CM_ENUM_HANDLES: return enumerateHandles(dimension->handles(), kAllHandles, a, b, c);
+    case CM_ENUM_SELECTED_HANDLES:
+        return enumerateHandles(dimension->handles(), dimension->selectedHandles, a, b, c);
+    case CM_SELECT_HANDLE:     selectHandle(*dimension, kSelectableHandles, a, b, c); return 0;
+    case CM_MOVE_HANDLES:
+    case CM_TRANSFORM_HANDLES: moveHandles(*dimension, handleMotion(message, a)); return 0;
+
+    case CM_GET_ATTR:
+        return getOwnAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR:
+        return setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_MEZTOR_INFO: describe(*dimension, *a.as<MeztorInfoRequest>()); return 0;
+    default:             return passOn();
+    }
+}
+
+} // namespace
+
+void registerAngularClass() {
+    registerAttributes(angularTable, kAngularAttributes);
+    classIds.ameztor = registerClass<angularProc>("ameztor", classIds.meztor);
+    blockCounters.ameztor.registerAs("ameztor", kRecordSize);
+}
+
+} // namespace dimensions

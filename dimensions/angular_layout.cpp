@@ -1,0 +1,131 @@
+// The geometry and the layout of an angular dimension.
+#include "dimensions/angular.h"
+#include "dimensions/dimension_arc.h"
+#include "dimensions/geometry.h"
+#include "dimensions/value_text.h"
+
+namespace dimensions {
+namespace {
+
+Vec3 firstDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt0 - *dimension.pt0); }
+Vec3 secondDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt1 - *dimension.pt1); }
+
+// True on the line too.
+bool isTextClockwiseOf(const AngularMeztorRec& dimension, const Vec3& direction, const Vec3& normal) {
+    return dot(cross(normal, direction), *dimension.textpt - *dimension.ctrpt) <= 0;
+}
+
+TextPlace textPlaceOf(const AngularMeztorRec& dimension) {
+    if (isTextClockwiseOf(dimension, secondDirection(dimension), -*dimension.normal))
+        return TextPlace::AfterEnd;
+    return isTextClockwiseOf(dimension, firstDirection(dimension), *dimension.normal) ? TextPlace::BeforeStart
+                                                                                      : TextPlace::Between;
+}
+
+void followTextPoint(AngularMeztorRec& dimension) {
+    const Vec3 first = firstDirection(dimension);
+    const double whole = angleBetween(first, secondDirection(dimension));
+    const double ratio = whole == 0 ? 0.5 : angleBetween(*dimension.textpt - *dimension.ctrpt, first) / whole;
+    dimension.textRatio =
+        static_cast<float>(isTextClockwiseOf(dimension, first, *dimension.normal) ? -ratio : ratio);
+}
+
+void placeText(const AngularMeztorRec& dimension) {
+    const Vec3 normal = unit(*dimension.normal);
+    if (textModeOf(dimension) != TEXT_OVER)
+        return placeLabel(dimension, *dimension.textpt, LABEL_CENTRE,
+                          levelAxes(dimension, normal, *dimension.planeXDir));
+    const TextAxes axes = tangentAxes(unit(*dimension.textpt - *dimension.ctrpt),
+                                      dimension.rottext & kFacesAway ? -normal : normal);
+    placeLabel(dimension, *dimension.textpt + axes.y * labelExtent(dimension, kLiftFromArc), LABEL_CENTRE,
+               axes);
+}
+
+DimensionArc dimensionArcOf(const AngularMeztorRec& dimension) {
+    const Vec3 centre = *dimension.ctrpt, first = firstDirection(dimension),
+               second = secondDirection(dimension);
+    const double radius = distance(centre, *dimension.textpt);
+    const auto arcEnd = [&](const Vec3& point, const Vec3& direction) {
+        return meetPlane(point, direction, planeThrough(centre + direction * radius, direction));
+    };
+    return {.centre = centre,
+            .normal = *dimension.normal,
+            .start = arcEnd(*dimension.pt0, first),
+            .end = arcEnd(*dimension.pt1, second),
+            .startDirection = first,
+            .endDirection = second,
+            .textPoint = *dimension.textpt,
+            .textPlace = textPlaceOf(dimension),
+            .box = labelBox(dimension)};
+}
+
+void addWitnessLines(AngularMeztorRec& dimension, const DimensionArc& arc) {
+    const WitnessStyle style(dimension, dimension.witoffset, dimension.leadoffset);
+    const auto add = [&](const Vec3& point, const Vec3& arcEnd, const Vec3& outwards) {
+        return addWitnessLine(dimension, style, point, arcEnd,
+                              arc.radius() > distance(arc.centre, point) ? outwards : -outwards);
+    };
+    const double first = add(*dimension.pt0, arc.start, arc.startDirection);
+    const double second = add(*dimension.pt1, arc.end, arc.endDirection);
+    dimension.offset = static_cast<float>(std::min(first, second));
+}
+
+} // namespace
+
+void fitToLines(AngularMeztorRec& dimension) {
+    const Vec3 point0 = *dimension.pt0, point1 = *dimension.pt1;
+    const Vec3 first = firstDirection(dimension), second = secondDirection(dimension);
+    Vec3 nearest0 = point0, nearest1 = point1;
+    double toVertex0 = 0, toVertex1 = 0;
+    hostNearestLinePoints(point0, first, point1, second, &toVertex0, &toVertex1, &nearest0, &nearest1);
+
+    // The arc lies `offset` beyond the vertex, or beyond the point that is farther out.
+    const double reach = dimension.offset - std::min({toVertex0, toVertex1, 0.0});
+    const Vec3 centre = midpoint(nearest0, nearest1);
+    const Vec3 start = point0 + first * (toVertex0 + reach), end = point1 + second * (toVertex1 + reach);
+    hostSetPoint(dimension.textpt,
+                 settings.isPlatformOne()
+                     ? centre + withLength(*dimension.textpt - centre, distance(start, centre))
+                     : pointOnArc(start, centre, end, *dimension.normal, dimension.textRatio));
+    hostSetPoint(dimension.ctrpt, centre);
+    hostSetPoint(dimension.endpt0, start);
+    hostSetPoint(dimension.endpt1, end);
+}
+
+void fitNewDimension(AngularMeztorRec& dimension) {
+    dimension.textRatio = 0.5;
+    fitToLines(dimension);
+    if (dimension.isOuter()) hostSetPoint(dimension.textpt, *dimension.ctrpt * 2 - *dimension.textpt);
+}
+
+Vec3 normalOfAngle(const Vec3& first, const Vec3& second) {
+    const Vec3 normal = unit(cross(first, second));
+    return normal == Vec3{} ? kZAxis : normal;
+}
+
+bool noteViewingSide(AngularMeztorRec& dimension) {
+    const bool changed =
+        (dot(*dimension.normal, viewDirection()) < 0) != bool(dimension.rottext & kFacesAway);
+    if (changed) dimension.rottext ^= kFacesAway;
+    return changed;
+}
+
+void layOut(AngularMeztorRec& dimension) {
+    resetLabel(dimension);
+    dimDeleteLines(&dimension);
+    const double inner = angleBetween(firstDirection(dimension), secondDirection(dimension));
+    dimension.value = dimension.isOuter() ? 1 - inner : inner;
+    buildValueText(dimension, hostFormatAngleText);
+
+    if (*dimension.normal != Vec3{}) {
+        placeText(dimension);
+        const DimensionArc arc = dimensionArcOf(dimension);
+        addWitnessLines(dimension, arc);
+        (dimension.isOuter() ? addOuterArcs : addInnerArcs)(dimension, arc);
+        addFrameLines(dimension, arc.box);
+        followTextPoint(dimension);
+    }
+    sendToParent(classIds.ameztor, CM_REGENERATE, &dimension);
+}
+
+} // namespace dimensions

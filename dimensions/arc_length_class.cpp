@@ -1,0 +1,149 @@
+// The class procedure of an arc-length dimension, and its stored form.
+#include "dimensions/arc_length.h"
+#include "dimensions/geometry.h"
+#include "dimensions/label.h"
+#include "dimensions/storage.h"
+#include "dimensions/witness_attributes.h"
+#include "host/shapes.h"
+
+namespace dimensions {
+namespace {
+
+constexpr int kRecordSize = 180;
+constexpr int kSelectableHandles = 4;
+constexpr unsigned kEndHandles = 0b0110;
+
+// The version in which each was first stored.
+enum ArcLengthVersion : int { WITH_GEOMETRY = 4, WITH_STYLE = 5 };
+
+// The ids of the points are their places in points(), counted from 1.
+constexpr int kLastPointId = 5;
+constexpr int kOffsetId = 6;
+constexpr AttrTableEntry kArcLengthAttributes[] = {
+    {1, "textpt", "3W"}, {2, "pt0", "3W"},           {3, "pt1", "3W"}, {4, "ctrpt", "3W"},
+    {5, "normal", "3V"}, {kOffsetId, "offset", "R"}, {7, "text", "S"},
+};
+
+AttrTable arcLengthTable = 0;
+
+int createArcLength(ObjectHeader* receiver, ArcLengthMeztorRec** slot) {
+    if (!createSubclass(receiver, slot, classIds.arclenmeztor, blockCounters.arclenmeztor)) return -1;
+    startArcStyle(**slot);
+    return 0;
+}
+
+int streamArcLength(ArcLengthMeztorRec& d, ObjectStream* stream, MessageArg slot) {
+    ClassPart part(d, classIds.arclenmeztor, stream, slot, WITH_STYLE, WITH_STYLE);
+    if (part.version() >= WITH_GEOMETRY)
+        part.move("VVVVVVffsV", &d.textpt, &d.pt0, &d.pt1, &d.ctrpt, &d.normal, &d.planeXDir, &d.textRatio,
+                  &d.offset, &d.arcMode, &d.midpt);
+    if (part.version() >= WITH_STYLE) {
+        part.move("ff", &d.witoffset, &d.leadoffset);
+        part.moveTextAndArrowStyle();
+    }
+    if (part.wasRead() && !hasFinitePoints(d)) part.fail();
+    part.complete(part.version() < WITH_STYLE);
+    return part.result();
+}
+
+// Adds the points where the dimension arc, if it lies in the xy plane, reaches farthest along the axes.
+void addExtremes(const ArcLengthMeztorRec& dimension, Bounds& box) {
+    const Vec3 centre = *dimension.ctrpt;
+    for (const Vec3& axis : {kXAxis, kYAxis, -kXAxis, -kYAxis})
+        if (directedAngle(*dimension.pt0 - centre, axis, *dimension.normal) < sweepOf(dimension))
+            extend(box, centre + axis * distance(centre, *dimension.textpt));
+}
+
+void transformArcLength(ArcLengthMeztorRec& d, const Matrix4& matrix) {
+    transformHandles({d.textpt, d.pt0, d.pt1, d.ctrpt, d.midpt}, kAllHandles, matrix);
+    transformPlane(matrix, *d.normal, *d.planeXDir);
+    transformLabel(d, matrix);
+    layOut(d);
+}
+
+// None when the ends, once moved, make no arc with the middle point.
+std::optional<Vec3> centreAfter(const ArcLengthMeztorRec& dimension, const Matrix4& motion) {
+    Vec3 text{}, start = *dimension.pt0, end = *dimension.pt1, centre{};
+    transformHandles({&text, &start, &end}, dimension.selectedHandles, motion);
+    const Owned<> arc(hostMakeArc3Points(start, *dimension.midpt, end));
+    if (!arc || hostGetArcGeometry(arc.get(), &centre, nullptr, nullptr, nullptr) != 0) return std::nullopt;
+    return centre;
+}
+
+void moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
+    const bool reshapes = dimension.arcMode == ARC_THREE_POINTS && dimension.selectedHandles & kEndHandles;
+    const std::optional<Vec3> centre = reshapes ? centreAfter(dimension, motion) : std::nullopt;
+    if (reshapes && !centre) return alertUnusableArc();
+    transformHandles(dimension.handles(), dimension.selectedHandles, motion);
+    if (centre) hostSetPoint(dimension.ctrpt, *centre);
+    layOut(dimension);
+}
+
+void updateLinked(ArcLengthMeztorRec& dimension) {
+    if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+}
+
+bool getOwnAttribute(ArcLengthMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
+    const auto valueOf = [&](int id) -> std::optional<AttrValue> {
+        if (id >= 1 && id <= kLastPointId) return **dimension.points()[id - 1];
+        return id == kOffsetId ? std::optional<AttrValue>(double{dimension.offset}) : std::nullopt;
+    };
+    return answerGet(arcLengthTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
+}
+
+// Seen from above, the arc runs clockwise from the end that is named first.
+void describe(const ArcLengthMeztorRec& d, MeztorInfoRequest& request) {
+    const bool fromBelow = d.normal->z < 0;
+    giveInfo(d, request, MEZTOR_DIAMETER,
+             {*d.textpt, fromBelow ? *d.pt0 : *d.pt1, fromBelow ? *d.pt1 : *d.pt0, *d.ctrpt});
+}
+
+int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const auto passOn = [&] { return sendToParent(classIds.arclenmeztor, message, dimension, a, b, c); };
+    switch (message) {
+    case CM_CREATE:  return createArcLength(dimension, a.as<ArcLengthMeztorRec*>());
+    case CM_DESTROY: freePoints(*dimension); return passOn();
+    case CM_STREAM:  return streamArcLength(*dimension, a.as<ObjectStream>(), b);
+    case CM_COPY:
+        return copySubclass(*dimension, a.as<ArcLengthMeztorRec*>(), classIds.arclenmeztor,
+                            blockCounters.arclenmeztor);
+
+    case CM_BOUNDS:
+        passOn();
+        addExtremes(*dimension, *a.as<Bounds>());
+        return 0;
+    case CM_REGENERATE:    layOut(*dimension); return 0;
+    case CM_TRANSFORM:     transformArcLength(*dimension, *a.as<Matrix4>()); return 0;
+    case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
+
+    case CM_ENUM_HANDLES:
+        return enumerateHandles({dimension->textpt, dimension->pt0, dimension->pt1}, kAllHandles, a, b, c);
+    case CM_ENUM_SELECTED_HANDLES:
+        return enumerateHandles(dimension->handles(), dimension->selectedHandles, a, b, c);
+    case CM_SELECT_HANDLE:     selectHandle(*dimension, kSelectableHandles, a, b, c); return 0;
+    case CM_MOVE_HANDLES:
+    case CM_TRANSFORM_HANDLES: moveHandles(*dimension, handleMotion(message, a)); return 0;
+
+    case CM_GET_ATTR:
+        return getOwnAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR:
+        return setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_DESCRIBE:    *a.as<const char*>() = "arclength dimension"; return 1;
+    case CM_MEZTOR_INFO: describe(*dimension, *a.as<MeztorInfoRequest>()); return 0;
+    default:             return passOn();
+    }
+}
+
+} // namespace
+
+void alertUnusableArc() {
+    hostPostAlert(0, "wThree Arc Points Must Be Different and Not Colinear!", nullptr);
+}
+
+void registerArcLengthClass() {
+    registerAttributes(arcLengthTable, kArcLengthAttributes);
+    classIds.arclenmeztor = registerClass<arcLengthProc>("arclenmeztor", classIds.meztor);
+    blockCounters.arclenmeztor.registerAs("arclenmeztor", kRecordSize);
+}
+
+} // namespace dimensions

@@ -1,0 +1,132 @@
+// The label of a dimension.
+#include "dimensions/label.h"
+
+#include "common/objects.h"
+#include "dimensions/geometry.h"
+#include "dimensions/line_items.h"
+
+namespace dimensions {
+namespace {
+
+// Sizes this close differ by the rounding of the text's axes. Setting one makes a new style, which is slow.
+constexpr double kSameSize = 1e-12;
+
+// A segment that approaches an edge of the box more slowly runs along it.
+constexpr double kLeastApproach = 1e-30;
+
+bool spanPlane(const TextAxes& axes) { return std::isnormal(lengthSquared(cross(axes.x, axes.y))); }
+
+Vec3 edgeOf(const TextBox& box, std::size_t index) { return box[(index + 1) % box.size()] - box[index]; }
+
+// The plane that holds an edge and a direction.
+Plane wallOf(const TextBox& box, std::size_t index, const Vec3& direction) {
+    Plane wall;
+    hostPlaneThroughPoint(box[index], cross(edgeOf(box, index), direction), wall);
+    return wall;
+}
+
+// As the viewer sees it. Seen edge on, the box would hide its whole plane, so it is then looked at squarely.
+bool covers(const TextBox& box, const Vec3& normal, const Vec3& point) {
+    const Vec3 view = viewDirection();
+    const Vec3 sight = std::abs(dot(view, unit(normal))) > kNegligible ? view : normal;
+    std::size_t wallsPassed = 0;
+    for (std::size_t i = 0; i < box.size(); ++i) wallsPassed += heightAbove(wallOf(box, i, sight), point) > 0;
+    return wallsPassed == 0 || wallsPassed == box.size();
+}
+
+} // namespace
+
+TextAxes TextAxes::operator-() const { return {-x, -y}; }
+
+void setLabel(MeztorRec& dimension, TextObject* text) {
+    release(dimension.textObject);
+    dimension.textObject = retain(text);
+}
+
+double labelSize(const MeztorRec& dimension) {
+    double size = dimension.textSize;
+    if (dimension.textObject) textGetAttr(dimension.textObject, TEXT_ATTR_SIZE, &size, TEXT_ATTR_END);
+    return size;
+}
+
+std::string_view labelChars(const MeztorRec& dimension) {
+    const char* chars = "";
+    int length = 0;
+    if (dimension.textObject)
+        textGetAttr(dimension.textObject, TEXT_ATTR_CHARS, &chars, &length, TEXT_ATTR_END);
+    return {chars, static_cast<std::size_t>(length)};
+}
+
+void readLabelSize(MeztorRec& dimension) { dimension.textSize = static_cast<float>(labelSize(dimension)); }
+
+void resetLabel(MeztorRec& dimension) {
+    const double size = labelSize(dimension);
+    dimension.textSize = static_cast<float>(size);
+    textSetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &kIdentityMatrix, TEXT_ATTR_END);
+    if (std::abs(labelSize(dimension) - size) > kSameSize * size)
+        textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
+}
+
+double transformLabel(MeztorRec& dimension, const Matrix4& matrix) {
+    const double factor = length(columnOf(matrix, 1));
+    for (float* size : {&dimension.textSize, &dimension.arrowprefsize, &dimension.arrowprefwidth,
+                        &dimension.arrowprefptsize, &dimension.arrowprefdtsize})
+        *size = static_cast<float>(*size * factor);
+    ObjectHeader* transformed = nullptr;
+    hostTransformObject(dimension.textObject, matrix, &transformed, kNoFeedback);
+    return factor;
+}
+
+void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes) {
+    textSetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, unsigned{anchor},
+                spanPlane(axes) ? TEXT_ATTR_AXES : TEXT_ATTR_END, &axes, TEXT_ATTR_END);
+}
+
+void turnLabel(const MeztorRec& dimension, const TextAxes& axes) {
+    if (spanPlane(axes)) textSetAttr(dimension.textObject, TEXT_ATTR_AXES, &axes, TEXT_ATTR_END);
+}
+
+void moveLabel(const MeztorRec& dimension, const Vec3& point) {
+    textSetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_END);
+}
+
+TextBox labelBox(const MeztorRec& dimension, double marginX, double marginY) {
+    const double margins[] = {marginX, marginY};
+    TextBox box;
+    textCorners(dimension.textObject, box.data(), margins);
+    return box;
+}
+
+TextBox labelBox(const MeztorRec& dimension) {
+    return labelBox(dimension, dimension.textSize / 2.0, dimension.textSize / 2.0);
+}
+
+double labelExtent(const MeztorRec& dimension, double factor) {
+    const TextBox box = labelBox(dimension, 0, 0);
+    const bool framed = dimension.dimstyle == STYLE_BOXED || dimension.dimstyle == STYLE_UNDERLINED;
+    return std::max(distance(box[0], box[3]), distance(box[1], box[2])) * factor +
+           (framed ? dimension.textSize / 2.0 : 0);
+}
+
+// The walls face outwards. The last one that the segment passes inwards is the one through which it enters.
+Vec3 cutAtBox(const TextBox& box, const Vec3& from, const Vec3& to) {
+    const Vec3 normal = cross(box[2] - box[1], box[0] - box[1]);
+    if (covers(box, normal, from)) return from;
+
+    double entry = -1;
+    for (std::size_t i = 0; i < box.size(); ++i) {
+        const Plane wall = wallOf(box, i, normal);
+        const double approach = dot(wall.normal, to - from);
+        if (approach > -kLeastApproach) continue;
+        if (const double t = -heightAbove(wall, from) / approach; t <= 1) entry = std::max(entry, t);
+    }
+    return entry > 0 ? lerp(from, to, entry) : to;
+}
+
+void addFrameLines(MeztorRec& dimension, const TextBox& box) {
+    if (dimension.dimstyle == STYLE_UNDERLINED) addPlainLine(dimension, box[2], box[3]);
+    if (dimension.dimstyle != STYLE_BOXED) return;
+    for (std::size_t i = 0; i < box.size(); ++i) addPlainLine(dimension, box[i], box[(i + 1) % box.size()]);
+}
+
+} // namespace dimensions

@@ -1,0 +1,65 @@
+// The label of a dimension, its text object: its size, its place, and the box that lines keep out of.
+// Except where it says otherwise, the dimension must have one.
+#pragma once
+
+#include "dimensions/record.h"
+#include "text/text.h"
+
+#include <array>
+
+namespace dimensions {
+
+// The point of the text box that is put on a place.
+enum LabelAnchor : unsigned {
+    LABEL_CENTRE = 0x23,
+    LABEL_LEFT = 0x13,
+    LABEL_RIGHT = 0x33,
+    LABEL_BOTTOM = 0x21,
+    LABEL_TOP = 0x24,
+};
+
+// How far, in heights of its box, the middle of a text stands from a straight line and from an arc.
+constexpr double kLiftFromLine = 0.7;
+constexpr double kLiftFromArc = 0.8;
+
+constexpr int kStyleChanged = 2; // the reason for hostRefreshObject when a text has got another style
+
+using TextBox = std::array<Vec3, 4>; // top left, top right, bottom right, bottom left
+
+struct TextAxes {
+    Vec3 x, y;
+
+    TextAxes operator-() const;
+};
+
+// Takes over a new text object, or null, in place of the present one.
+void setLabel(MeztorRec& dimension, TextObject* text);
+
+// Without a text object these give `textSize` and an empty text. The characters are the text object's.
+double labelSize(const MeztorRec& dimension);
+std::string_view labelChars(const MeztorRec& dimension);
+
+void readLabelSize(MeztorRec& dimension);
+// The same; then the text loses its turn and scale, and keeps its size.
+void resetLabel(MeztorRec& dimension);
+// Transforms the text, and scales the sizes of text and arrowheads. Answers the factor.
+double transformLabel(MeztorRec& dimension, const Matrix4& matrix);
+
+// Axes that span no plane are ignored, as they would flatten the text for good.
+void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes);
+void turnLabel(const MeztorRec& dimension, const TextAxes& axes);
+void moveLabel(const MeztorRec& dimension, const Vec3& point);
+
+TextBox labelBox(const MeztorRec& dimension, double marginX, double marginY);
+// With margins of half the text size.
+TextBox labelBox(const MeztorRec& dimension);
+// That many heights of the text, and room for a frame if it has one.
+double labelExtent(const MeztorRec& dimension, double factor);
+
+// Where the segment enters the box, or `to` if it does not; `from` when that is inside.
+Vec3 cutAtBox(const TextBox& box, const Vec3& from, const Vec3& to);
+
+// The line items of a boxed or underlined value.
+void addFrameLines(MeztorRec& dimension, const TextBox& box);
+
+} // namespace dimensions

@@ -1,0 +1,27 @@
+// The lines and arcs of a dimension. Layouts add them; drawing, box, hit test and explode only walk them.
+#pragma once
+
+#include "common/objects.h"
+#include "dimensions/meztor.h"
+
+namespace dimensions {
+
+void addPlainLine(MeztorRec& dimension, const Vec3& start, const Vec3& end, int value = 0);
+// With or without an arrowhead at its start, which lies in the plane that holds `side`.
+void addLeader(MeztorRec& dimension, bool arrow, const Vec3& start, const Vec3& end, const Vec3& side,
+               int value = 0);
+
+// How far the tip of an arrowhead stands off what it points at: a datum triangle has its base there.
+double tipSetback(const MeztorRec& dimension);
+
+// The size of the arrowheads that the host gives to the dimension's text size.
+struct ArrowSize {
+    double length, height;
+};
+ArrowSize hostArrowSize(const MeztorRec& dimension);
+
+void dimensionBounds(MeztorRec& dimension, Bounds& box);
+int hitDimension(const MeztorRec& dimension, const HitTestRequest& request);
+int explodeDimension(MeztorRec& dimension, ObjectList** result);
+
+} // namespace dimensions

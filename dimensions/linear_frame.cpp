@@ -1,0 +1,165 @@
+// The directions of a linear dimension, and the place of its text among them.
+#include "common/drawing.h"
+#include "dimensions/geometry.h"
+#include "dimensions/linear.h"
+
+namespace dimensions {
+namespace {
+
+// A unit vector whose square is no more than this has collapsed.
+constexpr double kCollapsed = 0.25;
+
+// On the screen, a text axis whose x is within a third of this many pixels of 0 is vertical, and reads
+// upwards.
+constexpr double kVerticalOnScreen = 1e-6;
+
+constexpr double kShortestSpan = 1e-30;
+constexpr float kOutsideRatio = 1.5;
+
+Vec3 obliqueNormal(const LinearMeztorRec& dimension) {
+    if (lengthSquared(dimension.dimvect) >= kCollapsed) return dimension.dimvect;
+    static bool alerted = false;
+    if (!std::exchange(alerted, true)) hostPostAlert(0, "TOblique dimension out of date", nullptr);
+    return kZAxis;
+}
+
+LinearFrame obliqueFrame(const LinearMeztorRec& dimension) {
+    LinearFrame frame{.along = unit(*dimension.pt1 - *dimension.pt0)};
+    for (const Vec3& normal : {obliqueNormal(dimension), kXAxis, kYAxis, kZAxis}) {
+        frame.normal = normal;
+        frame.across = unit(cross(normal, frame.along));
+        if (lengthSquared(frame.across) > kCollapsed) break;
+    }
+    return frame;
+}
+
+LinearFrame frameFrom(const Vec3& along, const Vec3& across) {
+    return {along, across, unit(cross(along, across))};
+}
+
+LinearFrame measuringFrame(const LinearMeztorRec& dimension) {
+    switch (dimension.dimtype) {
+    case LINEAR_VERTICAL:       return frameFrom(-*hostGetAxisVector(1), *hostGetAxisVector(0));
+    case LINEAR_HORIZONTAL:     return frameFrom(*hostGetAxisVector(0), *hostGetAxisVector(1));
+    case LINEAR_POINT_TO_POINT: return obliqueFrame(dimension);
+    case LINEAR_PERPENDICULAR:  {
+        const LinearFrame slanted = frameFrom(*dimension.pt1 - *dimension.pt0, unit(dimension.dimvect));
+        return {cross(slanted.across, slanted.normal), slanted.across, slanted.normal};
+    }
+    default: return frameFrom(*dimension.ordinateAxis, unit(dimension.dimvect));
+    }
+}
+
+// The text runs to the right or upwards, and is not seen from behind.
+TextAxes readable(TextAxes axes, const Vec3& place) {
+    if (!hostGetCurrentView()) return axes;
+    const Vec3 origin = worldToScreen(place), up = worldToScreen(place + axes.y) - origin;
+    Vec3 right = worldToScreen(place + axes.x) - origin;
+    const double rightwards = 3 * right.x;
+    if (rightwards < -kVerticalOnScreen || (right.y > 0 && rightwards < kVerticalOnScreen)) {
+        axes.x = -axes.x;
+        right = -right;
+    }
+    if (cross(up, right).z < 0) axes.y = -axes.y;
+    return axes;
+}
+
+TextAxes textAxes(const LinearMeztorRec& dimension, const LinearFrame& frame) {
+    if (textModeOf(dimension) == TEXT_HORIZONTAL) return {*dimension.workplaneX, *dimension.workplaneY};
+    const bool alongLeader = dimension.dimtype == LINEAR_ORDINATE;
+    return readable(alongLeader ? TextAxes{frame.across, -frame.along} : TextAxes{frame.along, frame.across},
+                    *dimension.pt0);
+}
+
+void turnDirections(std::initializer_list<Vec3*> directions, double turns) {
+    if (turns == 0) return;
+    for (Vec3* direction : directions) *direction = turnOnScreen(*direction, {}, turns);
+}
+
+// The measuring direction, turned so that it leads from the first point to the second.
+Vec3 forwards(const LinearMeztorRec& dimension, const LinearFrame& frame) {
+    return dot(frame.along, *dimension.pt0) <= dot(frame.along, *dimension.pt1) ? frame.along : -frame.along;
+}
+
+void placeTextOverLine(const LinearMeztorRec& dimension) {
+    const bool above = dimension.dimtextpos & TEXT_ABOVE, below = dimension.dimtextpos & TEXT_BELOW;
+    if (!above && !below) return;
+    const LinearFrame frame = frameOf(dimension);
+    const double lift =
+        dimension.textbaseoffset < 0 ? labelExtent(dimension, kLiftFromLine) : dimension.textbaseoffset;
+    const double upwards = dot(frame.across, frame.text.y);
+    const bool againstOffset = (below && upwards > 0) || (above && upwards < 0);
+    placeLabel(dimension, *dimension.textpt + frame.across * (againstOffset ? -lift : lift),
+               above ? LABEL_BOTTOM : LABEL_TOP, frame.text);
+}
+
+} // namespace
+
+LinearFrame frameOf(const LinearMeztorRec& dimension) {
+    LinearFrame frame = measuringFrame(dimension);
+    frame.text = textAxes(dimension, frame);
+    turnDirections({&frame.along, &frame.across, &frame.text.x, &frame.text.y}, dimension.dimlineangle);
+    turnDirections({&frame.text.x, &frame.text.y}, dimension.dimtextangle);
+    return frame;
+}
+
+// Screen y grows downwards, which reverses the sense of the turn.
+Vec3 turnOnScreen(const Vec3& point, const Vec3& centre, double turns) {
+    const Matrix4 turn = rotationMatrix(kZAxis, -turns);
+    if (!hostGetCurrentView()) return centre + transformPoint(turn, point - centre);
+    const Vec3 pivot = worldToScreen(centre);
+    Vec3 turned;
+    hostMapScreenToWorld(pivot + transformPoint(turn, worldToScreen(point) - pivot), turned);
+    return turned;
+}
+
+std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension) {
+    const LinearFrame frame = frameOf(dimension);
+    return {meetLine(*dimension.textpt, frame.along, *dimension.pt0, frame.across),
+            meetLine(*dimension.textpt, frame.along, *dimension.pt1, frame.across)};
+}
+
+void followTextPoint(LinearMeztorRec& dimension) {
+    const LinearFrame frame = frameOf(dimension);
+    const double level = dot(frame.across, *dimension.textpt);
+    const auto [low, high] =
+        std::minmax({dot(frame.across, *dimension.pt0), dot(frame.across, *dimension.pt1)});
+    if (level > high || level < low)
+        dimension.dimoffset = static_cast<float>(level - (level > high ? high : low));
+
+    const Vec3 along = forwards(dimension, frame);
+    const double start = dot(along, *dimension.pt0), end = dot(along, *dimension.pt1),
+                 text = dot(along, *dimension.textpt);
+    dimension.textRatio = static_cast<float>(text < start                  ? text - start
+                                             : text > end                  ? text - end + 1
+                                             : end - start < kShortestSpan ? 0.5
+                                                                           : (text - start) / (end - start));
+}
+
+void rebuildTextPoint(LinearMeztorRec& dimension) {
+    const LinearFrame frame = frameOf(dimension);
+    const Vec3 first = *dimension.pt0, second = *dimension.pt1, along = forwards(dimension, frame);
+    const double ratio = dimension.textRatio;
+    const bool secondIsHigher = dot(frame.across, second) > dot(frame.across, first);
+    const Vec3& reference = secondIsHigher == (dimension.dimoffset >= 0) ? second : first;
+    const Vec3 foot = meetLine(reference, along, ratio >= 1 ? second : first, frame.across);
+    const double advance = ratio >= 1 ? ratio - 1 : ratio >= 0 ? ratio * dot(along, second - first) : ratio;
+    hostSetPoint(dimension.textpt, foot + along * advance + frame.across * dimension.dimoffset);
+    placeText(dimension);
+}
+
+void placeText(const LinearMeztorRec& dimension) {
+    if (textModeOf(dimension) == TEXT_OVER)
+        placeTextOverLine(dimension);
+    else
+        moveLabel(dimension, *dimension.textpt);
+}
+
+bool moveTextOutsideIfShort(LinearMeztorRec& dimension) {
+    if (!(distance(*dimension.pt0, *dimension.pt1) < linearTool.autooutside)) return false;
+    dimension.textRatio = kOutsideRatio;
+    rebuildTextPoint(dimension);
+    return true;
+}
+
+} // namespace dimensions

@@ -1,0 +1,54 @@
+// The handles and the information record of any dimension.
+#include "dimensions/subclass.h"
+
+#include "dimensions/label.h"
+#include "host/drawing.h"
+#include "host/tracking.h"
+
+namespace dimensions {
+
+int enumerateHandles(const Handles& handles, unsigned mask, MessageArg visit, MessageArg context,
+                     MessageArg first) {
+    int index = first.asInt();
+    for (std::size_t i = 0; i < handles.size(); ++i, ++index)
+        if (mask >> i & 1) visit.asProc<HandleProc>()(*handles[i], context.as<void>(), index);
+    return index;
+}
+
+void selectHandle(MeztorRec& dimension, int selectable, MessageArg point, MessageArg mode, MessageArg index) {
+    const unsigned bit = index.asInt() >= 0 && index.asInt() < selectable ? 1u << index.asInt() : 0;
+    const bool selected = mode.asInt() != HANDLE_DESELECT;
+    dimension.selectedHandles = static_cast<std::uint16_t>(selected ? dimension.selectedHandles | bit
+                                                                    : dimension.selectedHandles & ~bit);
+    dimension.setFlag(OBJECT_HANDLE_SELECTED, dimension.selectedHandles != 0);
+    if (const Vec3* place = point.as<Vec3>())
+        hostDrawHandleState(*place, kHandleSelected, selected ? kDrawPaint : kDrawErase);
+}
+
+Matrix4 handleMotion(int message, MessageArg argument) {
+    return message == CM_MOVE_HANDLES ? translationMatrix(*argument.as<Vec3>()) : *argument.as<Matrix4>();
+}
+
+void transformHandles(const Handles& handles, unsigned mask, const Matrix4& matrix) {
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        if (mask >> i & 1) *handles[i] = transformPoint(matrix, *handles[i]);
+}
+
+unsigned refreshHandles(const Handles& handles) {
+    unsigned changed = 0;
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        if (hostRefreshPoint(handles[i])) changed |= 1u << i;
+    return changed;
+}
+
+void giveInfo(const MeztorRec& dimension, MeztorInfoRequest& request, MeztorKind kind,
+              std::initializer_list<Vec3> points) {
+    const std::string_view chars = labelChars(dimension);
+    request.kind = kind;
+    request.text = const_cast<char*>(chars.data());
+    request.length = static_cast<int>(chars.size());
+    std::size_t index = 0;
+    for (const Vec3& point : points) *request.points[index++] = point;
+}
+
+} // namespace dimensions

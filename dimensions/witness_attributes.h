@@ -1,0 +1,37 @@
+// The shared attributes that angular and arc-length dimensions answer from fields of their own.
+#pragma once
+
+#include "dimensions/attributes.h"
+
+namespace dimensions {
+
+// Each is false for a key that is not one of them.
+
+template <class Record>
+bool getWitnessAttribute(const Record& dimension, const ScriptValue& key, ScriptValue& result) {
+    return answerGet(sharedAttributes(), key, result, [&](int id) -> std::optional<AttrValue> {
+        if (id != GAP && id != EXTENSION) return std::nullopt;
+        return double{id == GAP ? dimension.witoffset : dimension.leadoffset};
+    });
+}
+
+template <class Record>
+bool setWitnessAttribute(Record& dimension, const ScriptValue& key, const ScriptValue& value) {
+    AttrValue given;
+    switch (hostLookupAttrForSet(sharedAttributes(), key, value, given)) {
+    case DIMOFFSET: dimension.offset = static_cast<float>(given.real); return true;
+    case GAP:       dimension.witoffset = static_cast<float>(given.real); return true;
+    case EXTENSION: dimension.leadoffset = static_cast<float>(given.real); return true;
+    default:        return false;
+    }
+}
+
+// What a new dimension starts with.
+template <class Record>
+void startArcStyle(Record& dimension) {
+    dimension.offset = 0.75;
+    dimension.textRatio = 0.5;
+    dimension.witoffset = dimension.leadoffset = -1;
+}
+
+} // namespace dimensions
