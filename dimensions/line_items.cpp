@@ -232,14 +232,15 @@ void dimensionBounds(MeztorRec& dimension, Bounds& box) {
 }
 
 int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {
-    std::optional<Hit> best = dimension.textObject ? hitObject(dimension.textObject, request) : std::nullopt;
-    for (const LineItem* item = dimension.lineItems; item; item = item->next)
-        if (const std::optional<Hit> hit = hitItem(*item, request);
-            hit && (!best || hit->distance < best->distance))
-            best = hit;
-    if (!best) return -1;
-    if (request.distance) *request.distance = best->distance * best->distance;
-    if (request.parameter) *request.parameter = best->parameter;
+    Hit best{HUGE_VAL, 0};
+    const auto consider = [&](const std::optional<Hit>& hit) {
+        if (hit && hit->distance < best.distance) best = *hit;
+    };
+    if (dimension.textObject) consider(hitObject(dimension.textObject, request));
+    for (const LineItem* item = dimension.lineItems; item; item = item->next) consider(hitItem(*item, request));
+    if (best.distance == HUGE_VAL) return -1;
+    if (request.distance) *request.distance = best.distance * best.distance;
+    if (request.parameter) *request.parameter = best.parameter;
     return 0;
 }
 
