@@ -237,7 +237,8 @@ int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {
         if (hit && hit->distance < best.distance) best = *hit;
     };
     if (dimension.textObject) consider(hitObject(dimension.textObject, request));
-    for (const LineItem* item = dimension.lineItems; item; item = item->next) consider(hitItem(*item, request));
+    for (const LineItem* item = dimension.lineItems; item; item = item->next)
+        consider(hitItem(*item, request));
     if (best.distance == HUGE_VAL) return -1;
     if (request.distance) *request.distance = best.distance * best.distance;
     if (request.parameter) *request.parameter = best.parameter;
