@@ -1,6 +1,7 @@
 // The graphics layer and the polygon files.
 #include "common/files.h"
 #include "tests/fennick/kernel_test.h"
+#include "tests/support/admesh.h"
 
 #include <cstring>
 #include <random>
@@ -150,18 +151,7 @@ TEST_F(PolygonFiles, AdmeshFindsNothingToRepair) {
     for (const auto& [maker, volume] : solids) {
         for (const FkFileType type : {FK_FILE_TEXT, FK_FILE_BINARY}) {
             written(make(maker), FkPolygonSLAOutput(path.c_str(), type, true, nullptr));
-            std::FILE* pipe = popen(("admesh " + path).c_str(), "r");
-            std::string report(1 << 14, '\0');
-            report.resize(std::fread(report.data(), 1, report.size(), pipe));
-            ASSERT_EQ(pclose(pipe), 0) << report;
-            const auto figure = [&](const char* label) {
-                return std::stod(report.substr(report.find(':', report.find(label)) + 1));
-            };
-            EXPECT_EQ(figure("Number of parts"), 1);
-            for (const char* fault : {"Total disconnected facets", "Degenerate facets", "Facets reversed",
-                                      "Backwards edges", "Normals fixed"})
-                EXPECT_EQ(figure(fault), 0) << fault;
-            EXPECT_NEAR(figure("Volume"), volume, 0.003 * volume);
+            EXPECT_NEAR(volumeByAdmesh(path), volume, 0.003 * volume);
         }
     }
 }

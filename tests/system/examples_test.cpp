@@ -1,4 +1,5 @@
 // The scripts in examples/ keep working.
+#include "tests/support/admesh.h"
 #include "tests/system/program.h"
 
 namespace {
@@ -17,6 +18,21 @@ TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
     const ProgramRun result = run({"script", (kExamples / "autoface.ops").generic_string()});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output, "faces: 16\nopen ends: 0\n");
+}
+
+TEST_F(ExamplesTest, TheWireframeBecomesASolidWithPicturesAndAPrintableFile) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(scratchFile("solid.stl")).parent_path());
+    const ProgramRun result = run({"script", (kExamples / "solid.ops").generic_string()});
+    std::filesystem::current_path(before);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(contentOf(scratchFile("solid-hidden-lines.png")).starts_with("\x89PNG"));
+#ifndef _WIN32
+    const double bored = 4 * 4.5 * 4.5 * 18 + 19 * 19 * 8 + 10 * 10 * 10;
+    const double boss = 16.0 / 3 * (16 * 16 + 16 * 11 + 11 * 11);
+    EXPECT_NEAR(volumeByAdmesh(scratchFile("solid.stl")), 120 * 70 * 18 + std::numbers::pi * (boss - bored),
+                30);
+#endif
 }
 
 TEST_F(ExamplesTest, TheSplinesAreDrawnEditedAndJoined) {

@@ -1,0 +1,88 @@
+// The host's words, which reach the loaded module by its ordinals.
+#include "tests/solidmodel/fixture.h"
+
+namespace models {
+namespace {
+
+class HostCommands : public SolidTest {
+protected:
+    // Without OpenGL the word draws all the same, and then fails for want of a picture.
+    std::vector<Primitive> shade(const std::string& style = "smooth") {
+        const GraphicsRecorder recorder;
+        const bool done(outcomeOf("aAll /" + style + " (" + scratchFile("view.png") + ") aShade"));
+        EXPECT_EQ(done, resultOf("aCanShade") == "true");
+        return recorder.primitives;
+    }
+
+    double lowestZ() {
+        double z = 1e9;
+        for (const Primitive& each : shade())
+            for (const Vec3& point : each.points) z = std::min(z, point.z);
+        return z;
+    }
+};
+
+TEST_F(HostCommands, ACachedBrepLastsUntilItsObjectChanges) {
+    const VolumeObject* volume = volumeOf(unitCube());
+    const std::size_t before = fennick::tessellationCount();
+    EXPECT_EQ(shade().size(), 12u);
+    EXPECT_EQ(shade("edged").size(), 12u + 12 + 12);
+    EXPECT_EQ(fennick::tessellationCount(), before + 1);
+    EXPECT_NE(volume->cachedBrep, nullptr);
+    EXPECT_EQ(static_cast<VolumeObject*>(duplicate(standin::drawingObjects()[0]).get())->cachedBrep, nullptr);
+
+    outputOf("aStore aAll [0 0 5] aTranslate");
+    EXPECT_EQ(lowestZ(), 5);
+    outputOf("aUndo");
+    EXPECT_EQ(lowestZ(), 0);
+    outputOf("aAll aMembers 0 get /colorno " + std::to_string(kRedIndex) + " aSet");
+    EXPECT_EQ(countOf(shade(), Shape::Polygon, kRed), 2);
+    outputOf("/edge 0.5 aSetShading");
+    EXPECT_GT(shade().size(), 12u);
+}
+
+TEST_F(HostCommands, AnInstanceFollowsItsSymbolAndShowsItsOwnColour) {
+    SymbolInstance* instance = instanceOf({unitSheet()}, kIdentityMatrix, translationMatrix({0, 0, 1}));
+    hostAddObjectToDrawing(colored(instance, kBlueIndex), 0);
+    EXPECT_EQ(countOf(shade(), Shape::Polygon, kBlue), 2);
+    transformed({instance->master}, translationMatrix({0, 0, 2}));
+    EXPECT_EQ(lowestZ(), 3);
+
+    const std::size_t blocks = fennick::liveBlockCount();
+    const std::string shadeCopy = "aAll aDuplicate /smooth (" + scratchFile("copy.png") + ") aShade";
+    outcomeOf(shadeCopy);
+    EXPECT_EQ(fennick::liveBlockCount(), blocks) << "a destroyed object takes its B-rep with it";
+}
+
+TEST_F(HostCommands, HiddenCurvesComeAsSolidAndDashedSplines) {
+    EXPECT_EQ(outcomeOf("aAll false aHiddenCurves").status, OP_NOTHING);
+    volumeOf(unitCube());
+    outputOf("/iso aSetView");
+    EXPECT_EQ(resultOf("aAll false aHiddenCurves /h exch def /v exch def "
+                       "v aCount v /linefontno aGet h aCount h /linefontno aGet"),
+              "9 0 3 2");
+
+    // A sheet through the cube cuts a square from it.
+    hostAddObjectToDrawing(surface(plane({-1, -1, 0.5}, {3, 0, 0}, {0, 3, 0})), 0);
+    outputOf("/total { [ 3 1 roll ] aList 0 exch { /length aGet add } forall round cvi } def");
+    EXPECT_EQ(resultOf("aAll false aHiddenCurves total aAll true aHiddenCurves total"), "24 28");
+
+    standin::requestUserBreakAfter(1);
+    EXPECT_EQ(outcomeOf("aAll false aHiddenCurves").status, ERR_USER_BREAK);
+}
+
+TEST_F(HostCommands, ExportsGoByExtensionAndOptions) {
+    volumeOf(unitCube());
+    const auto exported = [&](const std::string& name) {
+        outputOf("(" + scratchFile(name) + ") aExport");
+        return std::string(textOf(readFile(scratchFile(name).c_str()).value()));
+    };
+    EXPECT_EQ(exported("cube.stl").size(), 84u + 12 * 50);
+    EXPECT_THAT(exported("cube.slp"), HasSubstr("color"));
+    outputOf("/aFacetOptions << /text true /scale 3 >> def");
+    EXPECT_THAT(exported("cube.stl"), HasSubstr("vertex 3e+00 3e+00 3e+00"));
+    EXPECT_EQ(outcomeOf("(" + scratchFile("missing/cube.stl") + ") aExport").status, ERR_FAILED);
+}
+
+} // namespace
+} // namespace models
