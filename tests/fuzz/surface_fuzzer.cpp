@@ -1,9 +1,10 @@
-// Stored surface objects, and the boundary curves of those that can be read.
+// Stored surface objects, and the boundary curves and facets of those that can be read.
 #include "common/objects.h"
 #include "common/vec3.h"
 #include "host/skelda.h"
 #include "host/volume.h"
 #include "nurbs/nurbs.h"
+#include "solidmodel/quorlin.h"
 #include "spline/spline.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/session.h"
@@ -23,8 +24,16 @@ bool isSmall(const SkeldaObject& surface) {
     return true;
 }
 
+void writeFacets(ObjectHeader* object) {
+    const Held list(hostMakeObjectList(object));
+    const PolygonFileRequest request{POLYGON_FILE_STL, STL_BINARY, 1e-5, 1, list.get(), "/dev/null"};
+    FKCPolygonOut(&request);
+}
+
 void exercise(ObjectHeader* object) {
+    const Held held(object);
     boundsOf(object);
+    writeFacets(object);
     const SkeldaObject* surface = objectAs<SkeldaObject>(object, "skelda");
     ObjectHeader* chain = nullptr;
     int count = 0;
@@ -45,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObjectHeader* object = nullptr;
     const standin::Failure failure = standin::readStream(
         {data, size}, [&](ObjectStream* stream) { return hostReadObject(stream, &object); });
-    if (!failure && object) exercise(object);
-    dispose(object);
+    if (!failure && object)
+        exercise(object);
+    else
+        dispose(object);
     standin::reset();
     if (standin::liveBlockCount() != blocks) std::abort();
     return 0;

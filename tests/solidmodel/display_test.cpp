@@ -104,9 +104,11 @@ TEST_F(Display, AnOutlineIsBlackOverWhiteAndFollowsTheEye) {
         EXPECT_EQ(countOf(all, Shape::Polygon, kWhite) + countOf(all, Shape::Polyline, kBlack),
                   std::ssize(all));
         EXPECT_NEAR(lineLength(all), 2 * kPi * radius + kPi * 3, 0.03) << "the silhouette and the seam";
-        for (const Primitive& each : all)
-            if (const Vec3 point = each.points[0]; each.shape == Shape::Polyline && std::abs(point.y) > 1e-9)
-                ASSERT_NEAR(dot(point, {0, 0.6, 0.8}), perspective ? 1.8 : 0, 0.02);
+        for (const Primitive& each : all) {
+            const bool onSeam = std::abs(each.points[0].y) < 1e-9;
+            if (each.shape != Shape::Polyline || onSeam) continue;
+            ASSERT_NEAR(dot(each.points[0], {0, 0.6, 0.8}), perspective ? 1.8 : 0, 0.02);
+        }
     }
 }
 
