@@ -1,0 +1,49 @@
+#include "iges/transforms.h"
+
+namespace iges {
+
+std::optional<Matrix4> MatrixReader::igesReadTransform(int pointer) {
+    return cache.get(pointer, [&]() -> std::optional<Matrix4> {
+        try {
+            return readChain(pointer);
+        } catch (const ReadingError&) {
+            hostDebugPrint("[igesIn] Invalid Transform Matrix\n");
+            return std::nullopt;
+        }
+    });
+}
+
+Matrix4 MatrixReader::readChain(int pointer) {
+    constexpr int kLongestChain = 10;
+    constexpr int kElementsInFile = 12; // the first three rows
+    Matrix4 product = kIdentityMatrix;
+    for (int links = 0; pointer > 0; ++links) {
+        require(links < kLongestChain);
+        Entity link = file.read(pointer, ENTITY_MATRIX);
+        Matrix4 matrix = kIdentityMatrix;
+        for (int i = 0; i < kElementsInFile; ++i) matrix[i] = link.parameters.real();
+        product = concatenate(product, matrix);
+        pointer = link.matrix;
+    }
+    return product;
+}
+
+Matrix4 igesRectifyAxes(const Matrix4& matrix) {
+    const Vec3 x = columnOf(matrix, 0);
+    const Vec3 normal = cross(unit(x), columnOf(matrix, 1));
+    const Vec3 y = cross(normal, unit(x));
+    const Vec3 z = dot(normal, columnOf(matrix, 2)) < 0 ? -normal : normal;
+    return frameMatrix(x, withLength(y, length(x)), withLength(z, length(x)), columnOf(matrix, 3));
+}
+
+bool TransformStack::pushTForm(const Placement& placement) {
+    if (depth == entries.size()) {
+        hostDebugPrint("[igesIn:pushTForm] Transform Stack Full\n");
+        alert("wTransform Stack Full");
+        return false;
+    }
+    entries[depth++] = placement;
+    return true;
+}
+
+} // namespace iges
