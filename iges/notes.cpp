@@ -24,13 +24,13 @@ void squeezeToBox(TextObject* text, double boxWidth) {
     txDxfText(text, squeezeLine);
 }
 
-Owned<TextObject> newText(const NoteString& string, double size) {
+Owned<TextObject> newText(const NoteString& string) {
     const std::string_view font = hostIsDoubleByteText() ? "KANJI-PLOT" : "plotter";
     // clang-format off
     return Owned<TextObject>(textMake(TEXT_ATTR_CHARS, string.text.data(), static_cast<int>(string.text.size()),
                                       TEXT_ATTR_FONT, font.data(), static_cast<int>(font.size()),
                                       TEXT_ATTR_ANCHOR_POINT, &string.start,
-                                      TEXT_ATTR_SIZE, size,
+                                      TEXT_ATTR_SIZE, string.height,
                                       TEXT_ATTR_ANCHOR_CODE, unsigned{ANCHOR_BASELINE | ANCHOR_LEFT},
                                       TEXT_ATTR_FRAME, 1,
                                       TEXT_ATTR_UNBOXED, 1,
@@ -45,13 +45,6 @@ void setStyle(TextObject* text, double slant) {
     for (const char* indent : {"leftIndent", "rightIndent", "firstLineIndent"})
         hostSetParaStyleAttr(text, *OwnedValue::name(indent), *zero);
     hostSetCharStyleAttr(text, *OwnedValue::name("slant"), *OwnedValue(slant));
-}
-
-// A note's size is meant on the sheet, so it is made smaller by as much as its view will enlarge it. In a
-// subfigure it is part of the figure, and scales with it.
-double enlargementOf(const Import& import) {
-    const DrawingView* const view = import.destination.viewState.soleView;
-    return view && import.nestingOf(ENTITY_SUBFIGURE_DEFINITION) == 0 ? std::abs(view->scale) : 1;
 }
 
 Matrix4 turnAbout(const Vec3& point, double radians) {
@@ -79,10 +72,9 @@ std::vector<NoteString> readNoteStrings(Parameters& fields) {
 }
 
 bool igesMakeText(Import& import, const NoteString& string, TextFit fit, const Appearance& appearance) {
-    const double enlargement = enlargementOf(import);
-    Owned<TextObject> text = newText(string, string.height / enlargement);
+    Owned<TextObject> text = newText(string);
     if (!text) return false;
-    if (fit == TextFit::SqueezeToBox) squeezeToBox(text.get(), string.width / enlargement);
+    if (fit == TextFit::SqueezeToBox) squeezeToBox(text.get(), string.width);
     setStyle(text.get(), string.slant);
     addText(import, std::move(text), turnAbout(string.start, string.rotation), appearance);
     return true;
@@ -90,7 +82,8 @@ bool igesMakeText(Import& import, const NoteString& string, TextFit fit, const A
 
 int igesNote(Import& import, Entity& entity) {
     for (const NoteString& string : readNoteStrings(entity.parameters))
-        if (!igesMakeText(import, string, TextFit::SqueezeToBox, entity.appearance)) return RESULT_READING_ERROR;
+        if (!igesMakeText(import, string, TextFit::SqueezeToBox, entity.appearance))
+            return RESULT_READING_ERROR;
     return RESULT_DONE;
 }
 

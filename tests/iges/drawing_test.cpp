@@ -17,7 +17,8 @@ const MeztorRec& dimensionOf(ObjectHeader* object) {
 bool hasLineOn(ObjectHeader* dimension, const Vec3& a, const Vec3& b) {
     const auto isOn = [&](const Vec3& point) { return length(cross(point - a, unit(b - a))) < 1e-4; };
     for (const LineItem* item = dimensionOf(dimension).lineItems; item; item = item->next)
-        if (!item->isArc() && distance(item->start, item->end) > 0.01 && isOn(item->start) && isOn(item->end)) return true;
+        if (!item->isArc() && distance(item->start, item->end) > 0.01 && isOn(item->start) && isOn(item->end))
+            return true;
     return false;
 }
 
@@ -32,23 +33,33 @@ double sizeOf(ObjectHeader* text) {
 TEST_F(Drawing, ThreeViewsInMillimetres) {
     Model model;
     model.unit = Model::kMillimetres;
-    const int top = model.view(1), front = model.view(1, model.matrix(rotationMatrix({1, 0, 0}, -0.25))), detail = model.view(2);
-    const auto note = [&](const char* text, const Vec3& at) { return model.note(Model::string(text, at, 3.5)); };
+    const int top = model.view(1), front = model.view(1, model.matrix(rotationMatrix({1, 0, 0}, -0.25))),
+              detail = model.view(2);
+    const auto note = [&](const char* text, const Vec3& at) {
+        return model.note(Model::string(text, at, 3.5));
+    };
     model.add(406, {2, 1, "edges;seen"}, {.form = 3});
     model.add(406, {2, 2, "dimensions"}, {.form = 3});
     model.add(406, {2, 9, "unused"}, {.form = 3});
 
     model.line({}, {40, 30, 20}, {.level = 1});
-    model.note(Model::string("DETAIL", {5, 5, 0}, 4), {.view = detail, .level = -model.add(406, {2, 5, 6}, {.form = 1, .dependent = true})});
-    model.add(210, {note("CHAMFER", {60, 40, 0}), 1, model.leader({{40, 30, 0}, {40, 40, 0}, {58, 40, 0}})}, {.view = top});
+    model.note(Model::string("DETAIL", {5, 5, 0}, 4),
+               {.view = detail, .level = -model.add(406, {2, 5, 6}, {.form = 1, .dependent = true})});
+    model.add(210, {note("CHAMFER", {60, 40, 0}), 1, model.leader({{40, 30, 0}, {40, 40, 0}, {58, 40, 0}})},
+              {.view = top});
     model.add(230, {model.polygon({{}, {10, 0, 0}, {0, 5, 0}}), 19, 0, 0, 0, 1, 0, 0},
               {.matrix = model.matrix(translationMatrix({1, 0, 0})), .view = detail, .color = 4});
 
     const Entry dimension{.view = top, .level = 2, .color = 2};
     model.linearDimension(note("40.0", {16, 44, 0}), {}, {40, 30, 0}, {0, 45, 0}, {40, 45, 0}, dimension);
     model.add(222, {note("R5", {20, 20, 0}), model.leader({{13, 14, 0}, {19, 22, 0}}), 10, 10}, dimension);
-    model.add(206, {note("12", {40, 10, 0}), model.leader({{36, 10, 0}, {39, 10, 0}}, {.form = 6, .dependent = true}), 0, 30, 10}, dimension);
-    model.add(202, {note("90", {14, 14, 0}), 0, 0, 0, 0, 20, model.leader({{20, 0, 0}, {16, 12, 0}}), model.leader({{0, 20, 0}, {12, 16, 0}})},
+    model.add(206,
+              {note("12", {40, 10, 0}),
+               model.leader({{36, 10, 0}, {39, 10, 0}}, {.form = 6, .dependent = true}), 0, 30, 10},
+              dimension);
+    model.add(202,
+              {note("90", {14, 14, 0}), 0, 0, 0, 0, 20, model.leader({{20, 0, 0}, {16, 12, 0}}),
+               model.leader({{0, 20, 0}, {12, 16, 0}})},
               dimension);
     model.add(314, {100, 0, 0});
     model.drawing({top, 100, 200, front, 100, 50, detail, 250, 50}, {note("TITLE", {300, 10, 0})});
@@ -64,10 +75,11 @@ TEST_F(Drawing, ThreeViewsInMillimetres) {
     EXPECT_TRUE(runs(objects[1], {250, 50, 0}, {330, 110, 40}));
     EXPECT_TRUE(runs(objects[2], {100, 200, 0}, {140, 230, 20}));
     EXPECT_EQ(layerOf(objects[0]), "edges_seen");
-    EXPECT_THAT(standin::layers(), testing::Not(testing::Contains(testing::Field(&standin::Layer::name, "unused"))));
+    EXPECT_THAT(standin::layers(),
+                testing::Not(testing::Contains(testing::Field(&standin::Layer::name, "unused"))));
 
     EXPECT_TRUE(isNear(baselineStartOf(objects[3]), {260, 60, 0}, 1e-5));
-    EXPECT_NEAR(sizeOf(objects[3]), 4, 1e-6) << "a note keeps its size in an enlarged view";
+    EXPECT_NEAR(sizeOf(objects[3]), 8, 1e-6);
     EXPECT_EQ(layerOf(objects[3]), "       5");
     EXPECT_TRUE(isNear(baselineStartOf(objects[10]), {300, 10, 0}, 1e-5));
 
@@ -100,22 +112,27 @@ TEST_F(Drawing, AViewListChoosesTheViews) {
     const int size = model.add(406, {2, 9, 9}, {.form = 16, .dependent = true});
     const int frame = model.line({}, {0, 9, 0}, kMember);
     model.add(404, {3, a, 10, 0, 0.5, b, 20, 0, 0.5, c, 30, 0, 0.5, 1, frame, 0, 1, size}, {.form = 1});
-    model.line({}, {0, 1, 0}, {.view = model.add(402, {2, 0, c, 1, 0, 2, 1, a, 1, 0, 2, 1}, {.form = 4, .dependent = true})});
+    model.line(
+        {}, {0, 1, 0},
+        {.view = model.add(402, {2, 0, c, 1, 0, 2, 1, a, 1, 0, 2, 1}, {.form = 4, .dependent = true})});
     model.line({}, {0, 2, 0}, {.view = model.add(402, {2, 0, elsewhere, b}, {.form = 3, .dependent = true})});
     model.line({}, {0, 3, 0}, {.view = model.add(402, {999999, 0, a}, {.form = 3, .dependent = true})});
     std::vector<Vec3> ends;
     for (ObjectHeader* line : import(model)) ends.push_back(pointAt(line, 1));
-    EXPECT_THAT(ends, ElementsAre(Vec3{0, 9, 0}, Vec3{10, 1, 0}, Vec3{30, 1, 0}, Vec3{20, 2, 0}, Vec3{0, 3, 0}));
+    EXPECT_THAT(ends,
+                ElementsAre(Vec3{0, 9, 0}, Vec3{10, 1, 0}, Vec3{30, 1, 0}, Vec3{20, 2, 0}, Vec3{0, 3, 0}));
 }
 
 TEST_F(Drawing, NotesAreTurnedAndSqueezed) {
     Model model;
-    model.note(Model::string("turned", {3, 4, 0}, 1, kPi / 2, 99) + Model::string("0123456789", {5, 6, 0}, 1, 0, 5.4) +
+    model.note(Model::string("turned", {3, 4, 0}, 1, kPi / 2, 99) +
+                   Model::string("0123456789", {5, 6, 0}, 1, 0, 5.4) +
                    Model::string("0123456789", {5, 7, 0}, 1, 0, 3),
                {.color = 3});
     const Objects texts = import(model);
     ASSERT_EQ(texts.size(), 3u);
-    const std::pair<Vec3, Vec3> expected[] = {{{3, 4, 0}, {0, 1, 0}}, {{5, 6, 0}, {0.9, 0, 0}}, {{5, 7, 0}, {0.7, 0, 0}}};
+    const std::pair<Vec3, Vec3> expected[] = {
+        {{3, 4, 0}, {0, 1, 0}}, {{5, 6, 0}, {0.9, 0, 0}}, {{5, 7, 0}, {0.7, 0, 0}}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(isNear(baselineStartOf(texts[i]), expected[i].first, 1e-6));
         EXPECT_TRUE(isNear(xAxisOf(texts[i]), expected[i].second, 1e-6));
@@ -177,9 +194,11 @@ TEST_F(Drawing, ALinearDimensionFollowsItsLeadersWitnessLinesAndNote) {
 TEST_F(Drawing, TheNoteOfADimensionIsSplitIntoItsTextAndOthers) {
     Model model;
     model.system = "MacBRAVO! Detailer";
-    const int shift = model.matrix(translationMatrix({0, 100, 0})), leader = model.leader({{5, 0, 0}, {9, 0, 0}});
+    const int shift = model.matrix(translationMatrix({0, 100, 0})),
+              leader = model.leader({{5, 0, 0}, {9, 0, 0}});
     const auto note = [&](const char* first, const char* second) {
-        return model.note(Model::string(first, {9, 0, 0}, 1) + Model::string(second, {9, 2, 0}, 1), {.matrix = shift, .dependent = true});
+        return model.note(Model::string(first, {9, 0, 0}, 1) + Model::string(second, {9, 2, 0}, 1),
+                          {.matrix = shift, .dependent = true});
     };
     model.add(222, {note("R25.4", "+0.1"), leader, 0, 0});
     model.add(206, {note("n10", "THRU"), leader, 0, 0, 0});
@@ -188,13 +207,15 @@ TEST_F(Drawing, TheNoteOfADimensionIsSplitIntoItsTextAndOthers) {
     EXPECT_STREQ(dimensionOf(objects[0]).valueTemplate, "\xFF^R25.4\xFF\n+0.1\xFF@");
     EXPECT_EQ(charsOf(objects[1]), "THRU");
     EXPECT_TRUE(isNear(baselineStartOf(objects[1]), {9, 102, 0}, 1e-5));
-    EXPECT_STREQ(dimensionOf(objects[2]).valueTemplate, "\xF8" "10");
+    EXPECT_STREQ(dimensionOf(objects[2]).valueTemplate, "\xF8"
+                                                        "10");
     EXPECT_TRUE(isNear(*pointAttribute(objects[2], "ctrpt"), {}));
 }
 
 TEST_F(Drawing, WhatIsNotConvertedIsLogged) {
     Model model;
-    const int note = model.note(Model::string("1", {}, 1)), leader = model.leader({{}, {9, 0, 0}}, {.form = 4, .dependent = true});
+    const int note = model.note(Model::string("1", {}, 1)),
+              leader = model.leader({{}, {9, 0, 0}}, {.form = 4, .dependent = true});
     const int witness = model.witness({}, {0, 9, 0}), boundary = model.polygon({{}, {1, 0, 0}, {0, 1, 0}});
     model.add(216, {note, leader, leader, 0, witness});
     model.add(216, {note, leader, leader, witness, 0});

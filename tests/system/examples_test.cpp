@@ -14,6 +14,14 @@ TEST_F(ExamplesTest, TheBoxComesBackFromItsFile) {
     EXPECT_EQ(result.output, "[[1 1 0] [1 5 0] [-1 1 0] [-1 5 0]]\n");
 }
 
+TEST_F(ExamplesTest, TheBracketIsImportedWithItsDimensionsAndNotes) {
+    const ProgramRun result = run({"info", (kExamples / "bracket.igs").generic_string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    for (const char* count : {"lmeztor 8\n", "textEd 17\n", "clump 4\n"})
+        EXPECT_NE(result.output.find(count), std::string::npos) << result.output;
+}
+
 TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
     const ProgramRun result = run({"script", (kExamples / "autoface.ops").generic_string()});
     EXPECT_EQ(result.status, 0) << result.errors;
