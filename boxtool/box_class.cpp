@@ -20,9 +20,9 @@ constexpr double kRelativeSquareTolerance = 1e-14;
 // A range between parameters this close is the whole way round.
 constexpr double kClosedRangeTolerance = 1e-10;
 
-// Side lines that are made while a box is streamed get the centre-line pattern in place of the phantom one.
-constexpr int kCentreLineDashes = 3;
-constexpr int kPhantomDashes = 4;
+// Side lines that are made while a box is streamed get wide dots in place of the centre line.
+constexpr int kWideDotDashes = 3;
+constexpr int kCentreLineDashes = 4;
 
 ClassId boxClassId = 0;
 
@@ -70,7 +70,7 @@ int splitRange(Box& box, double t0, double t1, Box** slot) {
 
 bool buildStreamedSides(Box& box) {
     const ScopedValue keepPen(box.pen, box.pen);
-    if (box.dashPattern() == kPhantomDashes) box.setDashPattern(kCentreLineDashes);
+    if (box.dashPattern() == kCentreLineDashes) box.setDashPattern(kWideDotDashes);
     return buildSides(box);
 }
 

@@ -173,9 +173,13 @@ private:
 };
 
 std::unique_ptr<Font> loadFont(const std::string& name, std::uint32_t face) {
-    if (name != "Plotter" && name != "Drafting")
+    const auto is = [&](std::string_view builtIn) {
+        const auto folded = [](char c) { return c | 0x20; };
+        return std::ranges::equal(name, builtIn, {}, folded, folded);
+    };
+    if (!is("Plotter") && !is("Drafting"))
         if (std::unique_ptr<Font> font = loadSystemFont(name, face)) return font;
-    return std::make_unique<StrokeFont>(name == "Plotter" || name.starts_with("Courier"));
+    return std::make_unique<StrokeFont>(is("Plotter") || name.starts_with("Courier"));
 }
 
 // Files can name any number of fonts, and each of the system's holds handles.

@@ -49,11 +49,12 @@ const Layer* layerAt(int index) {
     return exists ? &settings.layers[static_cast<std::size_t>(index)] : nullptr;
 }
 
-// The palette: 16 named colours, a 6 × 6 × 6 colour cube, and 24 greys.
+// The palette: 16 named colours, a 6 × 6 × 6 colour cube, and 24 greys. The IGES import relies on the
+// order of the first seven, and on the dash indexes 1, 4, 5 and 7.
 
 constexpr std::array<std::uint32_t, 16> kNamedColors{
-    0x000000, 0xff0000, 0x00ff00, 0x0000ff, 0x00ffff, 0xff00ff, 0xffff00, 0xffffff,
-    0x808080, 0x800000, 0x008000, 0x000080, 0x008080, 0x800080, 0x808000, 0xc0c0c0,
+    0x000000, 0xff0000, 0xffff00, 0x00ff00, 0x00ffff, 0x0000ff, 0xff00ff, 0xffffff,
+    0x808080, 0x800000, 0x808000, 0x008000, 0x008080, 0x000080, 0x800080, 0xc0c0c0,
 };
 
 std::array<unsigned, 3> paletteEntry(unsigned index) {
@@ -85,12 +86,12 @@ struct Dashes {
 constexpr std::array<Dashes, 10> kDashes{{
     {2, {0.01f, 0.03f}},                              // dotted
     {2, {0.125f, 0.0625f}},                           // dashed
+    {2, {0.02f, 0.0625f}},                            // wide dots
     {4, {0.25f, 0.0625f, 0.0625f, 0.0625f}},          // centre line
+    {2, {0.0625f, 0.03125f}},                         // short dashes
+    {6, {0.125f, 0.05f, 0.01f, 0.05f, 0.01f, 0.05f}}, // dash-dot-dot
     {6, {0.5f, 0.05f, 0.1f, 0.05f, 0.1f, 0.05f}},     // phantom
     {4, {0.125f, 0.05f, 0.01f, 0.05f}},               // dash-dot
-    {6, {0.125f, 0.05f, 0.01f, 0.05f, 0.01f, 0.05f}}, // dash-dot-dot
-    {2, {0.02f, 0.0625f}},                            // wide dots
-    {2, {0.0625f, 0.03125f}},                         // short dashes
     {2, {0.125f, 0.125f}},                            // even dashes
     {2, {0.25f, 0.125f}},                             // long dashes
 }};

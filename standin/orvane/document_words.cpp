@@ -131,8 +131,8 @@ std::vector<Value> layerNames() {
 }
 
 // By dash index.
-constexpr const char* kLineFonts[] = {"Solid",      "Dotted",   "Dashed",    "Center",   "Phantom", "Dashdot",
-                                      "Dashdotdot", "Widedots", "Shortdash", "Evendash", "Longdash"};
+constexpr const char* kLineFonts[] = {"Solid",      "Dotted",  "Dashed",  "Widedots", "Center",  "Shortdash",
+                                      "Dashdotdot", "Phantom", "Dashdot", "Evendash", "Longdash"};
 
 // The name is in the user's language; null when no line font has it.
 Value lineFontNumber(const std::string& name) {

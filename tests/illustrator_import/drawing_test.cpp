@@ -155,7 +155,7 @@ TEST_F(Drawing, WidthsDashesAndHatchingAreInDrawingUnits) {
     EXPECT_EQ(static_cast<FillObject*>(objectsOf(pdfPage("0 0 m 72 144 l f")).at(0))->hatchSpacing, 2.0 / 64);
     // The host's pattern 2 is 9 and 4.5 points, but those below 4 are not searched.
     const std::pair<std::string, int> dashes[] = {{"[18 9] 0 d", 10},   {"[9 4.5] 0 d", 9},
-                                                  {"[9 4 1 4] 1 d", 5}, {"[18 9] 0 d 1 0 d", 10},
+                                                  {"[9 4 1 4] 1 d", 8}, {"[18 9] 0 d 1 0 d", 10},
                                                   {"[9] 0 d", 0},       {"[18 9] 0 d [] 0 d", 0}};
     for (const auto& [dash, pattern] : dashes)
         for (ObjectHeader* line : objectsOf(illustratorFile(dash + " " + kCorner + "S")))

@@ -62,7 +62,7 @@ TEST_F(Attributes, ScriptsGetAndSetThem) {
     outputOf(
         "t [/colorno 200 /linefontno (Dashdot) aLnFontNameToNumber /lineweight 0.5 /layer (top)] aApply");
     EXPECT_EQ(resultOf("t aProperties"),
-              "<< /origin [1 2 3] /area 4 /layer (top) /colorno 200 /linefontno 5 /lineweight 0.5 >>");
+              "<< /origin [1 2 3] /area 4 /layer (top) /colorno 200 /linefontno 8 /lineweight 0.5 >>");
 }
 
 TEST_F(Attributes, ARefusalNamesTheKey) {
