@@ -30,7 +30,8 @@ void timeImport(benchmark::State& state, const std::string& path) {
 
 void timeImport(benchmark::State& state, const Model& model) {
     const std::string path = hostGetTempFilePath("timed.igs");
-    if (!writeFile(path.c_str(), bytesOf(model.text()))) return state.SkipWithError("the file cannot be written");
+    if (!writeFile(path.c_str(), bytesOf(model.text())))
+        return state.SkipWithError("the file cannot be written");
     timeImport(state, path);
 }
 

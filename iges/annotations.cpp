@@ -66,7 +66,8 @@ int igesSymbol(Import& import, Entity& entity) {
     std::vector<int> members =
         readSymbolList(fields, kMaxListLength - 1, "[igesin] symbolGen Error: N=%d is out-of-bounds.\n");
     members.insert(members.begin(), note);
-    const std::vector<int> leaders = readSymbolList(fields, kMaxListLength, "[igesin] symbolGen Error Lptr:%d\n");
+    const std::vector<int> leaders =
+        readSymbolList(fields, kMaxListLength, "[igesin] symbolGen Error Lptr:%d\n");
 
     GroupList parts;
     for (const int pointer : members) {

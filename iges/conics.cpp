@@ -61,13 +61,16 @@ std::optional<Ellipse> uprightEllipse(const Conic& k) {
 void igesMakeEllipse(Import& import, const Conic& given, const Appearance& appearance) {
     const Conic k = given.dividedBy(maxNorm({given.a, given.b, given.c}));
     if (std::abs(k.a) < kVanishing || std::abs(k.c) < kVanishing) return;
-    const std::optional<Ellipse> found = maxNorm({k.b, k.d, k.e}) > kSlightTerm ? turnedEllipse(k) : uprightEllipse(k);
+    const std::optional<Ellipse> found =
+        maxNorm({k.b, k.d, k.e}) > kSlightTerm ? turnedEllipse(k) : uprightEllipse(k);
     if (!found || std::min(found->uRadius, found->vRadius) < kVanishing) return;
 
     const auto& [centre, u, v, uRadius, vRadius] = *found;
     const double from = found->angleOf(k.start), to = found->angleOf(k.end);
-    ksetup(import, ellipseMake(kEllipseByAxes, centre, u * uRadius, v * vRadius, from, to > from ? to : to + kFullSweep),
-           appearance);
+    ksetup(
+        import,
+        ellipseMake(kEllipseByAxes, centre, u * uRadius, v * vRadius, from, to > from ? to : to + kFullSweep),
+        appearance);
 }
 
 // Parabolas and hyperbolas. Each function answers no points unless the conic is symmetric about the x axis.
@@ -77,14 +80,16 @@ using Chords = std::vector<Vec3>;
 template <class PointAt>
 Chords sample(const Conic& k, double from, double to, PointAt pointAt) {
     Chords points{k.start};
-    for (int i = 1; i < kChordCount; ++i) points.push_back(pointAt(std::lerp(from, to, double(i) / kChordCount)));
+    for (int i = 1; i < kChordCount; ++i)
+        points.push_back(pointAt(std::lerp(from, to, double(i) / kChordCount)));
     points.push_back(k.end);
     return points;
 }
 
 Chords parabolaAlongX(const Conic& k) {
     if (!isAbsent(k.a) || !isAbsent(k.b) || !isAbsent(k.e) || isAbsent(k.d)) return {};
-    return sample(k, k.start.y, k.end.y, [&](double y) { return Vec3{-(k.c * y * y + k.f) / k.d, y, k.start.z}; });
+    return sample(k, k.start.y, k.end.y,
+                  [&](double y) { return Vec3{-(k.c * y * y + k.f) / k.d, y, k.start.z}; });
 }
 
 // The branch is (a / cos t, b tan t), or its mirror image.
@@ -101,7 +106,8 @@ Chords hyperbolaAlongX(const Conic& k) {
     });
 }
 
-void makeChords(Import& import, const Conic& conic, Chords (*alongX)(const Conic&), const Appearance& appearance) {
+void makeChords(Import& import, const Conic& conic, Chords (*alongX)(const Conic&),
+                const Appearance& appearance) {
     Chords points = alongX(conic);
     if (points.empty()) {
         points = alongX(swapXY(conic));

@@ -1,7 +1,7 @@
 // The converters, one for each entity type, and the dispatchers that choose among them.
 //
-// A converter reads the entity's parameters and hands what it makes to ksetup. It answers a Result, or throws a
-// ReadingError.
+// A converter reads the entity's parameters and hands what it makes to ksetup. It answers a Result, or throws
+// a ReadingError.
 #pragma once
 
 #include "iges/object_setup.h"

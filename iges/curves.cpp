@@ -16,7 +16,8 @@ enum CopiousForm : int {
 };
 
 // The end need only give the direction from the centre.
-void igesMakeArc(Import& import, const Vec3& centre, const Vec3& start, const Vec3& end, const Appearance& appearance) {
+void igesMakeArc(Import& import, const Vec3& centre, const Vec3& start, const Vec3& end,
+                 const Appearance& appearance) {
     constexpr double kNoDirection = 1e-30;
     if (distance(centre, end) < kNoDirection) return;
     const Vec3 endOnCircle = centre + withLength(end - centre, distance(centre, start));
@@ -35,7 +36,8 @@ ObjectHeader* igesMakeLine(Import& import, const Vec3& start, const Vec3& end, c
 }
 
 void makePolyline(Import& import, std::span<const Vec3> points, const Appearance& appearance) {
-    for (std::size_t i = 1; i < points.size(); ++i) igesMakeLine(import, points[i - 1], points[i], appearance);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        igesMakeLine(import, points[i - 1], points[i], appearance);
 }
 
 ObjectHeader* igesMakeCircle(const Vec3& centre, double radius) {
@@ -44,7 +46,8 @@ ObjectHeader* igesMakeCircle(const Vec3& centre, double radius) {
 
 std::vector<Vec3> readCopiousPoints(Parameters& fields, PointLayout layout, int count) {
     if (layout == POINTS_IN_SPACE) return fields.points(count);
-    if (layout == POINTS_IN_PLANE) return fields.list(count, 2, [&, z = fields.real()] { return fields.pointAt(z); });
+    if (layout == POINTS_IN_PLANE)
+        return fields.list(count, 2, [&, z = fields.real()] { return fields.pointAt(z); });
     return fields.list(count, 6, [&] {
         const Vec3 point = fields.point();
         fields.skip(3);
@@ -80,11 +83,13 @@ int igesCopious(Import& import, Entity& entity) {
     const bool isPath = form == COPIOUS_PLANAR_PATH || form == COPIOUS_PATH || form == COPIOUS_CLOSED_PATH;
     const int layout = entity.parameters.integer();
     const int count = entity.parameters.integer();
-    if ((!isPath && form != COPIOUS_HATCH_LINES) || (layout != POINTS_IN_PLANE && layout != POINTS_IN_SPACE)) {
+    if ((!isPath && form != COPIOUS_HATCH_LINES) ||
+        (layout != POINTS_IN_PLANE && layout != POINTS_IN_SPACE)) {
         import.noteLoss();
         return RESULT_DONE;
     }
-    const std::vector<Vec3> points = readCopiousPoints(entity.parameters, static_cast<PointLayout>(layout), count);
+    const std::vector<Vec3> points =
+        readCopiousPoints(entity.parameters, static_cast<PointLayout>(layout), count);
     for (std::size_t i = 1; i < points.size(); i += isPath ? 1 : 2)
         igesMakeLine(import, points[i - 1], points[i], entity.appearance);
     return RESULT_DONE;

@@ -34,11 +34,13 @@ DimensionNote readNote(Import& import, int pointer, NoteAnchor anchor) {
     const std::size_t lineCount = stacked ? 2 : 1;
 
     DimensionNote note{.height = strings.front().height, .rotation = strings.back().rotation};
-    for (const NoteString& line : std::span(strings).first(lineCount)) note.lines.push_back(line.text.substr(0, kLongestLine));
+    for (const NoteString& line : std::span(strings).first(lineCount))
+        note.lines.push_back(line.text.substr(0, kLongestLine));
     const Vec3 start = stacked ? midpoint(strings[0].start, strings[1].start) : strings[0].start;
     const Vec3 along{std::cos(note.rotation), std::sin(note.rotation), 0}, up{-along.y, along.x, 0};
     const double width = anchor == NoteAnchor::Centre ? strings.front().width : 0;
-    note.position = transformPoint(import.matrixAt(entity.matrix), start + (along * width + up * note.height) / 2);
+    note.position =
+        transformPoint(import.matrixAt(entity.matrix), start + (along * width + up * note.height) / 2);
 
     const TransformScope placed(import.destination.transforms, entity);
     for (const NoteString& other : std::span(strings).subspan(lineCount))

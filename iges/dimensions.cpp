@@ -28,7 +28,8 @@ Owned<> newDimension(DxfDimensionType type, std::string_view valueTemplate, std:
                      double degrees = 0) {
     const auto at = [&](std::size_t i) { return i < points.size() ? &points[i] : nullptr; };
     return Owned<>(dimDXFIn(type, valueTemplate.data(), static_cast<int>(valueTemplate.size()),
-                            static_cast<int>(points.size()), at(0), at(1), at(2), at(3), at(4), at(5), degrees));
+                            static_cast<int>(points.size()), at(0), at(1), at(2), at(3), at(4), at(5),
+                            degrees));
 }
 
 // Two lines are stacked by the escapes for a raised text, a lowered one and the return to the baseline.
@@ -54,9 +55,12 @@ int igesMakeDim(Import& import, const Entity& entity, Owned<> dimension, const D
 
 // Geometry
 
-double angleBetween(const Vec3& a, const Vec3& b) { return std::acos(std::clamp(dot(unit(a), unit(b)), -1.0, 1.0)); }
+double angleBetween(const Vec3& a, const Vec3& b) {
+    return std::acos(std::clamp(dot(unit(a), unit(b)), -1.0, 1.0));
+}
 
-// The least turn, anticlockwise from above, that makes one line parallel to the other; 0 if either has no length.
+// The least turn, anticlockwise from above, that makes one line parallel to the other; 0 if either has no
+// length.
 double turnBetweenLines(const Vec3& from, const Vec3& to) {
     const Vec3 nearer = dot(from, to) < 0 ? -to : to;
     return std::atan2(cross(from, nearer).z, std::abs(dot(from, to)));
@@ -91,10 +95,12 @@ std::optional<LinearLayout> alongAxis(const Vec3& line) {
 LinearLayout layOut(const DimensionLeader& leader, const WitnessLine& first, const WitnessLine& second) {
     const Vec3 line = leader.next - leader.tip;
     const double witnessAngle = turnBetweenLines({-line.y, line.x, 0}, first.end - first.start);
-    if (const auto square = alongAxis(line); square && std::abs(witnessAngle) < kSameDirection) return *square;
+    if (const auto square = alongAxis(line); square && std::abs(witnessAngle) < kSameDirection)
+        return *square;
 
     const Vec3 span = second.start - first.start;
-    LinearLayout layout = alongAxis(span).value_or(LinearLayout{DXF_ALIGNED, slopeOf(span), second.origin - first.origin});
+    LinearLayout layout =
+        alongAxis(span).value_or(LinearLayout{DXF_ALIGNED, slopeOf(span), second.origin - first.origin});
     layout.lineAngle = turnBetweenLines(layout.base, line);
     layout.witnessAngle = witnessAngle;
     return layout;
@@ -137,7 +143,8 @@ int igesLinearDim(Import& import, Entity& entity) {
     }
 
     const DimensionLeader leader = igesDimLeader(import, leaderPointer);
-    const WitnessLine first = igesDimWitness(import, firstPointer), second = igesDimWitness(import, secondPointer);
+    const WitnessLine first = igesDimWitness(import, firstPointer),
+                      second = igesDimWitness(import, secondPointer);
     const LinearLayout layout = layOut(leader, first, second);
     const Vec3 textPoint = projectedOntoPlane(note.position, first.origin, second.origin, second.end);
     Owned<> dimension = newDimension(layout.type, "#", {first.origin, second.origin, second.end, textPoint},
@@ -160,10 +167,12 @@ int igesAngularDim(Import& import, Entity& entity) {
     const WitnessLine first = sideOfAngle(import, firstPointer, vertex, from.tip);
     const WitnessLine second = sideOfAngle(import, secondPointer, vertex, to.tip);
     const Vec3 onArc = from.next - vertex;
-    const bool reflex = angleBetween(from.tip - vertex, onArc) + angleBetween(to.tip - vertex, onArc) > kHalfTurn;
+    const bool reflex =
+        angleBetween(from.tip - vertex, onArc) + angleBetween(to.tip - vertex, onArc) > kHalfTurn;
     const Vec3 textPoint = projectedOntoPlane(note.position, first.end, first.origin, second.end);
-    Owned<> dimension = newDimension(reflex ? DXF_ANGULAR_3POINT : DXF_ANGULAR, "#",
-                                     {second.origin, first.origin, second.end, first.end, first.start, textPoint});
+    Owned<> dimension =
+        newDimension(reflex ? DXF_ANGULAR_3POINT : DXF_ANGULAR, "#",
+                     {second.origin, first.origin, second.end, first.end, first.start, textPoint});
     return igesMakeDim(import, entity, std::move(dimension), note, to);
 }
 
@@ -175,10 +184,12 @@ int igesDiameterDim(Import& import, Entity& entity) {
     const DimensionLeader first = igesDimLeader(import, fields.integer());
     const int secondPointer = fields.integer();
     const Vec3 centre = fields.pointAt(0);
-    const DimensionLeader second = secondPointer > 0 ? igesDimLeader(import, secondPointer)
-                                                     : DimensionLeader{.tip = 2 * centre - first.tip, .form = first.form};
-    return igesMakeDim(import, entity, newDimension(DXF_DIAMETER, "\xE2 #", {first.tip, second.tip, note.position}),
-                       note, second);
+    const DimensionLeader second = secondPointer > 0
+                                       ? igesDimLeader(import, secondPointer)
+                                       : DimensionLeader{.tip = 2 * centre - first.tip, .form = first.form};
+    return igesMakeDim(import, entity,
+                       newDimension(DXF_DIAMETER, "\xE2 #", {first.tip, second.tip, note.position}), note,
+                       second);
 }
 
 int igesRadiusDim(Import& import, Entity& entity) {
@@ -186,7 +197,8 @@ int igesRadiusDim(Import& import, Entity& entity) {
     const DimensionNote note = igesDimNote(import, fields.integer(), NoteAnchor::MiddleOfStart);
     const DimensionLeader leader = igesDimLeader(import, fields.integer());
     const Vec3 centre = fields.pointAt(0);
-    return igesMakeDim(import, entity, newDimension(DXF_RADIUS, "R #", {centre, leader.tip, note.position}), note, leader);
+    return igesMakeDim(import, entity, newDimension(DXF_RADIUS, "R #", {centre, leader.tip, note.position}),
+                       note, leader);
 }
 
 } // namespace iges

@@ -36,7 +36,11 @@ enum EntityType : int {
     ENTITY_SUBFIGURE_INSTANCE = 408,
 };
 
-enum PropertyForm : int { PROPERTY_DEFINITION_LEVELS = 1, PROPERTY_LEVEL_NAME = 3, PROPERTY_DRAWING_SIZE = 16 };
+enum PropertyForm : int {
+    PROPERTY_DEFINITION_LEVELS = 1,
+    PROPERTY_LEVEL_NAME = 3,
+    PROPERTY_DRAWING_SIZE = 16
+};
 
 // The most members, views, segments or control points that one entity may list.
 constexpr int kMaxListLength = 3000;

@@ -54,8 +54,9 @@ void ErrorLog::add(int entityType, int result) {
     if (result == RESULT_DONE) return;
     for (const SurfaceRemark& remark : kSurfaceRemarks) {
         if (remark.type != entityType || remark.result != result) continue;
-        write(entityType == ENTITY_TRIMMED_SURFACE ? "Infomation of reading Trimmed Surface : \n     "
-                                                   : "Infomation of reading Rational B-Spline Surface : \n     ");
+        write(entityType == ENTITY_TRIMMED_SURFACE
+                  ? "Infomation of reading Trimmed Surface : \n     "
+                  : "Infomation of reading Rational B-Spline Surface : \n     ");
         write(remark.text);
         errors += remark.isError;
         return;
@@ -64,7 +65,8 @@ void ErrorLog::add(int entityType, int result) {
     if (result == RESULT_UNKNOWN_TYPE)
         write("Unknown entity type : " + type + "\n           this entity isn't suported yet\n\n");
     else
-        write("reading error entity type : " + type + "\n           some error occured during reading this entity.\n\n");
+        write("reading error entity type : " + type +
+              "\n           some error occured during reading this entity.\n\n");
     ++errors;
 }
 

@@ -15,16 +15,14 @@ struct Unit {
 };
 
 constexpr Unit kUnits[] = {
-    {UNIT_INCH, 25.4, 1.0},
-    {UNIT_MILLIMETRE, 1.0, 0.039370079},
-    {4, 304.8, 12.0},            // foot
-    {5, 1609344.0, 63360.0},     // mile
-    {6, 1000.0, 39.37007874},    // metre
-    {7, 1000000.0, 39370.07874}, // kilometre
-    {8, 0.0254, 0.001},          // mil
-    {9, 0.001, 3.937e-05},       // micron
-    {10, 10.0, 0.393700787},     // centimetre
-    {11, 2.54e-05, 1e-06},       // microinch
+    {UNIT_INCH, 25.4, 1.0},      {UNIT_MILLIMETRE, 1.0, 0.039370079}, {4, 304.8, 12.0}, // foot
+    {5, 1609344.0, 63360.0},                                                            // mile
+    {6, 1000.0, 39.37007874},                                                           // metre
+    {7, 1000000.0, 39370.07874},                                                        // kilometre
+    {8, 0.0254, 0.001},                                                                 // mil
+    {9, 0.001, 3.937e-05},                                                              // micron
+    {10, 10.0, 0.393700787},                                                            // centimetre
+    {11, 2.54e-05, 1e-06},                                                              // microinch
 };
 
 double inchesPerDrawingUnit() {
@@ -66,7 +64,8 @@ void readFields(Parameters& fields, GlobalSettings& settings) {
     const int gradations = fields.integer();
     double widestLine = fields.real();
     constexpr double kLeastMacBravoWidth = 1.5; // millimetres
-    if (settings.fromMacBravo && unitFlag == UNIT_MILLIMETRE) widestLine = std::max(widestLine, kLeastMacBravoWidth);
+    if (settings.fromMacBravo && unitFlag == UNIT_MILLIMETRE)
+        widestLine = std::max(widestLine, kLeastMacBravoWidth);
     const double widthScale = unitScaleOf(unitFlag == UNIT_BY_NAME ? UNIT_INCH : unitFlag);
     settings.penWidthUnit = penWidthUnitOf(gradations, widestLine * widthScale);
 }

@@ -56,10 +56,12 @@ bool IgesFile::igesReadFile(const char* path) {
     }
     hostDebugPrint("[igesIn:fptrSet] Opened file:%s\n", path);
     if (!directory.create("IGES0001.TMP", 1) || !parameterData.create("IGES0002.TMP", 2)) return false;
-    hostDebugPrint("[igesIn:fptrSet] (10*CR+LF)=IGSLFTYPE:%d\n", static_cast<int>(source.records.lineEndType()));
+    hostDebugPrint("[igesIn:fptrSet] (10*CR+LF)=IGSLFTYPE:%d\n",
+                   static_cast<int>(source.records.lineEndType()));
 
     if (!scanRecords() || !directory.fptrSave() || !parameterData.fptrSave()) return false;
-    if (!hasSection(directory, "Directory Entry") || !hasSection(parameterData, "Parameter Data")) return false;
+    if (!hasSection(directory, "Directory Entry") || !hasSection(parameterData, "Parameter Data"))
+        return false;
     hostDebugPrint("[igesIn:fptrSet] Return from fptrSet.\n");
     return true;
 }
@@ -122,7 +124,8 @@ Entity IgesFile::read(const IgesDirectoryEntry& entry) {
     const std::optional<FileOffset> start = parameterData.fptrGet(entry.parameterRecord);
     if (!start) hostDebugPrint("[igesin] Parameter Data Line %d Does Not Exist!\n", entry.parameterRecord);
     require(start.has_value());
-    Entity entity{entry, {source, kParameterLayout, *start, parameterData.count() - entry.parameterRecord + 1}};
+    Entity entity{entry,
+                  {source, kParameterLayout, *start, parameterData.count() - entry.parameterRecord + 1}};
     entity.parameters.skip(1);
     return entity;
 }

@@ -20,7 +20,8 @@ enum ArrowForm : int {
 };
 
 // Built on the first line as it lies in the drawing, so that it needs no placement of its own.
-void igesLeaderArrow(Import& import, const Entity& entity, const Leader& leader, const ObjectHeader* firstLine) {
+void igesLeaderArrow(Import& import, const Entity& entity, const Leader& leader,
+                     const ObjectHeader* firstLine) {
     const std::optional<Vec3> tip = pointAttribute(firstLine, "pt0"), next = pointAttribute(firstLine, "pt1");
     if (!tip || !next || *tip == *next) return;
     const double length = leader.arrowLength * import.settings.unitScale;
@@ -42,7 +43,8 @@ void igesLeaderArrow(Import& import, const Entity& entity, const Leader& leader,
     case ARROW_CIRCLE:
     case ARROW_FILLED_CIRCLE: return add(igesMakeCircle(at(length / 2, 0), length / 2));
     case ARROW_RECTANGLE:
-    case ARROW_FILLED_RECTANGLE: return addOutline({at(0, width), at(length, width), at(length, -width), at(0, -width)});
+    case ARROW_FILLED_RECTANGLE:
+        return addOutline({at(0, width), at(length, width), at(length, -width), at(0, -width)});
     default: return;
     }
 }
@@ -63,7 +65,8 @@ Leader readLeader(Import& import, Parameters& fields) {
 int igesLeader(Import& import, Entity& entity) {
     const Leader leader = readLeader(import, entity.parameters);
     if (leader.points.size() < 2) return RESULT_DONE;
-    if (const ObjectHeader* first = igesMakeLine(import, leader.points[0], leader.points[1], entity.appearance))
+    if (const ObjectHeader* first =
+            igesMakeLine(import, leader.points[0], leader.points[1], entity.appearance))
         igesLeaderArrow(import, entity, leader, first);
     makePolyline(import, std::span(leader.points).subspan(1), entity.appearance);
     return RESULT_DONE;

@@ -81,7 +81,8 @@ ObjectHeader* addToUnitSquare(Import& import, Owned<> curve) {
     if (std::abs(width) < kLeastRange || std::abs(height) < kLeastRange) return nullptr;
     const Matrix4 toSquare =
         concatenate(translationMatrix({-range.u0, -range.v0, 0}), scalingMatrix({1 / width, 1 / height, 1}));
-    return addToList(transformed(import, std::move(curve), concatenate(stackMatrix(import, Shape::Other), toSquare)));
+    return addToList(
+        transformed(import, std::move(curve), concatenate(stackMatrix(import, Shape::Other), toSquare)));
 }
 
 ObjectHeader* addToModel(Import& import, Owned<> object, const Appearance& appearance) {
@@ -89,7 +90,8 @@ ObjectHeader* addToModel(Import& import, Owned<> object, const Appearance& appea
     const Matrix4 toModel = stackMatrix(import, shape);
     const auto add = [&](Owned<> shown, const DrawingView* view) {
         const Matrix4 matrix = view ? concatenate(toModel, fittedTo(shape, view->placement)) : toModel;
-        return addAsPlaced(import, transformed(import, std::move(shown), igesApplyUnits(import, matrix)), appearance);
+        return addAsPlaced(import, transformed(import, std::move(shown), igesApplyUnits(import, matrix)),
+                           appearance);
     };
 
     const std::span views(import.destination.viewState.views);
@@ -126,7 +128,8 @@ ObjectHeader* addAsPlaced(Import& import, Owned<> object, const Appearance& appe
 
 void addText(Import& import, Owned<> text, const Matrix4& turn, const Appearance& appearance) {
     Matrix4 matrix = concatenate(turn, stackMatrix(import, Shape::Text));
-    if (const DrawingView* view = import.destination.viewState.soleView) matrix = concatenate(matrix, view->placement);
+    if (const DrawingView* view = import.destination.viewState.soleView)
+        matrix = concatenate(matrix, view->placement);
     text = transformed(import, std::move(text), igesApplyUnits(import, matrix));
     setColorAndLayer(import, text.get(), appearance);
     addToList(std::move(text));

@@ -35,7 +35,8 @@ public:
     bool open(const char* path);
     IgesLineEndType lineEndType() const { return lineEnd; }
 
-    // Reads the record at the cursor and moves the cursor past it. At the end of the file the record is empty.
+    // Reads the record at the cursor and moves the cursor past it. At the end of the file the record is
+    // empty.
     void readstring(FileOffset& cursor, Record& record);
 
 private:

@@ -44,9 +44,9 @@ BSpline readBSpline(Parameters& fields, int lastIndex, int degree) {
 }
 
 SplineRec* makeSpline(const BSpline& curve) {
-    return IGES126toTesmerSpline(curve.lastIndex(), curve.degree, curve.planar, curve.closed, curve.weightKind,
-                                 curve.knots.data(), curve.weights.data(), curve.points.front().data(), curve.from,
-                                 curve.to);
+    return IGES126toTesmerSpline(curve.lastIndex(), curve.degree, curve.planar, curve.closed,
+                                 curve.weightKind, curve.knots.data(), curve.weights.data(),
+                                 curve.points.front().data(), curve.from, curve.to);
 }
 
 // The control polygon in the parameter plane, without the points that repeat the one before.
@@ -72,8 +72,13 @@ BSpline pieceOf(const BSpline& curve, int first, int last) {
     const auto slice = [&]<class T>(const std::vector<T>& all, int extra) {
         return std::vector<T>(all.begin() + first, all.begin() + last + 1 + extra);
     };
-    BSpline piece{curve.degree, curve.planar, curve.closed, curve.weightKind, slice(curve.knots, curve.degree + 1),
-                  slice(curve.weights, 0), slice(curve.points, 0)};
+    BSpline piece{curve.degree,
+                  curve.planar,
+                  curve.closed,
+                  curve.weightKind,
+                  slice(curve.knots, curve.degree + 1),
+                  slice(curve.weights, 0),
+                  slice(curve.points, 0)};
     if (first > 0) piece.knots.front() = piece.knots[1];
     if (last < curve.lastIndex()) piece.knots.back() = piece.knots.rbegin()[1];
     piece.from = std::max(curve.from, piece.knots[piece.degree]);
@@ -81,7 +86,8 @@ BSpline pieceOf(const BSpline& curve, int first, int last) {
     return piece;
 }
 
-// A boundary curve may have a corner at each knot of full multiplicity, and becomes one spline between each two.
+// A boundary curve may have a corner at each knot of full multiplicity, and becomes one spline between each
+// two.
 int addSmoothPieces(Import& import, const BSpline& curve, const Appearance& appearance) {
     const int degree = curve.degree;
     require(curve.lastIndex() >= degree && std::ranges::is_sorted(curve.knots));

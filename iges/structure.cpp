@@ -40,7 +40,8 @@ int igesSubfigureInstance(Import& import, Entity& entity) {
     Parameters& fields = entity.parameters;
     const int definition = fields.integer();
     const Vec3 shift = fields.point();
-    const Placement placement{.matrix = entity.matrix, .isInstance = true, .scale = fields.real(1), .shift = shift};
+    const Placement placement{
+        .matrix = entity.matrix, .isInstance = true, .scale = fields.real(1), .shift = shift};
     const TransformScope placed(import.destination.transforms, placement);
     convertDefinition(import, definition);
     return RESULT_DONE;

@@ -38,7 +38,8 @@ void readKnots(Parameters& fields, Direction& direction) {
 // made over all its knots.
 std::optional<Net> readNet(Parameters& fields) {
     Net net;
-    for (int* size : {&net.u.lastIndex, &net.v.lastIndex, &net.u.degree, &net.v.degree}) *size = fields.integer();
+    for (int* size : {&net.u.lastIndex, &net.v.lastIndex, &net.u.degree, &net.v.degree})
+        *size = fields.integer();
     if (std::max(net.u.degree, net.v.degree) > kHighestDegree) {
         hostDebugPrint("[ratBSplineSurf] degree is over for Orvane !!!\n");
         return std::nullopt;
@@ -97,7 +98,8 @@ bool isBoundaryCurve(int type) {
 }
 
 // Both traces take the curve's type.
-bool convertBoundaryCurve(Import& import, Entity& curve, const char* unsupportedTrace, const char* failedTrace) {
+bool convertBoundaryCurve(Import& import, Entity& curve, const char* unsupportedTrace,
+                          const char* failedTrace) {
     if (!isBoundaryCurve(curve.type)) {
         hostDebugPrint(unsupportedTrace, curve.type);
         return false;
@@ -133,7 +135,8 @@ bool curveOnSurf(Import& import, Entity& entity) {
     }
     Entity curve = import.readMember(pointer);
     if (curve.type != ENTITY_COMPOSITE)
-        return convertBoundaryCurve(import, curve, "[curveOnSurf] no suport %d entity in 142 on 144 !!!\n", kFailedTrace);
+        return convertBoundaryCurve(import, curve, "[curveOnSurf] no suport %d entity in 142 on 144 !!!\n",
+                                    kFailedTrace);
     if (compositeEntityIn142(import, curve)) return true;
     hostDebugPrint(kFailedTrace, curve.type);
     return false;
@@ -142,9 +145,11 @@ bool curveOnSurf(Import& import, Entity& entity) {
 // The matrices and views of the surface are left behind: they do not act on its parameter plane.
 Owned<ObjectList> readLoop(Import& import, int pointer, const ParameterRange& range, bool singleBoundary) {
     Entity boundary = import.readMember(pointer);
-    if (boundary.type != ENTITY_CURVE_ON_SURFACE) refuse("[trimmedSurf] invalid enntity num in entity144 !!!\n");
-    const ScopedValue inPlane(import.destination,
-                              {.space = Space::ParameterPlane, .range = range, .singleBoundary = singleBoundary});
+    if (boundary.type != ENTITY_CURVE_ON_SURFACE)
+        refuse("[trimmedSurf] invalid enntity num in entity144 !!!\n");
+    const ScopedValue inPlane(
+        import.destination,
+        {.space = Space::ParameterPlane, .range = range, .singleBoundary = singleBoundary});
     GroupList curves;
     if (!curveOnSurf(import, boundary)) refuse("[trimmedSurf] curveOnSurf error return\n");
     return closeList(curves);
@@ -191,7 +196,8 @@ int trimmedSurf(Import& import, Entity& entity) {
 
     Boundaries boundaries{.firstIsOuter = namesOuter && outer != 0};
     if (boundaries.firstIsOuter) boundaries.loops.push_back(readLoop(import, outer, surface.range, true));
-    for (const int hole : holes) boundaries.loops.push_back(readLoop(import, hole, surface.range, holeCount < 2));
+    for (const int hole : holes)
+        boundaries.loops.push_back(readLoop(import, hole, surface.range, holeCount < 2));
     return GTrimmedSkelda144(surface.objects.get(), std::move(boundaries));
 }
 

@@ -51,7 +51,8 @@ private:
 class TransformScope : Pinned {
 public:
     TransformScope(TransformStack& stack, const Placement& placement)
-        : stack(stack), pushed((placement.isInstance || placement.matrix > 0) && stack.pushTForm(placement)) {}
+        : stack(stack), pushed((placement.isInstance || placement.matrix > 0) && stack.pushTForm(placement)) {
+    }
     // The entity's own matrix, if it has one.
     TransformScope(TransformStack& stack, const IgesDirectoryEntry& entry)
         : TransformScope(stack, Placement{entry.matrix}) {}

@@ -29,7 +29,7 @@ Owned<ObjectList> cutInThree(const ObjectList* loop) {
     GroupList pieces;
     for (ObjectHeader* curve : membersOf(loop))
         for (std::size_t i = 1; i < std::size(kCuts); ++i)
-            if (ObjectHeader* piece; hostCopyCurvePiece(curve, kCuts[i - 1], kCuts[i], &piece) == 0)
+            if (ObjectHeader * piece; hostCopyCurvePiece(curve, kCuts[i - 1], kCuts[i], &piece) == 0)
                 hostAddToGroupList(piece);
     return closeList(pieces);
 }
@@ -101,7 +101,7 @@ int trim(SkeldaObject& surface, const Boundaries& boundaries) {
         markOuterLoop(surface, false);
         return boundaries.firstIsOuter ? result : SKELDA_LOOPS_DROPPED;
     case SKELDA_NO_TRIMMING: dropTrimming(surface); return result;
-    default: hostDebugPrint("[GTrimmedSkelda144] igesSkeldaTrim error return !!!\n"); return TRIM_REFUSED;
+    default:                 hostDebugPrint("[GTrimmedSkelda144] igesSkeldaTrim error return !!!\n"); return TRIM_REFUSED;
     }
 }
 

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObjectList* objects = nullptr;
     igesIn(path.data(), static_cast<int>(path.size()), 0, &objects);
     if (!standin::unfinishedWork().empty() || !standin::reports().internalErrors.empty()) std::abort();
-    if (readFile(hostGetTempFilePath("IGES0001.TMP")) || readFile(hostGetTempFilePath("IGES0002.TMP"))) std::abort();
+    if (readFile(hostGetTempFilePath("IGES0001.TMP")) || readFile(hostGetTempFilePath("IGES0002.TMP")))
+        std::abort();
 
     hostInsertObjectList(objects);
     standin::previewMetafile();

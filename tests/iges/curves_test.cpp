@@ -8,8 +8,12 @@ class Curves : public IgesTest {};
 struct Conic {
     double a, b, c, d, e, f;
 
-    double at(const Vec3& p) const { return a * p.x * p.x + b * p.x * p.y + c * p.y * p.y + d * p.x + e * p.y + f; }
-    Fields arc(const Vec3& start, const Vec3& end) const { return Fields{a, b, c, d, e, f, start.z} + xy(start) + xy(end); }
+    double at(const Vec3& p) const {
+        return a * p.x * p.x + b * p.x * p.y + c * p.y * p.y + d * p.x + e * p.y + f;
+    }
+    Fields arc(const Vec3& start, const Vec3& end) const {
+        return Fields{a, b, c, d, e, f, start.z} + xy(start) + xy(end);
+    }
 };
 
 // Points along a curve, or the ends of a group's segments.
@@ -18,7 +22,8 @@ std::vector<Vec3> samplesOf(ObjectHeader* object) {
     if (hostIsObjectOfClass(object, "curve")) {
         for (int i = 0; i <= 16; ++i) points.push_back(pointAt(object, i / 16.0));
     } else {
-        for (ObjectHeader* segment : childrenOf(object)) points.insert(points.end(), {pointAt(segment, 0), pointAt(segment, 1)});
+        for (ObjectHeader* segment : childrenOf(object))
+            points.insert(points.end(), {pointAt(segment, 0), pointAt(segment, 1)});
     }
     return points;
 }
@@ -28,14 +33,15 @@ TEST_F(Curves, KeepTheirEquationsUnderChainedMatricesAndNestedInstances) {
     const Matrix4 second = concatenate(rotationMatrix({0, 1, 0}, 0.3), translationMatrix({0, 5, 0}));
     const Matrix4 turn = rotationMatrix({1, 0, 1}, 0.2);
     Matrix4 placed = concatenate(first, second);
-    for (const Matrix4& step : {scalingMatrix({2, 2, 2}), turn, translationMatrix({10, 0, 0}), scalingMatrix({1.5, 1.5, 1.5}),
-                                translationMatrix({0, 0, -4})})
+    for (const Matrix4& step : {scalingMatrix({2, 2, 2}), turn, translationMatrix({10, 0, 0}),
+                                scalingMatrix({1.5, 1.5, 1.5}), translationMatrix({0, 0, -4})})
         placed = concatenate(placed, step);
 
     Model model;
     const Entry chained{.matrix = model.matrix(first, model.matrix(second)), .dependent = true};
     const double w = std::sqrt(0.5);
-    const Conic circle{1, 0, 1, 0, 0, -4}, turned{5, -6, 5, 0, 0, -8}, hyperbola{1, 0, -1, 0, 0, -9}, parabola{1, 0, 0, 0, -1, 0};
+    const Conic circle{1, 0, 1, 0, 0, -4}, turned{5, -6, 5, 0, 0, -8}, hyperbola{1, 0, -1, 0, 0, -9},
+        parabola{1, 0, 0, 0, -1, 0};
     const struct {
         int pointer;
         const char* className;
@@ -43,16 +49,34 @@ TEST_F(Curves, KeepTheirEquationsUnderChainedMatricesAndNestedInstances) {
         Vec3 start, end;
     } cases[] = {
         {model.arc({0, 0, 1}, {2, 0, 1}, {0, -7, 1}, chained), "arc", circle, {2, 0, 1}, {0, -2, 1}},
-        {model.add(104, turned.arc({2 * w, 2 * w, 2}, {-w, w, 2}), chained), "ellipse", turned, {2 * w, 2 * w, 2}, {-w, w, 2}},
-        {model.add(104, hyperbola.arc({-5, 4, 0}, {-5, -4, 0}), chained), "clump", hyperbola, {-5, 4, 0}, {-5, -4, 0}},
-        {model.add(112, {3, 2, 3, 2, 0, 1, 3, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 3}, chained),
-         "spline", parabola, {}, {3, 9, 0}},
-        {model.spline(2, {0, 0, 0, 1, 1, 2, 2, 2}, {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-2, 2, 0}, {-2, 0, 0}}, {1, w, 1, w, 1}, chained),
-         "spline", circle, {2, 0, 0}, {-2, 0, 0}},
+        {model.add(104, turned.arc({2 * w, 2 * w, 2}, {-w, w, 2}), chained),
+         "ellipse",
+         turned,
+         {2 * w, 2 * w, 2},
+         {-w, w, 2}},
+        {model.add(104, hyperbola.arc({-5, 4, 0}, {-5, -4, 0}), chained),
+         "clump",
+         hyperbola,
+         {-5, 4, 0},
+         {-5, -4, 0}},
+        {model.add(112, {3, 2, 3, 2, 0, 1, 3, 0, 1, 0, 0, 0, 0, 1, 0, 0,
+                         0, 0, 0, 1, 1, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0, 3},
+                   chained),
+         "spline",
+         parabola,
+         {},
+         {3, 9, 0}},
+        {model.spline(2, {0, 0, 0, 1, 1, 2, 2, 2}, {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-2, 2, 0}, {-2, 0, 0}},
+                      {1, w, 1, w, 1}, chained),
+         "spline",
+         circle,
+         {2, 0, 0},
+         {-2, 0, 0}},
     };
     Fields members;
     for (const auto& c : cases) members.push_back(c.pointer);
-    const int inner = model.instance(model.subfigure(members), {10, 0, 0}, 2, {.matrix = model.matrix(turn), .dependent = true});
+    const int inner = model.instance(model.subfigure(members), {10, 0, 0}, 2,
+                                     {.matrix = model.matrix(turn), .dependent = true});
     model.instance(model.subfigure({inner}), {0, 0, -4}, 1.5);
 
     const Objects objects = import(model);
@@ -81,7 +105,10 @@ TEST_F(Curves, ConicsOfEveryKindRunThroughTheirMiddles) {
         {{1, 0, 4, 0, 0, -4}, {2, 0, 0}, {2 * w, w, 0}, {0, 1, 0}},
         {{-4, 0, -1, 0, 0, 4}, {1, 0, 5}, {-1, 0, 5}, {1, 0, 5}},
         {{1, 0, 4, -2, -16, 13}, {1, 3, 0}, {-1, 2, 0}, {1, 1, 0}},
-        {{5 / (big * big), 6 / (big * big), 5 / (big * big), 0, 0, -8}, Vec3{w, w, 0} * big, Vec3{-2 * w, 2 * w, 0} * big, Vec3{-w, -w, 0} * big},
+        {{5 / (big * big), 6 / (big * big), 5 / (big * big), 0, 0, -8},
+         Vec3{w, w, 0} * big,
+         Vec3{-2 * w, 2 * w, 0} * big,
+         Vec3{-w, -w, 0} * big},
     };
     for (const auto& c : ellipses) {
         Model model;
@@ -124,12 +151,17 @@ TEST_F(Curves, CopiousDataAndCompositesBecomeTheirPieces) {
     Model model;
     model.add(106, {2, 3, 0, 0, 1, 1, 0, 2, 1, 1, 3}, {.form = 12});
     model.add(106, {1, 4, 5, 0, 0, 1, 1, 2, 0, 3, 1}, {.form = 31});
-    model.composite({model.add(116, {1, 2, 3}, kMember)}, {.matrix = model.matrix(translationMatrix({1, 0, 0}))});
-    const std::pair<Vec3, Vec3> expected[] = {{{0, 0, 1}, {1, 0, 2}}, {{1, 0, 2}, {1, 1, 3}}, {{0, 0, 5}, {1, 1, 5}},
-                                              {{2, 0, 5}, {3, 1, 5}}, {{2, 2, 3}, {2, 2, 3}}};
+    model.composite({model.add(116, {1, 2, 3}, kMember)},
+                    {.matrix = model.matrix(translationMatrix({1, 0, 0}))});
+    const std::pair<Vec3, Vec3> expected[] = {{{0, 0, 1}, {1, 0, 2}},
+                                              {{1, 0, 2}, {1, 1, 3}},
+                                              {{0, 0, 5}, {1, 1, 5}},
+                                              {{2, 0, 5}, {3, 1, 5}},
+                                              {{2, 2, 3}, {2, 2, 3}}};
     const Objects lines = import(model);
     ASSERT_EQ(lines.size(), std::size(expected));
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(runs(lines[i], expected[i].first, expected[i].second));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(runs(lines[i], expected[i].first, expected[i].second));
 }
 
 TEST_F(Curves, ACircleStaysRoundUnderUnequalScaleAndTurnsBackInAMirror) {
@@ -144,7 +176,8 @@ TEST_F(Curves, ACircleStaysRoundUnderUnequalScaleAndTurnsBackInAMirror) {
 
 TEST_F(Curves, ANoteInAnInstanceLandsBesideItsLine) {
     Model model;
-    const int line = model.line({}, {1, 0, 0}, kMember), note = model.note(Model::string("end", {1, 0, 0}, 0.5));
+    const int line = model.line({}, {1, 0, 0}, kMember),
+              note = model.note(Model::string("end", {1, 0, 0}, 0.5));
     model.add(408, {model.subfigure({line, note}), 10, 0, 0, 2});
     model.add(408, {model.subfigure({line}), 0, 5, 0});
     const Objects objects = import(model);

@@ -37,7 +37,8 @@ Objects IgesTest::importFile(const std::string& path, int options) {
     ObjectList* list = nullptr;
     EXPECT_EQ(translator->handler.importer(path.data(), static_cast<int>(path.size()), options, &list), 0);
     imported.reset(list);
-    for (const char* index : {"IGES0001.TMP", "IGES0002.TMP"}) EXPECT_FALSE(readFile(hostGetTempFilePath(index))) << index;
+    for (const char* index : {"IGES0001.TMP", "IGES0002.TMP"})
+        EXPECT_FALSE(readFile(hostGetTempFilePath(index))) << index;
     return {membersOf(list).begin(), membersOf(list).end()};
 }
 
@@ -52,9 +53,12 @@ std::string IgesTest::verdict() {
     std::istringstream lines(log());
     for (std::string line; std::getline(lines, line);) {
         int a = 0, b = 0;
-        if (std::sscanf(line.c_str(), "reading error entity type : %d", &a) == 1) summary += "error " + std::to_string(a) + ", ";
-        if (std::sscanf(line.c_str(), "Unknown entity type : %d", &a) == 1) summary += "unknown " + std::to_string(a) + ", ";
-        if (std::sscanf(line.c_str(), " < %d / %d", &a, &b) == 2) summary += std::to_string(a) + '/' + std::to_string(b);
+        if (std::sscanf(line.c_str(), "reading error entity type : %d", &a) == 1)
+            summary += "error " + std::to_string(a) + ", ";
+        if (std::sscanf(line.c_str(), "Unknown entity type : %d", &a) == 1)
+            summary += "unknown " + std::to_string(a) + ", ";
+        if (std::sscanf(line.c_str(), " < %d / %d", &a, &b) == 2)
+            summary += std::to_string(a) + '/' + std::to_string(b);
     }
     return summary;
 }
@@ -67,7 +71,9 @@ Objects ofClass(const Objects& objects, const char* className) {
 
 Objects childrenOf(ObjectHeader* group) {
     Objects children;
-    hostForEachChild(group, [](ObjectHeader* child, void* all) { static_cast<Objects*>(all)->push_back(child); }, &children);
+    hostForEachChild(
+        group, [](ObjectHeader* child, void* all) { static_cast<Objects*>(all)->push_back(child); },
+        &children);
     return children;
 }
 
@@ -84,13 +90,15 @@ testing::AssertionResult runs(ObjectHeader* curve, const Vec3& start, const Vec3
     return starts ? isNear(pointAt(curve, 1), end, tolerance) : starts;
 }
 
-std::string charsOf(ObjectHeader* text) { return std::string(static_cast<TextObject*>(text)->paraHead->text()); }
+std::string charsOf(ObjectHeader* text) {
+    return std::string(static_cast<TextObject*>(text)->paraHead->text());
+}
 
 Vec3 baselineStartOf(ObjectHeader* text) {
     static Vec3 start;
-    txDxfText(static_cast<TextObject*>(text), [](TextObject*, StyleRecord*, const char*, int, double x, double baseline, double,
-                                                double, double, Matrix4* transform) {
-        start = transformPoint(*transform, {x, -std::abs(baseline), 0});
-    });
+    txDxfText(static_cast<TextObject*>(text),
+              [](TextObject*, StyleRecord*, const char*, int, double x, double baseline, double, double,
+                 double,
+                 Matrix4* transform) { start = transformPoint(*transform, {x, -std::abs(baseline), 0}); });
     return start;
 }

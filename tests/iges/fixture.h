@@ -40,7 +40,8 @@ Objects ofClass(const Objects& objects, const char* className);
 Objects childrenOf(ObjectHeader* group);
 std::string layerOf(const ObjectHeader* object);
 Vec3 pointAt(ObjectHeader* curve, double t);
-testing::AssertionResult runs(ObjectHeader* curve, const Vec3& start, const Vec3& end, double tolerance = 1e-9);
+testing::AssertionResult runs(ObjectHeader* curve, const Vec3& start, const Vec3& end,
+                              double tolerance = 1e-9);
 
 // A text's characters, and where its baseline begins.
 std::string charsOf(ObjectHeader* text);

@@ -66,13 +66,17 @@ public:
         return next() - 2;
     }
 
-    int line(const Vec3& a, const Vec3& b, const Entry& entry = {}) { return add(110, xyz(a) + xyz(b), entry); }
+    int line(const Vec3& a, const Vec3& b, const Entry& entry = {}) {
+        return add(110, xyz(a) + xyz(b), entry);
+    }
 
     int arc(const Vec3& centre, const Vec3& start, const Vec3& end, const Entry& entry = {}) {
         return add(100, Fields{centre.z} + xy(centre) + xy(start) + xy(end), entry);
     }
 
-    int matrix(const Matrix4& m, int then = 0) { return add(124, Fields(m.data(), m.data() + 12), {.matrix = then}); }
+    int matrix(const Matrix4& m, int then = 0) {
+        return add(124, Fields(m.data(), m.data() + 12), {.matrix = then});
+    }
 
     int composite(const Fields& members, const Entry& entry = kMember) {
         return add(102, Fields{count(members)} + members, entry);
@@ -106,13 +110,17 @@ public:
 
     // The curves lie in the surface's parameter plane. An outer one of 0 is the surface's own border.
     int trimmed(int surface, int outer, const std::vector<int>& holes = {}, const Entry& entry = {}) {
-        const auto boundary = [&](int curve) { return curve ? add(142, {0, surface, curve, 0, 1}, kMember) : 0; };
+        const auto boundary = [&](int curve) {
+            return curve ? add(142, {0, surface, curve, 0, 1}, kMember) : 0;
+        };
         Fields fields{surface, int{outer != 0}, count(holes), boundary(outer)};
         for (const int hole : holes) fields.push_back(boundary(hole));
         return add(144, fields, entry);
     }
 
-    int subfigure(const Fields& members) { return add(308, Fields{0, "figure", count(members)} + members, kMember); }
+    int subfigure(const Fields& members) {
+        return add(308, Fields{0, "figure", count(members)} + members, kMember);
+    }
 
     int instance(int subfigure, const Vec3& shift, double scale = 1, const Entry& entry = {}) {
         return add(408, Fields{subfigure} + xyz(shift) + Fields{scale}, entry);
@@ -122,7 +130,8 @@ public:
     static Fields string(const std::string& text, const Vec3& start, double height, double rotation = 0,
                          double width = 0) {
         const double boxWidth = width > 0 ? width : 0.6 * height * count(text);
-        return Fields{count(text), boxWidth, height, 1, kRadiansPerTurn / 4, rotation, 0, 0} + xyz(start) + Fields{text};
+        return Fields{count(text), boxWidth, height, 1, kRadiansPerTurn / 4, rotation, 0, 0} + xyz(start) +
+               Fields{text};
     }
 
     int note(const Fields& strings, const Entry& entry = kMember) {
@@ -142,21 +151,28 @@ public:
     }
 
     // The dimension line runs from `a` to `b`.
-    int linearDimension(int note, const Vec3& from, const Vec3& to, const Vec3& a, const Vec3& b, const Entry& entry = {}) {
-        return add(216, {note, leader({a, lerp(a, b, 0.3)}), leader({b, lerp(b, a, 0.3)}), witness(from, a), witness(to, b)},
+    int linearDimension(int note, const Vec3& from, const Vec3& to, const Vec3& a, const Vec3& b,
+                        const Entry& entry = {}) {
+        return add(216,
+                   {note, leader({a, lerp(a, b, 0.3)}), leader({b, lerp(b, a, 0.3)}), witness(from, a),
+                    witness(to, b)},
                    entry);
     }
 
-    int view(double scale, int matrix = 0) { return add(410, {1, scale}, {.matrix = matrix, .dependent = true}); }
+    int view(double scale, int matrix = 0) {
+        return add(410, {1, scale}, {.matrix = matrix, .dependent = true});
+    }
 
     // `views` holds the pointer and the origin of each.
     int drawing(const Fields& views, const Fields& annotations = {}) {
         const int size = add(406, {2, 420.0, 297.0}, {.form = 16, .dependent = true});
-        return add(404, Fields{count(views) / 3} + views + Fields{count(annotations)} + annotations + Fields{0, 1, size});
+        return add(404, Fields{count(views) / 3} + views + Fields{count(annotations)} + annotations +
+                            Fields{0, 1, size});
     }
 
     std::string text(const Dialect& dialect = {}) const {
-        Section start{'S', dialect}, global{'G', dialect}, directory{'D', dialect}, data{'P', dialect}, end{'T', dialect};
+        Section start{'S', dialect}, global{'G', dialect}, directory{'D', dialect}, data{'P', dialect},
+            end{'T', dialect};
         start.add("A model for testing");
         const std::string header = format(globalFields(dialect), dialect);
         for (std::size_t at = 0; at < header.size(); at += 72) global.add(header.substr(at, 72));
@@ -165,9 +181,10 @@ public:
             const std::string list = format(fields, dialect);
             for (std::size_t at = 0; at < list.size(); at += 64)
                 data.add(print("%-64s%8d", list.substr(at, 64).c_str(), pointer));
-            directory.add(print("%8d%8d%8d%8d%8d%8d%8d%8d%02d%02d0000", type, first, 0, e.lineFont, e.level, e.view,
-                                e.matrix, 0, e.blanked, e.dependent));
-            directory.add(print("%8d%8d%8d%8d%8d", type, e.lineWeight, e.color, data.records + 1 - first, e.form));
+            directory.add(print("%8d%8d%8d%8d%8d%8d%8d%8d%02d%02d0000", type, first, 0, e.lineFont, e.level,
+                                e.view, e.matrix, 0, e.blanked, e.dependent));
+            directory.add(
+                print("%8d%8d%8d%8d%8d", type, e.lineWeight, e.color, data.records + 1 - first, e.form));
         }
         end.add(print("S%7dG%7dD%7dP%7d", start.records, global.records, directory.records, data.records));
         return start.text + global.text + directory.text + data.text + end.text;
@@ -186,7 +203,9 @@ private:
         std::string text{};
         int records = 0;
 
-        void add(const std::string& columns) { text += print("%-72s%c%7d", columns.c_str(), letter, ++records) + dialect.lineEnd; }
+        void add(const std::string& columns) {
+            text += print("%-72s%c%7d", columns.c_str(), letter, ++records) + dialect.lineEnd;
+        }
     };
 
     template <class Items>
@@ -203,7 +222,8 @@ private:
 
     static std::string format(const Field& field, const Dialect& dialect) {
         if (const auto* raw = std::get_if<Raw>(&field)) return raw->text;
-        if (const auto* text = std::get_if<std::string>(&field)) return std::to_string(text->size()) + 'H' + *text;
+        if (const auto* text = std::get_if<std::string>(&field))
+            return std::to_string(text->size()) + 'H' + *text;
         if (const auto* integer = std::get_if<int>(&field)) return std::to_string(*integer);
         const double real = std::get<double>(field);
         if (real == 0) return "0";
@@ -222,9 +242,13 @@ private:
     }
 
     Fields globalFields(const Dialect& dialect) const {
-        const auto delimiter = [](char given, char usual) { return given == usual ? Field(Raw{}) : Field(std::string(1, given)); };
-        return Fields{delimiter(dialect.delimiter, ','), delimiter(dialect.recordDelimiter, ';'), "part", "part.igs"} +
-               Fields{system, "1", 32, 38, 6, 308, 15, "part", 1.0, unit, "unit", gradations, widestLine, "20240101.120000"};
+        const auto delimiter = [](char given, char usual) {
+            return given == usual ? Field(Raw{}) : Field(std::string(1, given));
+        };
+        return Fields{delimiter(dialect.delimiter, ','), delimiter(dialect.recordDelimiter, ';'), "part",
+                      "part.igs"} +
+               Fields{system, "1", 32,   38,     6,          308,        15,
+                      "part", 1.0, unit, "unit", gradations, widestLine, "20240101.120000"};
     }
 
     std::vector<Entity> entities;

@@ -30,12 +30,21 @@ Model sampler() {
 
 TEST(Numbers, AreReadInEveryNotation) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const std::pair<std::string, std::optional<double>> reals[] = {
-        {"1.5D2", 150},      {"1.5E+2", 150},   {"+150.", 150},     {"-.5", -0.5},
-        {" 1 2.5 d-1", 1.25}, {"", 0},           {"0.001e3", 1},     {"0.1", 0.1},
-        {"0.99999999999999989", 1 - 0x1p-53},   {"1E-99999999999", 0}, {"1E99999999999", kInfinity},
-        {"1" + std::string(60, '0') + "E-60", 1}, {"1.2.3", std::nullopt}, {"1-2", std::nullopt},
-        {"1E2.0", std::nullopt}};
+    const std::pair<std::string, std::optional<double>> reals[] = {{"1.5D2", 150},
+                                                                   {"1.5E+2", 150},
+                                                                   {"+150.", 150},
+                                                                   {"-.5", -0.5},
+                                                                   {" 1 2.5 d-1", 1.25},
+                                                                   {"", 0},
+                                                                   {"0.001e3", 1},
+                                                                   {"0.1", 0.1},
+                                                                   {"0.99999999999999989", 1 - 0x1p-53},
+                                                                   {"1E-99999999999", 0},
+                                                                   {"1E99999999999", kInfinity},
+                                                                   {"1" + std::string(60, '0') + "E-60", 1},
+                                                                   {"1.2.3", std::nullopt},
+                                                                   {"1-2", std::nullopt},
+                                                                   {"1E2.0", std::nullopt}};
     for (const auto& [text, value] : reals) EXPECT_EQ(iges::igesParseReal(text), value) << text;
 
     const std::pair<const char*, std::optional<int>> integers[] = {
@@ -59,7 +68,8 @@ TEST_F(Reader, EveryDialectGivesTheSameObjects) {
         const Objects objects = importText(model.text(dialect));
         ASSERT_EQ(objects.size(), kLines + 2u);
         EXPECT_TRUE(runs(objects.front(), {1, 2, 3}, {}));
-        for (int i = 0; i < kLines; ++i) ASSERT_TRUE(runs(objects[1 + i], {i / 3.0, 1e-7, 4.5}, {i * 1e5, 0, 7}));
+        for (int i = 0; i < kLines; ++i)
+            ASSERT_TRUE(runs(objects[1 + i], {i / 3.0, 1e-7, 4.5}, {i * 1e5, 0, 7}));
         EXPECT_EQ(charsOf(objects.back()), "a,b;c/d#e 3H" + std::string(70, 'x'));
         EXPECT_EQ(verdict(), "1702/1702");
         EXPECT_THAT(takeAlerts(), IsEmpty());
@@ -146,7 +156,8 @@ TEST_F(Reader, AFileThatIsNoIgesIsRefused) {
         {replaced(sound, "D      3", "X      3"), "IGES File:Bad Section Identifier"},
         {replaced(sound, "D      3\n", "D      3\n 110\n"), "IGES File:Bad Section Identifier"},
         {Model().text(), "[igesIn:fptrSet] IGES file is missing Directory Entry section."},
-        {replaced(sound, "D      4\n", "D      4\n\n"), "[igesIn:fptrSet] IGES file is missing Parameter Data section."},
+        {replaced(sound, "D      4\n", "D      4\n\n"),
+         "[igesIn:fptrSet] IGES file is missing Parameter Data section."},
     };
     for (const auto& [text, complaint] : cases) {
         EXPECT_THAT(importText(text), IsEmpty());
@@ -168,7 +179,8 @@ TEST_F(Reader, SmallFlawsDoNotStopIt) {
 
     EXPECT_NEAR(lengthFrom(replaced(sound, "D      2", "D      9")), 1, 1e-6);
     EXPECT_THAT(standin::reports().debugLog, HasSubstr("Error: nSeqRead:9 nDEline:2\n"));
-    EXPECT_NEAR(lengthFrom(replaced(sound, "4Hunit", "99Hnit")), 1, 1e-6) << "the unit was read before the section ran out";
+    EXPECT_NEAR(lengthFrom(replaced(sound, "4Hunit", "99Hnit")), 1, 1e-6)
+        << "the unit was read before the section ran out";
     EXPECT_EQ(lengthFrom(replaced(sound, ",,4Hpart", "?,4Hpart")), 25.4) << "the section is not read";
     EXPECT_THAT(takeAlerts(), IsEmpty());
     EXPECT_NEAR(lengthFrom(replaced(sound, "D      1\r\n", "D      1\r")), 1, 1e-6);

@@ -23,7 +23,8 @@ double areaOf(const SkeldaLoop& loop) {
     constexpr int kSteps = 1000;
     double twice = 0;
     for (ObjectHeader* curve : curvesOf(loop))
-        for (int i = 0; i < kSteps; ++i) twice += cross(pointAt(curve, double(i) / kSteps), pointAt(curve, double(i + 1) / kSteps)).z;
+        for (int i = 0; i < kSteps; ++i)
+            twice += cross(pointAt(curve, double(i) / kSteps), pointAt(curve, double(i + 1) / kSteps)).z;
     return std::abs(twice) / 2;
 }
 
@@ -38,7 +39,9 @@ std::string loopsOf(ObjectHeader* surface) {
 // By the recursion of Cox and de Boor.
 double basis(const double* knots, int order, double t) {
     if (order == 1) return knots[0] <= t && t < knots[1];
-    const auto ramp = [&](int i) { return knots[i + order - 1] > knots[i] ? (t - knots[i]) / (knots[i + order - 1] - knots[i]) : 0; };
+    const auto ramp = [&](int i) {
+        return knots[i + order - 1] > knots[i] ? (t - knots[i]) / (knots[i + order - 1] - knots[i]) : 0;
+    };
     return ramp(0) * basis(knots, order - 1, t) + (1 - ramp(1)) * basis(knots + 1, order - 1, t);
 }
 
@@ -62,18 +65,22 @@ Vec3 pointOn(const SkeldaObject& surface, const Vec3& uv) {
 Model trimmedCylinder() {
     const double w = std::sqrt(0.5);
     Model model;
-    const int surface = model.add(128,
-                                  Fields{2, 1, 2, 1, 0, 0, 0, 0, 0} + Fields{2, 2, 2, 6, 6, 6} + Fields{-1, -1, 1, 1} +
-                                      Fields{1, w, 1, 1, w, 1} + Fields{5, 0, -3, 5, 5, -3, 0, 5, -3, 5, 0, 5, 5, 5, 5, 0, 5, 5} +
-                                      Fields{3, 5, -0.5, 0.75},
-                                  {.matrix = model.matrix(translationMatrix({0, 0, 3})), .color = 3, .dependent = true});
+    const int surface = model.add(
+        128,
+        Fields{2, 1, 2, 1, 0, 0, 0, 0, 0} + Fields{2, 2, 2, 6, 6, 6} + Fields{-1, -1, 1, 1} +
+            Fields{1, w, 1, 1, w, 1} + Fields{5, 0, -3, 5, 5, -3, 0, 5, -3, 5, 0, 5, 5, 5, 5, 0, 5, 5} +
+            Fields{3, 5, -0.5, 0.75},
+        {.matrix = model.matrix(translationMatrix({0, 0, 3})), .color = 3, .dependent = true});
     const Vec3 corners[] = {{3, -0.5, 0}, {5, -0.5, 0}, {5, 0.75, 0}, {3, 0.75, 0}};
     Fields sides;
-    for (int i = 0; i < 4; ++i) sides.push_back(model.spline(1, {0, 0, 1, 1}, {corners[i], corners[(i + 1) % 4]}, {}, kMember));
+    for (int i = 0; i < 4; ++i)
+        sides.push_back(model.spline(1, {0, 0, 1, 1}, {corners[i], corners[(i + 1) % 4]}, {}, kMember));
     const int flip = model.matrix(concatenate(rotationMatrix({1, 0, 0}, 0.5), translationMatrix({4, 0, 0})));
     const int circle = model.arc({}, {0.25, 0, 0}, {0.25, 0, 0}, {.matrix = flip, .dependent = true});
-    const int hole = model.composite({circle}, {.matrix = model.matrix(translationMatrix({0.5, 0, 0})), .dependent = true});
-    model.trimmed(surface, model.composite(sides), {hole}, {.matrix = model.matrix(rotationMatrix({0, 0, 1}, 0.5)), .level = 7, .color = 2});
+    const int hole = model.composite(
+        {circle}, {.matrix = model.matrix(translationMatrix({0.5, 0, 0})), .dependent = true});
+    model.trimmed(surface, model.composite(sides), {hole},
+                  {.matrix = model.matrix(rotationMatrix({0, 0, 1}, 0.5)), .level = 7, .color = 2});
     return model;
 }
 
@@ -111,7 +118,9 @@ TEST_F(Surfaces, TheBoundaryBecomesSplinesThatSurviveSavingAndLoading) {
     const Objects edges = ofClass(standin::drawingObjects(), "spline");
     ASSERT_EQ(edges.size(), 4u);
     for (ObjectHeader* edge : edges) {
-        const auto continues = [&](ObjectHeader* next) { return distance(pointAt(edge, 1), pointAt(next, 0)) < 1e-9; };
+        const auto continues = [&](ObjectHeader* next) {
+            return distance(pointAt(edge, 1), pointAt(next, 0)) < 1e-9;
+        };
         EXPECT_EQ(std::ranges::count_if(edges, continues), 1);
         for (int i = 0; i <= 20; ++i) {
             const Vec3 point = pointAt(edge, i / 20.0);
@@ -122,7 +131,8 @@ TEST_F(Surfaces, TheBoundaryBecomesSplinesThatSurviveSavingAndLoading) {
 }
 
 TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
-    const std::vector<Vec3> triangle{{1, 1, 0}, {3, 1, 0}, {1, 3, 0}}, square{{}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+    const std::vector<Vec3> triangle{{1, 1, 0}, {3, 1, 0}, {1, 3, 0}},
+        square{{}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
     const auto open = [](Model& m) { return m.line({1, 1, 0}, {2, 2, 0}, kMember); };
     const std::vector<Vec3> path{{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {2, 2, 0}, {1, 3, 0}, {1, 2, 0}, {1, 1, 0}};
     const struct {
@@ -130,15 +140,25 @@ TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
         std::string loops, remark;
     } cases[] = {
         {[&](Model& m, int s) { m.trimmed(s, m.polygon(square)); }, "", "< 1 / 1"},
-        {[&](Model& m, int s) { m.trimmed(s, m.polygon(square), {m.polygon(triangle)}); }, "4* 3 ", "< 1 / 1"},
-        {[&](Model& m, int s) { m.trimmed(s, m.polygon({{1, 1, 0}, {3, 1, 0}, {3, 1 + 1e-6, 0}, {1, 3, 0}})); }, "4 3* ", "< 1 / 1"},
-        {[&](Model& m, int s) { m.trimmed(s, m.spline(1, {0, 0, 1, 2, 3, 4, 5, 6, 6}, path, {}, kMember)); }, "4 6* ", "< 1 / 1"},
+        {[&](Model& m, int s) { m.trimmed(s, m.polygon(square), {m.polygon(triangle)}); }, "4* 3 ",
+         "< 1 / 1"},
+        {[&](Model& m, int s) {
+             m.trimmed(s, m.polygon({{1, 1, 0}, {3, 1, 0}, {3, 1 + 1e-6, 0}, {1, 3, 0}}));
+         },
+         "4 3* ", "< 1 / 1"},
+        {[&](Model& m, int s) { m.trimmed(s, m.spline(1, {0, 0, 1, 2, 3, 4, 5, 6, 6}, path, {}, kMember)); },
+         "4 6* ", "< 1 / 1"},
         {[&](Model& m, int s) { m.trimmed(s, open(m), {m.polygon(triangle)}); }, "4* 3 ",
-         "Trimmed Surface : \n     use untrimmed surface boundary instead of indicated outer loop.\n\n\n  < 1 / 1"},
-        {[&](Model& m, int s) { m.trimmed(s, m.polygon({{}, {9, 0, 0}, {0, 9, 0}})); }, "4* ", "loops and indicated outer loop,\n"},
-        {[&](Model& m, int s) { m.trimmed(s, m.polygon(triangle), {open(m)}); }, "4 3* ", "loops, remain only correct"},
-        {[&](Model& m, int s) { m.trimmed(s, 0, {open(m), m.polygon(triangle)}); }, "4* 3 ", "loops, remain only correct"},
-        {[&](Model& m, int s) { m.trimmed(s, m.line({}, {}, kMember)); }, "", "translate to Untrimmed Surface.\n"},
+         "Trimmed Surface : \n     use untrimmed surface boundary instead of indicated outer loop.\n\n\n  < "
+         "1 / 1"},
+        {[&](Model& m, int s) { m.trimmed(s, m.polygon({{}, {9, 0, 0}, {0, 9, 0}})); }, "4* ",
+         "loops and indicated outer loop,\n"},
+        {[&](Model& m, int s) { m.trimmed(s, m.polygon(triangle), {open(m)}); }, "4 3* ",
+         "loops, remain only correct"},
+        {[&](Model& m, int s) { m.trimmed(s, 0, {open(m), m.polygon(triangle)}); }, "4* 3 ",
+         "loops, remain only correct"},
+        {[&](Model& m, int s) { m.trimmed(s, m.line({}, {}, kMember)); }, "",
+         "translate to Untrimmed Surface.\n"},
     };
     for (const auto& c : cases) {
         Model model;
@@ -148,7 +168,8 @@ TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
     }
 
     Model cornered;
-    cornered.trimmed(cornered.plane(4), cornered.spline(2, {0, 0, 0, 1, 1, 2, 2, 5, 5, 5}, path, {}, kMember));
+    cornered.trimmed(cornered.plane(4),
+                     cornered.spline(2, {0, 0, 0, 1, 1, 2, 2, 5, 5, 5}, path, {}, kMember));
     ObjectHeader* const surface = import(cornered).at(0);
     ASSERT_EQ(loopsOf(surface), "4 3* ");
     for (ObjectHeader* side : curvesOf(surfaceOf(surface).loops[1]))
@@ -184,7 +205,8 @@ TEST_F(Surfaces, AreTrimmedInEveryViewAndByTheRuleOfTheirSystem) {
 
 // Files of other programs
 
-// The trimmed surfaces that can be converted, in order, each with the model-space curve of its outer boundary.
+// The trimmed surfaces that can be converted, in order, each with the model-space curve of its outer
+// boundary.
 std::vector<int> modelCurvesOfTrimmedSurfaces(const std::string& path) {
     iges::IgesFile file;
     EXPECT_TRUE(file.igesReadFile(path.c_str()));
@@ -193,7 +215,8 @@ std::vector<int> modelCurvesOfTrimmedSurfaces(const std::string& path) {
         if (entry->type != 144 || entry->isPhysicallyDependent()) continue;
         const std::vector<int> trimmed = file.read(*entry).parameters.pointers(4);
         const std::vector<int> sizes = file.read(trimmed[0]).parameters.pointers(4);
-        if (std::max(sizes[2], sizes[3]) <= 3) curves.push_back(file.read(trimmed[3]).parameters.pointers(4)[3]);
+        if (std::max(sizes[2], sizes[3]) <= 3)
+            curves.push_back(file.read(trimmed[3]).parameters.pointers(4)[3]);
     }
     return curves;
 }
@@ -226,15 +249,19 @@ TEST_F(Surfaces, OfOtherProgramsEndOnTheirModelSpaceCurves) {
         Bounds box = boundsOf(curves.at(0));
         for (ObjectHeader* curve : curves) extend(box, boundsOf(curve));
         const double tolerance = distance(box.min, box.max) / 1000;
-        const PointProc add = [](const Vec3& point, void* edge) { static_cast<std::vector<Vec3>*>(edge)->push_back(point); };
-        for (ObjectHeader* curve : curves) hostFlattenObject(curve, tolerance / 10, add, add, &edges.emplace_back());
+        const PointProc add = [](const Vec3& point, void* edge) {
+            static_cast<std::vector<Vec3>*>(edge)->push_back(point);
+        };
+        for (ObjectHeader* curve : curves)
+            hostFlattenObject(curve, tolerance / 10, add, add, &edges.emplace_back());
 
         // Each search starts at the edge where the last one ended, as both follow the order of the file.
         std::size_t last = 0;
         const auto liesOnAnEdge = [&](const Vec3& point) {
             for (std::size_t tried = 0; tried < edges.size(); ++tried, last = (last + 1) % edges.size())
                 for (std::size_t i = 1; i < edges[last].size(); ++i)
-                    if (distanceToSegment(point, edges[last][i - 1], edges[last][i]) <= tolerance) return true;
+                    if (distanceToSegment(point, edges[last][i - 1], edges[last][i]) <= tolerance)
+                        return true;
             return false;
         };
 
