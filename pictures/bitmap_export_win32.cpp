@@ -20,9 +20,13 @@ int saveAsBmp(const char* path, int pathLength, const Bitmap& bitmap) {
     return pcSaveBitmap(pathOf(path, pathLength).c_str(), bitmap.get());
 }
 
-void saveAsPng(const std::string& path, const Dib& dib) {
+int saveAsPng(const std::string& path, const Bitmap& bitmap) {
+    const std::optional<DibHeader> header = dibHeaderFor(bitmap.get(), false, false);
+    if (!header) return ERR_FAILED;
+    BitmapRows rows(bitmap.get(), *header);
     const PngOptions options{.fileName = path.c_str(), .colorType = PNG_COLOR_TYPE_RGB, .writeTime = 1};
-    writeDibAsPng({options, dib.bytes().data(), dib.rows().data()});
+    writeDibAsPng({options, rows.lead(), [&](int number) { return rows.row(number); }});
+    return OP_OK;
 }
 
 } // namespace
@@ -36,12 +40,7 @@ int exportPng(const char* path, int pathLength, int options, ObjectList*) {
     return guarded(int{ERR_FAILED}, [&]() -> int {
         const int selection = batchOptionsCheck(options, pixOptionsDialog);
         const WaitCursor waiting;
-        // The bitmap is gone before the writer makes its copy of the rows.
-        const std::optional<Dib> dib =
-            dibFromBitmap(drawAsAsked(selection, readPixOptions()).get(), false, false);
-        if (!dib) return ERR_FAILED;
-        saveAsPng(pathOf(path, pathLength), *dib);
-        return OP_OK;
+        return saveAsPng(pathOf(path, pathLength), drawAsAsked(selection, readPixOptions()));
     });
 }
 

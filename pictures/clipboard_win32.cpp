@@ -2,6 +2,7 @@
 #include "pictures/clipboard.h"
 
 #include "common/drawing.h"
+#include "common/drawing_dc_win32.h"
 #include "common/objects.h"
 #include "host/document.h"
 #include "host/text_editing.h"
@@ -96,7 +97,8 @@ void putPictures(Metafile metafile, const Vec3& inches, Bitmap bitmap) {
 }
 
 void publishObjects(DocumentRecord* document, ObjectList* objects) {
-    const HDC screen = targetDC();
+    // A bitmap made for a memory context might be a DIB section, which the clipboard cannot pass on.
+    const WindowDC screen = getDrawingDC();
     const double scale = viewScale();
     const Bounds box = boundsOfObjects(objects);
     const SavedDocView saved(document);

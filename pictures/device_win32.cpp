@@ -9,12 +9,34 @@ namespace {
 
 constexpr WORD kPaletteVersion = 0x300;
 
-DibHeader headerFor(const BITMAP& bitmap, bool monochrome, bool forPrint) {
-    DibHeader header{.width = bitmap.bmWidth, .height = bitmap.bmHeight};
-    header.bitCount = monochrome ? 1 : static_cast<std::uint16_t>(bitmap.bmBitsPixel * bitmap.bmPlanes);
-    if (header.bitCount == 32 || (header.bitCount == 16 && forPrint)) header.bitCount = 24;
-    if (header.bitCount == 16) header.compression = DIB_BIT_FIELDS;
-    return header;
+// Few enough to stay in the cache.
+constexpr int kRowsPerBand = 16;
+
+// Fills in the colour table of a packed DIB, and puts some of the bitmap's rows behind it.
+bool fetchRows(HDC dc, HBITMAP bitmap, const DibHeader& header, int first, int count,
+               std::span<std::uint8_t> block) {
+    std::memcpy(block.data(), &header, sizeof header);
+    const int fetched = GetDIBits(dc, bitmap, first, count, &block[header.rowsOffset()],
+                                  reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS);
+    std::memcpy(block.data(), &header, sizeof header); // GDI clears the colour count
+    return fetched > 0;
+}
+
+struct MonochromeInfo {
+    DibHeader header;
+    RGBQUAD colors[2];
+};
+
+// The darker of the two colours becomes black. Left to GDI both might become the same, and the picture blank.
+MonochromeInfo inBlackAndWhite(const Dib& dib) {
+    constexpr RGBQUAD kBlack{}, kWhite{255, 255, 255};
+    const auto brightness = [](const RGBQUAD& color) {
+        return 3 * color.rgbRed + 6 * color.rgbGreen + color.rgbBlue;
+    };
+    MonochromeInfo info = ByteReader(dib.bytes()).read<MonochromeInfo>();
+    if (info.header.colorsUsed < 2 || brightness(info.colors[0]) == brightness(info.colors[1])) return info;
+    const bool darkFirst = brightness(info.colors[0]) < brightness(info.colors[1]);
+    return {info.header, {darkFirst ? kBlack : kWhite, darkFirst ? kWhite : kBlack}};
 }
 
 } // namespace
@@ -36,8 +58,10 @@ Bitmap bitmapFromDib(const Dib& dib, HDC dc) {
     const WaitCursor waiting;
     const DibHeader header = dib.header();
     Bitmap bitmap = makeBitmap(dc, header.width, header.rowCount(), header.bitCount == 1);
-    const bool filled = bitmap && SetDIBits(dc, bitmap.get(), 0, header.rowCount(), dib.rows().data(),
-                                            infoOf(dib), DIB_RGB_COLORS) > 0;
+    const MonochromeInfo monochrome = header.bitCount == 1 ? inBlackAndWhite(dib) : MonochromeInfo{};
+    const auto* info = header.bitCount == 1 ? reinterpret_cast<const BITMAPINFO*>(&monochrome) : infoOf(dib);
+    const bool filled = bitmap && SetDIBits(dc, bitmap.get(), 0, header.rowCount(), dib.rows().data(), info,
+                                            DIB_RGB_COLORS) > 0;
     return filled ? std::move(bitmap) : nullptr;
 }
 
@@ -54,15 +78,40 @@ Bitmap copyBitmap(BitmapHandle bitmap) {
         CreateBitmap(source.bmWidth, source.bmHeight, source.bmPlanes, source.bmBitsPixel, bits.data()));
 }
 
+std::optional<DibHeader> dibHeaderFor(HBITMAP bitmap, bool monochrome, bool forPrint) {
+    const BITMAP source = describeBitmap(bitmap);
+    DibHeader header{.width = source.bmWidth, .height = source.bmHeight};
+    header.bitCount = monochrome ? 1 : static_cast<std::uint16_t>(source.bmBitsPixel * source.bmPlanes);
+    if (header.bitCount == 32 || (header.bitCount == 16 && forPrint)) header.bitCount = 24;
+    if (header.bitCount == 16) header.compression = DIB_BIT_FIELDS;
+    return dibInfo(header);
+}
+
 std::optional<Dib> dibFromBitmap(BitmapHandle bitmap, bool monochrome, bool forPrint) {
-    const std::optional<DibHeader> header = dibInfo(headerFor(describeBitmap(bitmap), monochrome, forPrint));
+    const std::optional<DibHeader> header = dibHeaderFor(bitmap, monochrome, forPrint);
     if (!header) return std::nullopt;
     Dib dib(*header);
-    auto* info = reinterpret_cast<BITMAPINFO*>(dib.bytes().data());
-    const int rowsCopied =
-        GetDIBits(getDrawingDC(), bitmap, 0, header->height, dib.rows().data(), info, DIB_RGB_COLORS);
-    std::memcpy(info, &*header, sizeof *header); // GDI clears the colour count
-    return rowsCopied > 0 ? std::optional(std::move(dib)) : std::nullopt;
+    if (!fetchRows(getDrawingDC(), bitmap, *header, 0, header->height, dib.bytes())) return std::nullopt;
+    return dib;
+}
+
+BitmapRows::BitmapRows(HBITMAP bitmap, const DibHeader& header)
+    : bitmap(bitmap), header(header),
+      block(header.rowsOffset() + header.imageSize / header.height * std::min(kRowsPerBand, header.height)) {
+    fetchBand(0); // for the colour table
+}
+
+bool BitmapRows::fetchBand(int first) {
+    const bool fetched =
+        fetchRows(dc, bitmap, header, first, std::min(kRowsPerBand, header.height - first), block);
+    firstRow = fetched ? first : -1;
+    return fetched;
+}
+
+const std::uint8_t* BitmapRows::row(int number) {
+    const int first = number - number % kRowsPerBand;
+    if (first != firstRow && !fetchBand(first)) return nullptr;
+    return &block[header.rowsOffset() + header.imageSize / header.height * (number - first)];
 }
 
 Metafile metafileFromBits(std::span<const std::uint8_t> bits) {

@@ -1,6 +1,7 @@
 // Guards for GDI and the window system.
 #pragma once
 
+#include "common/drawing_dc_win32.h"
 #include "common/guards.h"
 #include "host/drawing.h"
 #include "pictures/device.h"
@@ -100,6 +101,28 @@ inline const BITMAPINFO* infoOf(const Dib& dib) {
     return reinterpret_cast<const BITMAPINFO*>(dib.bytes().data());
 }
 
+// A bitmap as dibFromBitmap would give it, but fetched a few rows at a time.
+class BitmapRows {
+public:
+    // The header is from dibHeaderFor.
+    BitmapRows(HBITMAP bitmap, const DibHeader& header);
+
+    // The header and the colour table.
+    const std::uint8_t* lead() const { return block.data(); }
+    // Counted from the bottom, and valid until the next call; null when GDI refuses.
+    const std::uint8_t* row(int number);
+
+private:
+    bool fetchBand(int first);
+
+    HBITMAP bitmap;
+    DibHeader header;
+    WindowDC dc = getDrawingDC();
+    Bytes block; // the lead, then one band
+    int firstRow = -1;
+};
+
+std::optional<DibHeader> dibHeaderFor(HBITMAP bitmap, bool monochrome, bool forPrint);
 Bitmap makeBitmap(HDC like, int width, int height, bool monochrome);
 Palette makePalette(std::span<const PALETTEENTRY> entries);
 // Keeps thin black lines when a monochrome bitmap shrinks.

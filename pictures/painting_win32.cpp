@@ -61,7 +61,10 @@ bool stretchToScreen(HDC dc, HBITMAP bitmap, const Area& area) {
 bool stretchBitmap(HDC dc, HBITMAP bitmap, const Corners& screen) {
     const SavedDC saved(dc);
     prepareStretch(dc, describeBitmap(bitmap).bmBitsPixel == 1);
-    return (isPrinting() ? stretchToPage : stretchToScreen)(dc, bitmap, areaInside(screen));
+    const Area area = areaInside(screen);
+    // A page that is itself a bitmap, as in an export, can mostly do without the DIB.
+    if ((!isPrinting() || GetObjectType(dc) == OBJ_MEMDC) && stretchToScreen(dc, bitmap, area)) return true;
+    return isPrinting() && stretchToPage(dc, bitmap, area);
 }
 
 } // namespace

@@ -45,12 +45,8 @@ bool checkDepth(int bitCount, int colorType) {
     }
 }
 
-// Writes rows that lie from the bottom up, at `bitCount` bits per pixel.
-bool writeRows(PngWriteRequest& png, const std::uint8_t* rows, int bitCount) {
-    const auto stride = static_cast<std::size_t>(rowStride(bitCount, png.width));
-    std::vector<png_const_bytep> rowPointers;
-    for (int y = png.height; y > 0; --y) rowPointers.push_back(rows + (y - 1) * stride);
-    png.rowPointers = rowPointers.data();
+bool writeRows(PngWriteRequest& png, const RowSource& fromBottom) {
+    png.rowPointers = [&](int y) { return fromBottom(png.height - 1 - y); };
     return writePngRequest(png);
 }
 
@@ -66,7 +62,7 @@ bool writeWithPalette(PngWriteRequest& png, const PngDibRequest& request, const 
     }
     png.palette = palette.data();
     png.paletteCount = static_cast<int>(palette.size());
-    return writeRows(png, request.bits, header.bitCount);
+    return writeRows(png, request.bits);
 }
 
 // The bits of a pixel under a mask, moved to the top of a byte. A wider field keeps its top eight.
@@ -80,7 +76,11 @@ Masks masksOf(const PngDibRequest& request, const DibHeader& header) {
 }
 
 void swapRedAndBlue(const std::uint8_t* source, std::uint8_t* rgb, int width) {
-    for (int x = 0; x < width; ++x, source += 3, rgb += 3) std::reverse_copy(source, source + 3, rgb);
+    for (int x = 0; x < width; ++x, source += 3, rgb += 3) {
+        rgb[0] = source[2];
+        rgb[1] = source[1];
+        rgb[2] = source[0];
+    }
 }
 
 template <class Pixel>
@@ -89,17 +89,11 @@ void unpackPixels(const std::uint8_t* source, std::uint8_t* rgb, int width, cons
         for (const std::uint32_t mask : masks) *rgb++ = component(valueAt<Pixel>(source), mask);
 }
 
-void convertRows(const PngDibRequest& request, const DibHeader& header, std::uint8_t* rgb) {
-    const Masks masks = masksOf(request, header);
-    const std::uint8_t* source = request.bits;
-    for (int y = 0; y < header.height; ++y) {
-        switch (header.bitCount) {
-        case 16: unpackPixels<std::uint16_t>(source, rgb, header.width, masks); break;
-        case 32: unpackPixels<std::uint32_t>(source, rgb, header.width, masks); break;
-        default: swapRedAndBlue(source, rgb, header.width);
-        }
-        source += rowStride(header.bitCount, header.width);
-        rgb += rowStride(kRgbBits, header.width);
+void convertRow(const DibHeader& header, const Masks& masks, const std::uint8_t* source, std::uint8_t* rgb) {
+    switch (header.bitCount) {
+    case 16: return unpackPixels<std::uint16_t>(source, rgb, header.width, masks);
+    case 32: return unpackPixels<std::uint32_t>(source, rgb, header.width, masks);
+    default: return swapRedAndBlue(source, rgb, header.width);
     }
 }
 
@@ -107,14 +101,19 @@ bool writeAsRgb(PngWriteRequest& png, const PngDibRequest& request, const DibHea
     if (header.compression != DIB_PLAIN &&
         (header.compression != DIB_BIT_FIELDS || header.bitCount == kRgbBits))
         return pngFailure("Invalid DIB Compression Type: %d.", header.compression);
-    const std::uint64_t size = rowStride(kRgbBits, header.width) * header.height;
+    const std::uint64_t size = rowStride(kRgbBits, header.width);
     const HostBlock<std::uint8_t[]> rgb(size <= std::numeric_limits<int>::max()
                                             ? allocateBlock<std::uint8_t>(static_cast<int>(size))
                                             : nullptr);
     if (!rgb) return pngFailure("Couldn't allocate enough memory");
-    convertRows(request, header, rgb.get());
+
+    const Masks masks = masksOf(request, header);
     png.bitDepth = 8;
-    return writeRows(png, rgb.get(), kRgbBits);
+    return writeRows(png, [&](int row) {
+        const std::uint8_t* source = request.bits(row);
+        if (source) convertRow(header, masks, source, rgb.get());
+        return source ? rgb.get() : nullptr;
+    });
 }
 
 } // namespace
@@ -129,7 +128,7 @@ bool writeDibAsPng(const PngDibRequest& request) {
     switch (request.colorType) {
     case PNG_COLOR_TYPE_RGB:     return writeAsRgb(png, request, header);
     case PNG_COLOR_TYPE_PALETTE: return writeWithPalette(png, request, header);
-    default:                     return writeRows(png, request.bits, header.bitCount);
+    default:                     return writeRows(png, request.bits);
     }
 }
 

@@ -61,8 +61,13 @@ void describeImage(png_structp png, png_infop info, const PngWriteRequest& reque
 
 void writeRows(png_structp png, const PngWriteRequest& request) {
     const int passes = request.interlace ? png_set_interlace_handling(png) : 1;
-    for (int pass = 0; pass < passes; ++pass)
-        for (int row = 0; row < request.height; ++row) png_write_row(png, request.rowPointers[row]);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < request.height; ++y) {
+            const png_const_bytep row = request.rowPointers(y);
+            if (!row) png_error(png, "A row is missing");
+            png_write_row(png, row);
+        }
+    }
 }
 
 bool writeImage(png_structp png, png_infop info, std::FILE* file, const PngWriteRequest& request) {

@@ -3,9 +3,15 @@
 
 #include "pictures/dib.h"
 
+#include <functional>
+
 #include <png.h>
 
 namespace pictures {
+
+// Gives a row by its number, so that no copy of the whole image is needed. The row stays valid until the next
+// call; null fails the writing.
+using RowSource = std::function<const std::uint8_t*(int row)>;
 
 // What a PNG file may have beside its pixels.
 struct PngOptions {
@@ -24,8 +30,8 @@ struct PngOptions {
 
 // The colour type is gray, RGB or palette, and must suit the DIB's depth.
 struct PngDibRequest : PngOptions {
-    const std::uint8_t* dib = nullptr;  // the header and the colour table
-    const std::uint8_t* bits = nullptr; // the rows, from the bottom
+    const std::uint8_t* dib = nullptr; // the header and the colour table
+    RowSource bits;                    // counted from the bottom
 };
 
 struct PngWriteRequest : PngOptions {
@@ -34,7 +40,7 @@ struct PngWriteRequest : PngOptions {
     int bitDepth = 0;
     int paletteCount = 0;
     const png_color* palette = nullptr;
-    const png_const_bytep* rowPointers = nullptr; // from the top
+    RowSource rowPointers; // counted from the top
 };
 
 // True when the file was written. A failure of libpng leaves the part that was.
