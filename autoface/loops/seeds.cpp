@@ -11,6 +11,9 @@ constexpr int kSeedValence = 3;
 // A corner's normal must be within 60 degrees of an axis for that axis to tell its outside.
 constexpr double kFacingAxis = 0.5;
 
+// Tangents with a smaller sine are in line: their cross product is rounding, and may point anywhere.
+constexpr double kInLine = 1e-9;
+
 std::optional<Corner> sharpestCornerFacing(const Model& model, int vertex, int axis) {
     std::vector<int> edges = model.vertexEdges[vertex];
     std::erase_if(edges, [&](int edge) { return model.edgeUse[edge] <= 0; });
@@ -20,7 +23,7 @@ std::optional<Corner> sharpestCornerFacing(const Model& model, int vertex, int a
         for (size_t j = i + 1; j < edges.size(); ++j) {
             const Vec3 first = edgeTangent(model, edges[i], vertex);
             const Vec3 second = edgeTangent(model, edges[j], vertex);
-            const double facing = direction(cross(first, second))[axis];
+            const double facing = vecNormalizeTol(cross(first, second), kInLine)[axis];
             if (!(std::abs(facing) > kFacingAxis && dot(first, second) > sharpest)) continue;
             sharpest = dot(first, second);
             corner = Corner{model.leaving(edges[facing < 0 ? i : j], vertex),

@@ -76,6 +76,19 @@ TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
     }
 }
 
+// At a pole, opposite meridians are in line but for rounding.
+TEST(Network, ATiltedSphereIsNotBegunBetweenOppositeMeridians) {
+    for (double tilt = 0.1; tilt < 3; tilt += 0.2) {
+        const Vec3 axis{0.3 * std::sin(tilt), std::sin(tilt), std::cos(tilt)};
+        const Vec3 first = unit(cross(axis, {1, 2, 3})), second = unit(cross(axis, first));
+        Wireframe meridians;
+        for (const Vec3& normal : {first, second, -first, -second})
+            meridians.push_back(arc({}, withLength(axis, 10), normal, 0.5));
+        const EngineRun run(shuffled(meridians, 1));
+        EXPECT_NEAR(std::abs(measure(run.faces()).volume), 4000 * kPi / 3, 0.01) << tilt;
+    }
+}
+
 TEST(Network, AStraightSplineDoesNotLendItsPlaneToLaterCurves) {
     const Wire straight = bspline({{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}});
     const EngineRun run(Wireframe{straight} + cylinder({}, 10, 20));
