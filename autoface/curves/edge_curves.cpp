@@ -75,8 +75,7 @@ std::optional<FacePlane> nurbsPlane(const GcNurbsCurve& spline, const Tolerances
             plane = FacePlane{controlPoint(spline, 0), normal};
         previous = leg;
     }
-    // A closed spline must run counter-clockwise about its normal, though its first turn may go the other
-    // way.
+    // A closed spline must run counter-clockwise about its normal, whichever way its first turn goes.
     if (plane && spline.closed && dot(plane->normal, splineArea(spline, plane->point)) < 0)
         plane->normal = -plane->normal;
     return plane;

@@ -75,7 +75,8 @@ GcRecord* curveRecordOf(ObjectHeader* object) {
 }
 
 void gather(ObjectHeader* object, GatheredCurves& gathered) {
-    const bool useful = hostIsObjectOfClass(object, "curve") && curveLength(object) >= shortestUsefulLength();
+    const bool useful =
+        hostIsObjectOfClass(object, "curve") && curveLength(object).value_or(0) >= shortestUsefulLength();
     GcRecord* record = useful ? curveRecordOf(object) : nullptr;
     if (record) gathered.records.push_back(record);
     (record ? gathered.objects : gathered.passedOver).push_back(object);
@@ -83,9 +84,11 @@ void gather(ObjectHeader* object, GatheredCurves& gathered) {
 
 } // namespace
 
-double curveLength(ObjectHeader* curve, double from, double to) {
+std::optional<double> curveLength(ObjectHeader* curve, double from, double to) {
     double measured = 0;
-    return hostMeasureCurve(curve, from, to, 0.2 * settings.tolerances.point, &measured) == 0 ? measured : 0;
+    if (hostMeasureCurve(curve, from, to, 0.2 * settings.tolerances.point, &measured) != 0)
+        return std::nullopt;
+    return measured;
 }
 
 double shortestUsefulLength() { return 2 * settings.tolerances.point; }

@@ -4,12 +4,13 @@
 #include "autoface/records.h"
 #include "host/objects.h"
 
+#include <optional>
 #include <vector>
 
 namespace autoface {
 
-// Measured to a fifth of the point tolerance; 0 when the host cannot measure it.
-double curveLength(ObjectHeader* curve, double from = 0, double to = 1);
+// Measured to a fifth of the point tolerance; nothing when the host cannot measure it.
+std::optional<double> curveLength(ObjectHeader* curve, double from = 0, double to = 1);
 
 // Below this length both ends of a curve could fall into one vertex.
 double shortestUsefulLength();

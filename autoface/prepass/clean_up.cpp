@@ -50,7 +50,7 @@ std::vector<SampledCurve> sampleCurves(const ObjectList* list) {
     std::vector<SampledCurve> curves;
     for (ObjectHeader* object : membersOf(list)) {
         if (!hostIsObjectOfClass(object, "curve")) continue;
-        const double length = curveLength(object);
+        const double length = curveLength(object).value_or(0);
         const std::optional<Vec3> start = pointOf(object, 0), middle = pointOf(object, 0.5),
                                   end = pointOf(object, 1);
         if (length > shortestUsefulLength() && start && middle && end)

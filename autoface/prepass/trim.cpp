@@ -39,8 +39,8 @@ bool isConicObject(const ObjectHeader* curve) {
            hostIsObjectOfClass(curve, "ellipse");
 }
 
-void keepInnerSplitPoint(SplitPoints& points, double t) {
-    if (t >= kEndZone && 1 - t >= kEndZone) atSite(kSplitPointSite, [&] { points.push_back(t); });
+void keepInnerSplitPoints(SplitPoints& points) {
+    std::erase_if(points, [](double t) { return !(t >= kEndZone && 1 - t >= kEndZone); });
 }
 
 // The host intersects a conic with a line, not a line with a conic.
@@ -53,12 +53,9 @@ void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, Spli
     const ScopeExit releaseData([&] {
         if (request.release) request.release(&request);
     });
-    for (int i = 0; i < count; ++i) {
-        double first = 0, second = 0;
-        request.getParameters(&request, i, &first, &second);
-        keepInnerSplitPoint(onA, first);
-        keepInnerSplitPoint(onB, second);
-    }
+    for (int i = 0; i < count; ++i)
+        atSite(kSplitPointSite,
+               [&] { request.getParameters(&request, i, &onA.emplace_back(), &onB.emplace_back()); });
 }
 
 double contactTolerance() { return kContactInInches * (hostGetMetricFlag() ? kMillimetresPerInch : 1); }
@@ -82,13 +79,17 @@ std::vector<SplitPoints> findSplitPoints(std::span<ObjectHeader* const> objects)
         for (const int other : atSite(kIntersectingSite, [&] { return tree.touching(boxes[k]); }))
             if (const size_t i = curves[k], j = curves[other]; i < j)
                 intersectCurvePair(objects[i], objects[j], tolerance, points[i], points[j]);
+    std::ranges::for_each(points, keepInnerSplitPoints);
     return points;
 }
 
+// A piece that cannot be measured is kept: its curve will be deleted, so dropping it would lose it.
 bool isTooShort(ObjectHeader* curve, Range range, bool atEnd) {
     const double share = range.to - range.from;
-    return (atEnd && share <= kEndZone) ||
-           (share < kSmallShare && curveLength(curve, range.from, range.to) <= shortestUsefulLength());
+    if (share <= (atEnd ? kEndZone : 0)) return true;
+    if (share >= kSmallShare) return false;
+    const std::optional<double> measured = curveLength(curve, range.from, range.to);
+    return measured && *measured <= shortestUsefulLength();
 }
 
 // A last piece that is too short goes to the tail.

@@ -1,6 +1,7 @@
 // The script operators, with the pre-passes and the warning points.
 #include "common/script_values.h"
 #include "host/curves.h"
+#include "host/document.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/autoface/host_fixture.h"
@@ -60,6 +61,12 @@ TEST_F(Autoface, EachShellBecomesAVolume) {
     draw(plateWithTwoHoles() + cylinder({200, 0, 50}, 5, 5));
     EXPECT_EQ(resultOf("aAll [] aWireToVolume"), "[]");
     EXPECT_EQ(countInDrawing("volume"), 2);
+
+    standin::reset();
+    draw({circle({}, 1)}); // the clean-up refuses a single curve
+    EXPECT_EQ(resultOf("aAll 2 [/colorno 4] aWireToVolumeEx"), "[]");
+    ASSERT_EQ(countInDrawing("volume"), 1);
+    EXPECT_EQ(standin::drawingObjects().back()->color, 4);
 }
 
 TEST_F(Autoface, TheMarkerMovesSurvivesARedrawAndLeavesNoTrace) {
@@ -111,14 +118,23 @@ TEST_F(Autoface, CleanUpDropsOnlyWhatIsDrawnTwice) {
     };
     for (const auto& c : cases) {
         const Held<ObjectList> list = listOf(c.wires);
-        ObjectList* made = nullptr;
-        int status = 99;
-        zqCleanUp2(list.get(), 1e-5, &made, &status);
-        const Held<ObjectList> cleaned(made);
-        EXPECT_EQ(status, c.status) << c.name;
-        EXPECT_EQ(membersOf(made).size(), c.kept) << c.name;
-        EXPECT_EQ(made == list.get(), c.status != 0) << c.name;
+        pushObjects(list.get());
+        outputOf("0.00001 zqCleanUp");
+        EXPECT_EQ(realOf(*OwnedValue::pop()), c.status) << c.name;
+        const OwnedValue cleaned = OwnedValue::pop();
+        EXPECT_EQ(membersOf(static_cast<ObjectList*>(cleaned->object)).size(), c.kept) << c.name;
+        EXPECT_EQ(cleaned->object == list.get(), c.status != 0) << c.name;
     }
+}
+
+TEST_F(Autoface, CleanUpCountsMoreSamplesThanFitInSixteenBits) {
+    Wireframe all;
+    for (double i = 0; i < 8200; ++i)
+        all.insert(all.end(), {line(i * kY, i * kY + kX), line(i * kY + kX, i * kY)});
+    ObjectList* made = nullptr;
+    int status = 99;
+    ASSERT_EQ(zqCleanUp2(listOf(all).get(), 1e-5, &made, &status), 0);
+    EXPECT_EQ(membersOf(Held<ObjectList>(made).get()).size(), 8200);
 }
 
 TEST_F(Autoface, TrimSplitsAtCrossingsAndDeletesWhatItHasSplit) {
@@ -156,6 +172,34 @@ TEST_F(Autoface, TrimSplitsAtCrossingsAndDeletesWhatItHasSplit) {
                     testing::Pointwise(testing::DoubleNear(1e-5), c.lengths));
         EXPECT_EQ(standin::drawingObjects().size(), c.leftInDrawing);
     }
+}
+
+std::vector<double> trimmedLengths(ObjectList* list) {
+    ObjectList* made = nullptr;
+    int status = 99;
+    zqTrimAlternative(list, &made, &status);
+    return lengthsIn(Held<ObjectList>(made).get());
+}
+
+TEST_F(Autoface, InMillimetresCurvesCrossOverAWiderGap) {
+    const Held<ObjectList> list = listOf({line(-kX, kX), line(0.002 * kZ - kY, 0.002 * kZ + kY)});
+    for (const bool metric : {false, true}) {
+        hostGetCurrentDocument()->metric = metric;
+        EXPECT_EQ(trimmedLengths(list.get()).size(), metric ? 4u : 2u);
+    }
+}
+
+int unmeasurableLineProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, MessageArg c) {
+    return message == CM_ARC_LENGTH
+               ? 1
+               : hostSendClassMessage(hostClassIdByName("line"), message, object, a, b, c);
+}
+
+TEST_F(Autoface, TrimKeepsAPieceThatTheHostCannotMeasure) {
+    const Held<ObjectList> list = listOf({line({}, 1000 * kX), crossingAt(500), crossingAt(600)});
+    membersOf(list.get()).front()->classId =
+        registerClass<unmeasurableLineProc>("unmeasurable", hostClassIdByName("line"));
+    EXPECT_EQ(trimmedLengths(list.get()).size(), 3u + 2u);
 }
 
 } // namespace
