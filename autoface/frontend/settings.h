@@ -11,6 +11,6 @@ struct Settings {
     int makePictureObject = 0; // kept for scripts; the engine does not read it
 };
 
-inline Settings settings;
+extern Settings settings;
 
 } // namespace autoface
