@@ -7,6 +7,7 @@
 #include "standin/orvane/files.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/resolve.h"
 #include "standin/orvane/script/run.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/solids/solids.h"
@@ -42,6 +43,7 @@ void reset() {
     failAllocationAfter(-1);
     resetTextEditing();
     resetScripts();
+    resetResolve();
     resetView();
     resetFiles();
     resetDesktop();

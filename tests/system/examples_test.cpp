@@ -51,4 +51,10 @@ TEST_F(ExamplesTest, TheSplinesAreDrawnEditedAndJoined) {
     EXPECT_TRUE(result.output.ends_with("splines in the drawing: 3\n")) << result.output;
 }
 
+TEST_F(ExamplesTest, ThePlateFollowsItsDimensions) {
+    const ProgramRun result = run({"script", (kExamples / "solve.ops").generic_string()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "top right corner: [12 5 0]\ncentre of the hole: [9 2 0]\nits radius: 1.5\n");
+}
+
 } // namespace

@@ -73,6 +73,13 @@ void forgetSource(ObjectHeader* source) {
 
 void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
 
+std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
+    std::vector<PointHandle> handles;
+    for (const KeyPoint& key : keyPointsOf(object))
+        if (pointHandles().links.contains(key.address)) handles.push_back(const_cast<PointHandle>(key.address));
+    return handles;
+}
+
 int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
     if (dependant == source) return 0;
     return guarded(0, [&] {

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "host/objects.h"
+#include "host/points.h"
 #include "standin/orvane/api.h"
+
+#include <vector>
 
 namespace standin {
 
 // Links each point handle among the key points of `dependant` to the key point of `source` that it lies on.
 // Answers the number of links made.
 STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
+
+// Those of the object's key points that are point handles.
+std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
 } // namespace standin
