@@ -29,7 +29,8 @@ struct Drawing {
 void feed(const Drawing& drawing) {
     cazmerInit();
     for (int id = 0; const Point& point : drawing.points) cazmerPoint(point.data(), id++);
-    for (const auto [from, to] : drawing.lines) cazmerLine(drawing.points[from].data(), drawing.points[to].data());
+    for (const auto [from, to] : drawing.lines)
+        cazmerLine(drawing.points[from].data(), drawing.points[to].data());
     for (const Dimension& d : drawing.dimensions)
         cazmerMeztor1(d.type, 0, d.text.data(), d.p1.data(), d.p2.data(), d.p3.data(), d.p4.data());
     for (const Dimension& d : drawing.dimensions) {
@@ -50,7 +51,9 @@ void feed(const Drawing& drawing) {
 void solve(benchmark::State& state, const Drawing& drawing) {
     standin::start();
     std::vector<Point> solved = drawing.points;
-    const CazmerPointProc note = [](int id, const double* p, void* all) { static_cast<Point*>(all)[id] = {p[0], p[1]}; };
+    const CazmerPointProc note = [](int id, const double* p, void* all) {
+        static_cast<Point*>(all)[id] = {p[0], p[1]};
+    };
     int status = 0;
     for (auto _ : state) {
         feed(drawing);
@@ -58,7 +61,8 @@ void solve(benchmark::State& state, const Drawing& drawing) {
     }
     double error = 0;
     for (std::size_t i = 0; i < solved.size(); ++i)
-        error = std::max(error, std::hypot(solved[i][0] - drawing.expected[i][0], solved[i][1] - drawing.expected[i][1]));
+        error = std::max(
+            error, std::hypot(solved[i][0] - drawing.expected[i][0], solved[i][1] - drawing.expected[i][1]));
     state.counters["error"] = error;
     if (status != 0 || error > 1e-3) state.SkipWithError("the drawing was not solved");
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -13,7 +13,9 @@ struct Radius {
 
 // What the drawing shows
 
-double drawnSide(const PCircle& circle, const PLine& line) { return lnEval(line.initial, circle.initial.centre); }
+double drawnSide(const PCircle& circle, const PLine& line) {
+    return lnEval(line.initial, circle.initial.centre);
+}
 
 bool drawnOnSameSide(const PCircle& circle, const PLine& a, const PLine& b) {
     return drawnSide(circle, a) * drawnSide(circle, b) >= 0;
@@ -146,15 +148,19 @@ Message sizedThroughTwoPoints(PCircle& circle, Radius radius, const PPoint& a, c
                   sideOf(circle.initial.centre, a.initial, b.initial) > 0, Failure::CirclePointsTooFarApart);
 }
 
-Message sizedThroughPointTouchingLine(PCircle& circle, Radius radius, const PPoint& point, const PLine& line) {
+Message sizedThroughPointTouchingLine(PCircle& circle, Radius radius, const PPoint& point,
+                                      const PLine& line) {
     circle.solved.radius = radius.value;
     const double pointSide = lnEval(line.solved, point.solved);
-    const Line centres = centresTouching(line, radius, isNegligible(pointSide) ? drawnSide(circle, line) : pointSide);
+    const Line centres =
+        centresTouching(line, radius, isNegligible(pointSide) ? drawnSide(circle, line) : pointSide);
     return choose(circle.solved.centre, lnCircle(centres, {point.solved, radius.value}),
-                  aheadOf(circle.initial.centre, point.initial, line) <= 0, Failure::CirclePointTooFarFromLine);
+                  aheadOf(circle.initial.centre, point.initial, line) <= 0,
+                  Failure::CirclePointTooFarFromLine);
 }
 
-Message sizedThroughPointTouchingCircle(PCircle& circle, Radius radius, const PPoint& point, const PCircle& other) {
+Message sizedThroughPointTouchingCircle(PCircle& circle, Radius radius, const PPoint& point,
+                                        const PCircle& other) {
     circle.solved.radius = radius.value;
     const double gap = other.solved.gapTo(point.solved);
     const bool outside = isNegligible(gap) ? drawnOutside(circle, other) : gap > 0;
@@ -175,7 +181,8 @@ Message sizedTouchingTwoLines(PCircle& circle, Radius radius, const PLine& a, co
         const Line aligned = flippedIf(vDot2(a.solved.normal, b.solved.normal) < 0, b.solved);
         return fitInGap(a.solved.c - aligned.c, radius, Failure::CircleTwoLinesParallel);
     }
-    const bool turnedOver = vCross2(a.initial.normal, b.initial.normal) * vCross2(a.solved.normal, b.solved.normal) < 0;
+    const bool turnedOver =
+        vCross2(a.initial.normal, b.initial.normal) * vCross2(a.solved.normal, b.solved.normal) < 0;
     const double sense = turnedOver ? -1 : 1;
     const std::optional<Vec2> centre = lnMeet(centresTouching(a, radius, sense * drawnSide(circle, a)),
                                               centresTouching(b, radius, sense * drawnSide(circle, b)));
@@ -189,7 +196,8 @@ Message sizedTouchingLineAndCircle(PCircle& circle, Radius radius, const PLine& 
     const Line besideLine = centresTouching(line, radius, drawnSide(circle, line));
     const Circle besideCircle = centresTouching(circle, other, radius, drawnOutside(circle, other));
     return choose(circle.solved.centre, lnCircle(besideLine, besideCircle),
-                  aheadOf(circle.initial.centre, other.initial.centre, line) < 0, Failure::CircleLineTooFarFromCircle);
+                  aheadOf(circle.initial.centre, other.initial.centre, line) < 0,
+                  Failure::CircleLineTooFarFromCircle);
 }
 
 Message sizedTouchingTwoCircles(PCircle& circle, Radius radius, const PCircle& a, const PCircle& b) {
@@ -197,8 +205,10 @@ Message sizedTouchingTwoCircles(PCircle& circle, Radius radius, const PCircle& a
     if (eq2(a.solved.centre, b.solved.centre))
         return fitInGap(a.solved.radius - b.solved.radius, radius, Failure::CircleCirclesConcentric);
     const auto beside = [&](const PCircle& other) -> Circle {
-        const bool external = isNegligible(other.initial.gapTo(circle.initial.centre) - circle.initial.radius);
-        return {other.solved.centre, std::abs(other.solved.radius + (external ? radius.value : -radius.value))};
+        const bool external =
+            isNegligible(other.initial.gapTo(circle.initial.centre) - circle.initial.radius);
+        return {other.solved.centre,
+                std::abs(other.solved.radius + (external ? radius.value : -radius.value))};
     };
     return choose(circle.solved.centre, circlesMeet(beside(a), beside(b)),
                   sideOf(circle.initial.centre, a.initial.centre, b.initial.centre) > 0,
@@ -218,14 +228,18 @@ Message throughTwoPointsTouchingLine(PCircle& circle, const PPoint& a, const PPo
     const auto pose = [](Vec2 p, Vec2 q, const Line& tangent) {
         return SidedProblem{{bisector(p, q), tangent, p}, lineWithNormal(vPerp2(vNorm2(q - p)), p)};
     };
-    return placeOnParabola(circle, pose(a.initial, b.initial, line.initial), pose(a.solved, b.solved, line.solved));
+    return placeOnParabola(circle, pose(a.initial, b.initial, line.initial),
+                           pose(a.solved, b.solved, line.solved));
 }
 
 Message throughPointTouchingTwoLines(PCircle& circle, const PPoint& point, const PLine& a, const PLine& b) {
-    const auto pose = [sameSide = drawnOnSameSide(circle, a, b)](Vec2 p, const Line& first, const Line& second) {
-        return SidedProblem{{bisector(first, second, sameSide), second, p}, lineWithNormal(vPerp2(first.normal), p)};
+    const auto pose = [sameSide = drawnOnSameSide(circle, a, b)](Vec2 p, const Line& first,
+                                                                 const Line& second) {
+        return SidedProblem{{bisector(first, second, sameSide), second, p},
+                            lineWithNormal(vPerp2(first.normal), p)};
     };
-    return placeOnParabola(circle, pose(point.initial, a.initial, b.initial), pose(point.solved, a.solved, b.solved));
+    return placeOnParabola(circle, pose(point.initial, a.initial, b.initial),
+                           pose(point.solved, a.solved, b.solved));
 }
 
 Message touchingThreeLines(PCircle& circle, const PLine& a, const PLine& b, const PLine& c) {
@@ -236,8 +250,9 @@ Message touchingThreeLines(PCircle& circle, const PLine& a, const PLine& b, cons
     return nullptr;
 }
 
-constexpr ConsType kCentre = CONS_CIRCLE_CENTRE_PT, kRadius = CONS_CIRCLE_RADIUS, kPoint = CONS_CIRCLE_THRU_PT,
-                   kLine = CONS_CIRCLE_TAN_LINE, kCircle = CONS_CIRCLE_TAN_CIRCLE;
+constexpr ConsType kCentre = CONS_CIRCLE_CENTRE_PT, kRadius = CONS_CIRCLE_RADIUS,
+                   kPoint = CONS_CIRCLE_THRU_PT, kLine = CONS_CIRCLE_TAN_LINE,
+                   kCircle = CONS_CIRCLE_TAN_CIRCLE;
 
 constexpr Rule kCircleRules[] = {
     setRule<centredWithRadius, kCentre, kRadius>(),

@@ -138,7 +138,8 @@ HostBlock<char[]> fillTemplate(const char* pattern, const std::vector<std::strin
         lengths.push_back(static_cast<int>(text.size()));
     }
     return HostBlock<char[]>(hostFormatTemplate(pattern, static_cast<int>(std::strlen(pattern)),
-                                                static_cast<int>(texts.size()), chars.data(), lengths.data()));
+                                                static_cast<int>(texts.size()), chars.data(),
+                                                lengths.data()));
 }
 
 } // namespace cazmer

@@ -21,9 +21,10 @@ struct Dimension {
 Dimension readDimension(const char* word, int type, ValueRef value, const double* p0, const double* p1,
                         const double* p2, const double* p3, const double* p4) {
     if (debugging.traceOn)
-        trace("%d %g mkvalue %g %g %g %g %g %g 0 0 0 0 %s\n", type, parValue(value), p0[0], p0[1], p1[0], p1[1],
-              p2[0], p2[1], word);
-    if (type != CAZMER_ANGULAR && type != CAZMER_LINEAR) return {type, value, toVec2(p0), toVec2(p1), toVec2(p2)};
+        trace("%d %g mkvalue %g %g %g %g %g %g 0 0 0 0 %s\n", type, parValue(value), p0[0], p0[1], p1[0],
+              p1[1], p2[0], p2[1], word);
+    if (type != CAZMER_ANGULAR && type != CAZMER_LINEAR)
+        return {type, value, toVec2(p0), toVec2(p1), toVec2(p2)};
     return {type, value, toVec2(p0), toVec2(p1), toVec2(p2), toVec2(p3), toVec2(p4)};
 }
 
@@ -146,7 +147,8 @@ private:
     }
 
     void keepDistance(Vec2 p, Vec2 q) {
-        if (const auto length = newValue(distance(p, q))) require(findPoint(p), findPoint(q), CONS_PT_DIST_PT, {*length});
+        if (const auto length = newValue(distance(p, q)))
+            require(findPoint(p), findPoint(q), CONS_PT_DIST_PT, {*length});
     }
 
     const Dimension d;
@@ -161,7 +163,8 @@ using namespace cazmer;
 
 int cazmerMeztor1(int type, ValueRef value, const double p0[2], const double p1[2], const double p2[2],
                   const double p3[2], const double p4[2]) {
-    return unlessAborted([&] { return addLines(readDimension("pmeztor1", type, value, p0, p1, p2, p3, p4)); });
+    return unlessAborted(
+        [&] { return addLines(readDimension("pmeztor1", type, value, p0, p1, p2, p3, p4)); });
 }
 
 int cazmerMeztor2(int type, ValueRef value, const double p0[2], const double p1[2], const double p2[2],

@@ -19,7 +19,7 @@ void offsetNode(PNode& node, Vec2 offset) {
     switch (node.kind) {
     case Kind::Point:  node.as<PPoint>().solved += offset; break;
     case Kind::Circle: node.as<PCircle>().solved.centre += offset; break;
-    case Kind::Line: {
+    case Kind::Line:   {
         Line& line = node.as<PLine>().solved;
         line = shifted(line, vDot2(line.normal, offset));
         break;
@@ -40,7 +40,8 @@ void offsetMembers(PNode* first, Vec2 offset) {
 
 void printMerge(const PNode* first, int from, int into) {
     parPrint("  Resetting following members of group %d to be in group %d\n    ", from, into);
-    for (const PNode* member = first; member; member = member->nextInGroup) parPrint(" %ld", long{member->handle});
+    for (const PNode* member = first; member; member = member->nextInGroup)
+        parPrint(" %ld", long{member->handle});
     parPrint("\n");
 }
 
@@ -68,7 +69,8 @@ void keepGap(const Points& left, const Points& right, double start) {
     const PPoint* last = nullptr;
     for (const PPoint* point : left)
         if (drawnX(point) < start && (!last || drawnX(point) > drawnX(last))) last = point;
-    if (last) shiftX(right, solvedX(last) + (start - drawnX(last)) - solvedX(std::ranges::min(right, {}, solvedX)));
+    if (last)
+        shiftX(right, solvedX(last) + (start - drawnX(last)) - solvedX(std::ranges::min(right, {}, solvedX)));
 }
 
 } // namespace

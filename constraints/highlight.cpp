@@ -71,7 +71,8 @@ void highlightNode(PNode* node) {
 std::vector<Vec2> pointsOn(const PNode& node, ConsType through, int group) {
     std::vector<Vec2> points;
     for (const ConsEnd* end : node.constraints)
-        if (end->type == through && end->other()->group == group) points.push_back(end->other()->as<PPoint>().initial);
+        if (end->type == through && end->other()->group == group)
+            points.push_back(end->other()->as<PPoint>().initial);
     return points;
 }
 

@@ -28,7 +28,8 @@ bool touch(const Circle& a, const Circle& b) {
 std::vector<PLine*> holdOnLines(PPoint& point) {
     std::vector<PLine*> through;
     for (PLine* line : network.lines.around(point.initial))
-        if (pointOnSegment(point.initial, *line) && join(point, *line, CONS_PT_ON_LINE)) through.push_back(line);
+        if (pointOnSegment(point.initial, *line) && join(point, *line, CONS_PT_ON_LINE))
+            through.push_back(line);
     return through;
 }
 
@@ -50,7 +51,8 @@ void findImplicitCons(PPoint& point) {
         for (PLine* line : lines)
             if (touchAt(point.initial, line->initial, arc->initial)) join(*line, *arc, CONS_LINE_TAN_CIRCLE);
         for (PCircle* other : arcs)
-            if (other != arc && touch(arc->initial, other->initial)) join(*arc, *other, CONS_CIRCLE_TAN_CIRCLE);
+            if (other != arc && touch(arc->initial, other->initial))
+                join(*arc, *other, CONS_CIRCLE_TAN_CIRCLE);
     }
 }
 

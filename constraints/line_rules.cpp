@@ -6,13 +6,15 @@
 namespace cazmer {
 namespace {
 
-bool runsAgainst(const PLine& line, Vec2 drawnDirection) { return vDot2(line.drawnDirection(), drawnDirection) < 0; }
+bool runsAgainst(const PLine& line, Vec2 drawnDirection) {
+    return vDot2(line.drawnDirection(), drawnDirection) < 0;
+}
 
 // The normal that a constraint on the line's direction asks for.
 Vec2 requiredNormal(const PLine& line, const ConsEnd& direction) {
     switch (direction.type) {
-    case CONS_LINE_HORIZ: return {0, line.drawnDirection().x > 0 ? 1.0 : -1.0};
-    case CONS_LINE_VERT:  return {line.drawnDirection().y > 0 ? -1.0 : 1.0, 0};
+    case CONS_LINE_HORIZ:    return {0, line.drawnDirection().x > 0 ? 1.0 : -1.0};
+    case CONS_LINE_VERT:     return {line.drawnDirection().y > 0 ? -1.0 : 1.0, 0};
     case CONS_LINE_PARALLEL: {
         const PLine& other = direction.other()->as<PLine>();
         return flippedIf(runsAgainst(line, other.drawnDirection()), other.solved).normal;
@@ -61,9 +63,11 @@ Message tangentThroughPoint(PLine& line, const PPoint& point, const PCircle& cir
     const double ahead = vDot2(line.drawnDirection(), drawnToCentre);
     const bool touchesOnLeft = ahead * vCross2(line.drawnDirection(), drawnToCentre) <= 0;
     Vec2 touch;
-    if (Message failure = choose(touch, touchingPoints(point.solved, circle.solved), touchesOnLeft, Failure::NoTangent))
+    if (Message failure =
+            choose(touch, touchingPoints(point.solved, circle.solved), touchesOnLeft, Failure::NoTangent))
         return failure;
-    line.solved = (ahead > 0 ? lnThru(point.solved, touch) : lnThru(touch, point.solved)).value_or(line.solved);
+    line.solved =
+        (ahead > 0 ? lnThru(point.solved, touch) : lnThru(touch, point.solved)).value_or(line.solved);
     return nullptr;
 }
 
@@ -87,7 +91,8 @@ Message tangentToTwoCircles(PLine& line, const PCircle& a, const PCircle& b) {
     }
     const double ahead = aheadOf(larger.initial.centre, smaller.initial.centre, line);
     const bool touchesOnLeft = largerOnLeft * ahead < 0;
-    const Line parallel = lnThru(from, touchesOnLeft ? touches->first : touches->second).value_or(line.solved);
+    const Line parallel =
+        lnThru(from, touchesOnLeft ? touches->first : touches->second).value_or(line.solved);
     line.solved = flippedIf(ahead < 0, shifted(parallel, touchesOnLeft == outer ? radius : -radius));
     return nullptr;
 }

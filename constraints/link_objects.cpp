@@ -34,7 +34,9 @@ std::vector<PRigidLink*> linksToMove() {
 }
 
 bool differ(const Similarity& a, const Similarity& b) {
-    const auto apart = [](Vec2 p, Vec2 q) { return std::abs(p.x - q.x) > PAR_TOL || std::abs(p.y - q.y) > PAR_TOL; };
+    const auto apart = [](Vec2 p, Vec2 q) {
+        return std::abs(p.x - q.x) > PAR_TOL || std::abs(p.y - q.y) > PAR_TOL;
+    };
     return apart(a.xAxis, b.xAxis) || apart(a.shift, b.shift);
 }
 
@@ -49,15 +51,17 @@ void warnOverconstrained(const PRigidLink& link, const PPoint& stray) {
     setBadClump(link.objs.front());
     parRgDraw();
     setBadClump(nullptr);
-    for (const Vec2 place : {link.pts[0]->initial, link.pts[1]->initial, stray.initial}) highlightPoint(place);
-    hostPostAlert(0, "wGroup is overconstrained, smart resolve continued and results may be wrong !!", nullptr);
+    for (const Vec2 place : {link.pts[0]->initial, link.pts[1]->initial, stray.initial})
+        highlightPoint(place);
+    hostPostAlert(0, "wGroup is overconstrained, smart resolve continued and results may be wrong !!",
+                  nullptr);
 }
 
 // The link's move in plane coordinates, as its first two points give it.
 Matrix4 linkTransform(const PRigidLink& link, bool quiet, int& overCount) {
     const PPoint& first = *link.pts[0];
-    const Similarity move =
-        link.pts.size() > 1 ? similarity(first, *link.pts[1]) : Similarity{.shift = first.solved - first.initial};
+    const Similarity move = link.pts.size() > 1 ? similarity(first, *link.pts[1])
+                                                : Similarity{.shift = first.solved - first.initial};
     const PPoint* stray = quiet ? nullptr : findStrayPoint(link, move);
     if (stray && ++overCount <= kMaxWarnings) warnOverconstrained(link, *stray);
     return frameMatrix(inSpace(move.xAxis), inSpace(vPerp2(move.xAxis)), {0, 0, 1}, inSpace(move.shift));
@@ -82,7 +86,8 @@ int parUpdateRgObj(int quiet) {
     return unlessAborted([&] {
         if (const int code = refusal(kInPlane)) return code;
         int overCount = 0;
-        for (const PRigidLink* link : linksToMove()) moveObjects(*link, linkTransform(*link, quiet, overCount));
+        for (const PRigidLink* link : linksToMove())
+            moveObjects(*link, linkTransform(*link, quiet, overCount));
         if (overCount > kMaxWarnings)
             hostPostAlert(0, "w^0 overlyconstraint groups are detected", std::to_string(overCount).c_str());
         return 0;

@@ -37,7 +37,7 @@ void takeOverConstraints(PNode& survivor, PNode& absorbed) {
         end->node = &survivor;
         ends.push_back(end);
     }
-    std::ranges::stable_sort(ends, {}, [](const ConsEnd* end) { return end->cons->serial; });
+    std::ranges::sort(ends, {}, [](const ConsEnd* end) { return end->cons->serial; });
 }
 
 // Whether a segment, given by its line and its box, overlaps or continues a node.
@@ -211,8 +211,9 @@ PCircle& mkCircle(const Circle& circle, double start, double end) {
 }
 
 PCircle* findCircle(Vec2 centre, Vec2 pointOnIt) {
-    return network.circles.find(
-        centre, [&](const PCircle& arc) { return eq2(arc.initial.centre, centre) && pointOnArc(pointOnIt, arc); });
+    return network.circles.find(centre, [&](const PCircle& arc) {
+        return eq2(arc.initial.centre, centre) && pointOnArc(pointOnIt, arc);
+    });
 }
 
 bool pointOnArc(Vec2 p, const PCircle& arc) {

@@ -88,7 +88,7 @@ struct Network {
     PRigidLink* currentLink = nullptr;
     PPoint* seed = nullptr;     // where the solve starts; it stays as drawn
     PPoint* axisSeed = nullptr; // keeps its x when the groups are laid out along one axis
-    PPoint* refNode = nullptr;  // a key point of a link's object that the solution is shifted to keep in place
+    PPoint* refNode = nullptr; // a key point of a link's object that the solution is shifted to keep in place
 };
 
 struct NodeClasses {
@@ -113,7 +113,9 @@ enum class LineUse { Drawn, Auxiliary };
 
 // A drawn line absorbs the drawn lines that it overlaps or continues. Null when it has no direction.
 PLine* mkLine(Vec2 p0, Vec2 p1, Vec2 direction, LineUse use);
-inline PLine* mkSegment(Vec2 p0, Vec2 p1, LineUse use = LineUse::Drawn) { return mkLine(p0, p1, p1 - p0, use); }
+inline PLine* mkSegment(Vec2 p0, Vec2 p1, LineUse use = LineUse::Drawn) {
+    return mkLine(p0, p1, p1 - p0, use);
+}
 inline PLine* mkRay(Vec2 p, Vec2 direction) { return mkLine(p, p, direction, LineUse::Drawn); }
 // A line that the segment p-q overlaps or continues.
 PLine* findLine(Vec2 p, Vec2 q);

@@ -12,7 +12,8 @@ struct Locus {
     Vec2 drawnCentre;
 
     Locus(const PCircle& node) : circle(node.solved), drawnCentre(node.initial.centre) {}
-    Locus(const DistanceFrom<PPoint>& from) : circle{from.node.solved, from.value}, drawnCentre(from.node.initial) {}
+    Locus(const DistanceFrom<PPoint>& from)
+        : circle{from.node.solved, from.value}, drawnCentre(from.node.initial) {}
 };
 
 // The point stays before or behind the centre, along the line.

@@ -24,7 +24,8 @@ Message placeLink(PRigidLink& link, const PPoint& first, const PPoint& second) {
     if (link.pts.empty()) hostDebugPrint("No points in the rigid link\n");
     if (link.pts.empty() || !link.closed) return "Overconstraint Group";
     const Similarity move = similarity(first, second);
-    std::ranges::transform(link.pts, link.pos.begin(), [&](const PPoint* point) { return move(point->initial); });
+    std::ranges::transform(link.pts, link.pos.begin(),
+                           [&](const PPoint* point) { return move(point->initial); });
     return nullptr;
 }
 

@@ -104,7 +104,8 @@ constexpr Rule setRule() {
 }
 
 // Stores the first or the second solution, if there are any.
-inline Message choose(Vec2& result, const std::optional<Solutions>& solutions, bool takeFirst, Failure failure) {
+inline Message choose(Vec2& result, const std::optional<Solutions>& solutions, bool takeFirst,
+                      Failure failure) {
     if (!solutions) return messageOf(failure);
     result = takeFirst ? solutions->first : solutions->second;
     return nullptr;

@@ -71,7 +71,8 @@ int checkAbort() {
 
 int cazmerPoint(const double p[2], int id) {
     return unlessAborted([&] {
-        trace("%g %g 16#%lx ppoint\n", p[0], p[1], static_cast<unsigned long>(static_cast<std::uint32_t>(id)));
+        trace("%g %g 16#%lx ppoint\n", p[0], p[1],
+              static_cast<unsigned long>(static_cast<std::uint32_t>(id)));
         mkPoint(toVec2(p), id);
         return 0;
     });

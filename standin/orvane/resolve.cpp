@@ -43,7 +43,8 @@ struct Imports {
     using Point = const double*;
     using PointProc = void (*)(int id, Point position, void* context);
     using DimensionCall = int(int kind, ObjectHeader* dimension, Point, Point, Point, Point, Point);
-    using InfoCall = int(ObjectHeader*, int* kind, char** text, int* length, Vec3*, Vec3*, Vec3*, Vec3*, Vec3*);
+    using InfoCall = int(ObjectHeader*, int* kind, char** text, int* length, Vec3*, Vec3*, Vec3*, Vec3*,
+                         Vec3*);
 
     Cazmer<int()> init{"cazmerInit", 1};
     Cazmer<int()> aborted{"checkAbort", 2};
@@ -63,7 +64,8 @@ struct Imports {
     Cazmer<int()> tieLinks{"mkRgCons", 27};
     Cazmer<int(int quiet)> moveLinks{"parUpdateRgObj", 28};
     InfoCall* dimensionInfo = exportOf<InfoCall>("Meztor", "meztorInfo", 2);
-    double* (*dimensionValue)(ObjectHeader*) = exportOf<double*(ObjectHeader*)>("Meztor", "getCazmerValueP", 4);
+    double* (*dimensionValue)(ObjectHeader*) = exportOf<double*(ObjectHeader*)>("Meztor", "getCazmerValueP",
+                                                                                4);
 };
 
 // The solver keeps pointers to dimensions and clumps until it is next emptied, to describe its conflicts.
@@ -154,14 +156,16 @@ private:
         solver.dimensionInfo(dimension, &kind, &text, &length, &p[0], &p[1], &p[2], &p[3], &p[4]);
         if (kind == kAngular) orderLegs(dimension, p);
         std::vector<Vec3> places{p[1], p[2]};
-        if (kind == kAngular) places.insert(places.end(), {p[3], p[4], pointAttribute(dimension, "ctrpt").value()});
+        if (kind == kAngular)
+            places.insert(places.end(), {p[3], p[4], pointAttribute(dimension, "ctrpt").value()});
         for (Vec3& point : p) point = worldToPlane(point);
         dimensions.push_back({feed(dimension, places), kind, p});
     }
 
     void feedArcPoints(ObjectHeader* arc) {
         Vec3 centre, start, end, axis;
-        if (hostGetArcGeometry(arc, &centre, &start, &end, &axis) == 0 && length(cross(axis, normal)) < kTiltTolerance)
+        if (hostGetArcGeometry(arc, &centre, &start, &end, &axis) == 0 &&
+            length(cross(axis, normal)) < kTiltTolerance)
             arcs.push_back(feed(arc, {start, end, centre}));
     }
 
@@ -201,14 +205,16 @@ private:
         for (const Part& arc : arcs) feedArc(arc);
         for (const DimensionPart& dimension : dimensions)
             if (dimension.kind == kAngular)
-                for (const int leg : {2, 3}) solver.line(inPlane(dimension, 4).data(), inPlane(dimension, leg).data());
+                for (const int leg : {2, 3})
+                    solver.line(inPlane(dimension, 4).data(), inPlane(dimension, leg).data());
     }
 
     // A refused dimension is redundant, or becomes a conflict; the others still count.
     void feedDimensions(Imports::DimensionCall* call) const {
         for (const DimensionPart& dimension : dimensions) {
             const auto& p = dimension.inPlane;
-            call(dimension.kind, dimension.object, p[0].data(), p[1].data(), p[2].data(), p[3].data(), p[4].data());
+            call(dimension.kind, dimension.object, p[0].data(), p[1].data(), p[2].data(), p[3].data(),
+                 p[4].data());
         }
     }
 
@@ -247,10 +253,12 @@ private:
         std::vector<std::pair<PointHandle, Vec3>> moves;
         for (const PointHandle handle : pointHandlesOf(part.object))
             for (const int id : part.ids)
-                if (points[id].solved && points[id].drawn == *handle) moves.emplace_back(handle, *points[id].solved);
+                if (points[id].solved && points[id].drawn == *handle)
+                    moves.emplace_back(handle, *points[id].solved);
 
         const FedPoint& first = pointOf(part, 0);
-        hostTransformObject(part.object, translationMatrix(first.place() - first.drawn), nullptr, kNoFeedback);
+        hostTransformObject(part.object, translationMatrix(first.place() - first.drawn), nullptr,
+                            kNoFeedback);
         for (const auto& [handle, place] : moves) hostSetPoint(handle, place);
         sendMessage(part.object, CM_UPDATE_LINKED);
     }

@@ -23,12 +23,15 @@ protected:
 
 TEST_F(NetworkTest, TheIndexFindsWhatAFullSearchFinds) {
     std::mt19937 random(3);
-    const auto number = [&] { return (static_cast<int>(random() % 201) - 100) * std::pow(10.0, random() % 7 - 4.0); };
+    const auto number = [&] {
+        return (static_cast<int>(random() % 201) - 100) * std::pow(10.0, random() % 7 - 4.0);
+    };
     const auto anyBox = [&] {
         const Vec2 corner{number(), number()};
         return box2(corner, random() % 3 ? corner + Vec2{number(), number()} : corner);
     };
-    std::vector<Box> boxes{{{-INFINITY, 0}, {INFINITY, 1}}, {{1e300, 1e300}, {1e300, 1e300}}, {{NAN, 0}, {NAN, 0}}};
+    std::vector<Box> boxes{
+        {{-INFINITY, 0}, {INFINITY, 1}}, {{1e300, 1e300}, {1e300, 1e300}}, {{NAN, 0}, {NAN, 0}}};
     while (boxes.size() < 600) boxes.push_back(anyBox());
     BoxIndex index;
     for (int i = 0; i < std::ssize(boxes); ++i) index.add(i, boxes[i]);
@@ -83,7 +86,9 @@ TEST_F(NetworkTest, ArcsMergeWhereTheyMeetAndAnyAngleIsReduced) {
 
 TEST_F(NetworkTest, ConstraintsAreRefusedRepeatedOrContradicted) {
     PPoint *a = &mkPoint({0, 0}, 0), *b = &mkPoint({5, 0}, 0);
-    const auto separate = [](PNode* p, PNode* q, double d) { return mkCons(p, q, CONS_PT_DIST_PT, {*mkValue(d)}).status; };
+    const auto separate = [](PNode* p, PNode* q, double d) {
+        return mkCons(p, q, CONS_PT_DIST_PT, {*mkValue(d)}).status;
+    };
     EXPECT_EQ(separate(a, b, 5), ConsStatus::Made);
     EXPECT_EQ(separate(b, a, 5), ConsStatus::Repeated);
     EXPECT_EQ(separate(a, b, 6), ConsStatus::Contradicts);
@@ -105,36 +110,41 @@ TEST_F(NetworkTest, OnlyWhatTouchesAtAPointIsTangent) {
     using testing::UnorderedElementsAre;
     EXPECT_THAT(typesOf(beyond), testing::IsEmpty());
     EXPECT_THAT(typesOf(*crossing), UnorderedElementsAre(CONS_LINE_THRU_PT));
-    EXPECT_THAT(typesOf(*tangent), UnorderedElementsAre(CONS_LINE_THRU_PT, CONS_LINE_TAN_CIRCLE, CONS_LINE_TAN_CIRCLE));
+    EXPECT_THAT(typesOf(*tangent),
+                UnorderedElementsAre(CONS_LINE_THRU_PT, CONS_LINE_TAN_CIRCLE, CONS_LINE_TAN_CIRCLE));
     for (const PCircle* arc : {&circle, &inner})
-        EXPECT_THAT(typesOf(*arc), UnorderedElementsAre(CONS_CIRCLE_THRU_PT, CONS_CIRCLE_TAN_LINE, CONS_CIRCLE_TAN_CIRCLE));
+        EXPECT_THAT(typesOf(*arc),
+                    UnorderedElementsAre(CONS_CIRCLE_THRU_PT, CONS_CIRCLE_TAN_LINE, CONS_CIRCLE_TAN_CIRCLE));
 }
 
-// Each point can place the one before it but not the one after, so every point starts a group, which then
-// takes in all the earlier ones.
+// Lets `from` place `to` on its left, but not the other way round.
+void tieOneWay(PPoint* from, PPoint* to, double gap) {
+    PLine* level = mkSegment(from->initial, to->initial, LineUse::Auxiliary);
+    PLine* upright = mkSegment(from->initial, from->initial + Vec2{0, 1}, LineUse::Auxiliary);
+    PLine* beside = mkSegment(to->initial, to->initial + Vec2{0, 1}, LineUse::Auxiliary);
+    mkCons(level, nullptr, CONS_LINE_HORIZ);
+    mkCons(upright, nullptr, CONS_LINE_VERT);
+    mkCons(upright, beside, CONS_LINE_DIST_LINE, {*mkValue(gap)});
+    for (PLine* line : {level, upright}) mkCons(from, line, CONS_PT_ON_LINE);
+    for (PLine* line : {level, beside}) mkCons(to, line, CONS_PT_ON_LINE);
+}
+
+// Every point starts a group. In a chain each takes in the one before; in a star the last takes in all the
+// others, each merge within the one before.
 TEST_F(NetworkTest, GroupsMergeByMovingAllButTheSeeds) {
-    constexpr int kCount = 50;
-    std::vector<PPoint*> points;
-    for (int i = 0; i < kCount; ++i) points.push_back(&mkPoint({10.0 * i, 0}, i));
-    std::ranges::reverse(points); // into the order in which they start groups
-    for (int i = 1; i < kCount; ++i) {
-        PPoint *earlier = points[i - 1], *later = points[i];
-        later->rigid = true;
-        PLine* level = mkSegment(later->initial, earlier->initial, LineUse::Auxiliary);
-        PLine* upright = mkSegment(later->initial, later->initial + Vec2{0, 1});
-        PLine* beside = mkSegment(earlier->initial + Vec2{0, 2}, earlier->initial + Vec2{0, 3});
-        mkCons(level, nullptr, CONS_LINE_HORIZ);
-        mkCons(upright, nullptr, CONS_LINE_VERT);
-        mkCons(later, level, CONS_PT_ON_LINE);
-        mkCons(later, upright, CONS_PT_ON_LINE);
-        mkCons(upright, beside, CONS_LINE_DIST_LINE, {*mkValue(12)});
-        mkCons(earlier, level, CONS_PT_ON_LINE);
-        mkCons(earlier, beside, CONS_PT_ON_LINE);
+    constexpr int kLast = 100;
+    for (const bool star : {false, true}) {
+        parInit();
+        for (int i = kLast; i >= 0; --i) mkPoint({10.0 * i, 0}, i).rigid = true;
+        const std::vector<PPoint*> points = network.points.all();
+        for (int i = 0; i < kLast; ++i) {
+            const int from = star ? kLast : i + 1;
+            tieOneWay(points[from], points[i], 12.0 * (from - i));
+        }
+        ASSERT_STREQ(solveFrom(*points[0]), nullptr);
+        EXPECT_THAT(solution.conflicts, testing::IsEmpty());
+        for (int i = 0; i <= kLast; ++i) ASSERT_LT(distance(points[i]->solved, {12.0 * i, 0}), 1e-9) << i;
     }
-    ASSERT_STREQ(solveFrom(*points[0]), nullptr);
-    EXPECT_THAT(solution.conflicts, testing::IsEmpty());
-    for (int i = 0; i < kCount; ++i)
-        ASSERT_LT(distance(points[i]->solved, points[0]->initial - Vec2{12.0 * i, 0}), 1e-9) << i;
 }
 
 } // namespace

@@ -46,7 +46,8 @@ public:
         if (const PLine* l = recordAs<PLine>(node))
             return distance(l->solved.normal, l->initial.normal) + std::abs(lnEval(l->solved, l->p0 + shift));
         const PCircle& c = node->as<PCircle>();
-        return distance(c.solved.centre, c.initial.centre + shift) + std::abs(c.solved.radius - c.initial.radius);
+        return distance(c.solved.centre, c.initial.centre + shift) +
+               std::abs(c.solved.radius - c.initial.radius);
     }
 
 private:
@@ -83,7 +84,8 @@ private:
     void addAngle(ConsType type, bool clockwise, bool toLine) {
         const Vec2 reference = toLine ? spoke() : Vec2{1, 0};
         const bool reverse = sign() < 0;
-        const double degrees = (angleOf(reverse ? -direction : direction) - angleOf(reference)) * kDegreesPerRadian;
+        const double degrees =
+            (angleOf(reverse ? -direction : direction) - angleOf(reference)) * kDegreesPerRadian;
         tie(type, toLine ? line(onLine(), reference) : nullptr, clockwise ? -degrees : degrees, reverse);
     }
 
@@ -111,10 +113,11 @@ private:
         case CONS_LINE_PARALLEL:    return tie(type, line(place0 + aside, sign() * direction));
         case CONS_LINE_DIST_LINE:   return tie(type, line(onLine() + aside, sign() * direction), d);
         case CONS_CIRCLE_CENTRE_PT: return tie(type, point(place0));
-        case CONS_CIRCLE_RADIUS:    return sign() < 0 ? tie(type, nullptr, radius) : tie(type, nullptr, 2 * radius, true);
-        case CONS_CIRCLE_THRU_PT:   return tie(type, point(place0 + radius * spoke()));
+        case CONS_CIRCLE_RADIUS:
+            return sign() < 0 ? tie(type, nullptr, radius) : tie(type, nullptr, 2 * radius, true);
+        case CONS_CIRCLE_THRU_PT:    return tie(type, point(place0 + radius * spoke()));
         case CONS_CIRCLE_TAN_CIRCLE: return tie(type, touchingCircle());
-        case CONS_CIRCLE_TAN_LINE: {
+        case CONS_CIRCLE_TAN_LINE:   {
             const Vec2 outwards = spoke();
             return tie(type, line(place0 + radius * outwards, sign() * vPerp2(outwards)));
         }
@@ -160,8 +163,10 @@ TEST_F(RulesTest, EveryCheckNoticesADisplacedNode) {
             if (rule.types[0] == CONS_PT_IN_RIGID) continue;
             RandomFigure figure(kind, rule, random);
             if (auto* p = recordAs<PPoint>(figure.node)) p->solved += {0.3, 0.7};
-            if (auto* l = recordAs<PLine>(figure.node)) l->solved = {turned(l->solved.normal, 0.01), l->solved.c + 3};
-            if (auto* c = recordAs<PCircle>(figure.node)) c->solved = {c->solved.centre + Vec2{0.1, 0}, c->solved.radius + 1};
+            if (auto* l = recordAs<PLine>(figure.node))
+                l->solved = {turned(l->solved.normal, 0.01), l->solved.c + 3};
+            if (auto* c = recordAs<PCircle>(figure.node))
+                c->solved = {c->solved.centre + Vec2{0.1, 0}, c->solved.radius + 1};
             for (const ConsEnd* end : figure.node->constraints) EXPECT_TRUE(checkCons(*end)) << end->type;
         }
     }
@@ -187,63 +192,76 @@ void betweenConcentricCircles(Figure& f, double radius) {
 }
 
 const Case kCases[] = {
-    {"given coordinates", nullptr, [](Figure& f) {
+    {"given coordinates", nullptr,
+     [](Figure& f) {
          f.node = f.point({3, 4});
          f.tie(CONS_PT_AT, nullptr, ConsValues{*mkValue(3), *mkValue(4)});
      }},
-    {"given equation", nullptr, [](Figure& f) {
+    {"given equation", nullptr,
+     [](Figure& f) {
          f.node = f.line({0, 2}, {1, 0});
          f.tie(CONS_LINE_IS, nullptr, ConsValues{*mkValue(0), *mkValue(5), *mkValue(-10)});
      }},
-    {"tangent at a point of the circle", nullptr, [](Figure& f) {
+    {"tangent at a point of the circle", nullptr,
+     [](Figure& f) {
          f.node = f.line({3, 4}, {-4, 3});
          f.tie(CONS_LINE_THRU_PT, f.point({3, 4}));
          f.tie(CONS_LINE_TAN_CIRCLE, f.circle({0, 0}, 5));
      }},
-    {"tangent where two circles touch", nullptr, [](Figure& f) {
+    {"tangent where two circles touch", nullptr,
+     [](Figure& f) {
          f.node = f.line({2, 0}, {0, 1});
          f.tie(CONS_LINE_TAN_CIRCLE, f.circle({0, 0}, 2));
          f.tie(CONS_LINE_TAN_CIRCLE, f.circle({5, 0}, 3));
      }},
-    {"tangent to equal circles", nullptr, [](Figure& f) {
+    {"tangent to equal circles", nullptr,
+     [](Figure& f) {
          f.node = f.line({0, -2}, {-1, 0});
          for (const double x : {0, 9}) f.tie(CONS_LINE_TAN_CIRCLE, f.circle({x, 0}, 2));
      }},
-    {"both centres on one side", nullptr, [](Figure& f) {
+    {"both centres on one side", nullptr,
+     [](Figure& f) {
          f.node = f.circle({5, 5}, 5);
          f.tie(CONS_CIRCLE_THRU_PT, f.point({1, 8}));
          f.tie(CONS_CIRCLE_TAN_LINE, f.line({0, 0}, {1, 0}));
          f.tie(CONS_CIRCLE_TAN_LINE, f.line({0, 0}, {0, 1}));
      }},
-    {"half circle on a tangent", nullptr, [](Figure& f) {
+    {"half circle on a tangent", nullptr,
+     [](Figure& f) {
          f.node = f.circle({0, 0}, 5);
          for (const double s : {1, -1}) f.tie(CONS_CIRCLE_THRU_PT, f.point({4 * s, 3 * s}));
          f.tie(CONS_CIRCLE_TAN_LINE, f.line({0, -5}, {1, 0}));
      }},
-    {"through the touching point", nullptr, [](Figure& f) {
+    {"through the touching point", nullptr,
+     [](Figure& f) {
          f.node = f.circle({0, -2}, 2);
          f.tie(CONS_CIRCLE_RADIUS, nullptr, 2.0);
          f.tie(CONS_CIRCLE_THRU_PT, f.point({0, 0}));
          f.tie(CONS_CIRCLE_TAN_LINE, f.line({0, 0}, {1, 0}));
      }},
-    {"one distance", kNoRuleWorked, [](Figure& f) {
+    {"one distance", kNoRuleWorked,
+     [](Figure& f) {
          f.node = f.point({1, 0});
          f.tie(CONS_PT_DIST_PT, f.point({0, 0}), 1.0);
      }},
-    {"parallels", "lines do not intersect\r", [](Figure& f) {
+    {"parallels", "lines do not intersect\r",
+     [](Figure& f) {
          f.node = f.point({0, 0});
          for (const double y : {0, 1}) f.tie(CONS_PT_ON_LINE, f.line({0, y}, {1, 0}));
      }},
-    {"nested circles", "line cannot be tangent to the two circles\r", [](Figure& f) {
+    {"nested circles", "line cannot be tangent to the two circles\r",
+     [](Figure& f) {
          f.node = f.line({0, 3}, {1, 0});
          f.tie(CONS_LINE_TAN_CIRCLE, f.circle({0, 0}, 2));
          f.tie(CONS_LINE_TAN_CIRCLE, f.circle({0.5, 0}, 3));
      }},
-    {"points in a row", "Cannot generate circle - 3 points colinear\r", [](Figure& f) {
+    {"points in a row", "Cannot generate circle - 3 points colinear\r",
+     [](Figure& f) {
          f.node = f.circle({0, 5}, 5);
          for (const double x : {0, 1, 3}) f.tie(CONS_CIRCLE_THRU_PT, f.point({x, x}));
      }},
-    {"one tangent twice", "Cannot generate circle\r", [](Figure& f) {
+    {"one tangent twice", "Cannot generate circle\r",
+     [](Figure& f) {
          f.node = f.circle({0, 5}, 5);
          f.tie(CONS_CIRCLE_THRU_PT, f.point({0, 10}));
          for (const double x : {0, 1}) f.tie(CONS_CIRCLE_TAN_LINE, f.line({x, 0}, {1, 0}));

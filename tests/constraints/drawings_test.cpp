@@ -23,7 +23,9 @@ protected:
         return standin::drawingObjects().back();
     }
 
-    static ObjectHeader* line(const Vec3& from, const Vec3& to) { return insert(pointText(from) + pointText(to) + "aLine"); }
+    static ObjectHeader* line(const Vec3& from, const Vec3& to) {
+        return insert(pointText(from) + pointText(to) + "aLine");
+    }
 
     static ObjectHeader* linear(int type, const Vec3& from, const Vec3& to, double offset = 1) {
         return insert("[/pt0 " + pointText(from) + "/pt1 " + pointText(to) +
@@ -36,11 +38,16 @@ protected:
     }
 
     static ObjectHeader* angular(const Vec3& vertex, const Vec3& a, const Vec3& b) {
-        return insert("[" + pointText(a) + pointText(vertex) + "aLine " + pointText(b) + pointText(vertex) + "aLine] [] aAMeztor");
+        return insert("[" + pointText(a) + pointText(vertex) + "aLine " + pointText(b) + pointText(vertex) +
+                      "aLine] [] aAMeztor");
     }
 
-    static void retype(ObjectHeader* dimension, std::string_view text) { setAttribute(dimension, "text", text); }
-    static Vec3 placeOf(ObjectHeader* object, const char* key) { return worldToPlane(pointAttribute(object, key).value()); }
+    static void retype(ObjectHeader* dimension, std::string_view text) {
+        setAttribute(dimension, "text", text);
+    }
+    static Vec3 placeOf(ObjectHeader* object, const char* key) {
+        return worldToPlane(pointAttribute(object, key).value());
+    }
 
     // The status and the number of conflicts.
     static std::string resolve() { return resultOf("aResolve aNConflicts"); }
@@ -55,7 +62,8 @@ protected:
     // Drawn 10 by 5 and dimensioned 20 by 7.
     void rectangle(const Vec3& corner, bool reversed = false) {
         const Vec3 corners[] = {{}, {corner.x, 0}, corner, {0, corner.y}};
-        for (int i = 0; i < 4; ++i) sides[i] = line(corners[(i + reversed) % 4], corners[(i + !reversed) % 4]);
+        for (int i = 0; i < 4; ++i)
+            sides[i] = line(corners[(i + reversed) % 4], corners[(i + !reversed) % 4]);
         retype(width = linear(kHorizontal, corners[0], corners[1]), "20");
         retype(linear(kVertical, corners[1], corners[2]), "7");
     }
@@ -143,8 +151,10 @@ TEST_F(DrawingsTest, APlateKeepsItsTangenciesUnderNewValues) {
         EXPECT_TRUE(isNear(placeOf(slope, "pt0"), {15, 0}));
         EXPECT_TRUE(isNear(placeOf(slope, "pt1"), {15 - 8 / std::tan(50 * kRadiansPerTurn / 360), 8}, 1e-6));
         EXPECT_TRUE(isNear(placeOf(fillet, "ctrpt"), {2.5, 5.5}));
-        for (const Vec3& end : {placeOf(top, "pt1"), placeOf(fillet, "startpt")}) EXPECT_TRUE(isNear(end, {2.5, 8}));
-        for (const Vec3& end : {placeOf(left, "pt0"), placeOf(fillet, "endpt")}) EXPECT_TRUE(isNear(end, {0, 5.5}));
+        for (const Vec3& end : {placeOf(top, "pt1"), placeOf(fillet, "startpt")})
+            EXPECT_TRUE(isNear(end, {2.5, 8}));
+        for (const Vec3& end : {placeOf(left, "pt0"), placeOf(fillet, "endpt")})
+            EXPECT_TRUE(isNear(end, {0, 5.5}));
         EXPECT_TRUE(isNear(placeOf(hole, "ctrpt"), {6, 3}));
         EXPECT_NEAR(realAttribute(hole, "radius").value(), 1.5, 1e-9);
     }

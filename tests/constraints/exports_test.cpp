@@ -161,8 +161,8 @@ TEST_F(ExportsTest, InternalPointsTakePartButAreNotReported) {
     addLink({start, end, inside, above}, nullptr);
     ASSERT_EQ(solve(), 0);
     EXPECT_EQ(solved.size(), 2u);
-    EXPECT_EQ(resultOf(std::to_string(mkRgPoint(1, 0)) + " printpt"), "2.0 0.0");
-    EXPECT_EQ(resultOf(std::to_string(mkRgPoint(2, 2)) + " printpt"), "4.0 4.0");
+    EXPECT_EQ(resultOf(std::to_string(mkRgPoint(1, 0)) + " printpt"), "2 0");
+    EXPECT_EQ(resultOf(std::to_string(mkRgPoint(2, 2)) + " printpt"), "4 4");
 }
 
 TEST_F(ExportsTest, SeparateGroupsFailButLineUpAlongOneAxis) {
@@ -230,7 +230,8 @@ TEST_F(ExportsTest, BadArgumentsAreRefused) {
     EXPECT_EQ(cazmerArc(Vec3{}.data(), 1, INFINITY, 0), 1);
     EXPECT_EQ(addDimension(7, 1, {}, {}, {}), 1);
     ValueRef value = 0;
-    while (uiMkValue(1, &value) == 0) {}
+    while (uiMkValue(1, &value) == 0) {
+    }
     EXPECT_EQ(value, -32766);
     cazmerArc(Vec3{}.data(), 1, 0, 0);
     EXPECT_EQ(addDimension(CAZMER_RADIUS, 1, {}, {}, {1, 0}), 1);
@@ -257,7 +258,7 @@ TEST_F(ExportsTest, NodesAreListedCheckedAndReadByHandle) {
     EXPECT_THAT(takeListing(), HasSubstr("Constraint cannot be satisfied:\n P1(0,0)->(0,0)\n"));
     EXPECT_STREQ(solveCons(4, 0), "nothing to solve");
     solve();
-    EXPECT_EQ(resultOf("1 checknode 2 printpt 3 println pop"), "0 6.0 0.0 0.0 1.0");
+    EXPECT_EQ(resultOf("1 checknode 2 printpt 3 println pop"), "0 6 0 0 1");
     for (const char* wrong : {"3 printpt", "1 println", "4 printcr", "0 printpt", "99 printpt"})
         EXPECT_EQ(outcomeOf(wrong).status, 1) << wrong;
 
@@ -265,7 +266,9 @@ TEST_F(ExportsTest, NodesAreListedCheckedAndReadByHandle) {
     const std::string listing = takeListing();
     EXPECT_THAT(listing, testing::StartsWith("Points\n*P2(4,0)->(6,0)\n  group:0\n  on the line L3\n"
                                              "  at a distance 6 from the point P1\n"));
-    EXPECT_THAT(listing, HasSubstr("Circles\nPoint rules\n 1\n 2 2\n 2 3\n 3 3\n 4\n 2 5\n 3 5\n 5 5\n 22\nLine rules\n"));
+    EXPECT_THAT(
+        listing,
+        HasSubstr("Circles\nPoint rules\n 1\n 2 2\n 2 3\n 3 3\n 4\n 2 5\n 3 5\n 5 5\n 22\nLine rules\n"));
 }
 
 TEST_F(ExportsTest, TheTraceGoesToTheLogAndListingsToTheFile) {
@@ -276,9 +279,10 @@ TEST_F(ExportsTest, TheTraceGoesToTheLogAndListingsToTheFile) {
     solve();
     outputOf("0 pardebug () partrace");
     EXPECT_EQ(takeListing(), "Trace to file '" + path + "'\nTrace turned off\n");
-    EXPECT_THAT(std::string(textOf(readFile(path.c_str()).value())), HasSubstr("[traverseCons] traverseCons(1) ->group:0"));
-    EXPECT_THAT(standin::reports().debugLog,
-                HasSubstr("0 0 16#ff ppoint\n4 0 16#100 ppoint\n 0 0 4 0 pline\n5 6 mkvalue 2 0 0 0 4 0 0 0 0 0 pmeztor1\n"));
+    EXPECT_THAT(std::string(textOf(readFile(path.c_str()).value())),
+                HasSubstr("[traverseCons] traverseCons(1) ->group:0"));
+    EXPECT_THAT(standin::reports().debugLog, HasSubstr("0 0 16#ff ppoint\n4 0 16#100 ppoint\n 0 0 4 0 "
+                                                       "pline\n5 6 mkvalue 2 0 0 0 4 0 0 0 0 0 pmeztor1\n"));
 
     EXPECT_EQ(outcomeOf("(" + std::string(300, 'x') + ") partrace").status, 1);
     EXPECT_EQ(takeListing(), "Cannot open " + std::string(243, 'x'));
