@@ -42,7 +42,7 @@ struct Imports {
     };
     using Point = const double*;
     using PointProc = void (*)(int id, Point position, void* context);
-    using DimensionCall = int(int kind, ObjectHeader* dimension, Point, Point, Point, Point, Point);
+    using DimensionCall = int(int kind, std::intptr_t dimension, Point, Point, Point, Point, Point);
     using InfoCall = int(ObjectHeader*, int* kind, char** text, int* length, Vec3*, Vec3*, Vec3*, Vec3*,
                          Vec3*);
 
@@ -213,8 +213,8 @@ private:
     void feedDimensions(Imports::DimensionCall* call) const {
         for (const DimensionPart& dimension : dimensions) {
             const auto& p = dimension.inPlane;
-            call(dimension.kind, dimension.object, p[0].data(), p[1].data(), p[2].data(), p[3].data(),
-                 p[4].data());
+            call(dimension.kind, reinterpret_cast<std::intptr_t>(dimension.object), p[0].data(), p[1].data(),
+                 p[2].data(), p[3].data(), p[4].data());
         }
     }
 

@@ -34,7 +34,7 @@ protected:
 
     static ObjectHeader* radial(ObjectHeader* arc, const char* pick, int type) {
         pushObjects(arc);
-        return insert(standin::formatText("%s exch [/dimtype %d] aRMeztor", pick, type));
+        return insert(standin::formatText("%s aToPixel exch [/dimtype %d] aRMeztor", pick, type));
     }
 
     static ObjectHeader* angular(const Vec3& vertex, const Vec3& a, const Vec3& b) {
@@ -69,7 +69,7 @@ protected:
     }
 
     ObjectHeader* triangle(double apexY, const char* longest) {
-        const Vec3 a{}, b{5, 0}, apex{1, apexY};
+        const Vec3 a{}, b{5, 0}, apex{2, apexY};
         line(a, b);
         ObjectHeader* side = line(a, apex);
         line(b, apex);
@@ -116,7 +116,7 @@ TEST_F(DrawingsTest, AnImpossibleTriangleSaysWhyAndStays) {
     ObjectHeader* edge = triangle(2, "9");
     EXPECT_EQ(resolve(), "-1 1");
     EXPECT_THAT(outputOf("0 aDrawConflict print"), testing::StartsWith("two points too far apart\rCannot "));
-    EXPECT_EQ(placeOf(edge, "pt1"), (Vec3{1, 2}));
+    EXPECT_EQ(placeOf(edge, "pt1"), (Vec3{2, 2}));
 }
 
 // Its right side leans, its top left corner is rounded, and it has a hole.
@@ -162,7 +162,7 @@ TEST_F(DrawingsTest, APlateKeepsItsTangenciesUnderNewValues) {
     EXPECT_NEAR(distance(placeOf(bore, "cirpt"), {6, 3}), 1.5, 1e-9);
 
     outputOf("aStore aUndo");
-    EXPECT_EQ(placeOf(slope, "pt1"), shoulder);
+    EXPECT_EQ(placeOf(standin::drawingObjects()[1], "pt1"), shoulder);
 }
 
 TEST_F(DrawingsTest, AClumpGoesWithTheSideThatItStandsOn) {

@@ -76,7 +76,8 @@ void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}
 std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
     std::vector<PointHandle> handles;
     for (const KeyPoint& key : keyPointsOf(object))
-        if (pointHandles().links.contains(key.address)) handles.push_back(const_cast<PointHandle>(key.address));
+        if (pointHandles().links.contains(key.address))
+            handles.push_back(const_cast<PointHandle>(key.address));
     return handles;
 }
 
