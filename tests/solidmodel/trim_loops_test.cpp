@@ -80,15 +80,13 @@ TEST_F(Loops, AChainBacksOutOfADeadEnd) {
     EXPECT_THAT(starts, ElementsAre(a, b, c));
 }
 
-// The first try leaves links between the curves, which the second must not follow.
+// The first try ends with the spur linked to the triangle's second side. In the second try the spur is a dead
+// end by itself, and backing out of it must not cut the triangle.
 TEST_F(Loops, TheSecondTryStartsAfresh) {
-    const Vec3 aside{0, 5e-5, 0}, p{3, 0, 0}, q{4, 0, 0};
-    EXPECT_THAT(
-        build({line(a, b), line(b + aside, c), line(c + aside, a + aside), line(p, q), line(q, q + c)}),
-        ElementsAre(6));
-    EXPECT_THAT(build({line(a, b), line(p, q), line(b + aside, c), line(c + aside, a + aside),
-                       line(a + aside * 100, d), line(d, d * 2)}),
-                ElementsAre(6));
+    const Vec3 gap{0, 5e-5, 0};
+    const Objects triangle{line(a, b), line(b + gap, c), line(c + gap, a + gap)};
+    ObjectHeader *spur = line(c, c * 2), *shortCut = line(b, c + gap);
+    EXPECT_THAT(build(triangle + Objects{spur, shortCut}), ElementsAre(6));
 }
 
 TEST_F(Loops, NegativeCoordinatesAreShiftedAway) {
