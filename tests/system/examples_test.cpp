@@ -6,7 +6,16 @@ namespace {
 
 const std::filesystem::path kExamples = PROJECT_ROOT "/examples";
 
-class ExamplesTest : public ProgramTest {};
+class ExamplesTest : public ProgramTest {
+protected:
+    // For a script that names files by relative paths.
+    ProgramRun runInScratchFolder(const char* script) {
+        const ScopeExit goBack(
+            [before = std::filesystem::current_path()] { std::filesystem::current_path(before); });
+        std::filesystem::current_path(std::filesystem::path(scratchFile(script)).parent_path());
+        return run({"script", (kExamples / script).generic_string()});
+    }
+};
 
 TEST_F(ExamplesTest, TheBoxComesBackFromItsFile) {
     const ProgramRun result = run({"script", (kExamples / "box.ops").generic_string()});
@@ -29,10 +38,7 @@ TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
 }
 
 TEST_F(ExamplesTest, TheWireframeBecomesASolidWithPicturesAndAPrintableFile) {
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(scratchFile("solid.stl")).parent_path());
-    const ProgramRun result = run({"script", (kExamples / "solid.ops").generic_string()});
-    std::filesystem::current_path(before);
+    const ProgramRun result = runInScratchFolder("solid.ops");
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_TRUE(contentOf(scratchFile("solid-hidden-lines.png")).starts_with("\x89PNG"));
 #ifndef _WIN32
@@ -41,6 +47,16 @@ TEST_F(ExamplesTest, TheWireframeBecomesASolidWithPicturesAndAPrintableFile) {
     EXPECT_NEAR(volumeByAdmesh(scratchFile("solid.stl")), 120 * 70 * 18 + std::numbers::pi * (boss - bored),
                 30);
 #endif
+}
+
+TEST_F(ExamplesTest, TheScanIsTracedInEveryMode) {
+    std::filesystem::create_directory(scratchFile("examples"));
+    fileWith("examples/trace.bmp", contentOf((kExamples / "trace.bmp").string()));
+    const ProgramRun result = runInScratchFolder("trace.ops");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(result.output.starts_with("splines in mode 0: 103\n")) << result.output;
+    EXPECT_TRUE(result.output.ends_with("splines in mode 4: 14\n")) << result.output;
+    EXPECT_TRUE(contentOf(scratchFile("trace.png")).starts_with("\x89PNG"));
 }
 
 TEST_F(ExamplesTest, TheSplinesAreDrawnEditedAndJoined) {
