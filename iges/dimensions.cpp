@@ -38,6 +38,16 @@ std::string textOf(const DimensionNote& note) {
     return "\xFF^" + note.lines[0] + "\xFF\n" + note.lines[1] + "\xFF@";
 }
 
+// The arrowheads keep their proportion to the text. A new dimension has them in the drawing's unit, which the
+// step from the file's unit would otherwise shrink to nothing or blow up.
+void setTextSize(ObjectHeader* dimension, double size) {
+    const double usualSize = realAttribute(dimension, "textsize").value_or(0);
+    setAttribute(dimension, "textsize", size);
+    if (usualSize <= 0 || size <= 0) return;
+    for (const char* key : {"arrowprefwidth", "arrowprefsize", "arrowprefptsize", "arrowprefdtsize"})
+        setAttribute(dimension, key, realAttribute(dimension, key).value_or(0) * size / usualSize);
+}
+
 // Gives the dimension its text and arrows, and adds it. Without a note it shows what it measures.
 int igesMakeDim(Import& import, const Entity& entity, Owned<> dimension, const DimensionNote& note,
                 const DimensionLeader& lastLeader) {
@@ -45,7 +55,7 @@ int igesMakeDim(Import& import, const Entity& entity, Owned<> dimension, const D
         if (!note.lines.empty()) {
             setAttribute(dimension.get(), "text", textOf(note));
             setAttribute(dimension.get(), "dimstyle", 0);
-            setAttribute(dimension.get(), "textsize", note.height);
+            setTextSize(dimension.get(), note.height);
         }
         setAttribute(dimension.get(), "arrowtype", igesArrowType(lastLeader.form));
     }

@@ -50,10 +50,11 @@ const Layer* layerAt(int index) {
 }
 
 // The palette: 16 named colours, a 6 × 6 × 6 colour cube, and 24 greys. The IGES import relies on the
-// order of the first seven, and on the dash indexes 1, 4, 5 and 7.
+// order of the first seven, and on the dash indexes 1, 4, 5 and 7. Yellow, green and cyan are
+// dark enough to be read on white; the cube has the pure ones.
 
 constexpr std::array<std::uint32_t, 16> kNamedColors{
-    0x000000, 0xff0000, 0xffff00, 0x00ff00, 0x00ffff, 0x0000ff, 0xff00ff, 0xffffff,
+    0x000000, 0xff0000, 0xb88a00, 0x00a000, 0x00a0b0, 0x0000ff, 0xff00ff, 0xffffff,
     0x808080, 0x800000, 0x808000, 0x008000, 0x008080, 0x000080, 0x800080, 0xc0c0c0,
 };
 

@@ -99,6 +99,7 @@ TEST_F(Drawing, ThreeViewsInMillimetres) {
         EXPECT_NEAR(made.value, measures[i].first, 1e-9);
         EXPECT_EQ(charsOf(made.textObject), measures[i].second);
         EXPECT_NEAR(sizeOf(made.textObject), 3.5, 1e-6);
+        EXPECT_NEAR(made.arrowprefwidth, 3.5, 2);
         EXPECT_EQ(made.arrowtype, i == 2 ? 6 : 2);
         EXPECT_EQ(made.color, 1);
         EXPECT_EQ(layerOf(&made), "dimensions");
