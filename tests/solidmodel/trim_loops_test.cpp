@@ -87,6 +87,7 @@ TEST_F(Loops, TheSecondTryStartsAfresh) {
     const Objects triangle{line(a, b), line(b + gap, c), line(c + gap, a + gap)};
     ObjectHeader *spur = line(c, c * 2), *shortCut = line(b, c + gap);
     EXPECT_THAT(build(triangle + Objects{spur, shortCut}), ElementsAre(6));
+    EXPECT_THAT(starts, ElementsAre(a, b, b + gap, c, c + gap, a + gap));
 }
 
 TEST_F(Loops, NegativeCoordinatesAreShiftedAway) {
