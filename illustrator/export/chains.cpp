@@ -52,23 +52,29 @@ public:
         }
     };
 
-    explicit EndIndex(std::size_t endCount) { cells.reserve(endCount); }
+    explicit EndIndex(std::size_t endCount) : homes(endCount) { cells.reserve(endCount); }
 
-    void add(const Entry& entry) { cells[cellOf(entry.point)].insert(entry); }
-    void remove(const Entry& entry) { cells[cellOf(entry.point)].erase(entry); }
+    void add(const Entry& entry) {
+        if (!homes[entry.end]) homes[entry.end] = &cells[cellOf(entry.point)];
+        homes[entry.end]->insert(entry);
+    }
 
-    // Lowers `chain` to the earliest one that has an end at the point.
-    void findEarliest(const PagePoint& point, std::size_t& chain) const {
+    void remove(std::size_t chain, End end) { homes[end]->erase({chain, end}); }
+
+    // Lowers `chain` to the earliest one that has an end at the point of this end, which was once added.
+    void findEarliest(End end, const PagePoint& point, std::size_t& chain) const {
         constexpr double kReach = 2 * kSamePointTolerance; // with room for rounding
         const Cell low = cellOf({point.x - kReach, point.y - kReach});
         const Cell high = cellOf({point.x + kReach, point.y + kReach});
-        searchCell(low, point, chain);
-        if (high.x != low.x) searchCell({high.x, low.y}, point, chain);
-        if (high.y != low.y) searchCell({low.x, high.y}, point, chain);
-        if (high.x != low.x && high.y != low.y) searchCell(high, point, chain);
+        if (low == high) return search(*homes[end], point, chain);
+        for (const Cell& cell : {low, {high.x, low.y}, {low.x, high.y}, high})
+            if (const auto found = cells.find(cell); found != cells.end())
+                search(found->second, point, chain);
     }
 
 private:
+    using Entries = std::pmr::set<Entry>;
+
     struct Cell {
         std::int64_t x, y;
 
@@ -89,22 +95,22 @@ private:
                 truncateTo<std::int64_t>(std::round(point.y / kCellSize))};
     }
 
-    void searchCell(const Cell& cell, const PagePoint& point, std::size_t& chain) const {
-        const auto found = cells.find(cell);
-        if (found == cells.end()) return;
-        for (const Entry& entry : found->second) {
+    static void search(const Entries& entries, const PagePoint& point, std::size_t& chain) {
+        for (const Entry& entry : entries) {
             if (entry.chain >= chain) return;
             if (samePoint(entry.point, point)) chain = entry.chain;
         }
     }
 
     std::pmr::monotonic_buffer_resource memory;
-    std::pmr::unordered_map<Cell, std::pmr::set<Entry>, CellHash> cells{&memory};
+    std::pmr::unordered_map<Cell, Entries, CellHash> cells{&memory};
+    std::vector<Entries*> homes; // the cell of each end, so that it is looked up once
 };
 
 class ChainJoiner {
 public:
     explicit ChainJoiner(const ElementList& elements) {
+        segments.reserve(elements.size() / 2);
         PagePoint current{}, first{}, second{};
         for (const auto& [type, point] : elements) {
             switch (type) {
@@ -120,7 +126,7 @@ public:
 
     // The index holds the chains after the one that is growing.
     void joinInAnyOrder() {
-        EndIndex later(2 * chains.size());
+        EndIndex later(2 * segments.size());
         for (std::size_t i = 0; i < chains.size(); ++i) enter(later, i);
         for (std::size_t i = 0; i < chains.size(); ++i) {
             if (chains[i].isRemoved) continue;
@@ -160,15 +166,13 @@ private:
     }
 
     void withdraw(EndIndex& index, std::size_t chain) const {
-        for (const End end : {chains[chain].start, chains[chain].end})
-            index.remove({chain, end, pointAt(end)});
+        for (const End end : {chains[chain].start, chains[chain].end}) index.remove(chain, end);
     }
 
     // False when no later chain touches this one.
     bool joinEarliest(Chain& chain, EndIndex& later) {
         std::size_t earliest = chains.size();
-        later.findEarliest(pointAt(chain.start), earliest);
-        later.findEarliest(pointAt(chain.end), earliest);
+        for (const End end : {chain.start, chain.end}) later.findEarliest(end, pointAt(end), earliest);
         if (earliest == chains.size()) return false;
 
         withdraw(later, earliest);

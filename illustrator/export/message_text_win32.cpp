@@ -10,7 +10,8 @@ std::optional<std::string> messageText(int message, const char* argument) {
     constexpr DWORD kCapacity = 1024;
     const auto id = static_cast<UINT>(message);
     char text[kCapacity];
-    const char* arguments[] = {argument, argument};
+    const auto address = reinterpret_cast<DWORD_PTR>(argument);
+    DWORD_PTR arguments[] = {address, address};
     const auto formatFrom = [&](DWORD kind, const void* source) {
         return FormatMessageA(kind | FORMAT_MESSAGE_ARGUMENT_ARRAY, source, id, 0, text, kCapacity,
                               reinterpret_cast<va_list*>(arguments)) != 0;
