@@ -11,7 +11,7 @@
 namespace {
 
 const ModuleSetUp setUp([] {
-    for (const char* module : {"Wentrix", "Brelith"}) {
+    for (const char* module : {"Wentrix", "Brelith", "Quorlin"}) {
         const standin::Outcome loaded = standin::loadModule(module);
         ASSERT_TRUE(loaded) << loaded.message;
     }

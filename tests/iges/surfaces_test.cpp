@@ -3,6 +3,8 @@
 #include "tests/iges/fixture.h"
 #include "tests/support/scripts.h"
 
+#include <cstring>
+
 namespace {
 
 class Surfaces : public IgesTest {};
@@ -102,6 +104,32 @@ TEST_F(Surfaces, ACylinderIsTrimmedWhereItsCurvesSay) {
         EXPECT_NEAR(point.z, 8 * uv.y, 1e-9);
         EXPECT_LT(std::max(point.x, point.y), 0);
     }
+}
+
+TEST_F(Surfaces, TheFacetsOfTheCylinderHaveItsArea) {
+    const auto arcLengthTo = [](double u) {
+        const double t = (u - 2) / 4, middle = std::sqrt(2.0) * t * (1 - t);
+        return 5 * std::atan2(middle + t * t, middle + (1 - t) * (1 - t));
+    };
+    double expected = 4 * 1.25 * (arcLengthTo(5) - arcLengthTo(3));
+    constexpr double kStep = 1.0 / 4096;
+    for (double x = -0.25 + kStep / 2; x < 0.25; x += kStep)
+        expected -= 4 * 2 * std::sqrt(0.25 * 0.25 - x * x) *
+                    (arcLengthTo(4.5 + x + kStep / 2) - arcLengthTo(4.5 + x - kStep / 2));
+
+    hostAddObjectToDrawing(import(trimmedCylinder()).at(0), 0);
+    const std::string path = scratchFile("cylinder.stl");
+    outputOf("/zkExportSettings << /maxChord 0.001 >> def (" + path + ") aExport");
+    const Bytes file = readFile(path.c_str()).value();
+    constexpr std::size_t kHeaderSize = 84, kFacetSize = 50;
+    double area = 0;
+    for (std::size_t at = kHeaderSize; at + kFacetSize <= file.size(); at += kFacetSize) {
+        float facet[4][3]; // the normal, then the corners
+        std::memcpy(facet, &file[at], sizeof facet);
+        const auto corner = [&](int i) { return Vec3{facet[i][0], facet[i][1], facet[i][2]}; };
+        area += length(cross(corner(2) - corner(1), corner(3) - corner(1))) / 2;
+    }
+    EXPECT_NEAR(area, expected, 0.01);
 }
 
 TEST_F(Surfaces, TheBoundaryBecomesSplinesThatSurviveSavingAndLoading) {
