@@ -8,6 +8,8 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ranges>
 #include <string_view>
 #include <variant>
@@ -37,6 +39,9 @@ struct Drawing {
     Step openStep;
     int stepNumber = 1;
     std::vector<Step> undoSteps, redoSteps;
+    // Steps that can no longer be redone still hold their objects: undoing an edit puts a copy in the slot
+    // and the object itself in such a step, while an earlier step's call may name it.
+    std::vector<Step> abandonedSteps;
 };
 
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
@@ -156,6 +161,7 @@ void deselectAll() {
 void closeUndoStep() {
     if (drawing.openStep.empty()) return;
     drawing.undoSteps.push_back(takeOpenStep());
+    std::ranges::move(drawing.redoSteps, std::back_inserter(drawing.abandonedSteps));
     drawing.redoSteps.clear();
 }
 
