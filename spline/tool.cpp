@@ -60,8 +60,10 @@ void startAnew() {
     tool.toolPoints->nPts = 0;
 }
 
+// After an undo or a deletion the host's tool object can be a finished spline, to which the points given so
+// far do not belong.
 bool canContinue(const ObjectHeader& object) {
-    return object.classId == splineClassId && tool.toolPoints->nPts > 0;
+    return &object == tool.toolLastMade && tool.toolPoints->nPts > 0;
 }
 
 void hold(ObjectHeader& object) {
@@ -74,7 +76,7 @@ void takeToolObject() {
     if (!object) return startAnew();
     hostDeleteObject(object.get(), false);
     hostDrawWithProc(nullptr, kDrawErase, hostDrawObjectProc, object.get());
-    if (canContinue(*object) && object.get() == tool.toolLastMade) {
+    if (canContinue(*object)) {
         hold(*object);
         refreshAround(*tool.toolHeld);
     } else {

@@ -1,5 +1,6 @@
 // Drawing a spline point by point, with the replayed mouse and with typed points.
 #include "common/attributes.h"
+#include "common/matrix4.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
@@ -122,6 +123,27 @@ TEST_F(Tool, SettingTheLastPointEditsTheConstruction) {
     EXPECT_TRUE(follows(drawnSpline(), throughFirst(3)));
     clickAt(kPoints[3]);
     EXPECT_TRUE(follows(drawnSpline(), throughFirst(4)));
+}
+
+TEST_F(Tool, SettingTheLastPointLeavesAFinishedSplineAlone) {
+    for (int i = 0; i < 3; ++i) clickAt(kPoints[i]);
+    script("aEndSpline");
+    clickAt(kPoints[3]);
+    ASSERT_TRUE(standin::undo());
+    setAttribute(drawnSpline(), "lastPt", kPoints[4]);
+    EXPECT_TRUE(follows(drawnSpline(), throughFirst(3)));
+}
+
+// Undoing an edit puts a copy into the drawing, while the tool's own steps go on naming the edited spline.
+TEST_F(Tool, AStepCanBeRedoneAfterAnEditOfItsSplineWasUndoneForGood) {
+    for (int i = 0; i < 3; ++i) clickAt(kPoints[i]);
+    hostTransformObject(drawnSpline(), translationMatrix({1, 0, 0}), nullptr, kNoFeedback);
+    ASSERT_TRUE(standin::undo());
+    hostAddObjectToDrawing(wave(5).make().release(), false);
+
+    ASSERT_TRUE(standin::undo() && standin::undo() && standin::redo());
+    script("aEndSpline");
+    EXPECT_TRUE(follows(drawnSpline(), throughFirst(3)));
 }
 
 TEST_F(Tool, EndingRemovesOnlyASplineOfOnePoint) {
