@@ -21,6 +21,9 @@ int give(SplinePtr made, SplineRec** slot) {
     return *slot ? 0 : -1;
 }
 
+// The copy is the whole curve, whatever parameter the message names.
+int SplineCopyAtT(const SplineRec& curve, SplineRec** slot) { return give(copyPair(curve), slot); }
+
 int evaluate(const SplineRec* curve, const EvaluateRequest& request) {
     return EvalSpline(curve, request.t, request.derivative, request.side, request.out->data());
 }
@@ -32,7 +35,7 @@ int answer(SplineRec* curve, int message, MessageArg a, MessageArg b, MessageArg
     case CM_CREATE:    return give(SplineCreateDefault(), slot(a));
     case CM_DESTROY:   FreeSpline(curve); return 0;
     case CM_COPY:      return give(copyPair(*curve), slot(a));
-    case CM_COPY_AT_T: return give(copyPair(*curve), slot(b));
+    case CM_COPY_AT_T: return SplineCopyAtT(*curve, slot(b));
     case CM_STREAM:    return SplineStream(curve, a.as<ObjectStream>(), slot(b));
     case CM_TRANSFORM: return SplineTransform(*curve, *a.as<Matrix4>(), slot(b));
 

@@ -214,6 +214,11 @@ TEST_F(Attributes, GiveWorldPointsAndTheLength) {
     EXPECT_EQ(pointAttribute(curve.get(), "lastPt"), (Vec3{2, 0, 0}));
     EXPECT_TRUE(isNear(pointAttribute(curve.get(), "pt1").value(), {2, 2, 0}));
     EXPECT_NEAR(realAttribute(curve.get(), "length").value(), 2 * kRadiansPerTurn, 0.001);
+
+    double quarter = 0;
+    const ArcLengthRequest request{0.25, 0.5, 1e-9, &quarter};
+    EXPECT_EQ(sendMessage(curve.get(), CM_ARC_LENGTH, &request), 0);
+    EXPECT_NEAR(quarter, kRadiansPerTurn / 2, 1e-8);
 }
 
 TEST_F(Attributes, SettingACoordinateRebuildsTheCurveFromItsDefiningPoints) {
