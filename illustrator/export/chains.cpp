@@ -2,14 +2,15 @@
 //
 // Segment i has the two ends 2 i and 2 i + 1. A chain is known by its two free ends, and the ends within it
 // are linked in pairs. Links have no direction, so reversing a chain and appending one take constant time.
+// Chains that touch are found through a hashed grid. All of it is small arrays of indexes, since on a large
+// drawing the time goes into waiting for memory.
 #include "illustrator/export/chains.h"
 
 #include "common/checked_math.h"
 
+#include <bit>
 #include <cstdint>
-#include <memory_resource>
-#include <set>
-#include <unordered_map>
+#include <utility>
 
 namespace kolvex {
 namespace {
@@ -17,197 +18,185 @@ namespace {
 // Above the rounding of coordinates on any page, and far below what the written digits show.
 constexpr double kSamePointTolerance = 0x1p-20;
 
-// So much wider than the tolerance that a search seldom needs a second cell, yet too small to hold many
-// places.
+// So wide that a search seldom needs a second cell, yet too small to hold many different places.
 constexpr double kCellSize = 64 * kSamePointTolerance;
 
-using End = std::size_t;
+using Index = std::uint32_t;
+constexpr Index kNone = ~Index{0};
 
-constexpr End opposite(End end) { return end ^ 1; }
+constexpr Index opposite(Index end) { return end ^ 1; }
 
+// A line or a Bezier, by the elements that hold its two ends. A Bezier's controls lie between them.
 struct Segment {
-    bool isBezier;
-    PagePoint ends[2];
-    PagePoint controls[2]; // of a Bezier: the one next to each end
-    End linked[2];         // where the chain goes on from each end, unless it stops there
+    Index start, end;
+};
+
+struct SegmentEnd {
+    Index element;
+    Index chain;              // the one that it is a free end of, if any
+    Index firstChain;         // the one that it began in
+    Index linked = kNone;     // the end at which its chain goes on
+    Index nextInCell = kNone; // in rising order
 };
 
 struct Chain {
-    End start, end;
+    Index start, end;
     bool isRemoved = false; // it has become part of another
 
     void reverse() { std::swap(start, end); }
 };
 
-// The free ends of chains, by their place on a grid.
-class EndIndex {
+// A list head for each cell of an endless grid. Cells may share one.
+class Grid {
 public:
-    struct Entry {
-        std::size_t chain;
-        End end;
-        PagePoint point;
+    explicit Grid(std::size_t pointCount) : heads(std::bit_ceil(2 * pointCount), kNone) {}
 
-        bool operator<(const Entry& other) const {
-            return std::pair(chain, end) < std::pair(other.chain, other.end);
-        }
-    };
+    Index& headAt(const PagePoint& point) { return headOf(cellOf(point.x), cellOf(point.y)); }
 
-    explicit EndIndex(std::size_t endCount) : homes(endCount) { cells.reserve(endCount); }
-
-    void add(const Entry& entry) {
-        if (!homes[entry.end]) homes[entry.end] = &cells[cellOf(entry.point)];
-        homes[entry.end]->insert(entry);
-    }
-
-    void remove(std::size_t chain, End end) { homes[end]->erase({chain, end}); }
-
-    // Lowers `chain` to the earliest one that has an end at the point of this end, which was once added.
-    void findEarliest(End end, const PagePoint& point, std::size_t& chain) const {
+    // Visits the head of each cell that may hold a point equal to this one.
+    template <class Visit>
+    void forEachHeadNear(const PagePoint& point, Visit visit) {
         constexpr double kReach = 2 * kSamePointTolerance; // with room for rounding
-        const Cell low = cellOf({point.x - kReach, point.y - kReach});
-        const Cell high = cellOf({point.x + kReach, point.y + kReach});
-        if (low == high) return search(*homes[end], point, chain);
-        for (const Cell& cell : {low, {high.x, low.y}, {low.x, high.y}, high})
-            if (const auto found = cells.find(cell); found != cells.end())
-                search(found->second, point, chain);
+        const std::uint64_t left = cellOf(point.x - kReach), right = cellOf(point.x + kReach);
+        const std::uint64_t bottom = cellOf(point.y - kReach), top = cellOf(point.y + kReach);
+        visit(headOf(left, bottom));
+        if (right != left) visit(headOf(right, bottom));
+        if (top != bottom) visit(headOf(left, top));
+        if (right != left && top != bottom) visit(headOf(right, top));
     }
 
 private:
-    using Entries = std::pmr::set<Entry>;
-
-    struct Cell {
-        std::int64_t x, y;
-
-        bool operator==(const Cell&) const = default;
-    };
-
-    struct CellHash {
-        std::size_t operator()(const Cell& cell) const noexcept {
-            constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
-            const auto x = static_cast<std::uint64_t>(cell.x), y = static_cast<std::uint64_t>(cell.y);
-            return static_cast<std::size_t>((x * kGoldenRatio + y) * kGoldenRatio >> 32);
-        }
-    };
-
     // Round numbers lie in the middle of a cell.
-    static Cell cellOf(const PagePoint& point) {
-        return {truncateTo<std::int64_t>(std::round(point.x / kCellSize)),
-                truncateTo<std::int64_t>(std::round(point.y / kCellSize))};
+    static std::uint64_t cellOf(double coordinate) {
+        return static_cast<std::uint64_t>(truncateTo<std::int64_t>(std::round(coordinate / kCellSize)));
     }
 
-    static void search(const Entries& entries, const PagePoint& point, std::size_t& chain) {
-        for (const Entry& entry : entries) {
-            if (entry.chain >= chain) return;
-            if (samePoint(entry.point, point)) chain = entry.chain;
-        }
+    Index& headOf(std::uint64_t column, std::uint64_t row) {
+        constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+        const std::uint64_t hash = (column * kGoldenRatio + row) * kGoldenRatio >> 32;
+        return heads[hash & (heads.size() - 1)];
     }
 
-    std::pmr::monotonic_buffer_resource memory;
-    std::pmr::unordered_map<Cell, Entries, CellHash> cells{&memory};
-    std::vector<Entries*> homes; // the cell of each end, so that it is looked up once
+    std::vector<Index> heads;
 };
 
 class ChainJoiner {
 public:
-    explicit ChainJoiner(const ElementList& elements) {
-        segments.reserve(elements.size() / 2);
-        PagePoint current{}, first{}, second{};
-        for (const auto& [type, point] : elements) {
-            switch (type) {
-            case ElementType::FirstControl:  first = point; continue;
-            case ElementType::SecondControl: second = point; continue;
-            case ElementType::LineTo:        appendSegment({false, {current, point}}); break;
-            case ElementType::CurveTo:       appendSegment({true, {current, point}, {first, second}}); break;
-            case ElementType::MoveTo:        break;
-            }
-            current = point;
+    explicit ChainJoiner(const ElementList& elements) : elements(elements) {
+        ends.reserve(elements.size());
+        Index current = 0;
+        for (Index i = 0; i < elements.size(); ++i) {
+            const ElementType type = elements[i].type;
+            if (type == ElementType::FirstControl || type == ElementType::SecondControl) continue;
+            if (type != ElementType::MoveTo) appendSegment({current, i});
+            current = i;
         }
     }
 
-    // The index holds the chains after the one that is growing.
     void joinInAnyOrder() {
-        EndIndex later(2 * segments.size());
-        for (std::size_t i = 0; i < chains.size(); ++i) enter(later, i);
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            if (chains[i].isRemoved) continue;
-            withdraw(later, i);
-            while (!chains[i].isRemoved && joinEarliest(chains[i], later)) continue;
-        }
+        Grid grid(ends.size());
+        for (auto end = static_cast<Index>(ends.size()); end-- > 0;)
+            if (ends[end].chain != kNone)
+                ends[end].nextInCell = std::exchange(grid.headAt(pointAt(end)), end);
+        for (Index chain = 0; chain < chains.size(); ++chain)
+            while (!chains[chain].isRemoved && joinEarliest(chain, grid)) continue;
     }
 
-    void emit(ElementList& elements) const {
+    ElementList emit() const {
+        ElementList joined;
         for (const Chain& chain : chains)
-            if (!chain.isRemoved) emitChain(chain, elements);
+            if (!chain.isRemoved) emitChain(chain, joined);
+        return joined;
     }
 
 private:
-    const PagePoint& pointAt(End end) const { return segments[end / 2].ends[end % 2]; }
-    bool meet(End a, End b) const { return samePoint(pointAt(a), pointAt(b)); }
+    const PagePoint& pointAt(Index end) const { return elements[ends[end].element].point; }
+    bool meet(Index a, Index b) const { return samePoint(pointAt(a), pointAt(b)); }
 
     // Continues the last chain if the segment starts at its end, and otherwise begins a new one.
     void appendSegment(const Segment& segment) {
-        Chain alone{2 * segments.size(), 2 * segments.size() + 1};
-        segments.push_back(segment);
-        if (!chains.empty() && meet(chains.back().end, alone.start))
-            appendChain(chains.back(), alone);
-        else
-            chains.push_back(alone);
+        const auto start = static_cast<Index>(ends.size());
+        const bool continues =
+            !chains.empty() && samePoint(pointAt(start - 1), elements[segment.start].point);
+        if (!continues) chains.push_back({start, start + 1});
+        const auto chain = static_cast<Index>(chains.size() - 1);
+        ends.push_back({segment.start, chain, chain});
+        ends.push_back({segment.end, chain, chain});
+        if (continues) link(start - 1, start);
+        chains.back().end = start + 1;
     }
 
-    void appendChain(Chain& chain, Chain& other) {
-        segments[chain.end / 2].linked[chain.end % 2] = other.start;
-        segments[other.start / 2].linked[other.start % 2] = chain.end;
-        chain.end = other.end;
-        other.isRemoved = true;
+    void link(Index a, Index b) {
+        ends[a].linked = b;
+        ends[b].linked = a;
+        ends[a].chain = ends[b].chain = kNone;
     }
 
-    void enter(EndIndex& index, std::size_t chain) const {
-        for (const End end : {chains[chain].start, chains[chain].end}) index.add({chain, end, pointAt(end)});
+    void appendChain(Index chain, Index other) {
+        link(chains[chain].end, chains[other].start);
+        chains[chain].end = chains[other].end;
+        ends[chains[chain].end].chain = chain;
+        chains[other].isRemoved = true;
     }
 
-    void withdraw(EndIndex& index, std::size_t chain) const {
-        for (const End end : {chains[chain].start, chains[chain].end}) index.remove(chain, end);
+    // Lowers `earliest` to the first chain after `growing` that has an end at the point. On the way, the list
+    // loses the ends that can never be joined again. An end of a later chain is never in one before its
+    // first, so the search can stop early.
+    void searchCell(Index& head, const PagePoint& point, Index growing, Index& earliest) {
+        for (Index* next = &head; *next != kNone && ends[*next].firstChain < earliest;) {
+            SegmentEnd& end = ends[*next];
+            if (end.chain == kNone || end.chain < growing) {
+                *next = end.nextInCell;
+                continue;
+            }
+            if (end.chain != growing && end.chain < earliest && samePoint(pointAt(*next), point))
+                earliest = end.chain;
+            next = &end.nextInCell;
+        }
     }
 
     // False when no later chain touches this one.
-    bool joinEarliest(Chain& chain, EndIndex& later) {
-        std::size_t earliest = chains.size();
-        for (const End end : {chain.start, chain.end}) later.findEarliest(end, pointAt(end), earliest);
-        if (earliest == chains.size()) return false;
+    bool joinEarliest(Index growing, Grid& grid) {
+        Chain& chain = chains[growing];
+        Index earliest = kNone;
+        for (const PagePoint& point : {pointAt(chain.start), pointAt(chain.end)})
+            grid.forEachHeadNear(point, [&](Index& head) { searchCell(head, point, growing, earliest); });
+        if (earliest == kNone) return false;
 
-        withdraw(later, earliest);
         Chain& other = chains[earliest];
         if (meet(other.start, chain.end)) {
-            appendChain(chain, other);
+            appendChain(growing, earliest);
         } else if (meet(other.end, chain.end)) {
             other.reverse();
-            appendChain(chain, other);
+            appendChain(growing, earliest);
         } else if (meet(other.start, chain.start)) {
             chain.reverse();
-            appendChain(chain, other);
+            appendChain(growing, earliest);
         } else {
-            appendChain(other, chain);
-            enter(later, earliest);
+            appendChain(earliest, growing);
         }
         return true;
     }
 
-    void emitChain(const Chain& chain, ElementList& elements) const {
-        elements.push_back({ElementType::MoveTo, pointAt(chain.start)});
-        for (End from = chain.start;;) {
-            const End to = opposite(from);
-            const Segment& segment = segments[from / 2];
-            if (segment.isBezier) {
-                elements.push_back({ElementType::FirstControl, segment.controls[from % 2]});
-                elements.push_back({ElementType::SecondControl, segment.controls[to % 2]});
-            }
-            elements.push_back({segment.isBezier ? ElementType::CurveTo : ElementType::LineTo, pointAt(to)});
-            if (to == chain.end) return;
-            from = segment.linked[to % 2];
+    void emitSegment(Index from, ElementList& joined) const {
+        const Index last = ends[from | 1].element;
+        const ElementType type = elements[last].type;
+        if (type == ElementType::CurveTo) {
+            const bool isReversed = from % 2 != 0;
+            joined.push_back({ElementType::FirstControl, elements[last - (isReversed ? 1 : 2)].point});
+            joined.push_back({ElementType::SecondControl, elements[last - (isReversed ? 2 : 1)].point});
         }
+        joined.push_back({type, pointAt(opposite(from))});
     }
 
-    std::vector<Segment> segments;
+    void emitChain(const Chain& chain, ElementList& joined) const {
+        joined.push_back({ElementType::MoveTo, pointAt(chain.start)});
+        for (Index from = chain.start; from != kNone; from = ends[opposite(from)].linked)
+            emitSegment(from, joined);
+    }
+
+    const ElementList& elements;
+    std::vector<SegmentEnd> ends;
     std::vector<Chain> chains;
 };
 
@@ -220,8 +209,7 @@ bool samePoint(const PagePoint& a, const PagePoint& b) {
 void joinChains(ElementList& elements) {
     ChainJoiner joiner(elements);
     joiner.joinInAnyOrder();
-    elements.clear();
-    joiner.emit(elements);
+    elements = joiner.emit();
 }
 
 } // namespace kolvex

@@ -12,7 +12,7 @@ struct PagePoint {
     bool operator==(const PagePoint&) const = default;
 };
 
-// A cubic Bezier is its two controls followed by its end.
+// A list starts with a move. A cubic Bezier is its two controls followed by its end.
 enum class ElementType { MoveTo = 1, LineTo, FirstControl, SecondControl, CurveTo };
 
 struct ExportElement {

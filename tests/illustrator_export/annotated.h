@@ -29,7 +29,7 @@ inline ObjectHeader* makeBalloon(std::uint8_t kind) {
 
 inline ObjectHeader* makeFrame() {
     return standin::makeAnnotation("gdt",
-                                   {.figures = {made("[100 0] [140 0] aLine dup /colorno 5 aSet"),
+                                   {.figures = {made("[100 0] [140 0] aLine dup /colorno 6 aSet"),
                                                 Held<>(makeText("0.05", 8, {100, 10}, "Times New Roman"))}});
 }
 

@@ -133,7 +133,7 @@ TEST_F(ExportGeometry, AFillIsOnePathHoweverItsBoundaryIsGrouped) {
     outputOf("/hole [[2 2] [4 2] aLine [4 2] [2 4] aLine [2 4] [2 2] aLine] def");
     for (const std::string_view options : {kUnchained, kChained}) {
         for (const std::string boundary : {"[square aList hole aList]", "[square aClump hole aClump]"}) {
-            const std::string body = bodyOf(boundary + " aFill dup /colorno 3 aSet", options);
+            const std::string body = bodyOf(boundary + " aFill dup /colorno 5 aSet", options);
             EXPECT_THAT(body, HasSubstr("0 0 0 XA\n1 XR\n0 0 1 Xa\n"));
             EXPECT_THAT(body, HasSubstr(" L\n0 0 L\n2 2 L\n4 2 L\n2 4 L\n2 2 L\n0 0 L\nF\n\nLB\n"));
             EXPECT_EQ(countOf(body, " m\n"), 1);
@@ -146,7 +146,7 @@ TEST_F(ExportGeometry, AnInstanceOverridesThePensOfItsMembersUnlessItHasNoColour
     for (const std::string_view options : {kUnchained, kChained}) {
         EXPECT_THAT(paintsOf(bodyOf("parts placed dashed", options)),
                     ElementsAre("fill 1 0 0 ", "stroke 0 0 0 0.45 []0 ", "stroke 1 0 0 0.45 []0 "));
-        const std::string body = bodyOf("parts placed dashed dup /colorno 3 aSet", options);
+        const std::string body = bodyOf("parts placed dashed dup /colorno 5 aSet", options);
         EXPECT_THAT(paintsOf(body), ElementsAre("fill 0 0 1 ", "stroke 0 0 1 0.45 [0.125 0.0625 ]0 "));
         EXPECT_THAT(body, HasSubstr("109 9 L\n"));
     }
@@ -154,8 +154,8 @@ TEST_F(ExportGeometry, AnInstanceOverridesThePensOfItsMembersUnlessItHasNoColour
 
 TEST_F(ExportGeometry, HatchesBalloonsAndLabelsAreWrittenInTheirParts) {
     insert(makeHatch(), 1);
-    insert(makeBalloon(5), 2);
-    insert(makeLabel(), 3);
+    insert(makeBalloon(5), 46);
+    insert(makeLabel(), 5);
     const std::string body = exportedBody();
     EXPECT_THAT(body, HasSubstr("\n% hatch\nu\n0 R\n1 0 0 XA\n0 J 0 j 0.45 w 4 M []0 d\n0 XR\n"
                                 "0 0 m\n9 9 L\nB\n3 0 m\n9 6 L\nB\n0 9 m\n9 0 L\nB\nU\n"));

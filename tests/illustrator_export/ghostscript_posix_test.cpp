@@ -53,7 +53,9 @@ private:
     int width = 0;
 };
 
-constexpr unsigned kWhite = 0xffffff, kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kCyan = 0x00ffff;
+// The palette has them at 1, 46, 5 and 51.
+constexpr unsigned kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kCyan = 0x00ffff;
+constexpr unsigned kWhite = 0xffffff;
 
 class Ghostscript : public ExportTest {};
 
@@ -61,9 +63,9 @@ TEST_F(Ghostscript, DrawsTheGeometryWhereAndAsItIs) {
     constexpr double kLineWidth = 3.15;
     standin::currentStyle().pen = 7 << kPenWeightShift;
     outputOf(R"(
-        (Solid) aSetLayer 3 aSetColor [[2 0] 0.75 aCircle [2 0] 0.25 aCircle] aFill aInsert
-        2 aSetColor [4 0] [3 0] [3 1] aArc aInsert [2 2] [1 0] [0 0.5] 0 1 aEllipse aInsert
-        (Dashed) aSetLayer 4 aSetColor [0 -2] [4 -2] aLine dup /linefontno 9 aSet aInsert
+        (Solid) aSetLayer 5 aSetColor [[2 0] 0.75 aCircle [2 0] 0.25 aCircle] aFill aInsert
+        46 aSetColor [4 0] [3 0] [3 1] aArc aInsert [2 2] [1 0] [0 0.5] 0 1 aEllipse aInsert
+        (Dashed) aSetLayer 51 aSetColor [0 -2] [4 -2] aLine dup /linefontno 9 aSet aInsert
         (Hidden) aSetLayer (Hidden) false aLayerShow [0 0] 0.5 aCircle dup aInsert aFill aInsert (0) aSetLayer)");
     insert(makeRationalCircle(1), 1);
     for (int order = 2; order <= 5; ++order)
