@@ -7,7 +7,9 @@
 
 #include <map>
 #include <numeric>
+#include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace fennick {
 namespace {
@@ -216,9 +218,9 @@ private:
     }
 
     // The triangle and side of a second spoke from some node to a pole. In space it would lie on the first.
-    std::optional<std::pair<int, int>> findDoubleSpoke() const {
+    std::optional<std::pair<int, int>> findDoubleSpoke(const std::set<int>& atPoles) const {
         std::map<std::pair<int, int>, std::pair<int, int>> spokes;
-        for (int index = 0; index < countOf(planar->triangles()); ++index) {
+        for (const int index : atPoles) {
             const auto& [corners, neighbours] = planar->triangles()[index];
             for (int side = 0; side < 3 && !mesh.isCollapsed(corners); ++side) {
                 const MeshNode& to = mesh.nodes[corners[(side + 1) % 3]];
@@ -231,11 +233,22 @@ private:
         return std::nullopt;
     }
 
+    bool touchesPole(int triangle) const {
+        return std::ranges::any_of(planar->triangles()[triangle].corner, [&](int node) {
+            return surface.poleAxis(mesh.nodes[node].uv).has_value();
+        });
+    }
+
+    // All triangles are looked at once; after that, only those at a pole and those that a split changed.
     void separateSpokes() {
         constexpr int kMaxSplits = 64;
-        std::vector<int> changed;
+        std::vector<int> changed(planar->triangles().size());
+        std::iota(changed.begin(), changed.end(), 0);
+        std::set<int> atPoles;
         for (int splits = 0; splits < kMaxSplits; ++splits) {
-            const auto spoke = findDoubleSpoke();
+            for (const int triangle : std::exchange(changed, {}))
+                if (touchesPole(triangle)) atPoles.insert(triangle);
+            const auto spoke = findDoubleSpoke(atPoles);
             if (!spoke || !planar->split(spoke->first, spoke->second, changed)) return;
             adoptNewPoints();
         }
