@@ -25,15 +25,18 @@ FkStatus forEachMember(ObjectHeader& container, Context& context) {
     return FK_SUCCESS;
 }
 
+// Up to date, and held by nothing yet. Null when the host makes none.
+ObjectHeader* transformedCopy(ObjectHeader* object, const Matrix4& transform) {
+    ObjectHeader* copy = nullptr;
+    hostCopyTransformedObject(object, transform, &copy);
+    if (copy) hostUpdateObject(copy, 0);
+    return copy;
+}
+
 void transformMember(ObjectHeader* member, const ChildBrepContext& walk) {
     if (!mayHaveFaces(member)) return;
-    ObjectHeader* placed = member;
-    if (walk.applyTransform) {
-        if (hostCopyTransformedObject(member, walk.transform, &placed) != 0) return;
-        hostUpdateObject(placed, 0);
-    }
-    const Held<> held(placed); // a copy ends with it
-    dispatchMember(placed, *walk.target);
+    const Held<> placed(walk.applyTransform ? transformedCopy(member, walk.transform) : member);
+    if (placed) dispatchMember(placed.get(), *walk.target);
 }
 
 enum class OnFailure { Discard, HandOut };

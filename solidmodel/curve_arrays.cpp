@@ -36,7 +36,7 @@ void qwSetDrawPolyLineCallBack(void (*procedure)(double* points, long count)) {
 
 int qwDrawCurveArray(const CurveArray* curves) {
     if (!curves) return 0;
-    for (const FkCurve* curve : bSplinesIn(*curves)) drawCurve(*curve);
+    for (const FkCurve* curve : bSplinesIn(*curves)) guarded([&] { drawCurve(*curve); });
     return qwGetSizeOfCurveArray(curves);
 }
 

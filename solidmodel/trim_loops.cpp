@@ -154,11 +154,14 @@ TrimLoops::~TrimLoops() {
 }
 
 int buildTrimLoopCurves(ObjectHeader* firstCurve, TrimLoops& loops) {
-    const std::size_t before = loops.curves.size();
     CurveGroup group(firstCurve);
-    for (const TrimCurveEntry* head : group.connect())
-        if (Curves loop = group.convertLoop(*head); !loop.empty()) appendLoop(std::move(loop), loops);
-    return static_cast<int>(loops.curves.size() - before);
+    int appended = 0;
+    for (const TrimCurveEntry* head : group.connect()) {
+        Curves loop = group.convertLoop(*head);
+        appended += static_cast<int>(loop.size());
+        if (!loop.empty()) appendLoop(std::move(loop), loops);
+    }
+    return appended;
 }
 
 } // namespace solidmodel

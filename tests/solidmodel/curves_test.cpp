@@ -160,6 +160,11 @@ TEST_F(HiddenCurves, APlateCutsABarBehindIt) {
     EXPECT_NEAR(totalLength(visible) + totalLength(hidden), 22 + 10, 1e-6);
 }
 
+TEST_F(HiddenCurves, NothingLeaksWhenTheHostHasNoMemoryForTheSplines) {
+    look({unitSheet(), sphere(1)}, {1, 1, 1});
+    withEachAllocationFailing([&] { const Held splines(qwCurveArrayToGlist(visible, 0, 0, 0)); });
+}
+
 TEST_F(HiddenCurves, ACancelLeavesBothArraysEmpty) {
     look(unitCube(), {1, 1, 1});
     standin::requestUserBreakAfter(1);

@@ -41,6 +41,22 @@ TEST_F(HostCommands, ACachedBrepLastsUntilItsObjectChanges) {
     EXPECT_GT(shade().size(), 12u);
 }
 
+TEST_F(HostCommands, EachStyleDrawsItsOwnShareOfACube) {
+    volumeOf(unitCube());
+    outputOf("/iso aSetView");
+    // A wireframe is of unsewn faces, each with four edges and three parameter lines each way.
+    const struct {
+        const char* style;
+        int polygons, lines;
+    } cases[] = {{"flat", 12, 0}, {"outline", 12, 12}, {"visible", 0, 9}, {"wire", 0, 6 * (4 + 3 + 3)}};
+    for (const auto& [style, polygons, lines] : cases) {
+        const std::vector<Primitive> marks = shade(style);
+        EXPECT_EQ(std::ranges::count(marks, Shape::Polygon, &Primitive::shape), polygons) << style;
+        EXPECT_EQ(std::ranges::count(marks, Shape::Polyline, &Primitive::shape), lines) << style;
+    }
+    EXPECT_EQ(outcomeOf("aAll /glossy (view.png) aShade").status, ERR_RANGE);
+}
+
 TEST_F(HostCommands, AnInstanceFollowsItsSymbolAndShowsItsOwnColour) {
     SymbolInstance* instance = instanceOf({unitSheet()}, kIdentityMatrix, translationMatrix({0, 0, 1}));
     hostAddObjectToDrawing(colored(instance, kBlueIndex), 0);
