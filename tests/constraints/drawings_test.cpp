@@ -165,6 +165,33 @@ TEST_F(DrawingsTest, APlateKeepsItsTangenciesUnderNewValues) {
     EXPECT_EQ(placeOf(standin::drawingObjects()[1], "pt1"), shoulder);
 }
 
+// A value over 180 is the angle on the outside of the legs.
+TEST_F(DrawingsTest, AnAngleOpensOnItsDrawnSideFromEitherFaceOfThePlane) {
+    for (int variant = 0; variant < 16; ++variant) {
+        SCOPED_TRACE(variant);
+        standin::reset();
+        const double side = variant & 1 ? -1 : 1;
+        if (variant & 2) standin::setWorkPlane({}, {1, 0, 0}, {0, -1, 0});
+        const Vec3 foot{4, 0}, tip{3, 4 * side};
+        line({}, foot);
+        ObjectHeader* slope = line({}, tip);
+        linear(kPointToPoint, {}, foot);
+        linear(kPointToPoint, {}, tip);
+        retype(variant & 4 ? angular({}, foot, tip) : angular({}, tip, foot), variant & 8 ? "330" : "30");
+
+        ASSERT_EQ(resolve(), "0 0");
+        EXPECT_TRUE(isNear(placeOf(slope, "pt1"), {2.5 * std::sqrt(3.0), 2.5 * side}, 1e-6));
+    }
+}
+
+TEST_F(DrawingsTest, TheReferencePointStays) {
+    rectangle({10, 5});
+    outputOf("10 5 0 parSetRefPoint");
+    ASSERT_EQ(resolve(), "0 0");
+    EXPECT_TRUE(isNear(placeOf(sides[2], "pt0"), {10, 5}));
+    EXPECT_TRUE(isNear(placeOf(sides[0], "pt0"), {-10, -2}));
+}
+
 TEST_F(DrawingsTest, AClumpGoesWithTheSideThatItStandsOn) {
     rectangle({10, 5});
     ObjectHeader* roof = insert("[[0 5] [5 7] aLine [5 7] [10 5] aLine] aClump");

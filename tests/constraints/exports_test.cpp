@@ -136,6 +136,17 @@ TEST_F(ExportsTest, DeformedLinksAreShownTwiceAndThenCounted) {
     EXPECT_EQ(resultOf("aParBadClump"), "0");
 }
 
+TEST_F(ExportsTest, TheBadClumpOutlastsAResetAndIsDrawnOnAndOff) {
+    setBadClump(lineInDrawing({0, 0}, {4, 3}));
+    standin::fitView();
+    const standin::Recorder recorder;
+    EXPECT_EQ(resultOf("aParCleanup aParDrawRg aParBadClump"), "1");
+    EXPECT_GT(recorder.image().ink(), 0);
+    outputOf("aParDrawRg");
+    EXPECT_EQ(recorder.image().ink(), 0);
+    setBadClump(nullptr);
+}
+
 TEST_F(ExportsTest, AKeyPointOfALinksObjectCanBeTheReference) {
     cazmerSetRefPoint(2, 5, 0);
     addBar({0, 0}, {4, 0}, 8);
@@ -269,6 +280,17 @@ TEST_F(ExportsTest, NodesAreListedCheckedAndReadByHandle) {
     EXPECT_THAT(
         listing,
         HasSubstr("Circles\nPoint rules\n 1\n 2 2\n 2 3\n 3 3\n 4\n 2 5\n 3 5\n 5 5\n 22\nLine rules\n"));
+}
+
+TEST_F(ExportsTest, AFullCircleKeepsItsSeamLevelWithItsCentre) {
+    const Vec3 centre{2, 3}, seam{3, 3}, top{2, 4};
+    cazmerSetRefPoint(2, 3, 0);
+    addPoints({centre, seam});
+    cazmerArc(centre.data(), 1, 0, 0); // handle 3
+    addDimension(CAZMER_DIAMETER, 5, {2, 6}, centre, top);
+    ASSERT_EQ(solve(), 0);
+    EXPECT_EQ(resultOf("3 printcr"), "2 3 2.5");
+    EXPECT_TRUE(isNear(solved[1], {4.5, 3}));
 }
 
 TEST_F(ExportsTest, TheTraceGoesToTheLogAndListingsToTheFile) {
