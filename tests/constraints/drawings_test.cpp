@@ -6,6 +6,8 @@
 #include "standin/orvane/view/recorder.h"
 #include "tests/constraints/solver_test.h"
 
+#include <random>
+
 namespace {
 
 constexpr int kVertical = 0, kHorizontal = 1, kPointToPoint = 2;
@@ -181,6 +183,39 @@ TEST_F(DrawingsTest, AnAngleOpensOnItsDrawnSideFromEitherFaceOfThePlane) {
 
         ASSERT_EQ(resolve(), "0 0");
         EXPECT_TRUE(isNear(placeOf(slope, "pt1"), {2.5 * std::sqrt(3.0), 2.5 * side}, 1e-6));
+    }
+}
+
+// Whichever point the solve starts from, and whether the dimensions are too few or too many.
+TEST_F(DrawingsTest, UnchangedValuesMoveNothing) {
+    std::mt19937 random(5);
+    const auto between = [&](double low, double high) { return low + (high - low) * (random() / 0x1p32); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        standin::reset();
+        const double x = round & 1 ? -1 : 1, y = round & 2 ? -1 : 1;
+        const Vec3 corners[] = {{},
+                                {x * between(8, 10), 0},
+                                {x * between(11, 13), y * between(3, 5)},
+                                {x * between(4, 6), y * between(8, 10)},
+                                {0, y * between(6, 7)}};
+        const auto corner = [&](std::size_t i) { return corners[i % std::size(corners)]; };
+        std::vector<std::pair<ObjectHeader*, Vec3>> starts;
+        for (std::size_t i = 0; i < std::size(corners); ++i) {
+            const Vec3 from = corner(i), to = corner(i + 1);
+            starts.emplace_back(line(from, to), from);
+            if (random() % 3) linear(kPointToPoint, from, to, between(-3, 3));
+            if (random() % 2) {
+                const int type = random() % 2 ? kHorizontal : kVertical;
+                linear(type, corner(2), corner(3 + i % 4), between(-3, 3));
+            }
+            if (random() % 2) angular(to, from, corner(i + 2));
+        }
+        const Vec3 reference = corner(random());
+        cazmerSetRefPoint(reference.x, reference.y, 0);
+
+        EXPECT_EQ(resolve(), "0 0");
+        for (const auto& [side, start] : starts) EXPECT_TRUE(isNear(placeOf(side, "pt0"), start, 1e-6));
     }
 }
 
