@@ -90,8 +90,10 @@ int igesSectionedArea(Import& import, Entity& entity) {
 
     const Owned<ObjectList> boundary = readFillBoundary(import, boundaryPointer);
     if (membersOf(boundary.get()).empty()) return RESULT_READING_ERROR;
-    ksetup(import, fillMake(boundary.get()), entity.appearance);
-    return RESULT_DONE;
+    ObjectHeader* const fill = fillMake(boundary.get());
+    const int result = fill ? RESULT_DONE : RESULT_READING_ERROR;
+    ksetup(import, fill, entity.appearance);
+    return result;
 }
 
 } // namespace iges
