@@ -141,6 +141,15 @@ TEST_F(Drawing, NotesAreTurnedAndSqueezed) {
     }
 }
 
+TEST_F(Drawing, ALeaderInSeveralViewsHasOneArrowhead) {
+    Model model;
+    model.leader({{}, {9, 0, 0}}, {.form = 5});
+    model.drawing({model.view(1), 10, 0, model.view(1), 50, 0});
+    const Objects objects = import(model);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_TRUE(boundsAreNear(boundsOf(objects[2]), {{10, -1.5, 0}, {13, 1.5, 0}}));
+}
+
 TEST_F(Drawing, TheFormOfALeaderChoosesItsArrowhead) {
     const struct {
         int form;
