@@ -10,16 +10,18 @@ namespace iges {
 template <class Value>
 class BoundedCache {
 public:
-    // The value kept for the key, or else the optional that `find` answers. A failure is not kept.
-    template <class Find>
-    std::optional<Value> get(int key, Find find) {
-        Slot& slot = slots[static_cast<unsigned>(key) % kSlotCount];
-        if (!slot.value || slot.key != key) slot = {key, find()};
-        return slot.value;
+    // Null when the key was never kept, or another has taken its slot.
+    const Value* find(int key) const {
+        const Slot& slot = slots[slotOf(key)];
+        return slot.value && slot.key == key ? &*slot.value : nullptr;
     }
+
+    void keep(int key, const Value& value) { slots[slotOf(key)] = {key, value}; }
 
 private:
     static constexpr unsigned kSlotCount = 127; // odd, since all pointers are
+
+    static unsigned slotOf(int key) { return static_cast<unsigned>(key) % kSlotCount; }
 
     struct Slot {
         int key = 0;

@@ -80,10 +80,10 @@ int convert(Import& import, Entity& member) {
 
 int igesDispatchEntity(Import& import, const IgesDirectoryEntry& entry) {
     import.lostContent = false;
-    import.file.takeMalformedReal();
+    import.file.forgetMalformedReal();
     int result = RESULT_DONE;
     tolerantly(import, [&] { result = convertAtTop(import, entry); });
-    const bool damaged = import.lostContent || import.file.takeMalformedReal();
+    const bool damaged = import.lostContent || import.file.metMalformedReal();
     return result == RESULT_DONE && damaged ? RESULT_READING_ERROR : result;
 }
 

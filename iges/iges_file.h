@@ -24,8 +24,9 @@ public:
     Entity read(int pointer);
     Entity read(int pointer, EntityType type);
 
-    // Whether a malformed real was read as 0 since the last call.
-    bool takeMalformedReal() { return std::exchange(source.metMalformedReal, false); }
+    // Whether a malformed real has been read as 0.
+    bool metMalformedReal() const { return source.metMalformedReal; }
+    void forgetMalformedReal() { source.metMalformedReal = false; }
 
 private:
     bool scanRecords();

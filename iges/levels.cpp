@@ -15,16 +15,17 @@ struct LayerKey {
 } // namespace
 
 void Levels::igesSetLevel(ObjectHeader* object, int levelField) {
-    if (const std::optional<int> layer = layers.get(levelField, [&] { return layerOf(levelField); }))
-        hostSetObjectLayer(object, *layer, 0);
+    if (const std::optional<int> layer = layerOf(levelField)) hostSetObjectLayer(object, *layer, 0);
 }
 
 std::optional<int> Levels::layerOf(int levelField) {
+    if (const int* const known = layers.find(levelField)) return *known;
     const std::optional<int> level = levelField >= 0 ? levelField : firstListedLevel(-levelField);
     if (!level) return std::nullopt;
     const LayerKey key(*level);
     int layer = 0;
     if (hostLookupKeyedEntry(table, key.text, key.length, 1, &layer) != 0) return std::nullopt;
+    layers.keep(levelField, layer);
     return layer;
 }
 

@@ -2,15 +2,17 @@
 
 namespace iges {
 
+// A matrix with a malformed real is used but not kept, so that every entity under it is logged.
 std::optional<Matrix4> MatrixReader::igesReadTransform(int pointer) {
-    return cache.get(pointer, [&]() -> std::optional<Matrix4> {
-        try {
-            return readChain(pointer);
-        } catch (const ReadingError&) {
-            hostDebugPrint("[igesIn] Invalid Transform Matrix\n");
-            return std::nullopt;
-        }
-    });
+    if (const Matrix4* const known = cache.find(pointer)) return *known;
+    try {
+        const Matrix4 matrix = readChain(pointer);
+        if (!file.metMalformedReal()) cache.keep(pointer, matrix);
+        return matrix;
+    } catch (const ReadingError&) {
+        hostDebugPrint("[igesIn] Invalid Transform Matrix\n");
+        return std::nullopt;
+    }
 }
 
 Matrix4 MatrixReader::readChain(int pointer) {

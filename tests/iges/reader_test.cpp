@@ -241,6 +241,15 @@ TEST_F(Reader, ADamagedEntityIsLoggedAndThePassGoesOn) {
     EXPECT_THAT(takeAlerts(), ElementsAre("Too Many Spline Segments"));
 }
 
+TEST_F(Reader, EveryEntityUnderADamagedMatrixIsLogged) {
+    Model model;
+    const Entry placed{.matrix = model.add(124, {1, 0, 0, Raw{"1.2.3"}, 0, 1, 0, 5, 0, 0, 1, 0})};
+    model.line({}, {1, 0, 0}, placed);
+    model.line({}, {2, 0, 0}, placed);
+    EXPECT_TRUE(runs(import(model).at(1), {0, 5, 0}, {2, 5, 0}));
+    EXPECT_EQ(verdict(), "error 110, error 110, 0/2");
+}
+
 TEST_F(Reader, AFileCutAnywhereIsReported) {
     constexpr std::size_t kRecord = 81;
     const std::string whole = sampler().text();
