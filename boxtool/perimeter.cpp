@@ -37,7 +37,7 @@ std::optional<Segment> sideEnds(const Box& box, double t) {
 NearestPlace nearestInXY(const Segment& segment, const double* point) {
     NearestPlace place{};
     hostGetSegmentDistance(2, segment.start.data(), segment.end.data(), point, nullptr, &place.fraction,
-                           nullptr, &place.squaredDistance);
+                           &place.squaredDistance, nullptr);
     return place;
 }
 

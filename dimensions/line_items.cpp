@@ -134,14 +134,14 @@ Bounds itemBounds(const MeztorRec& dimension, const LineItem& item) {
 // Hit test
 
 struct Hit {
-    double distance, parameter;
+    double squaredDistance, parameter;
 };
 
 std::optional<Hit> hitObject(ObjectHeader* object, const HitTestRequest& request) {
     Hit hit{};
     const Vec3 point{request.point[0], request.point[1], 0};
-    if (hostGetNearestPoint(object, point, request.tolerance, &hit.distance, &hit.parameter, request.extra) !=
-        0)
+    if (hostGetNearestPoint(object, point, request.tolerance, &hit.squaredDistance, &hit.parameter,
+                            request.extra) != 0)
         return std::nullopt;
     return hit;
 }
@@ -151,7 +151,7 @@ std::optional<Hit> hitItem(const LineItem& item, const HitTestRequest& request) 
     if (!isLine(item) && !item.isArc()) return std::nullopt;
     Hit hit{};
     hostGetSegmentDistance(2, worldToScreen(item.start).data(), worldToScreen(item.end).data(), request.point,
-                           nullptr, &hit.parameter, &hit.distance, nullptr);
+                           nullptr, &hit.parameter, &hit.squaredDistance, nullptr);
     return hit;
 }
 
@@ -234,13 +234,13 @@ void dimensionBounds(MeztorRec& dimension, Bounds& box) {
 int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {
     Hit best{HUGE_VAL, 0};
     const auto consider = [&](const std::optional<Hit>& hit) {
-        if (hit && hit->distance < best.distance) best = *hit;
+        if (hit && hit->squaredDistance < best.squaredDistance) best = *hit;
     };
     if (dimension.textObject) consider(hitObject(dimension.textObject, request));
     for (const LineItem* item = dimension.lineItems; item; item = item->next)
         consider(hitItem(*item, request));
-    if (best.distance == HUGE_VAL) return -1;
-    if (request.distance) *request.distance = best.distance * best.distance;
+    if (best.squaredDistance == HUGE_VAL) return -1;
+    if (request.distance) *request.distance = best.squaredDistance;
     if (request.parameter) *request.parameter = best.parameter;
     return 0;
 }

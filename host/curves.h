@@ -47,10 +47,10 @@ int hostCalcCurveLength(ObjectHeader* curve, double t0, double t1, double tolera
 // The length between two parameters as the curve's class gives it (CM_ARC_LENGTH). Answers 0 when measured.
 int hostMeasureCurve(ObjectHeader* curve, double t0, double t1, double tolerance, double* length);
 
-// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its distance, not squared,
+// The place of any object nearest to a point in view coordinates (CM_HIT_TEST): its squared distance
 // and its parameter. `extra` goes to the class unread. Answers 0 when the outputs were set.
-int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance, double* distance,
-                        double* parameter, void* extra);
+int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance,
+                        double* squaredDistance, double* parameter, void* extra);
 
 // A new curve, the caller's, that runs from the point at t0 to the point at t1. Answers 0, or nonzero and
 // null.

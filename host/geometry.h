@@ -37,10 +37,10 @@ int hostNearestLinePoints(const Vec3& pointA, const Vec3& directionA, const Vec3
                           const Vec3& directionB, double* parameterA, double* parameterB, Vec3* nearestA,
                           Vec3* nearestB);
 
-// The point of a segment nearest to `point`, in 2 or 3 dimensions, and its parameter from 0 to 1. A segment
-// of length zero is its start.
+// The point of a segment nearest to `point`, in 2 or 3 dimensions, its parameter from 0 to 1, and the
+// distance as CM_HIT_TEST answers it. A segment of length zero is its start.
 void hostGetSegmentDistance(int dimensions, const double* start, const double* end, const double* point,
-                            double* foot, double* parameter, double* distance, double* squaredDistance);
+                            double* foot, double* parameter, double* squaredDistance, void* unused);
 
 // The signed measure of a - b along `direction`: their dot product over `count` coordinates.
 void hostGetPairVectors(int count, const double* a, const double* b, const double* direction,

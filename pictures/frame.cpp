@@ -62,7 +62,7 @@ void measureToEdges(const PictureFrame& frame, const HitTestRequest& request) {
     for (int i = 0; i < kCornerCount; ++i) {
         double parameter = 0, squaredDistance = 0;
         hostGetSegmentDistance(2, screen[i].data(), screen[nextCorner(i)].data(), request.point, nullptr,
-                               &parameter, nullptr, &squaredDistance);
+                               &parameter, &squaredDistance, nullptr);
         if (i > 0 && squaredDistance >= *request.distance) continue;
         *request.distance = squaredDistance;
         if (request.parameter) *request.parameter = parameter;

@@ -128,7 +128,7 @@ int hitTestBox(const TextObject& text, const HitTestRequest& request) {
     for (int edge = 0; edge < 4; ++edge) {
         double parameter = 0, squared = 0;
         hostGetSegmentDistance(2, corners[edge], corners[(edge + 1) % 4], request.point, nullptr, &parameter,
-                               nullptr, &squared);
+                               &squared, nullptr);
         if (!(squared < *request.distance)) continue;
         *request.distance = squared;
         if (request.parameter) *request.parameter = parameter;

@@ -65,10 +65,9 @@ int drawSurface(SkeldaObject& surface) {
 }
 
 double squaredDistanceOnScreen(const double* point, const Vec3& from, const Vec3& to) {
-    Vec3 foot;
-    double parameter = 0, away = 0, squared = 0;
-    hostGetSegmentDistance(2, worldToScreen(from).data(), worldToScreen(to).data(), point, foot.data(),
-                           &parameter, &away, &squared);
+    double squared = 0;
+    hostGetSegmentDistance(2, worldToScreen(from).data(), worldToScreen(to).data(), point, nullptr, nullptr,
+                           &squared, nullptr);
     return squared;
 }
 

@@ -82,13 +82,13 @@ int hostMeasureCurve(ObjectHeader* curve, double t0, double t1, double tolerance
     return curve ? sendMessage(curve, CM_ARC_LENGTH, &request) : 1;
 }
 
-int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance, double* distance,
-                        double* parameter, void* extra) {
-    double squaredDistance = 0, t = 0;
-    HitTestRequest request{viewPoint.data(), tolerance, &squaredDistance, &t, extra};
+int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tolerance,
+                        double* squaredDistance, double* parameter, void* extra) {
+    double squared = 0, t = 0;
+    HitTestRequest request{viewPoint.data(), tolerance, &squared, &t, extra};
     if (const int status = object ? sendMessage(object, CM_HIT_TEST, &request) : 1; status != 0)
         return status;
-    store(distance, std::sqrt(squaredDistance));
+    store(squaredDistance, squared);
     store(parameter, t);
     return 0;
 }

@@ -65,14 +65,13 @@ int hostNearestLinePoints(const Vec3& pointA, const Vec3& directionA, const Vec3
 }
 
 void hostGetSegmentDistance(int dimensions, const double* start, const double* end, const double* point,
-                            double* foot, double* parameter, double* distance, double* squaredDistance) {
+                            double* foot, double* parameter, double* squaredDistance, void*) {
     const Vec3 from = pointOf(dimensions, start), to = pointOf(dimensions, end);
     const Vec3 target = pointOf(dimensions, point);
     const double t = standin::segmentParameter(from, to, target);
     const Vec3 nearest = lerp(from, to, t);
     if (foot) std::copy_n(nearest.data(), std::min(dimensions, 3), foot);
     store(parameter, t);
-    store(distance, length(target - nearest));
     store(squaredDistance, distanceSquared(target, nearest));
 }
 

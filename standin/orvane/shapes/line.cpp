@@ -87,7 +87,7 @@ int measure(const Line& line, const ArcLengthRequest& request) {
 
 int hitTest(const Line& line, const HitTestRequest& request) {
     hostGetSegmentDistance(2, worldToScreen(line.from).data(), worldToScreen(line.to).data(), request.point,
-                           nullptr, request.parameter, nullptr, request.distance);
+                           nullptr, request.parameter, request.distance, nullptr);
     return 0;
 }
 

@@ -105,9 +105,10 @@ TEST_F(Composites, AFillCoversItsAreaButNotItsHole) {
     const std::pair<Vec3, double> probes[] = {
         {{2, 1, 0}, 0}, {{0.2, 3, 0}, 0}, {{1, 1.25, 0}, 0.25}, {{2, -1, 0}, 1}};
     for (const auto& [point, away] : probes) {
-        double pixels = -1;
-        ASSERT_EQ(hostGetNearestPoint(fill.get(), worldToScreen(point), 1, &pixels, nullptr, nullptr), 0);
-        EXPECT_NEAR(pixels / 96, away, 1e-9) << point;
+        double squaredPixels = -1;
+        ASSERT_EQ(hostGetNearestPoint(fill.get(), worldToScreen(point), 1, &squaredPixels, nullptr, nullptr),
+                  0);
+        EXPECT_NEAR(std::sqrt(squaredPixels) / 96, away, 1e-9) << point;
         PixelPoint pixel;
         hostMapWorldToPixel(point, pixel);
         EXPECT_EQ(standin::meetsRect(fill.get(), {pixel.x, pixel.y, pixel.x + 2, pixel.y + 2}), away == 0)

@@ -112,15 +112,15 @@ TEST_P(EachCurve, FindsTheFootOfAPerpendicular) {
     hostEvalCurve(curve.get(), 0.37, 1, 1, tangent);
 
     const Vec3 inSpace = pointOn(curve, 0.37) + withLength(cross(tangent, {1, 1, 1}), 0.1);
-    double t = 0, pixels = 0;
+    double t = 0, squaredPixels = 0;
     ProjectPointRequest request{&inSpace, &inSpace, &t, nullptr};
     ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
     EXPECT_NEAR(t, 0.37, 1e-12);
 
     const Vec3 onScreen = worldToScreen(pointOn(curve, 0.37) + withLength(cross(tangent, kUp), 3.0 / 96));
-    ASSERT_EQ(hostGetNearestPoint(curve.get(), onScreen, 0.1, &pixels, &t, nullptr), 0);
+    ASSERT_EQ(hostGetNearestPoint(curve.get(), onScreen, 0.1, &squaredPixels, &t, nullptr), 0);
     EXPECT_NEAR(t, 0.37, 1e-9);
-    EXPECT_NEAR(pixels, 3, 1e-9);
+    EXPECT_NEAR(squaredPixels, 9, 1e-8);
 }
 
 TEST_P(EachCurve, BecomesASplineThatLiesOnIt) {

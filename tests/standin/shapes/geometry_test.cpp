@@ -48,11 +48,11 @@ TEST(Segments, MeasureToTheirNearestPoint) {
     } cases[] = {
         {2, {4, 0, 9}, {1, 2, 7}, 0.25, 2}, {3, {4, 0, 0}, {7, 0, 4}, 1, 5}, {2, {}, {3, 4, 0}, 0, 5}};
     for (const auto& c : cases) {
-        double parameter = -1, distance = -1;
+        double parameter = -1, squared = -1;
         hostGetSegmentDistance(c.dimensions, Vec3{}.data(), c.end.data(), c.point.data(), nullptr, &parameter,
-                               &distance, nullptr);
+                               &squared, nullptr);
         EXPECT_DOUBLE_EQ(parameter, c.parameter);
-        EXPECT_DOUBLE_EQ(distance, c.distance);
+        EXPECT_DOUBLE_EQ(squared, c.distance * c.distance);
     }
 }
 
