@@ -95,8 +95,14 @@ struct Arc : ArcObject {
 
     void draw() {
         hostDrawArc(*start, *centre, *end, normal());
-        drawArrows(*this);
+        if (arrowFlags & kArrowAtStart)
+            drawArrow(*this, *start, conicOf(*this).evaluate(arrowSpan()), normal());
+        if (arrowFlags & kArrowAtEnd)
+            drawArrow(*this, *end, conicOf(*this).evaluate(1 - arrowSpan()), normal());
     }
+
+    // The share of the arc that an arrowhead covers. It points along that chord, so the arc stays inside it.
+    double arrowSpan() const { return std::min(hostCalcArcAngle(arrowSize, radius) / sweep, 1.0); }
 
     Handles handles() const {
         return {classId == shapeClasses.arc3pt ? 4 : 3, {*start, *end, *centre, *middle}};

@@ -3,10 +3,10 @@
 
 #include "common/drawing.h"
 #include "common/vec3.h"
+#include "host/arrowheads.h"
 #include "host/shapes.h"
 #include "host/streams.h"
 #include "standin/orvane/shapes/classes.h"
-#include "standin/orvane/shapes/sampling.h"
 
 namespace standin {
 
@@ -60,20 +60,13 @@ std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const A
     }
 }
 
-// Whatever its type, an arrowhead is shown as two barbs that face the viewer.
-inline void drawBarbs(const Vec3& tip, const Vec3& inwards, double size) {
-    Vec3 towardsViewer;
-    hostGetViewDirection(towardsViewer);
-    const Vec3 base = tip + withLength(inwards, size);
-    const Vec3 side = withLength(cross(inwards, towardsViewer), size / 4);
-    drawLine(base + side, tip);
-    hostDrawLineTo(base - side);
-}
-
+// The arrowhead lies in the plane with the given normal.
 template <class Record>
-void drawArrows(Record& curve) {
-    if (curve.arrowFlags & kArrowAtStart) drawBarbs(*curve.start, tangentAt(&curve, 0), curve.arrowSize);
-    if (curve.arrowFlags & kArrowAtEnd) drawBarbs(*curve.end, -tangentAt(&curve, 1), curve.arrowSize);
+void drawArrow(const Record& curve, const Vec3& tip, const Vec3& tail, const Vec3& normal) {
+    double length, height, dotSize, datumSize;
+    hostGetArrowDefaults(curve.arrowSize, curve.arrowType, &length, &height, &dotSize, &datumSize);
+    const Vec3 side = cross(normal, tail - tip);
+    hostDrawArrowhead(curve.arrowType, tip, tail, length, height, dotSize, datumSize, &side);
 }
 
 } // namespace standin

@@ -35,7 +35,11 @@ struct Line : LineObject {
 
     void draw() {
         drawLine(from, to);
-        drawArrows(*this);
+        if (!(arrowFlags & (kArrowAtStart | kArrowAtEnd))) return;
+        // The arrowheads lie as level as the line lets them.
+        const Vec3 normal = from.x == to.x && from.y == to.y ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+        if (arrowFlags & kArrowAtStart) drawArrow(*this, from, to, normal);
+        if (arrowFlags & kArrowAtEnd) drawArrow(*this, to, from, normal);
     }
 
     Handles handles() const { return {2, {from, to}}; }

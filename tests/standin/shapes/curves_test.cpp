@@ -184,4 +184,30 @@ TEST_F(Curves, AttributesReshapeOrAreRefused) {
     EXPECT_FALSE(pointAttribute(round.get(), "pt0"));
 }
 
+TEST_F(Curves, ArrowheadsHaveTheirTypeAndLieInTheCurvesPlane) {
+    constexpr int kBarbs = 1, kFilledTriangle = 3, kNone = 8;
+    const Owned<> curves[] = {line({}, {4, 0, 0}), line({}, {0, 0, 4}),
+                              arc({4, 0, 0}, {}, {0, 0, 4}, {0, -1, 0})};
+    const Vec3 normals[] = {kUp, {0, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        ObjectHeader* curve = curves[i].get();
+        standin::Recorder recorder;
+        const auto drawWith = [&](int type) {
+            setAttribute(curve, "arrowtype", type);
+            recorder.clear();
+            hostDrawObject(curve);
+            return recorder.worldLength();
+        };
+        setAttribute(curve, "arrows", 3);
+        setAttribute(curve, "arrowsize", 1.0);
+
+        const double bare = drawWith(kNone);
+        EXPECT_NEAR(drawWith(kBarbs) - bare, 4 * std::hypot(1, 0.25), 1e-9) << i;
+        for (const standin::Mark& mark : recorder.marks())
+            for (const Vec3& point : mark.world) EXPECT_NEAR(dot(point, normals[i]), 0, 1e-12) << i;
+        EXPECT_NEAR(drawWith(kFilledTriangle) - bare, 4 * std::hypot(1, 0.25) + 1, 1e-9) << i;
+        EXPECT_EQ(recorder.marks(standin::MarkKind::Area).size(), 2u) << i;
+    }
+}
+
 } // namespace
