@@ -104,20 +104,27 @@ int listBounds(ObjectList& list, Bounds& box) {
     return 0;
 }
 
+// A member that refuses does not stop the others, but fails the whole.
+int transformList(ObjectList& list, const Matrix4& matrix) {
+    int status = 0;
+    for (ObjectHeader*& object : membersOf(&list))
+        if (transformHeld(object, matrix) != 0) status = -1;
+    return status;
+}
+
 int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto forEachMember = [&](auto action) {
-        for (ObjectHeader*& object : membersOf(list)) action(object);
+        for (ObjectHeader* object : membersOf(list)) action(object);
         return 0;
     };
     switch (message) {
-    case CM_CREATE:  return createRecord(listClassId, a.as<ObjectList*>()) ? 0 : -1;
-    case CM_DESTROY: emptyList(*list); break;
-    case CM_COPY:    return copyList(*list, a.as<ObjectList*>());
-    case CM_STREAM:  return streamList(*list, a.as<ObjectStream>());
-    case CM_BOUNDS:  return listBounds(*list, *a.as<Bounds>());
-    case CM_DRAW:    return forEachMember(hostDrawObject);
-    case CM_TRANSFORM:
-        return forEachMember([&](ObjectHeader*& object) { transformHeld(object, *a.as<Matrix4>()); });
+    case CM_CREATE:    return createRecord(listClassId, a.as<ObjectList*>()) ? 0 : -1;
+    case CM_DESTROY:   emptyList(*list); break;
+    case CM_COPY:      return copyList(*list, a.as<ObjectList*>());
+    case CM_STREAM:    return streamList(*list, a.as<ObjectStream>());
+    case CM_BOUNDS:    return listBounds(*list, *a.as<Bounds>());
+    case CM_DRAW:      return forEachMember(hostDrawObject);
+    case CM_TRANSFORM: return transformList(*list, *a.as<Matrix4>());
     case CM_ENUM_CHILDREN:
         return forEachMember([&](ObjectHeader* object) { a.asProc<ObjectProc>()(object, b.as<void>()); });
     }

@@ -72,6 +72,12 @@ TEST_F(DocumentTest, GroupListsNestAndShareMembers) {
     EXPECT_EQ(boundsOf(copies.get()), (Bounds{{0, 0, 0}, {1, 99, 0}}));
 }
 
+TEST_F(DocumentTest, AListReportsAMemberThatCannotBeTransformed) {
+    const Owned<> list(standin::makeList(std::array{hostMakeCircle({}, {9, 0, 0}, {0, 0, 1}), lineAt(1)}));
+    EXPECT_EQ(hostTransformObject(list.get(), translationMatrix({1, 0, 0}), nullptr, kNoFeedback), 0);
+    EXPECT_NE(hostTransformObject(list.get(), scalingMatrix({1e308, 1, 1}), nullptr, kNoFeedback), 0);
+}
+
 TEST_F(DocumentTest, UndoAndRedoWalkThroughAdditionsEditsAndDeletions) {
     ObjectHeader* first = lineAt(1);
     hostAddObjectToDrawing(first, 1);
