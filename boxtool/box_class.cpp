@@ -20,7 +20,7 @@ constexpr double kRelativeSquareTolerance = 1e-14;
 // A range between parameters this close is the whole way round.
 constexpr double kClosedRangeTolerance = 1e-10;
 
-// Side lines that are made while a box is streamed get wide dots in place of the centre line.
+// While its sides are built for a stream, a box with the centre line's dashes shows the host wide dots.
 constexpr int kWideDotDashes = 3;
 constexpr int kCentreLineDashes = 4;
 

@@ -10,6 +10,15 @@
 namespace boxtool {
 namespace {
 
+int createFromAttributes(const ScriptValue& attributes, ObjectList*& result) {
+    if (!attributes.isArray()) return ERR_TYPE;
+    Owned<Box> box = newBox();
+    if (!box) return ERR_FAILED;
+    if (const int status = hostApplyAttrArray(box.get(), attributes); status != OP_OK) return status;
+    result = hostMakeObjectList(box.release());
+    return result ? OP_OK : ERR_FAILED;
+}
+
 Box* firstBox(ObjectList* list) {
     for (ObjectHeader* object : membersOf(list))
         if (Box* box = objectAs<Box>(object, kBoxClassName)) return box;
@@ -59,10 +68,5 @@ int nebrixInit() {
 }
 
 int nebrixCreate(const ScriptValue* attributes, ObjectList** result) {
-    if (!attributes->isArray()) return ERR_TYPE;
-    Owned<Box> box = newBox();
-    if (!box) return ERR_FAILED;
-    if (const int status = hostApplyAttrArray(box.get(), *attributes); status != OP_OK) return status;
-    *result = hostMakeObjectList(box.release());
-    return *result ? OP_OK : ERR_FAILED;
+    return guarded(int{ERR_FAILED}, [&] { return createFromAttributes(*attributes, *result); });
 }

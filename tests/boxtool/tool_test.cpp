@@ -95,6 +95,19 @@ TEST_F(BoxToolTest, ACancelOrNoSizeAddsNothing) {
     EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
 }
 
+TEST_F(BoxToolTest, TwoEqualPicksAreReportedAndAddNothing) {
+    for (int i = 0; i < 2; ++i) standin::queueMouseClick(Vec3{1, 1, 0});
+    EXPECT_EQ(resultOf(operands(2, 0) + "aNebrixTrack"), "true");
+    EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("bxCurrentNebrix")));
+    EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
+}
+
+TEST_F(BoxToolTest, AScriptCanDrawABoxByPixelsAndExplodeIt) {
+    outputOf("[0 0 5] [1 0 0] [0 1 0] aWorkPlane [0 0 0] 10 aZoom "
+             "[1 1 0] aToPixel aPixelClick [9 9 0] aToPixel aPixelMove [4 3 0] aToPixel aPixelClick");
+    EXPECT_EQ(resultOf(operands(2, 0) + "anebrix aExplode dup aCount exch aBounds"), "4 [[1 1 5] [4 3 5]]");
+}
+
 TEST_F(BoxToolTest, ThePromptIsRunAsAProcedureOfItsLength) {
     EXPECT_EQ(resultOf("/twice {2 mul} def 0 [0 0] 0 [0 0 0] 4 2 0 (twice) anebrix pop"), "10");
 }
