@@ -65,6 +65,18 @@ TEST_F(Attributes, ScriptsGetAndSetThem) {
               "<< /origin [1 2 3] /area 4 /layer (top) /colorno 200 /linefontno 8 /lineweight 0.5 >>");
 }
 
+TEST_F(Attributes, AHiddenLayerHidesItsObjectsAlsoAfterLoading) {
+    outputOf("(walls) aSetLayer [-1 0] [1 0] aLine aInsert /picked {[0 0] aToPixel aPick aCount} def");
+    EXPECT_EQ(resultOf("picked (walls) false aLayerShow picked (walls) true aLayerLock"), "1 0");
+
+    const std::string file = '(' + scratchFile("layers.orv") + ')';
+    outputOf(file + " aSave");
+    standin::reset();
+    EXPECT_EQ(resultOf(file + " aLoad aLayers aAll /layer aGet [0 0] aToPixel aPick aCount"),
+              "[(0) (walls)] (walls) 0");
+    EXPECT_TRUE(hostQueryLayer(LAYER_IS_LOCKED, "walls", 5));
+}
+
 TEST_F(Attributes, ARefusalNamesTheKey) {
     const std::tuple<const char*, int, const char*> cases[] = {
         {"/weight aGet", ERR_UNDEFINED, "line 1: aGet: no attribute /weight"},
