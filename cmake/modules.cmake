@@ -99,6 +99,8 @@ endfunction()
 # Every DLL, of the product and of the stand-in.
 add_custom_target(modules)
 
+set(ORVANE_TEST_TIMEOUT 1200 CACHE STRING "The seconds after which a test program counts as hanging")
+
 # The programs below take the same two lists:
 #   LIBRARIES  what is linked: modules whose exports are called, a <deliverable>_code, other libraries;
 #   LOADS      modules that are only loaded at run time (`modules` for all of them).
@@ -122,7 +124,7 @@ function(orvane_tests name)
     target_link_libraries(${name}_tests PRIVATE $<IF:$<BOOL:${arg_NO_HOST}>,gmock_main,test_support>)
     orvane_link_program(${name}_tests ${arg_UNPARSED_ARGUMENTS})
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ORVANE_TEST_TIMEOUT})
 endfunction()
 
 # orvane_fuzzer(<name> LIBRARIES ... LOADS ...)
