@@ -34,8 +34,8 @@ void fillBasisDerivatives(const KnotVector& knots, int span, int n, double zero,
                           BasisTable derivatives);
 
 // The quotient rule: works out Euclidean derivative (k, l) from the homogeneous derivatives up to (k, l) and
-// the Euclidean ones before it. Entry (k, l) of both tables is at k·stride + l; a curve has stride 1 and l =
-// 0.
+// the Euclidean ones before it. Entry (k, l) of both tables is at k·stride + l.
+// A curve has stride 1 and l = 0.
 void projectDerivative(const WeightedPoint* homogeneous, Vec3* euclidean, int stride, int k, int l);
 
 // The knot difference that counts as zero in derivatives and on surfaces.

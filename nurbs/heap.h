@@ -1,5 +1,4 @@
-// Zero-filled blocks from the C run-time heap. Running out of memory is a null, which callers turn into a
-// code.
+// Zero-filled blocks from the C run-time heap. Lack of memory is a null, which callers turn into a code.
 #pragma once
 
 #include <cstdint>

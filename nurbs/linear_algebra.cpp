@@ -28,8 +28,7 @@ void subtractMultiple(std::span<double> target, std::span<const double> source, 
     for (std::size_t j = 0; j < target.size(); ++j) target[j] -= source[j] * factor;
 }
 
-// The position, from `column` on, of the row with the largest scaled entry in that column; the first on a
-// tie.
+// The position, from `column` on, of the row with the largest scaled entry there; the first on a tie.
 int findPivot(SquareMatrix matrix, const int* permutation, const double* scales, int column) {
     int pivot = column;
     double best = -1.0;
@@ -162,8 +161,7 @@ int nwInvMat(double tol, int n, const double* matrix, double* inverse) {
     if (!factors || !permutation) return ALGEBRA_NO_MEMORY;
     nwCpyMat(n, n, matrix, factors.get());
 
-    // The determinant is no test of singularity: that of a sound collocation matrix falls exponentially with
-    // n.
+    // The determinant is no test of singularity: a sound collocation matrix's falls exponentially with n.
     double determinant = 0.0;
     if (const int code = nwLUDcmp(tol, n, factors.get(), permutation.get(), &determinant)) return code;
     substitute({factors.get(), n}, permutation.get(), {inverse, n});

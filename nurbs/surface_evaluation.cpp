@@ -45,8 +45,8 @@ WeightedPoint blendPatch(const NurbsSurface& surface, Spans spans, BasisTable uB
     return sum;
 }
 
-// Looks for two neighbours that coincide. A zero weight is `firstCode` on the first point, the next code
-// later.
+// Looks for two neighbours that coincide.
+// A zero weight is `firstCode` on the first point and the next code on a later one.
 int findRepeatedPoint(const NurbsTolerance& tol, const ControlRun& run, int firstCode, int* flag) {
     bool found = false;
     Vec3 previous{};
