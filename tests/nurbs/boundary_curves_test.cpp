@@ -156,6 +156,17 @@ TEST_F(BoundaryCurves, StopAtAnUntrimmedOrFailingSurfaceAndKeepWhatWasMade) {
     }
 }
 
+TEST_F(BoundaryCurves, LeaveNothingBehindWhenMemoryRunsOut) {
+    Owned<SkeldaObject> surface = surfaceObject(cylinder(1), {roundArch()});
+    ObjectHeader* selected = surface.get();
+    select(std::move(surface));
+    withEachAllocationFailing([&] {
+        standin::selectObject(selected, true);
+        outcomeOf("aGQCreate3DCurveTest");
+    });
+    EXPECT_GE(splinesInDrawing().size(), 4u);
+}
+
 TEST_F(BoundaryCurves, RefuseDamagedSurfaces) {
     const struct {
         void (*damage)(SkeldaObject&);

@@ -93,6 +93,14 @@ TEST(CurveEvaluation, ACircleIsRoundAndItsNormalPointsToTheCentre) {
     }
 }
 
+TEST(CurveEvaluation, TheEndBelongsToTheLastSpanThatIsNotEmpty) {
+    const OwnedCurve curve = makeCurve({2, {{0, 0, 0, 1}, {2, 0, 0, 1}, {9, 9, 9, 1}}, {0, 0, 1, 1, 1}});
+    Vec3 point, tangent;
+    ASSERT_EQ(nwGtPtVc(kTol, CURVE_DERIVATIVE, 1, curve.get(), &point, &tangent), 0);
+    EXPECT_EQ(point, (Vec3{2, 0, 0}));
+    EXPECT_EQ(tangent, (Vec3{2, 0, 0}));
+}
+
 TEST(CurveEvaluation, RefusesWhatLiesOutsideTheCurve) {
     const OwnedCurve curve = makeCurve(line({}, {2, 0, 0}));
     const double zero = kTol.underflowTol;

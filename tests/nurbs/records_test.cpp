@@ -157,6 +157,20 @@ TEST(LinearAlgebra, JudgesSingularityByRowsAndPivots) {
     } cases[] = {{{1e-9, 0, 0, 1e-9}, 0}, {{1, 2, 0, 0}, 9}, {{1, 2, 2, 4}, 9}, {{1, NAN, 0, 1}, 9}};
     double inverse[4];
     for (const auto& c : cases) EXPECT_EQ(nwInvMat(0, 2, c.matrix, inverse), c.code) << c.matrix[1];
+}
+
+TEST(LinearAlgebra, VectorOperationsKeepTheirOrderAndCheckTheirArguments) {
+    const Vec3 a{1, 2, 2}, b{0, 1, 0};
+    Vec3 product{}, difference{};
+    double inner = 0, size = 0;
+    ASSERT_EQ(bfVecPrd(&a, &b, &product) + bfVecSub(&a, &b, &difference), 0);
+    ASSERT_EQ(bfVecInr(&a, &b, &inner) + bfVecLen(&a, &size), 0);
+    EXPECT_EQ(std::tuple(product, difference, inner, size),
+              std::tuple(Vec3{-2, 0, 1}, Vec3{1, 1, 2}, 2.0, 3.0));
+    EXPECT_THAT((std::vector{bfVecPrd(&a, nullptr, &product), bfVecSub(nullptr, &b, &difference),
+                             bfVecInr(&a, &b, nullptr), bfVecLen(nullptr, &size)}),
+                testing::Each(1));
+    EXPECT_EQ(bfVecAbs(nullptr), 0);
 
     Vec3 tiny{1e-16, 0, 0}, out{};
     EXPECT_EQ(bfVecUnt(0, &tiny, &out), 1);
