@@ -8,17 +8,15 @@
 #include "illustrator/export/objects.h"
 #include "illustrator/export/pens.h"
 #include "illustrator/export/templates.h"
+#include "illustrator/shared/units.h"
 
 namespace kolvex {
 namespace {
 
-constexpr double kPointsPerInch = 72;
-constexpr double kMillimetresPerInch = 25.4;
-
 void readDocument(ExportContext& context) {
     context.document = hostGetActiveDocPtr();
     if (!context.document) raiseExportError(MESSAGE_INTERNAL_ERROR);
-    context.baseScale = context.document->metric ? kPointsPerInch / kMillimetresPerInch : kPointsPerInch;
+    context.baseScale = illustrator::pointsPerDrawingUnit(*context.document);
     const DocumentRecord* record = hostGetDocumentRecord();
     context.scale = record ? context.baseScale * record->drawingScale : context.baseScale;
 }

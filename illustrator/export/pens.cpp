@@ -1,10 +1,13 @@
 // The operators for colours and stroke styles.
 #include "illustrator/export/pens.h"
 
+#include "illustrator/shared/units.h"
+
 namespace kolvex {
 namespace {
 
-constexpr double kFullIntensity = 65535;
+using illustrator::kFullIntensity;
+
 constexpr std::uint8_t kThinWeight = 1;
 constexpr std::uint8_t kSolid = 0;
 

@@ -3,26 +3,24 @@
 
 #include "common/files.h"
 #include "common/objects.h"
-#include "host/document.h"
 #include "host/translators.h"
 #include "illustrator/import/errors.h"
 #include "illustrator/import/graphics_state.h"
 #include "illustrator/import/illustrator_body.h"
 #include "illustrator/import/pdf_document.h"
 #include "illustrator/shared/platform.h"
+#include "illustrator/shared/units.h"
 
 namespace kolvet {
 namespace {
 
-constexpr double kPointsPerInch = 72;
-constexpr double kMillimetresPerInch = 25.4;
 constexpr std::string_view kPdfSignature = "%PDF";
 constexpr std::string_view kIllustratorSignature = "%!PS";
 
-double pointsPerDrawingUnit() {
+const DocumentRecord& activeDocument() {
     const DocumentRecord* document = hostGetActiveDocPtr();
     if (!document) raiseImportError("can't access current document");
-    return document->metric ? kPointsPerInch / kMillimetresPerInch : kPointsPerInch;
+    return *document;
 }
 
 class ImportJob {
@@ -31,7 +29,7 @@ public:
 
     ObjectList* run() const {
         GroupList objects;
-        unitScale = pointsPerDrawingUnit();
+        unitScale = illustrator::pointsPerDrawingUnit(activeDocument());
         const std::string signature = readSignature();
         if (signature == kPdfSignature)
             PdfDocument(textOf(readContent())).readDocument();

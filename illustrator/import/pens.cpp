@@ -4,6 +4,7 @@
 #include "common/attributes.h"
 #include "common/vec3.h"
 #include "host/document.h"
+#include "illustrator/shared/units.h"
 
 #include <limits>
 #include <map>
@@ -12,7 +13,6 @@ namespace kolvet {
 namespace {
 
 constexpr int kPaletteSize = 256;
-constexpr double kFullIntensity = 65535;
 constexpr int kSolid = 0;
 constexpr int kFirstDashPattern = 4;
 
@@ -20,7 +20,7 @@ constexpr int kFirstDashPattern = 4;
 std::map<Color, int> colorCache;
 
 int searchPalette(const Color& color) {
-    const Vec3 wanted = Vec3{color.red, color.green, color.blue} * kFullIntensity;
+    const Vec3 wanted = Vec3{color.red, color.green, color.blue} * illustrator::kFullIntensity;
     int nearest = 0;
     double least = std::numeric_limits<double>::infinity();
     for (int index = 0; index < kPaletteSize; ++index) {
