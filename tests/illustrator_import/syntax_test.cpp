@@ -122,6 +122,12 @@ TEST_F(Syntax, FlateGivesAllOrNothing) {
     EXPECT_EQ(decoded(decodeFlate, "plain text"), kCorrupted);
 }
 
+TEST_F(Syntax, FlateStopsAbove256Megabytes) {
+    if (sizeof(void*) < 8) GTEST_SKIP() << "needs more memory than a 32-bit program can count on";
+    const std::string encoded = flateEncoded(std::string((256 << 20) + 1, ' '));
+    EXPECT_TRUE(decoded(decodeFlate, encoded) == kCorrupted);
+}
+
 TEST_F(Syntax, MessageTemplates) {
     const auto raise = [](const std::string& text) -> std::string {
         raiseImportError(text.c_str(), nullptr, "%1", "c", "d");

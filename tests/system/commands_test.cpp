@@ -1,3 +1,4 @@
+#include "tests/illustrator_import/sample_files.h"
 #include "tests/system/program.h"
 
 #include <gmock/gmock.h>
@@ -26,6 +27,20 @@ TEST_F(Commands, ADrawingSurvivesSaveAndConvert) {
     ASSERT_EQ(made.status, 0) << made.errors;
     ASSERT_EQ(run({"convert", first, second, "--view", "iso", "--size", "200x100"}).status, 0);
     EXPECT_EQ(run({"info", second}).output, "line 2\nbounds -1 0 0 3 4 5\n");
+}
+
+TEST_F(Commands, ConvertWritesIllustratorFilesAndReadsThemAndPdf) {
+    const std::string drawing = scratchFile("drawn.orv"), written = scratchFile("written.ai");
+    ASSERT_EQ(runScript("[1 2] [3 5] aLine aInsert (" + drawing + ") aSave").status, 0);
+    const ProgramRun exported = run({"convert", drawing, written});
+    ASSERT_EQ(exported.status, 0) << exported.errors;
+    for (const std::string& path : {written, fileWith("renamed.eps", contentOf(written)),
+                                    fileWith("page.pdf", pdfPage("72 144 m 216 360 l S"))})
+        EXPECT_EQ(run({"info", path}).output, "line 1\nbounds 1 2 0 3 5 0\n") << path;
+
+    const ProgramRun refused = run({"convert", fileWith("short.pdf", "%PDF-1.4\n"), drawing});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.errors, HasSubstr("cannot find trailer"));
 }
 
 TEST_F(Commands, ListShowsWhatIsLoaded) {
