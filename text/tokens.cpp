@@ -1,5 +1,6 @@
 #include "text/tokens.h"
 
+#include "common/shift_jis.h"
 #include "host/text_editing.h"
 #include "text/text.h"
 
@@ -15,15 +16,10 @@ constexpr std::string_view kNoStartCharacters = ".,!?;:'";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBreak(char c) { return kBreakCharacters.find(c) != std::string_view::npos; }
 
-bool isLeadValue(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // A trail byte may have a lead byte's value, so only the parity of such bytes before the index tells.
 bool followsLeadByte(const char* chars, std::size_t index) {
     std::size_t first = index;
-    while (first > 0 && isLeadValue(chars[first - 1])) --first;
+    while (first > 0 && isLeadByte(chars[first - 1])) --first;
     return (index - first) % 2 == 1;
 }
 
@@ -89,7 +85,7 @@ std::uint32_t characterStart(std::string_view chars, std::uint32_t index) {
 }
 
 std::uint32_t characterEnd(std::string_view chars, std::uint32_t index) {
-    const bool pair = index + 1 < chars.size() && isLeadValue(chars[index]) && hostIsDoubleByteText();
+    const bool pair = index + 1 < chars.size() && isLeadByte(chars[index]) && hostIsDoubleByteText();
     return index + (pair ? 2 : 1);
 }
 
@@ -103,5 +99,5 @@ int IsKanjiByte(const char* chars, int index) {
     if (!chars || !hostIsDoubleByteText()) return KANJI_OFF;
     if (index < 0) return KANJI_SINGLE;
     if (texts::followsLeadByte(chars, static_cast<std::size_t>(index))) return KANJI_TRAIL;
-    return texts::isLeadValue(chars[index]) ? KANJI_LEAD : KANJI_SINGLE;
+    return isLeadByte(chars[index]) ? KANJI_LEAD : KANJI_SINGLE;
 }

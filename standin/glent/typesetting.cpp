@@ -2,6 +2,7 @@
 // characters closes what is open, and a command that is out of place is ignored.
 #include "standin/glent/typesetting.h"
 
+#include "common/shift_jis.h"
 #include "host/glent.h"
 #include "host/text_editing.h"
 
@@ -17,10 +18,6 @@ constexpr std::string_view kNextRow = "/\n", kClose = ")@";
 constexpr double kFractionScale = 0.7;
 constexpr double kCapHeight = 0.72;
 constexpr double kStackGap = 0.14; // between the middle of the line and each of two stacked rows
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 class Typesetter {
 public:
@@ -47,7 +44,7 @@ private:
     char setOne(Row& row, double scale) {
         const unsigned char byte = take();
         if (static_cast<char>(byte) != kTextCommand) {
-            const bool isPair = doubleByte_ && isLeadByte(byte) && !atEnd();
+            const bool isPair = doubleByte_ && isLeadByte(static_cast<char>(byte)) && !atEnd();
             addGlyph(row, isPair ? static_cast<CharCode>(byte << 8 | take()) : byte, scale * size_);
             return 0;
         }
