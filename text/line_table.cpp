@@ -73,6 +73,10 @@ void LineTableStore(ParaRec* para, double x, double top, double height, std::spa
     entry.height = height;
 }
 
+void LineTableDrop(const ParaRec* para) {
+    if (const ParaLines* entry = LineTableFind(para)) dropEntry(indexOf(*entry));
+}
+
 void LineTableDropFrom(const ParaRec* para) {
     LineTable& table = edit().lineTable;
     while (table.count > 0 && table.all().back().para != para) dropEntry(table.count - 1);
@@ -104,13 +108,22 @@ void invalidateLines(const TextObject& text) {
     if (isEdited(text)) state.current = false;
 }
 
-void markLinesCurrent() { state.current = true; }
-bool areLinesCurrent() { return state.current; }
+void markLinesCurrent() {
+    for (const ParaLines& entry : edit().lineTable.all()) entry.para->changed = 0;
+    state.current = true;
+}
+
+bool areLinesCurrent() {
+    const auto isChanged = [](const ParaLines& entry) { return entry.para->changed != 0; };
+    return state.current && std::ranges::none_of(edit().lineTable.all(), isChanged);
+}
 
 } // namespace texts
 
 TextEdit* txGetCE() { return texts::state.record; }
 
 void txDeleteLinePos(ParaRec* para) {
-    if (const ParaLines* entry = texts::LineTableFind(para)) texts::dropEntry(texts::indexOf(*entry));
+    // The paragraph may live on, and the tops of those behind it are summed from the table.
+    if (texts::LineTableFind(para)) texts::state.current = false;
+    texts::LineTableDrop(para);
 }

@@ -19,6 +19,9 @@ std::span<ParaLines> entriesAfter(const ParaLines& entry);
 // Records a paragraph's origin, height and lines. Without an entry it gets one at the end of the table.
 void LineTableStore(ParaRec* para, double x, double top, double height, std::span<const LineRec> lines);
 
+// Drops the entry of a paragraph, if it has one.
+void LineTableDrop(const ParaRec* para);
+
 // Drops the entries behind that of the paragraph; all of them for null.
 void LineTableDropFrom(const ParaRec* para);
 
@@ -29,7 +32,8 @@ std::uint32_t lineIndexAt(const ParaLines& entry, std::uint32_t index);
 void shiftRecordedLines(const ParaRec& para, std::uint32_t position, std::uint32_t removed,
                         std::uint32_t added);
 
-// A change that is not drawn makes the table useless until the whole text is laid out again.
+// A change that is not drawn makes the table useless until the whole text is laid out again. So does
+// the changed flag of a paragraph.
 void invalidateLines(const TextObject& text);
 void markLinesCurrent();
 bool areLinesCurrent();

@@ -113,7 +113,7 @@ void ParaFree(TextObject& text, ParaRec* para) {
     if (text.paraHead == para) text.paraHead = text.after(para);
     para->prev->next = para->next;
     para->next->prev = para->prev;
-    txDeleteLinePos(para);
+    LineTableDrop(para);
     freeRecord(para);
 }
 

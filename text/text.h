@@ -44,7 +44,7 @@ struct ParaRec {
     std::uint32_t capacity;
     std::uint32_t length;
     RunVector runs;
-    std::int32_t changed; // set by modules that change the characters themselves; not read here
+    std::int32_t changed; // set by modules that change the characters themselves
 
     std::string_view text() const { return {chars, length}; }
 };

@@ -250,6 +250,25 @@ TEST_F(Repainting, RedrawsOnlyChangedLinesAndMovesLaterParagraphs) {
     EXPECT_THAT(drawnBy(text.get(), "a"), ElementsAre("aaaa bbb "));
 }
 
+TEST_F(Repainting, FollowsWhatAnotherModuleDidToTheEditedText) {
+    void (*const changes[])(ParaRec*) = {txDeleteLinePos, [](ParaRec* para) {
+                                             para->length = 3;
+                                             para->changed = 1;
+                                         }};
+    for (const auto change : changes) {
+        const Owned<TextObject> text = makeBox("aaa bbb ccc\nnext", 8);
+        putCaret(text.get(), 16);
+        change(text->paraHead);
+        type(text.get(), "!");
+        const Strings lines = recordedLines();
+        const float baseline = txGetCE()->caretA.baseline;
+        hostDrawObject(text.get());
+        EXPECT_EQ(lines, recordedLines());
+        EXPECT_EQ(baseline, txGetCE()->caretA.baseline);
+        EXPECT_THAT(drawnBy(text.get(), "?"), ElementsAre("?"));
+    }
+}
+
 TEST_F(Repainting, ARippleThroughALongNarrowParagraphIsLaidOutAgain) {
     std::string words;
     for (int i = 0; i < 8000; ++i) words += "a b ";
