@@ -11,6 +11,9 @@ constexpr double kFarthestPixel = (1 << 26) - 1;
 // A bitmap is drawn upright while its edges are askew by no more than this many pixels.
 constexpr double kUprightTolerance = 1;
 
+// The most pixels, across or down, that are spent on the image of a metafile.
+constexpr int kLargestMetafileImage = 2000;
+
 int pixels(double length) { return truncateTo(std::clamp(length, -kFarthestPixel, kFarthestPixel)); }
 
 POINT pixelOf(const Vec3& screen) { return {pixels(screen.x), pixels(screen.y)}; }
@@ -42,12 +45,12 @@ bool isUpright(const Corners& screen) {
            std::abs(screen[1].x - screen[2].x) <= kUprightTolerance;
 }
 
-// A printer shares no bitmap format with the screen, so it gets a DIB.
-bool stretchToPage(HDC dc, HBITMAP bitmap, const Area& area) {
+// For printers and recorders, which share no bitmap format with the screen.
+bool stretchAsDib(HDC dc, HBITMAP bitmap, const Area& area, DWORD operation) {
     const std::optional<Dib> dib = dibFromBitmap(bitmap, false, true);
     if (!dib) return false;
     StretchDIBits(dc, area.left, area.top, area.width, area.height, 0, 0, dib->header().width,
-                  dib->header().height, dib->rows().data(), infoOf(*dib), DIB_RGB_COLORS, SRCCOPY);
+                  dib->header().height, dib->rows().data(), infoOf(*dib), DIB_RGB_COLORS, operation);
     return true;
 }
 
@@ -64,7 +67,35 @@ bool stretchBitmap(HDC dc, HBITMAP bitmap, const Corners& screen) {
     const Area area = areaInside(screen);
     // A page that is itself a bitmap, as in an export, can mostly do without the DIB.
     if ((!isPrinting() || GetObjectType(dc) == OBJ_MEMDC) && stretchToScreen(dc, bitmap, area)) return true;
-    return isPrinting() && stretchToPage(dc, bitmap, area);
+    return isPrinting() && stretchAsDib(dc, bitmap, area, SRCCOPY);
+}
+
+// The viewport is in device units.
+void playMetafile(HDC dc, HMETAFILE metafile, const PixelRect& extents, const Area& viewport) {
+    if (viewport.width == 0 || viewport.height == 0) return;
+    const SavedDC saved(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    if (extents.left != extents.right && extents.top != extents.bottom)
+        SetWindowExtEx(dc, pixels(1.0 * extents.right - extents.left),
+                       pixels(1.0 * extents.bottom - extents.top), nullptr);
+    SetViewportOrgEx(dc, viewport.left, viewport.top, nullptr);
+    SetViewportExtEx(dc, viewport.width, viewport.height, nullptr);
+    PlayMetaFile(dc, metafile);
+}
+
+// One Windows metafile cannot hold another: the viewport belongs to whoever plays it, so a recorded one would
+// put the picture anywhere. The recorder gets an image instead, through whose white the drawing shows.
+void recordImageOf(HDC recorder, HMETAFILE metafile, const PixelRect& extents, const Area& area) {
+    const int width = std::min(std::abs(area.width), kLargestMetafileImage);
+    const int height = std::min(std::abs(area.height), kLargestMetafileImage);
+    const WindowDC screen = getDrawingDC();
+    const Bitmap image = makeBitmap(screen, width, height, false);
+    if (const MemoryDC dc(screen, image.get()); dc.hasBitmap()) {
+        PatBlt(dc, 0, 0, width, height, WHITENESS);
+        playMetafile(dc, metafile, extents, {0, 0, width, height});
+    }
+    stretchAsDib(recorder, image.get(), area, SRCAND);
 }
 
 } // namespace
@@ -92,20 +123,13 @@ bool paintBitmap(BitmapHandle bitmap, const Corners& screen) {
 void paintMetafile(MetafileHandle metafile, const PixelRect& extents, const Corners& screen) {
     const HDC dc = targetDC();
     const POINT origin = pixelOf(screen[0]), size = pixelOf(screen[2] - screen[0]);
-    // A viewport is in device units, and an export may have given the context a mapping of its own.
-    POINT viewport[] = {origin, {origin.x + size.x, origin.y + size.y}};
-    if (GetObjectType(dc) != OBJ_METADC) LPtoDP(dc, viewport, 2);
-    if (viewport[0].x == viewport[1].x || viewport[0].y == viewport[1].y) return;
+    if (GetObjectType(dc) == OBJ_METADC)
+        return recordImageOf(dc, metafile, extents, {origin.x, origin.y, size.x, size.y});
 
-    const SavedDC saved(dc);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    if (extents.left != extents.right && extents.top != extents.bottom)
-        SetWindowExtEx(dc, pixels(1.0 * extents.right - extents.left),
-                       pixels(1.0 * extents.bottom - extents.top), nullptr);
-    SetViewportOrgEx(dc, viewport[0].x, viewport[0].y, nullptr);
-    SetViewportExtEx(dc, viewport[1].x - viewport[0].x, viewport[1].y - viewport[0].y, nullptr);
-    PlayMetaFile(dc, metafile);
+    // An export may have given the context a mapping of its own.
+    POINT ends[] = {origin, {origin.x + size.x, origin.y + size.y}};
+    LPtoDP(dc, ends, 2);
+    playMetafile(dc, metafile, extents, {ends[0].x, ends[0].y, ends[1].x - ends[0].x, ends[1].y - ends[0].y});
 }
 
 void paintGray(const Corners& screen) { fillPolygon(screen, GetStockObject(GRAY_BRUSH)); }
