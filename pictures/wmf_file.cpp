@@ -41,16 +41,33 @@ bool isMetafileHeader(const MetafileHeader& header) {
     return (header.type == 1 || header.type == 2) && header.headerWords == sizeof header / 2;
 }
 
-bool recordsFit(ByteReader records) {
+// Gives each record's function and parameters to `visit`. False when a record does not lie within the bytes.
+template <class Visit>
+bool walkRecords(ByteReader records, const Visit& visit) {
     constexpr std::uint32_t kHeaderWords = sizeof(RecordHeader) / 2;
     while (records.remaining() > 0) {
         const RecordHeader record = records.read<RecordHeader>();
         if (record.words < kHeaderWords || record.words - kHeaderWords > records.remaining() / 2)
             return false;
         if (record.function == 0) break;
-        records.skip(2 * std::size_t{record.words - kHeaderWords});
+        visit(record.function, ByteReader(records.take(2 * std::size_t{record.words - kHeaderWords})));
     }
     return true;
+}
+
+bool recordsFit(const ByteReader& records) {
+    return walkRecords(records, [](int, ByteReader) {});
+}
+
+// Without a window extent or a mapping mode of fixed scale, one unit would fill the frame and nothing show.
+bool setsItsScale(std::span<const std::uint8_t> bits) {
+    constexpr int kSetMapMode = 0x0103, kSetWindowExtent = 0x020C, kFirstScalableMode = 7;
+    bool found = false;
+    walkRecords(ByteReader(bits.subspan(kMetafileHeaderSize)), [&](int function, ByteReader parameters) {
+        found = found || function == kSetWindowExtent ||
+                (function == kSetMapMode && parameters.read<std::uint16_t>() < kFirstScalableMode);
+    });
+    return found;
 }
 
 // A box may be given from either corner; one without area says nothing.
@@ -79,7 +96,7 @@ std::optional<WindowsMetafile> readWindowsMetafile(std::span<const std::uint8_t>
     const PlaceableHeader header = ByteReader(file).read<PlaceableHeader>();
     const bool isPlaceable = header.key == kPlaceableKey;
     const auto bits = checkedMetafileBits(file.subspan(isPlaceable ? sizeof header : 0));
-    if (!bits) return std::nullopt;
+    if (!bits || !setsItsScale(*bits)) return std::nullopt;
     return WindowsMetafile{*bits, isPlaceable ? sizeInInches(header) : kDefaultMetafileSize};
 }
 

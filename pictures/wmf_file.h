@@ -22,6 +22,7 @@ struct WindowsMetafile {
     Size size;                          // in inches
 };
 
+// None also for a metafile that does not set its own scale.
 std::optional<WindowsMetafile> readWindowsMetafile(std::span<const std::uint8_t> file);
 
 // `box` is in units of the metafile, and is cut to 16 bits. False when the file cannot be written in full.

@@ -146,6 +146,8 @@ TEST_F(Import, FailuresAreReported) {
         EXPECT_EQ(resultOf(quoted(name) + "0 aBmpImport"), "null");
         EXPECT_EQ(outcomeOf(quoted(name) + "0 aPavroImport").status, ERR_FAILED);
     }
+    fileWith("unscaled", patched(halfBlackMetafile(), 22, std::int16_t{0x020B})); // an origin, but no extent
+    EXPECT_EQ(outcomeOf(quoted("unscaled") + "0 aPavroImport").status, ERR_FAILED);
     EXPECT_THAT(takeAlerts(),
                 ElementsAre("Can't open file '" + scratchFile("missing") + "'",
                             HasSubstr("junk is not a Legitimate DIB File!"), "Could not create bitmap!"));
