@@ -18,7 +18,7 @@ bool fetchRows(HDC dc, HBITMAP bitmap, const DibHeader& header, int first, int c
     std::memcpy(block.data(), &header, sizeof header);
     const int fetched = GetDIBits(dc, bitmap, first, count, &block[header.rowsOffset()],
                                   reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS);
-    std::memcpy(block.data(), &header, sizeof header); // GDI clears the colour count
+    std::memcpy(block.data(), &header, sizeof header); // GDI may have changed the counts
     return fetched > 0;
 }
 
@@ -28,15 +28,21 @@ struct MonochromeInfo {
 };
 
 // The darker of the two colours becomes black. Left to GDI both might become the same, and the picture blank.
+// A single colour is measured against middle gray.
 MonochromeInfo inBlackAndWhite(const Dib& dib) {
-    constexpr RGBQUAD kBlack{}, kWhite{255, 255, 255};
+    constexpr RGBQUAD kBlack{}, kGray{128, 128, 128}, kWhite{255, 255, 255};
     const auto brightness = [](const RGBQUAD& color) {
         return 3 * color.rgbRed + 6 * color.rgbGreen + color.rgbBlue;
     };
-    MonochromeInfo info = ByteReader(dib.bytes()).read<MonochromeInfo>();
-    if (info.header.colorsUsed < 2 || brightness(info.colors[0]) == brightness(info.colors[1])) return info;
-    const bool darkFirst = brightness(info.colors[0]) < brightness(info.colors[1]);
-    return {info.header, {darkFirst ? kBlack : kWhite, darkFirst ? kWhite : kBlack}};
+    ByteReader reader(dib.bytes());
+    DibHeader header = reader.read<DibHeader>();
+    const int first = brightness(reader.read<RGBQUAD>());
+    const int second = brightness(header.colorCount() > 1 ? reader.read<RGBQUAD>() : kGray);
+    header.colorsUsed = 2;
+    const auto shade = [&](int own, int other) {
+        return own < (own != other ? other : brightness(kGray)) ? kBlack : kWhite;
+    };
+    return {header, {shade(first, second), shade(second, first)}};
 }
 
 } // namespace
@@ -84,7 +90,9 @@ std::optional<DibHeader> dibHeaderFor(HBITMAP bitmap, bool monochrome, bool forP
     header.bitCount = monochrome ? 1 : static_cast<std::uint16_t>(source.bmBitsPixel * source.bmPlanes);
     if (header.bitCount == 32 || (header.bitCount == 16 && forPrint)) header.bitCount = 24;
     if (header.bitCount == 16) header.compression = DIB_BIT_FIELDS;
-    return dibInfo(header);
+    std::optional<DibHeader> completed = dibInfo(header);
+    if (completed) completed->colorsUsed = 0; // all that the depth has
+    return completed;
 }
 
 std::optional<Dib> dibFromBitmap(BitmapHandle bitmap, bool monochrome, bool forPrint) {

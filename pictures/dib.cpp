@@ -74,10 +74,7 @@ std::optional<DibHeader> dibInfo(DibHeader header) {
     if (stride > kLargestImage / rowCount) return std::nullopt;
     if (!header.isRunLength()) header.imageSize = static_cast<std::uint32_t>(stride * rowCount);
 
-    if (header.bitCount > 8)
-        header.colorsUsed = 0;
-    else if (header.colorsUsed == 0)
-        header.colorsUsed = 1u << header.bitCount;
+    header.colorsUsed = header.bitCount > 8 ? 0 : header.colorCount();
     if (header.colorsUsed > kMostColors) return std::nullopt;
     header.colorsImportant = std::min(header.colorsImportant, header.colorsUsed);
     header.size = kInfoHeaderSize;

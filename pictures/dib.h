@@ -31,7 +31,10 @@ struct DibHeader {
     // The rest take a header that dibInfo has completed.
     int rowCount() const { return height < 0 ? -height : height; }
     std::size_t masksSize() const { return compression == DIB_BIT_FIELDS ? kMasksSize : 0; }
-    std::size_t rowsOffset() const { return kInfoHeaderSize + masksSize() + colorsUsed * kColorEntrySize; }
+    std::uint32_t colorCount() const {
+        return colorsUsed == 0 && bitCount <= 8 ? 1u << bitCount : colorsUsed;
+    }
+    std::size_t rowsOffset() const { return kInfoHeaderSize + masksSize() + colorCount() * kColorEntrySize; }
 };
 static_assert(sizeof(DibHeader) == kInfoHeaderSize);
 

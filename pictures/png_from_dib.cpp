@@ -54,7 +54,7 @@ bool writeWithPalette(PngWriteRequest& png, const PngDibRequest& request, const 
     const std::uint32_t mostColors = 1u << header.bitCount;
     if (header.colorsUsed > mostColors)
         return pngFailure("Invalid biClrUsed field value: %d", header.colorsUsed);
-    std::vector<png_color> palette(header.colorsUsed ? header.colorsUsed : mostColors);
+    std::vector<png_color> palette(header.colorCount());
     const std::uint8_t* entry = request.dib + header.size;
     for (png_color& color : palette) {
         color = {entry[2], entry[1], entry[0]};

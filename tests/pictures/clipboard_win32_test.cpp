@@ -68,6 +68,10 @@ TEST_F(Clipboard, OwnContentCascadesFromTheCentre) {
     runPeer("empty");
     EXPECT_FALSE(canPaste());
     EXPECT_EQ(resultOf("aObjScratchPaste"), "null");
+    runPeer("text");
+    hostSetEditFlags(0);
+    outputOf("aPasteMenu");
+    EXPECT_TRUE(canPaste());
 }
 
 TEST_F(Clipboard, WhatAnotherProgramSuppliesBecomesAnObject) {

@@ -105,6 +105,10 @@ TEST_F(Painting, OfTwoColoursTheDarkerBecomesBlack) {
     setAttribute(import("two.bmp", sample.file()).get(), "origin", Vec3{0.001, -0.001, 0});
     EXPECT_EQ(standin::renderView().at(402, 302), kBlack);
     EXPECT_EQ(standin::renderView().at(402, 303), kWhite);
+
+    const SampleDib plain{3, 2, 1, 0, packed(0x4040FF), Bytes(8), 1};
+    setAttribute(import("one.bmp", plain.file()).get(), "origin", Vec3{0.001, -0.001, 0});
+    EXPECT_EQ(standin::renderView().at(402, 303), kBlack);
 }
 
 TEST_F(Painting, AMetafileFillsItsFrameUnderAnyMapping) {
@@ -260,6 +264,33 @@ TEST_F(Export, APreviewKeepsTheShapeOfThePicture) {
     EXPECT_EQ(DrawMetaFile(dc, nullptr, nullptr, 0), ERR_FAILED);
     DeleteDC(dc);
     DeleteObject(bitmap);
+}
+
+TEST_F(Export, AMetafileKeepsItsPlaceInAnEnhancedOneAndOnTheClipboard) {
+    setAttribute(import("half.wmf", placeable(0, 0, 2, 1, 1)).get(), "origin", Vec3{0, 0, 0});
+    PixelRect size{0, 0, 800, 600};
+    const HENHMETAFILE enhanced = pcPavroCreateX(0, size, 0);
+    const HBITMAP page = CreateBitmap(400, 300, 1, 32, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, page);
+    RECT whole{0, 0, 400, 300};
+    PatBlt(dc, 0, 0, 400, 300, WHITENESS);
+    DrawMetaFile(dc, &whole, enhanced, kStretchToRect);
+    DeleteDC(dc);
+    EXPECT_EQ(pcSaveBitmap(scratchFile("page.bmp").c_str(), page), 0);
+    DeleteObject(page);
+    DeleteEnhMetaFile(enhanced);
+    EXPECT_TRUE(isAbout(extentOf(imageIn("page.bmp"), kBlack), {200, 150, 247, 197}, 1));
+
+    outputOf("[-2 1] [-1 1] aLine dup /colorno 1 aSet aInsert aAll aObjScratchCopy");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE block = GetClipboardData(CF_METAFILEPICT);
+    const HMETAFILE copied = static_cast<METAFILEPICT*>(GlobalLock(block))->hMF;
+    DeleteMetaFile(CopyMetaFileA(copied, scratchFile("copied.wmf").c_str()));
+    GlobalUnlock(block);
+    CloseClipboard();
+    showOnly("copied.wmf"); // 392 by 200 pixels in a square of 384
+    EXPECT_TRUE(isAbout(extentOf(standin::renderView(), kBlack), {192, 192, 286, 376}, 2));
 }
 
 TEST_F(Export, NoGdiObjectIsLeftBehind) {

@@ -63,6 +63,22 @@ TEST_F(Handles, SectionsOfEveryDepthAreStoredLoadedAndDrawn) {
     DeleteObject(canvas);
 }
 
+TEST_F(Handles, ADeviceThatIsNoDisplayGetsTheRows) {
+    const HBITMAP section = create(1, 1, 24), canvas = create(2, 2, 32);
+    std::memcpy(bitsOf(section), "\3\2\1", 3);
+    const HDC recorder = CreateMetaFileA(nullptr), dc = CreateCompatibleDC(nullptr);
+    const RECT whole{0, 0, 2, 2};
+    EXPECT_TRUE(draw(recorder, section, &whole));
+    const HMETAFILE recorded = CloseMetaFile(recorder);
+    SelectObject(dc, canvas);
+    PlayMetaFile(dc, recorded);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(1, 2, 3));
+    DeleteDC(dc);
+    DeleteMetaFile(recorded);
+    DeleteObject(section);
+    DeleteObject(canvas);
+}
+
 TEST_F(Handles, SectionsThatCannotBeHadAreNull) {
     EXPECT_EQ(create(3, 2, 7), nullptr);
     EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::StartsWith("Error: Error ")));
@@ -76,7 +92,7 @@ TEST_F(Handles, ScriptsGetSixteenBitsAndTheSize) {
     EXPECT_EQ(resultOf(quoted("a.bmp") + "aBmpHandle 3 -1 roll aWidenHandle " + quoted("b.bmp") +
                        "exch aSaveBitmap"),
               "3 2");
-    EXPECT_EQ(contentOf("b.bmp"), patched(kChequers.file(), 46, 2));
+    EXPECT_EQ(contentOf("b.bmp"), kChequers.file());
     EXPECT_EQ(resultOf(quoted("missing") + "aBmpHandle"), "0 0 0");
 
     EXPECT_EQ(resultOf("aDimDiagBmpHandle 3 -1 roll /diagram exch def diagram aWidenHandle 0 ne"),
