@@ -100,8 +100,9 @@ DialogStep stepThatSets(int control, const Value& value) {
         };
     return [control, index = value.asInt()](void* dialog) {
         SendDlgItemMessageA(static_cast<HWND>(dialog), control, CB_SETCURSEL, index, 0);
-        SendMessageA(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(static_cast<HWND>(dialog), control)));
+        for (const int notification : {CBN_SELENDOK, CBN_SELCHANGE})
+            SendMessageA(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(control, notification),
+                         reinterpret_cast<LPARAM>(GetDlgItem(static_cast<HWND>(dialog), control)));
     };
 }
 
