@@ -108,6 +108,7 @@ TEST_F(Launch, SmallOperatorsAnswerScripts) {
         {"aAll b /id aGet aGetObjectByID aObjEnvelope aAll -5 aGetObjectByID", "[1 0 0 3 1 0] null"},
         {"c [1 0 0 3 0 1 0 3 0 0 1 0 0 0 0 1] aTransformOnly aObjEnvelope", "[0 0 0 1 1 0]"},
         {"2 [1 2 3 4 12 {0} repeat] [0 1 1 0 12 {0} repeat] vMatMult aload 13 {pop} repeat", "3 4 1 2"},
+        {"[1 2 3] [0 0 2] vCreateUCS 11 get exch 11 get", "3 -3"},
         {"a aGetRefCnt -1 acos pi eq", "1 true"},
         {"a [1 1 0] vWorldToScreen [0 0 0 1 1 0] vZoomRectangle a vObjDrawDefered", "[0 0 0]"},
         {"(NO_SUCH_VARIABLE) (none) vGetEnvironmentVariable (PATH) () vGetEnvironmentVariable type",
@@ -187,6 +188,8 @@ TEST_F(Launch, EditsOfAStyledTextMatchThoseOfAString) {
         ASSERT_LE(first->runs.all().back().start, first->length);
     }
     EXPECT_THAT(standin::reports().debugLog, HasSubstr("Variable over two lines\n"));
+    EXPECT_EQ(text->after(first)->text(), "second");
+    EXPECT_EQ(text->after(text->after(first))->text(), "third");
     txtInsert(text, std::string(32767, 'x').data(), 32767, 0, 0, whole);
     EXPECT_FALSE(whole);
     hostDrawObject(text);
