@@ -12,13 +12,17 @@
 
 #include <windows.h>
 
+#include <cderr.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <dlgs.h>
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+constexpr const char* kIllustratorType = "Adobe Illustrator";
 
 // An export type that offers every control, under the label that the dialog shows differently.
 struct TestExport {
@@ -189,7 +193,10 @@ TEST_F(FileDialogs, ACancelOrBadTypesLeaveNothingElse) {
 TEST_F(FileDialogs, AnExportGetsExactlyOneExtension) {
     outputOf("[0 0] 1 aCircle aInsert");
     const char* const cases[][3] = {
-        {"Orvane", "a", "a.orv"}, {"PNG", "b", "b.png"}, {"PNG", "c.png", "c.png"}};
+        {"Orvane", "a", "a.orv"},           {"PNG", "b", "b.png"},
+        {"PNG", "c.png", "c.png"},          {kIllustratorType, "d", "d.ai"},
+        {kIllustratorType, "e.ai", "e.ai"},
+    };
     for (const auto& [type, typed, written] : cases) {
         chooseType(type);
         enter(pathOf(typed));
@@ -223,14 +230,31 @@ TEST_F(FileDialogs, TheControlsReachTheExport) {
     EXPECT_EQ(testExport.dialogsShown, 1);
 }
 
+TEST_F(FileDialogs, OnlyTheSelectionComesBackFromAnIllustratorFile) {
+    outputOf("[0 0] [1 1] aLine dup aInsert true aSelect [2 0] [3 1] aLine dup aInsert false aSelect");
+    chooseType(kIllustratorType);
+    enter(pathOf("all"));
+    ASSERT_EQ(runExportDialog(), "true");
+    chooseType(kIllustratorType);
+    click(IDC_ONLY_SELECTED);
+    enter(pathOf("selected.ai"));
+    ASSERT_EQ(runExportDialog(), "true");
+
+    for (const auto& [file, lines] : {std::pair{"all.ai", "2"}, {"selected.ai", "1"}}) {
+        pushString(pathOf(file));
+        EXPECT_EQ(resultOf("aImport aCount"), lines) << file;
+    }
+}
+
 TEST_F(FileDialogs, AnEmptySelectionIsNotExported) {
     outputOf("[0 0] 1 aCircle aInsert");
+    chooseType(kIllustratorType);
     click(IDC_ONLY_SELECTED);
     enter(pathOf("nothing"));
     EXPECT_EQ(runExportDialog(), "false");
     EXPECT_THAT(standin::reports().alerts,
                 ElementsAre("Attention.: Zero items to export... File not created."));
-    EXPECT_FALSE(std::filesystem::exists(pathOf("nothing.orv")));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("nothing.ai")));
 }
 
 TEST_F(FileDialogs, TheDialogStaysOpenForARefusedOrOverlongName) {
@@ -248,6 +272,54 @@ TEST_F(FileDialogs, TheDialogStaysOpenForARefusedOrOverlongName) {
                 testing::Each("Files save as: 100%s.orv already existent.\nOverwrite?"));
     EXPECT_EQ(standin::reports().alerts.size(), 2u);
     EXPECT_FALSE(standin::loadDrawing(path));
+}
+
+// Makes the module's calls of a comdlg32 function go to another, for as long as the result lives.
+template <class Function>
+auto replaceImport(const char* name, Function* replacement) {
+    char* const base = reinterpret_cast<char*>(GetModuleHandleA("Pordel"));
+    const auto* headers =
+        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY table = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IAT];
+    const std::span slots(reinterpret_cast<void**>(base + table.VirtualAddress), table.Size / sizeof(void*));
+    DWORD protection = 0;
+    VirtualProtect(slots.data(), table.Size, PAGE_EXECUTE_READWRITE, &protection);
+
+    void* const real = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("comdlg32"), name));
+    void* const other = reinterpret_cast<void*>(replacement);
+    std::ranges::replace(slots, real, other);
+    return ScopeExit([=] { std::ranges::replace(slots, other, real); });
+}
+
+// A save dialog that fails every time, which the real one cannot be made to do.
+struct FailingDialog {
+    DWORD error = 0;
+    std::vector<std::string> proposedNames;
+} failingDialog;
+
+BOOL WINAPI failToAsk(OPENFILENAMEA* record) {
+    failingDialog.proposedNames.push_back(record->lpstrFile);
+    return FALSE;
+}
+
+DWORD WINAPI errorOfFailingDialog() { return failingDialog.error; }
+
+class FailingSaveDialog : public HostTest {};
+
+TEST_F(FailingSaveDialog, IsShownTwiceMoreOnlyForAnInvalidName) {
+    const auto asking = replaceImport("GetSaveFileNameA", failToAsk);
+    const auto error = replaceImport("CommDlgExtendedError", errorOfFailingDialog);
+    standin::fileChoices().documentPath = "a<b.c.orv";
+
+    failingDialog = {FNERR_INVALIDFILENAME, {}};
+    EXPECT_EQ(resultOf("null null aExportFileDialog"), "false");
+    EXPECT_THAT(failingDialog.proposedNames, ElementsAre("a<b.c.orv", "*.orv", ""));
+
+    for (const auto& [code, showings] : {std::pair{FNERR_INVALIDFILENAME, 3u}, {FNERR_BUFFERTOOSMALL, 1u}}) {
+        failingDialog = {static_cast<DWORD>(code), {}};
+        EXPECT_EQ(outcomeOf("[] () aPutFileDialog").status, code);
+        EXPECT_EQ(failingDialog.proposedNames.size(), showings);
+    }
 }
 
 } // namespace
