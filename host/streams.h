@@ -54,6 +54,7 @@ int hostReadObject(ObjectStream* stream, ObjectHeader** object);
 int hostStreamOldObject(ClassId classId, ObjectStream* stream, ObjectHeader** object);
 // Completes the header of an object read from an early record, which knew neither pen weights nor new layers.
 void hostFixOldRecord(ObjectHeader* object);
-// The older file format (1 or 2) that the save under way must write; 0 for the current one.
+// The earlier release (1 or 2) whose class versions a save must write; 0 for the current one. It is a setting
+// apart from the file format.
 int hostGetSaveFormat();
 }

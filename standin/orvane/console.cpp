@@ -18,7 +18,10 @@ constexpr std::size_t kMaxDebugLogSize = 4 << 20;
 
 struct Console {
     Reports reports;
-    std::map<std::string, std::string, std::less<>> translations;
+    std::map<std::string, std::string, std::less<>> translations{
+        {"DimTolStyle", "None;Plus/Minus;Deviations;Stacked Limits;Limits;Boxed;Underlined;Dual Units"},
+        {"DimAngPrec", "No Decimals;.1;.01;.001;.0001;.00001"},
+    };
     bool progressBarDrawn = false;
 };
 

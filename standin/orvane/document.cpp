@@ -22,6 +22,7 @@ struct Settings {
     CurrentStyle style;
     std::vector<Layer> layers{{"0", "0"}};
     std::string summary;
+    int saveFormat = 0;
 };
 
 Settings settings;
@@ -102,6 +103,7 @@ constexpr std::array<Dashes, 10> kDashes{{
 CurrentStyle& currentStyle() { return settings.style; }
 std::vector<Layer>& layers() { return settings.layers; }
 std::string& documentSummary() { return settings.summary; }
+int& saveFormat() { return settings.saveFormat; }
 void closeDocument() { settings.isOpen = false; }
 void resetDocumentSettings() { settings = {}; }
 DocumentRecord& documentRecord() { return settings.record; }

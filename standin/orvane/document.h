@@ -17,6 +17,9 @@ STANDIN_API bool isInDrawing(const ObjectHeader* object);
 STANDIN_API std::optional<Bounds> drawingBounds();
 // Puts `replacement` in the place of an object of the drawing. Undoable; the undo log holds the old one.
 STANDIN_API void replaceInDrawing(ObjectHeader* object, ObjectHeader* replacement);
+// A number that changes when an object enters or leaves the drawing, and with each noteChange of one in it.
+std::uint64_t drawingStamp();
+void noteChange(const ObjectHeader* object);
 // Empties the slot of an object that is being destroyed by mistake.
 void abandonInDrawing(ObjectHeader* object);
 // Keeps the present state of an object of the drawing for undo, once in each step.
@@ -64,6 +67,9 @@ STANDIN_API double lineWidthOf(const ObjectHeader& object);
 
 // Title, author and comments, a line each.
 STANDIN_API std::string& documentSummary();
+
+// The answer of hostGetSaveFormat.
+STANDIN_API int& saveFormat();
 
 // Closes the document for those who ask whether there is one, until the next reset.
 STANDIN_API void closeDocument();

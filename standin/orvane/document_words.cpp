@@ -148,6 +148,10 @@ void defineSettingWords() {
         if (!(scale > 0.0)) fail(ERR_RANGE);
         document().drawingScale = scale;
     });
+    defineWord("aSetSaveFormat", [](int format) {
+        if (format < 0 || format > 2) fail(ERR_RANGE);
+        saveFormat() = format;
+    });
     defineWord("aSetSummary", [](const std::string& summary) { documentSummary() = summary; });
     defineWord("aSetColor", [](int color) { currentStyle().color = colorIndex(color); });
     defineWord("aSetLayer", [](const std::string& name) { currentStyle().layer = layerIndex(name); });

@@ -38,6 +38,7 @@ struct Drawing {
     std::vector<Slot> slots;
     Step openStep;
     int stepNumber = 1;
+    std::uint64_t stamp = 0;
     std::vector<Step> undoSteps, redoSteps;
     // Steps that can no longer be redone still hold their objects: undoing an edit puts a copy in the slot
     // and the object itself in such a step, while an earlier step's call may name it.
@@ -53,6 +54,7 @@ void logChange(std::size_t index, Held<> earlier) {
 }
 
 void putInSlot(std::size_t index, ObjectHeader* object) {
+    ++drawing.stamp;
     Held<> earlier = std::exchange(drawing.slots[index].object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
     if (object) {
@@ -128,7 +130,12 @@ void replaceInDrawing(ObjectHeader* object, ObjectHeader* replacement) {
     putInSlot(object->drawingSlot, replacement);
 }
 
+std::uint64_t drawingStamp() { return drawing.stamp; }
+
+void noteChange(const ObjectHeader* object) { drawing.stamp += isInDrawing(object); }
+
 void abandonInDrawing(ObjectHeader* object) {
+    ++drawing.stamp;
     object->refCount = kNeverCounted;
     drawing.slots[object->drawingSlot].object = {};
 }

@@ -133,6 +133,7 @@ void hostUpdateObject(ObjectHeader* object, int redraw) {
         const UpdateScope scope(object);
         sendMessage(object, CM_REGENERATE);
         object->clearFlag(OBJECT_OUT_OF_DATE);
+        noteChange(object);
         for (const ObjectObserver& observer : updates.observers)
             if (observer.updated) observer.updated(object);
         if (object->owner) updateLinked(object->owner);

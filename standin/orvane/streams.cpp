@@ -21,8 +21,6 @@ constexpr int kMaxObjectDepth = 64;
 
 constexpr std::int32_t kNullText = -1; // in place of a length
 
-int saveFormat = 0;
-
 struct Stream : ObjectStream {
     ByteReader input;
     Bytes output;
@@ -170,7 +168,6 @@ ClassId readClassName(Stream& stream) {
 } // namespace
 
 std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write, int fileFormat) {
-    const ScopedValue format(saveFormat, fileFormat < kCurrentFileFormat ? fileFormat : 0);
     Stream stream('w', fileFormat);
     if (write(&stream) < 0 || stream.failure) return std::nullopt;
     return std::move(stream.output);
@@ -297,4 +294,4 @@ void hostFixOldRecord(ObjectHeader* object) {
     if (object->pen == 0) object->setPenWeight(1);
 }
 
-int hostGetSaveFormat() { return saveFormat; }
+int hostGetSaveFormat() { return saveFormat(); }

@@ -287,6 +287,7 @@ void hostTrackRubberBand(const PixelPoint& start, RubberBandProc track, Vec3& re
 }
 
 int hostTrackWithHook(TrackHook hook, int* state) {
+    const RepeatedSearches searches;
     int answer = -1;
     followMoves([&] { answer = hook(nearestPixel(mouse.place.screen()), state); });
     return answer;

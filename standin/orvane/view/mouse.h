@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/guards.h"
 #include "host/tracking.h"
 #include "standin/orvane/api.h"
 
@@ -51,6 +52,13 @@ STANDIN_API std::vector<ObjectHeader*> objectsAt(const PixelPoint& pixel);
 
 // The objects that meet the rectangle, in drawing order.
 STANDIN_API std::vector<ObjectHeader*> objectsInRect(const PixelRect& rect);
+
+// While one exists, searches go through an index of the objects' boxes. It is not kept for longer, because a
+// module that is given control may change an object without telling the host.
+struct RepeatedSearches : Pinned {
+    RepeatedSearches();
+    ~RepeatedSearches();
+};
 
 // Whether one object, in a drawing or not, meets the rectangle (CM_RECT_HIT).
 STANDIN_API bool meetsRect(ObjectHeader* object, const PixelRect& rect);

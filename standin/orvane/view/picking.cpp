@@ -8,6 +8,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/output.h"
+#include "standin/orvane/view/rect_index.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
 
@@ -21,7 +22,40 @@ constexpr double kPixelAccuracy = 0.25;
 
 PixelRect selectionRect{};
 
+// Where the objects were on the screen, as long as neither the drawing nor the view changes.
+struct ScreenIndex {
+    std::vector<ObjectHeader*> objects = drawingObjects();
+    RectIndex rects{screenRects()};
+    std::uint64_t drawingStamp =
+        standin::drawingStamp(); // after the boxes have brought the objects up to date
+    std::uint32_t viewStamp = hostGetViewStamp(hostGetCurrentView());
+
+    std::vector<PixelRect> screenRects() const {
+        std::vector<PixelRect> all;
+        for (ObjectHeader* object : objects) all.push_back(screenRectOf(boundsOf(object)));
+        return all;
+    }
+    bool isCurrent() const {
+        return drawingStamp == standin::drawingStamp() && viewStamp == hostGetViewStamp(hostGetCurrentView());
+    }
+};
+
+struct Searches {
+    int scopes = 0;
+    std::optional<ScreenIndex> index;
+} searches;
+
+std::vector<ObjectHeader*> indexedObjectsMeeting(const PixelRect& rect) {
+    if (!searches.index || !searches.index->isCurrent()) searches.index = ScreenIndex();
+    std::vector<ObjectHeader*> objects;
+    for (const std::size_t position : searches.index->rects.meeting(rect))
+        if (ObjectHeader* object = searches.index->objects[position]; isInView(*object))
+            objects.push_back(object);
+    return objects;
+}
+
 std::vector<ObjectHeader*> objectsWhoseBoxMeets(const PixelRect& rect) {
+    if (searches.scopes > 0) return indexedObjectsMeeting(rect);
     std::vector<ObjectHeader*> objects = drawingObjects();
     std::erase_if(objects, [&](ObjectHeader* object) {
         return !isInView(*object) || !overlap(screenRectOf(boundsOf(object)), rect);
@@ -82,6 +116,12 @@ bool imageMeetsSelection(ObjectHeader* object) {
 }
 
 } // namespace
+
+RepeatedSearches::RepeatedSearches() { ++searches.scopes; }
+
+RepeatedSearches::~RepeatedSearches() {
+    if (--searches.scopes == 0) searches.index.reset();
+}
 
 bool outlineMeetsSelectionRect(ObjectHeader* object) {
     const std::optional<bool> meets = flattenedOutlineMeetsSelection(object);
