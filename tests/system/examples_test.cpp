@@ -31,6 +31,12 @@ TEST_F(ExamplesTest, TheBracketIsImportedWithItsDimensionsAndNotes) {
         EXPECT_NE(result.output.find(count), std::string::npos) << result.output;
 }
 
+TEST_F(ExamplesTest, ThePlateIsDimensioned) {
+    const ProgramRun result = run({"script", (kExamples / "dimensions.ops").generic_string()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "3.5\n6.02 - 5.99\n3\n3.61\nD1\nR1\n1.571\n");
+}
+
 TEST_F(ExamplesTest, TheWireframeBecomesOneClosedVolume) {
     const ProgramRun result = run({"script", (kExamples / "autoface.ops").generic_string()});
     EXPECT_EQ(result.status, 0) << result.errors;

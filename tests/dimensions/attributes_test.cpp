@@ -1,0 +1,122 @@
+// The value text, the attributes and the defaults.
+#include "common/script_values.h"
+#include "host/text_editing.h"
+#include "standin/orvane/text_editing.h"
+#include "tests/dimensions/fixture.h"
+
+namespace {
+
+class Attributes : public DimensionTest {
+protected:
+    static std::string plain(const std::string& more) {
+        return linear("/dimtype 1 /pt1 [1.375 0] /dimoffset 1 /tolupper (0.01) /tollower ( -0.02) " + more);
+    }
+};
+
+TEST_F(Attributes, EachStyleWritesItsBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dimstyle 0", "1.375"},
+        {"/dimstyle 1", "1.375 \xB1.01"},
+        {"/dimstyle 2 /tolsize 75", "1.375\xFF^\xFF%K+.01\xFF\n-.02\xFF%d\xFF@"},
+        {"/dimstyle 3", "\xFF^1.385\xFF\n1.355\xFF@"},
+        {"/dimstyle 4", "1.385 - 1.355"},
+        {"/dimstyle 5", "1.375"},
+        {"/dimstyle 6", "1.375"},
+        {"/dimstyle 7", "\xFF^1.375\"\xFF\n34.925 mm\xFF@"},
+        {"/dimstyle 1 /tolupper (H7)", "1.375 H7"},
+        {"/dimstyle 1 /tol-lead0 true /tol-trail0 true /dimprec 0.0001 /dim-trail0 true", "1.3750 \xB1"
+                                                                                          "0.010"},
+        {"/dimstyle 2 /tolupper (0) /tollower (0)", "1.375\xFF^\xFF%d+0\xFF\n-0\xFF%d\xFF@"},
+        {"/dimstyle 2 /text (A)", "A\xFF^+.01\xFF\n-.02\xFF@"},
+        {"/dimprecstr (1/8) /text (# x #)", "1\xFF(3\xFF/8\xFF) x 1\xFF(3\xFF/8\xFF)"},
+        {"/dimprec 0.125 /pt0 [1 0] /text (a #)", "a \xFF(3\xFF/8\xFF)"},
+        {"/text (" + std::string(399, 'x') + "#y#)", std::string(399, 'x') + "1.375"},
+        {"/dimstyle 1 /tolupper (" + std::string(900, 'x') + ')', "1.375 " + std::string(900, 'x')},
+    };
+    for (const auto& [attributes, bytes] : cases)
+        EXPECT_EQ(shownText(make(plain(attributes))), bytes) << attributes;
+
+    EXPECT_EQ(shownText(make(angular("/dimstyle 1 /tolupper (0.5)"))), "60\xF8 \xB1.5\xF8");
+    EXPECT_EQ(itemsOf(make(plain("/dimstyle 5"))).size(), 8u);
+    EXPECT_EQ(itemsOf(make(plain("/dimstyle 6"))).size(), 5u);
+    standin::setDoubleByteText(true);
+    EXPECT_EQ(shownText(make(plain("/dimstyle 1"))), "1.375 \x81\x7D.01");
+}
+
+TEST_F(Attributes, SetsShowInOtherKeys) {
+    struct Case {
+        const char *set, *key, *expected;
+    };
+    const Case cases[] = {
+        {"/dimprec 0.01", "precision", "2"},
+        {"/dimprec -0.25", "precision", "130"},
+        {"/dimprec 1", "precision", "0"},
+        {"/tolprecstr (1/64)", "tol-precision", "134"},
+        {"/precision 131", "dimprecstr", "(1/8)"},
+        {"/tol-precision 2", "tolprec", "0.01"},
+        {"/tolupper (fit)", "tollower", "(-.02)"},
+        {"/tolupper (25.4 mm)", "tolupper", "(1)"},
+        {"/rottext 3", "rottext", "2"},
+        {"/rottext 3", "dimtextpos", "2"},
+        {"/dimtextpos 0 /dimtextori 1", "rottext", "1"},
+        {"/dimtextpos 1", "rottext", "2"},
+        {"/tol-trail0 true", "toltrail0", "true"},
+        {"/arrow-length 4 /arrow-height 6 /arrow-side 10", "arrowprefsize", "12"},
+        {"/arrow-length 4 /arrow-height 6 /arrow-angle 0", "arrowprefwidth", "5"},
+        {"/arrow-length 4 /arrow-height 6 /arrow-edit 1", "arrow-side", "2.5"},
+        {"/text-size 1", "textsize", "2"},
+        {"/arrow-length 1 /arrowprefsize2 7", "arrow-length", "2"},
+        {"/endpt [3 1]", "dimvect", "[3 0 0]"},
+        {"", "arrowpt1", "[1.375 1 0]"},
+        {"", "layer", "(dimension)"},
+        {"/dimlayer (notes)", "layer", "(notes)"},
+    };
+    outputOf("0.5 aSetDrawingScale"); // the property list shows sizes on paper
+    for (const Case& c : cases)
+        EXPECT_EQ(resultOf(plain(c.set) + " /" + c.key + " aGet"), c.expected) << c.set;
+    EXPECT_EQ(resultOf(plain("/rottext 3") + " aProperties /rottext get"), "3");
+    EXPECT_EQ(resultOf(angular("/tolupper (1\xF8"
+                               "30') /gap 0.5") +
+                       " dup /tolupper aGet exch /gap aGet"),
+              "(1.5) 0.5");
+}
+
+TEST_F(Attributes, ARefusedValueChangesNothing) {
+    const Dimension dimension = make(plain(""));
+    const Bytes before = storedBytes(dimension.get());
+    EXPECT_EQ(setAttribute(dimension.get(), "dimtype", 6), ERR_RANGE);
+    EXPECT_EQ(setAttribute(dimension.get(), "dimprecstr", "fine"), ERR_NOT_NUMBER);
+    for (const int size : {0, 128}) EXPECT_EQ(setAttribute(dimension.get(), "tolsize", size), ERR_RANGE);
+    for (const double step : {1e-10, HUGE_VAL, std::nan("")})
+        EXPECT_EQ(setAttribute(dimension.get(), "dimprec", step), ERR_RANGE);
+    EXPECT_EQ(storedBytes(dimension.get()), before);
+}
+
+TEST_F(Attributes, ALargerCharacterStyleOpensTheLine) {
+    const Dimension dimension = make(plain("/pt1 [4 0]"));
+    hostSetCharStyleAttr(dimension.get(), *OwnedValue::name("size"), *OwnedValue(0.4));
+    EXPECT_NEAR(itemsOf(dimension).at(0).end.x, 2.32, kFloatRounding);
+}
+
+TEST_F(Attributes, NewDimensionsStartFromTheDefaults) {
+    const Dimension defaults = make("aMeztorDefault");
+    const Held<> initial(duplicate(defaults.get()).release());
+    EXPECT_EQ(resultOf("aMeztorDefault dup /fontName (Plotter) aSet dup /fontStyle 1 aSet /dimtext aGet"),
+              "()");
+    StyleRecord* style = nullptr;
+    EXPECT_EQ(hostGetCharStyle(defaults.get(), &style), -1);
+
+    outputOf('[' + plain("/text (first)") + ' ' + plain("/text (<#>) /dimstyle 1 /tolupper (H7)") +
+             "] aSetMeztorDefaults");
+    outputOf("aMeztorDefault aSetMeztorDefaults");
+    EXPECT_EQ(shownText(make(radial("[4 3]", ""))), "<2 H7>");
+    EXPECT_EQ(textAttribute(defaults.get(), "class"), "meztor");
+
+    pushObjects(initial.get());
+    outputOf("aSetMeztorDefaults");
+    EXPECT_EQ(defaults->tolupper, nullptr);
+    EXPECT_EQ(shownText(make(radial("[4 3]", ""))), "2");
+    hostReleaseObject(reinterpret_cast<ObjectHeader**>(&defaults->textObject));
+}
+
+} // namespace

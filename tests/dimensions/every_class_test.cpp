@@ -1,0 +1,116 @@
+// What holds for a dimension of any class.
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/dimensions/fixture.h"
+
+namespace {
+
+class EveryClass : public DimensionTest {
+protected:
+    template <class Check>
+    static void forEachSample(Check check) {
+        for (const Sample& sample : samples()) {
+            SCOPED_TRACE(sample.name);
+            check(make(sample.script), sample);
+        }
+    }
+};
+
+TEST_F(EveryClass, ShowsWhatItMeasures) {
+    forEachSample([](const Dimension& dimension, const Sample& sample) {
+        EXPECT_NEAR(valueOf(dimension), sample.value, 1e-9);
+        EXPECT_NEAR(std::stod(shownText(dimension)), sample.value, 0.0005);
+        EXPECT_EQ(shownText(dimension).ends_with('\xF8'), sample.isAngle);
+    });
+    EXPECT_TRUE(standin::reports().alerts.empty());
+}
+
+TEST_F(EveryClass, MovesAndTurnsAsOnePiece) {
+    for (const Matrix4& motion : {translationMatrix({2, -1, 0}), rotationMatrix({0, 0, 1}, 0.25),
+                                  concatenate(rotationMatrix({0, 0, 1}, 0.6), translationMatrix({1, 1, 0}))})
+        forEachSample([&](const Dimension& dimension, const Sample& sample) {
+            const Look expected = Look(dimension).transformed(motion);
+            transform(dimension, motion);
+            EXPECT_NEAR(valueOf(dimension), sample.value, 1e-9);
+            EXPECT_TRUE((intAttribute(dimension.get(), "rottext") == 0 ? lookAlike : haveSameItems)(
+                Look(dimension), expected));
+        });
+}
+
+TEST_F(EveryClass, KeepsItsTextInItsPlaneWhenTilted) {
+    const Matrix4 tilt = rotationMatrix({1, 2, 0}, 0.1);
+    forEachSample([&](const Dimension& dimension, const Sample& sample) {
+        transform(dimension, tilt);
+        EXPECT_NEAR(valueOf(dimension), sample.value, 1e-9);
+        for (const Vec3& corner : textBoxOf(dimension)) EXPECT_NEAR(dot(corner, columnOf(tilt, 2)), 0, 1e-9);
+    });
+}
+
+TEST_F(EveryClass, ScalesLengthsAndSizesButNotAngles) {
+    for (const Vec3& factors : {Vec3{2, 2, 2}, Vec3{0.25, 0.25, 0.25}, Vec3{-1, 1, 1}})
+        forEachSample([&](const Dimension& dimension, const Sample& sample) {
+            transform(dimension, scalingMatrix(factors));
+            EXPECT_NEAR(valueOf(dimension), sample.value * (sample.isAngle ? 1 : factors.y), 1e-9);
+            for (const char* size : {"textsize", "arrow-length"})
+                EXPECT_NEAR(realAttribute(dimension.get(), size).value(), 0.2 * factors.y, 1e-6) << size;
+        });
+    EXPECT_TRUE(standin::reports().alerts.empty());
+}
+
+TEST_F(EveryClass, HasACopyThatOutlivesIt) {
+    for (const Sample& sample : samples()) {
+        Dimension source = make(sample.script);
+        const Look expected(source);
+        const ClassId classId = source->classId;
+        const Dimension copy = hold(duplicate(source.get()));
+        source = {};
+        EXPECT_TRUE(lookAlike(Look(copy), expected)) << sample.name;
+        EXPECT_EQ(copy->classId, classId) << sample.name;
+    }
+}
+
+TEST_F(EveryClass, StaysAsItIsWhenNothingLinkedHasChanged) {
+    forEachSample([](const Dimension& dimension, const Sample&) {
+        const Look expected(dimension);
+        for (int round = 0; round < 2; ++round) {
+            sendMessage(dimension.get(), CM_UPDATE_LINKED);
+            hostUpdateObject(dimension.get(), 0);
+            EXPECT_TRUE(lookAlike(Look(dimension), expected));
+        }
+    });
+}
+
+TEST_F(EveryClass, IsDrawnInsideItsBoxAndHitOnItsText) {
+    forEachSample([](const Dimension& dimension, const Sample&) {
+        const Bounds box = boundsOf(dimension.get());
+        const standin::Recorder recorder;
+        hostDrawObject(dimension.get());
+        Bounds drawn = box;
+        for (const standin::Mark& mark : recorder.marks())
+            for (const Vec3& point : mark.world) extend(drawn, point);
+        EXPECT_GT(recorder.worldLength(), 0.5);
+        EXPECT_TRUE(boundsAreNear(drawn, box, 1e-6));
+
+        hostAddObjectToDrawing(dimension.get(), 0);
+        for (const Vec3& point : {textCentreOf(dimension), itemsOf(dimension).front().start}) {
+            PixelPoint pixel;
+            hostMapWorldToPixel(point, pixel);
+            EXPECT_EQ(standin::objectsAt(pixel).size(), 1u);
+        }
+        hostDeleteObject(dimension.get(), 0);
+    });
+}
+
+TEST_F(EveryClass, LeaksNothingWhenMemoryRunsOut) {
+    for (const std::string& script : {samples()[0].script, radial("[4 3]", "", "aRMeztorex"), angular("")}) {
+        const Dimension dimension = make(script);
+        const Bytes bytes = storedBytes(dimension.get());
+        withEachAllocationFailing([&] {
+            ObjectHeader* copy = nullptr;
+            if (hostDuplicateObject(dimension.get(), &copy) == 0) hostUpdateObject(Owned<>(copy).get(), 0);
+            objectFromBytes(bytes);
+        });
+    }
+}
+
+} // namespace

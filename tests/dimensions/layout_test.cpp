@@ -1,0 +1,290 @@
+// Where the lines and the text of each class go. A text has 0.12 for each character and is 0.24 high; lines
+// keep 0.1 away from it.
+#include "host/shapes.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/dimensions/fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class Layout : public DimensionTest {};
+
+constexpr int kLine = ITEM_LINE, kArrow = ITEM_LINE_ARROW_AT_START;
+
+std::string horizontal(double span, const std::string& more = "") {
+    return linear("/dimtype 1 /pt0 [0 0] /pt1 [" + std::to_string(span) + " 0] /dimoffset 1 " + more);
+}
+
+Vec3 onCircle(double radius, double degrees) {
+    const double angle = degrees * std::numbers::pi / 180;
+    return {1 + radius * std::cos(angle), 1 + radius * std::sin(angle), 0};
+}
+
+TEST_F(Layout, LinearHalvesGoWhereThereIsRoom) {
+    struct Case {
+        std::string script;
+        double secondFrom, secondTo, firstFrom, firstTo; // x of the two halves
+        double text;
+    };
+    const Case cases[] = {
+        {horizontal(4), 4, 2.16, 0, 1.84, 2},
+        {horizontal(4, "/rottext 2"), 4, 2, 0, 2, 2},
+        {horizontal(4, "/arrowtype 9 /arrowdatumsize 0.5"), 3.75, 2.16, 0.25, 1.84, 2},
+        {horizontal(4, "/autostyle 1"), 4, 4.4, 0, -0.4, 2},
+        {horizontal(0.7), 0.7, 1.1, 0, -0.4, 0.35}, // no room for the arrows beside the text
+        {horizontal(0.7, "/arrow-leader 1"), 0.7, 1.7, 0, -1, 0.35},
+        {horizontal(0.3), 0.3, 0.7, 0, -0.4, 0.92},              // nor for the text
+        {horizontal(0.5, "/text (wide)"), 0.5, 0, 0, 0.7, 1.04}, // for the arrows alone
+        {horizontal(5, "/autooutside 10"), 5, 0, 0, 5.34, 5.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Dimension dimension = make(c.script);
+        const std::vector<LineItem> items = itemsOf(dimension);
+        EXPECT_TRUE(runs(items.at(0), kArrow, {c.secondFrom, 1, 0}, {c.secondTo, 1, 0}));
+        EXPECT_TRUE(runs(items.at(1), kArrow, {c.firstFrom, 1, 0}, {c.firstTo, 1, 0}));
+        EXPECT_TRUE(runs(items.at(2), kLine, {0, 0.08, 0}, {0, 1.08, 0}));
+        EXPECT_NEAR(textCentreOf(dimension).x, c.text, kFloatRounding);
+    }
+}
+
+TEST_F(Layout, WitnessLinesTakeTheirGapTiltAndEnds) {
+    const std::string own = horizontal(4, "/gap 0.25 /extension 0.5 /witline 2 /arrow 1");
+    EXPECT_TRUE(runs(itemsOf(make(own)).at(2), kLine, {4, 0.08, 0}, {4, 1.08, 0}));
+    const std::vector<LineItem> items = itemsOf(make("true aDimPrefActivate " + own));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, kLine);
+    EXPECT_TRUE(runs(items[2], kLine, {4, 0.25, 0}, {4, 1.5, 0}));
+
+    const Dimension tilted = make(horizontal(4, "/gap 0 /extension 0.5 /dimsublineangle 0.125"));
+    EXPECT_TRUE(runs(itemsOf(tilted).at(2), kLine, {0, 0, 0}, {-1.5, 1.5, 0}));
+    EXPECT_TRUE(isNear(itemsOf(tilted).at(0).start, {3, 1, 0}, kFloatRounding));
+    setAttribute(tilted.get(), "dimsublineangle", 0.25);
+    EXPECT_EQ(realAttribute(tilted.get(), "dimsublineangle"), 0);
+
+    EXPECT_NEAR(valueOf(make(horizontal(4, "/dimlineangle 1 6 div"))), 2, kFloatRounding);
+}
+
+TEST_F(Layout, TurnedTextReadsRightwardsOrUpwardsOnItsSideOfTheLine) {
+    const std::pair<const char*, Vec3> cases[] = {{"[4 0]", {1, 0, 0}},
+                                                  {"[-4 0]", {1, 0, 0}},
+                                                  {"[0 4]", {0, 1, 0}},
+                                                  {"[0 -4]", {0, 1, 0}},
+                                                  {"[-3 4]", {0.6, -0.8, 0}}};
+    for (const auto& [end, reading] : cases)
+        for (const int mode : {1, 2, 3}) {
+            const Dimension dimension = make(linear(std::string("/dimtype 2 /dimoffset 1 /pt1 ") + end +
+                                                    " /rottext " + std::to_string(mode)));
+            const TextBox box = textBoxOf(dimension);
+            const Vec3 up = cross({0, 0, 1}, reading);
+            EXPECT_TRUE(isNear(unit(box[1] - box[0]), reading)) << end;
+            EXPECT_TRUE(isNear(unit(box[0] - box[3]), up)) << end;
+            const double lift = mode == 1 ? 0 : (mode == 2 ? 1 : -1) * 0.24 * (0.7 + 0.5);
+            EXPECT_TRUE(
+                isNear(textCentreOf(dimension), pointOf(dimension, "textpt") + up * lift, kFloatRounding))
+                << end << mode;
+        }
+}
+
+TEST_F(Layout, ChainsPlaceEachTextFromTheLast) {
+    const std::pair<int, Vec3> cases[] = {{1, {3, 1.4, 0}}, {2, {3, 1, 0}}, {3, {5, 1, 0}}, {4, {4.2, 1, 0}}};
+    for (const auto& [mode, text] : cases) {
+        make(linear("/dimtype 1 /pt1 [2 0] /dimoffset 1", "true " + std::to_string(mode)));
+        const Dimension next =
+            make(linear("/dimtype 1 /pt0 [1 -1] /pt1 [5 -1]", "false " + std::to_string(mode)));
+        EXPECT_TRUE(isNear(pointOf(next, "textpt"), text, kFloatRounding)) << mode;
+    }
+    dragHandle(make(linear("/dimtype 1 /pt1 [2 0] /dimoffset 1", "true 2")), 0, {0, 2, 0});
+    EXPECT_TRUE(
+        isNear(pointOf(make(linear("/dimtype 1 /pt0 [2 0] /pt1 [4 0]", "false 2")), "textpt"), {3, 3, 0}));
+}
+
+TEST_F(Layout, AnOrdinateLeaderStepsAsideToItsText) {
+    const Dimension dimension = make(linear("/dimtype 1 /pt1 [2 0] /dimoffset 3.08", "true 3"));
+    dragHandle(dimension, 0, {1, 0, 0});
+    const std::vector<LineItem> items = itemsOf(dimension);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(runs(items[2], kLine, {2, 0.08, 0}, {2, 1.08, 0}));
+    EXPECT_TRUE(runs(items[1], kLine, {2, 1.08, 0}, {3, 2.08, 0}));
+    EXPECT_TRUE(runs(items[0], kLine, {3, 2.08, 0}, {3, 2.86, 0}));
+}
+
+TEST_F(Layout, TheTextKeepsItsRatioAndOffsetWhenLinkedPointsMove) {
+    const Dimension dimension =
+        make("/edge [0 0] [4 0] aLine def " + horizontal(4) + " dup edge aLinkPoints pop");
+    dragHandle(dimension, 0, {-1, 1, 0});
+    outputOf("edge /pt1 [8 1] aSet");
+    EXPECT_EQ(shownText(dimension), "8");
+    EXPECT_TRUE(isNear(textCentreOf(dimension), {2, 3, 0}, kFloatRounding));
+    dragHandle(dimension, 2, {-4, -1, 0});
+    EXPECT_TRUE(isNear(textCentreOf(dimension), {1, 2, 0}, kFloatRounding));
+}
+
+TEST_F(Layout, LinesSurviveAViewThatSeesThemEdgeOn) {
+    const Dimension dimension = make(horizontal(4));
+    const Look expected(dimension);
+    standin::setStandardView(standin::StandardView::Front);
+    hostUpdateObject(dimension.get(), 0);
+    EXPECT_TRUE(lookAlike(Look(dimension), expected));
+}
+
+TEST_F(Layout, AnExplodedDimensionIsItsLinesArrowheadsAndText) {
+    const std::string script = horizontal(4, "/arrowtype 1 /colorno 3");
+    const std::vector<Held<>> parts = objectsFrom(script + " aExplode");
+    ASSERT_EQ(parts.size(), 2u + 2 + 4 + 1);
+    const TextBox box = textBoxOf(make(script));
+    const Bounds text = boundsOf(parts.back().get());
+    EXPECT_TRUE(boundsAreNear(text, {box[3], box[1]}, 0.001));
+    EXPECT_EQ(textAttribute(parts.back().get(), "string"), "4");
+
+    int barbsAtTips = 0;
+    for (const Held<>& part : parts) {
+        EXPECT_EQ(part->color, 3);
+        const auto* line = objectAs<LineObject>(part.get(), "line");
+        if (!line) continue;
+        const Vec3 from = *line->start, to = *line->end;
+        EXPECT_TRUE(std::max(from.x, to.x) < text.min.x || std::min(from.x, to.x) > text.max.x);
+        if (from.x == to.x || from.y == to.y) continue;
+        for (const Vec3& tip : {Vec3{0, 1, 0}, Vec3{4, 1, 0}})
+            barbsAtTips += isNear(from, tip) || isNear(to, tip);
+    }
+    EXPECT_EQ(barbsAtTips, 4);
+}
+
+TEST_F(Layout, ARadialLeaderStartsAtAWholeDegreeAndLandsAtItsText) {
+    const Dimension dimension = make(radial("[3.85 3.81]", "/offset [2 1]")); // at 44.6 degrees
+    const Vec3 tip = onCircle(2, 45);
+    EXPECT_EQ(textAttribute(dimension.get(), "class"), "radmeztor");
+    EXPECT_TRUE(runs(itemsOf(dimension).at(0), kArrow, tip, tip + Vec3{1, 1, 0}));
+    EXPECT_TRUE(runs(itemsOf(dimension).at(1), kLine, tip + Vec3{1, 1, 0}, tip + Vec3{1.9, 1, 0}));
+
+    dragHandle(dimension, 2, onCircle(2, 225) - tip);
+    EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), onCircle(2, 225) - Vec3{2, 1, 0}, kFloatRounding));
+
+    const std::vector<LineItem> level = itemsOf(make(radial("[4 1]", "/offset [2 0]")));
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_TRUE(runs(level[0], kArrow, {3, 1, 0}, {4.9, 1, 0}));
+}
+
+TEST_F(Layout, ADiameterIsBrokenOnlyByATextOnIt) {
+    const Dimension inside = make(radial("[1 2]", "/dimtype 3"));
+    EXPECT_EQ(textAttribute(inside.get(), "class"), "diameztor");
+    EXPECT_TRUE(runs(itemsOf(inside).at(0), kArrow, {1, 3, 0}, {1, 1.22, 0}));
+    EXPECT_TRUE(runs(itemsOf(inside).at(1), kArrow, {1, -1, 0}, {1, 0.78, 0}));
+    setAttribute(inside.get(), "rottext", 2);
+    EXPECT_TRUE(runs(itemsOf(inside).at(0), kArrow, {1, 3, 0}, {1, 1, 0}));
+
+    for (int degrees = 10; degrees < 360; degrees += 20) {
+        const Vec3 pick = onCircle(3, degrees);
+        const Dimension outside = make(radial(
+            '[' + std::to_string(pick.x) + ' ' + std::to_string(pick.y) + ']', "/dimtype 3 /rottext 1"));
+        const Vec3 nearEdge = textCentreOf(outside) - withLength(pick - Vec3{1, 1, 0}, 0.16);
+        EXPECT_TRUE(
+            runs(itemsOf(outside).at(0), ITEM_LINE_BOTH_ARROWS, onCircle(2, degrees), onCircle(-2, degrees)));
+        EXPECT_TRUE(runs(itemsOf(outside).at(1), kLine, onCircle(2, degrees), nearEdge)) << degrees;
+    }
+}
+
+TEST_F(Layout, AJoggedRadiusBendsTowardsItsJogPoint) {
+    const Dimension dimension = make(radial("[1 4]", "", "aRMeztorex"));
+    EXPECT_EQ(itemsOf(dimension).size(), 1u); // a plain radius at first
+    dragHandle(dimension, 1, {0.6, 0.8, 0});
+    const std::vector<LineItem> items = itemsOf(dimension);
+    EXPECT_TRUE(runs(items.at(0), kArrow, {1, 3, 0}, {1, 2.2, 0}));
+    EXPECT_TRUE(runs(items.at(1), kLine, {1, 2.2, 0}, {1.84, 2.12, 0}));
+    EXPECT_TRUE(runs(items.at(2), kLine, {1.84, 2.12, 0}, {1.6, 1.8, 0}));
+    EXPECT_EQ(textAttribute(dimension.get(), "class"), "rmeztorex");
+    EXPECT_EQ(resultOf("[0 0] [1 1] 2 aCircle 5 aRMeztor aCount"), "0");
+}
+
+TEST_F(Layout, AngularArcsRunFromTheLinesToTheText) {
+    const auto arcsOf = [](const Dimension& dimension) {
+        return std::pair(itemsOf(dimension).at(2), itemsOf(dimension).at(3));
+    };
+    const Dimension dimension = make(angular("/dimoffset 1"));
+    EXPECT_TRUE(isNear(textCentreOf(dimension), onCircle(4, 30), kFloatRounding));
+    EXPECT_TRUE(runs(itemsOf(dimension).at(1), kLine, onCircle(2.1, 60), onCircle(4.1, 60)));
+    const auto [first, second] = arcsOf(dimension);
+    EXPECT_TRUE(isNear(first.start, onCircle(4, 0)) && isNear(second.start, onCircle(4, 60)));
+    EXPECT_NEAR(first.end.y, 3 - 0.22, kFloatRounding);
+    EXPECT_NEAR(second.end.y, 3 + 0.22, kFloatRounding);
+
+    dragHandle(dimension, 0, onCircle(4, -30) - onCircle(4, 30));
+    EXPECT_TRUE(runs(arcsOf(dimension).first, ITEM_ARC_ARROW_AT_START, onCircle(4, 0), onCircle(4, 60)));
+    EXPECT_NEAR(arcsOf(dimension).second.end.y, -1 + 0.22, kFloatRounding);
+
+    const Dimension outer = make(withShift(angular("/dimoffset 1"))), narrow = make(angular("", "[4 1.2]"));
+    EXPECT_TRUE(isNear(textCentreOf(outer), onCircle(4, 210), kFloatRounding));
+    for (const Dimension& outwards : {outer, narrow}) {
+        EXPECT_TRUE(isNear(arcsOf(outwards).first.normal, {0, 0, -1}));
+        EXPECT_TRUE(isNear(arcsOf(outwards).second.normal, {0, 0, 1}));
+    }
+}
+
+TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
+    const Dimension dimension = make(angular(""));
+    const auto facing = [&] {
+        hostDrawObject(dimension.get());
+        const TextBox box = textBoxOf(dimension);
+        return unit(cross(box[1] - box[0], box[0] - box[3]));
+    };
+    EXPECT_TRUE(isNear(facing(), {0, 0, 1}));
+    standin::setViewDirection({0, 0, -1}, {0, 1, 0});
+    EXPECT_TRUE(isNear(facing(), {0, 0, -1}));
+}
+
+TEST_F(Layout, PickedLinesGiveTheAngleBetweenTheEndsPicked) {
+    outputOf("[-2 0] [2 0] aLine aInsert [-1 -1] [1 1] aLine aInsert [0 -2] 0.5 aCircle aInsert");
+    const auto pick = [](const char* second) {
+        return std::string(second) + " aMouseClick [1.5 0] aToPixel [] aAMeztorAddPt";
+    };
+    EXPECT_EQ(resultOf(pick("[0.8 0.8]") + ' ' + pick("[-0.8 -0.8]")), "true true");
+    const std::vector<ObjectHeader*> all = standin::drawingObjects();
+    EXPECT_NEAR(*getCazmerValueP(all.at(3)), 45, 1e-9);
+    EXPECT_NEAR(*getCazmerValueP(all.at(4)), 135, 1e-9);
+
+    EXPECT_EQ(outcomeOf(pick("[0.5 -2]")).status, ERR_NOT_LINE);
+    EXPECT_EQ(outcomeOf("[1.5 0] aToPixel [] aAMeztorAddPt").status, OP_FAILED);
+    EXPECT_EQ(outcomeOf("[0 0] [1 1] aLine [] aAMeztor").status, OP_FAILED);
+}
+
+TEST_F(Layout, ArcLengthWitnessLinesAreParallelBelowAHalfTurn) {
+    const std::vector<LineItem> half = itemsOf(make(arcLength("[3 1] [1 1] [-1 1] aArc", "/dimoffset 1")));
+    EXPECT_TRUE(runs(half.at(0), kLine, {3.1, 1, 0}, {4.1, 1, 0}));
+    const std::vector<LineItem> less =
+        itemsOf(make(arcLength("[2.2 2.6] [1 1] [-0.2 2.6] aArc", "/dimoffset 1")));
+    const double top = 1 + std::sqrt(9 - 1.44);
+    EXPECT_TRUE(runs(less.at(0), kLine, {2.2, 2.7, 0}, {2.2, top + 0.1, 0}));
+    EXPECT_TRUE(runs(less.at(1), kLine, {-0.2, 2.7, 0}, {-0.2, top + 0.1, 0}));
+    EXPECT_EQ(less.back().kind, ITEM_ARC_SYMBOL);
+}
+
+TEST_F(Layout, AThreePointArcKeepsItsMiddleWhenAnEndMoves) {
+    const Dimension dimension = hold(duplicate(make(arcLength("[1 0] [0 1] [-1 0] aArc3")).get()));
+    transform(dimension, translationMatrix({5, 0, 0}));
+    dragHandle(dimension, 2, {1, -1, 0});
+    EXPECT_NEAR(valueOf(dimension), 1.5 * std::numbers::pi, 1e-9);
+
+    const Look before(dimension);
+    const Vec3 intoLine{-1, 3, 0};
+    standin::selectHandle(dimension.get(), 2);
+    sendMessage(dimension.get(), CM_MOVE_HANDLES, &intoLine);
+    EXPECT_TRUE(lookAlike(Look(dimension), before));
+    EXPECT_THAT(standin::reports().alerts, testing::ElementsAre(testing::HasSubstr("Not Colinear")));
+
+    const Dimension centred = hold(duplicate(make(arcLength("[3 1] [1 1] [1 3] aArc")).get()));
+    dragHandle(centred, 2, {-2, -2, 0});
+    EXPECT_TRUE(isNear(pointOf(centred, "ctrpt"), {1, 1, 0}));
+}
+
+TEST_F(Layout, AnArcLengthReplacesAnArcAndNothingElse) {
+    EXPECT_EQ(resultOf("[1 0] [0 0] [0 1] aArc dup aInsert [] aArclenMeztor exch pop aAll aCount"), "0 0");
+    EXPECT_EQ(resultOf("[0 0] 1 aCircle dup aInsert [] aArclenMeztor aAll aCount"), "null 1 1");
+    EXPECT_EQ(resultOf("[0 0] [1 1] aLine dup aInsert [] aArclenMeztor aAll aCount"), "null 1 2");
+    EXPECT_EQ(standin::reports().alerts.size(), 2u);
+}
+
+} // namespace

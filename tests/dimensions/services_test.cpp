@@ -1,0 +1,179 @@
+// What other modules and the host's tools get: dimensions from points, values, picking by text, centre marks.
+#include "host/shapes.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/mouse.h"
+#include "tests/dimensions/fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class Services : public DimensionTest {
+protected:
+    static Owned<> fromPoints(int type, std::vector<Vec3> points, double degrees = 0,
+                              std::string_view text = "#") {
+        const int count = static_cast<int>(points.size());
+        const auto at = [&](int index) { return index < count ? &points[index] : nullptr; };
+        return Owned<>(dimDXFIn(type, text.data(), static_cast<int>(text.size()), count, at(0), at(1), at(2),
+                                at(3), at(4), at(5), degrees));
+    }
+};
+
+TEST_F(Services, EachTypeOfExchangeDataMeasuresItsClosedForm) {
+    struct Case {
+        int type;
+        std::vector<Vec3> points;
+        double degrees, value;
+    };
+    const std::vector<Vec3> corner{{1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 2, 0}, {3, 1, 0}};
+    const auto through = [&](const Vec3& point) {
+        std::vector<Vec3> points = corner;
+        points.push_back(point);
+        return points;
+    };
+    const Case cases[] = {
+        {DXF_ROTATED, {{0, 0, 0}, {3, 4, 0}, {3, 6, 0}}, 180, 3},
+        {DXF_ROTATED, {{0, 0, 0}, {3, 4, 0}, {5, 4, 0}, {5, 2, 0}}, 90, 4},
+        {DXF_ROTATED, {{0, 0, 0}, {3, 4, 0}, {2, 5, 0}}, 45, 7 / std::sqrt(2)},
+        {DXF_ALIGNED, {{0, 0, 0}, {3, 4, 0}, {-1, 7, 0}, {-2, 4, 0}}, 0, 5},
+        {DXF_ORDINATE_X, {{1, 1, 0}, {4, 7, 0}, {4, 5, 0}}, 0, 3},
+        {DXF_ORDINATE_Y, {{1, 1, 0}, {7, 5, 0}, {4, 5, 0}, {7, 5, 0}}, 0, 4},
+        {DXF_ANGULAR, corner, 0, 45},
+        {DXF_ANGULAR_3POINT, through({4, 2, 0}), 0, 45},
+        {DXF_ANGULAR_3POINT, through({-2, 2, 0}), 0, 315},
+        {DXF_DIAMETER, {{0, 0, 0}, {3, 4, 0}}, 0, 5},
+        {DXF_RADIUS, {{0, 0, 0}, {3, 4, 0}, {6, 6, 0}}, 0, 5},
+    };
+    for (const int platform : {0, 1})
+        for (const Case& c : cases) {
+            setDXFInPlatform(platform);
+            const Dimension dimension = hold(fromPoints(c.type, c.points, c.degrees));
+            EXPECT_NEAR(valueOf(dimension), c.value, 1e-9)
+                << "case " << &c - cases << " on platform " << platform;
+            EXPECT_FALSE(itemsOf(dimension).empty());
+            if (c.points.size() == 4) {
+                EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), c.points[3]));
+            }
+        }
+}
+
+TEST_F(Services, PlatformOneHasItsOwnConventions) {
+    const auto typeAt = [](double degrees) {
+        return intAttribute(fromPoints(DXF_ROTATED, {{0, 0, 0}, {3, 4, 0}, {5, 4, 0}}, degrees).get(),
+                            "dimtype");
+    };
+    EXPECT_EQ(typeAt(90.005), 0);
+    EXPECT_EQ(typeAt(90.02), 3);
+    int platform = 0;
+    EXPECT_EQ(setDXFInPlatform(1), 1);
+    EXPECT_EQ(*getDXFInPlatform(&platform), 1);
+    EXPECT_EQ(typeAt(90.005), 3);
+
+    EXPECT_TRUE(isNear(pointOf(hold(fromPoints(DXF_DIAMETER, {{-2.4, 0.1, 0}, {2.4, -0.1, 0}})), "cirpt"),
+                       {std::hypot(2.4, 0.1), 0, 0}));
+    EXPECT_TRUE(isNear(pointOf(hold(fromPoints(DXF_RADIUS, {{0, 0, 0}, {7, 1, 0}})), "cirpt"), {7, 1, 0}));
+    EXPECT_EQ(shownText(hold(fromPoints(DXF_ORDINATE_X, {{1, 1, 0}, {4, 7, 0}, {4, 5, 0}}, 0, "(0)"))),
+              "(0)");
+}
+
+TEST_F(Services, TooFewPointsAndUnknownTypesMakeNothing) {
+    for (const auto& [type, count] :
+         {std::pair{DXF_ALIGNED, 2}, {DXF_ANGULAR, 4}, {DXF_DIAMETER, 1}, {DXF_RADIUS, 1}}) {
+        EXPECT_FALSE(fromPoints(type, std::vector<Vec3>(count)));
+        EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::StartsWith("expected ")));
+    }
+    EXPECT_FALSE(fromPoints(7, std::vector<Vec3>(6)));
+    EXPECT_THAT(standin::reports().debugLog, testing::HasSubstr("meztor type 7 not implemented"));
+}
+
+TEST_F(Services, TheSolverGetsATypedNumberOrElseTheMeasure) {
+    EXPECT_EQ(valueOf(make(radial("[4 3]", "/text (2 1/2)"))), 2.5);
+    EXPECT_NEAR(valueOf(make(angular("/text (45)"))), 45, 1e-12);
+    EXPECT_NEAR(valueOf(make(angular("/text (about right)"))), 60, 1e-9);
+}
+
+TEST_F(Services, InformationNamesTheKindTheTextAndThePoints) {
+    struct Case {
+        std::string script;
+        int kind;
+        std::array<Vec3, 4> afterText;
+    };
+    const Case cases[] = {
+        {linear("/dimtype 1 /pt1 [3 4] /dimoffset 1"),
+         MEZTOR_LINEAR,
+         {{{0, 0, 0}, {3, 4, 0}, {0, 5, 0}, {3, 5, 0}}}},
+        {radial("[1 4]", "/dimtype 2"), MEZTOR_DIAMETER, {{{1, 1, 0}, {1, 3, 0}}}},
+        {radial("[1 4]", "", "aRMeztorex"), MEZTOR_RADIUS, {{{1, 1, 0}, {1, 3, 0}}}},
+        {angular("/dimoffset 1", "[1 2]"), MEZTOR_ANGULAR, {{{1, 2, 0}, {4, 1, 0}, {1, 5, 0}, {5, 1, 0}}}},
+        {arcLength("[3 1] [1 1] [1 3] aArc"), MEZTOR_DIAMETER, {{{1, 3, 0}, {3, 1, 0}, {1, 1, 0}}}},
+        {"[0 0] [1 1] aLine", MEZTOR_NONE, {}},
+    };
+    for (const Case& c : cases) {
+        const Held<> object = objectsFrom(c.script).at(0);
+        int kind = -1, length = -1;
+        char* text = nullptr;
+        Vec3 p[5];
+        meztorInfo(object.get(), &kind, &text, &length, &p[0], &p[1], &p[2], &p[3], &p[4]);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(std::string(text, text + length), textAttribute(object.get(), "dimtext").value_or(""));
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(isNear(p[i + 1], c.afterText[i])) << c.script;
+    }
+
+    char* text = nullptr;
+    int length = 0;
+    const Dimension measured = make(radial("[4 3]", "/text (R#)")),
+                    typed = make(radial("[4 3]", "/text (fixed)"));
+    EXPECT_STREQ(reinterpret_cast<char*>(dimGetVarStr(measured.get(), &text, &length)), "#");
+    EXPECT_EQ(dimGetVarStr(typed.get(), &text, &length), 5);
+    EXPECT_EQ(std::string(text, 5), "fixed");
+}
+
+TEST_F(Services, TheTextOfASelectedDimensionIsFoundAndDragged) {
+    const std::string script = linear("/dimtype 1 /pt1 [2 0] /dimoffset 1") + " dup aInsert";
+    const Dimension below = make(script), onTop = make(script);
+    const std::string over = "[1 1] aToPixel aOverMeztorText [0.3 1] aToPixel aOverMeztorText";
+    EXPECT_EQ(resultOf(over), "false false");
+    EXPECT_EQ(resultOf("aAll true aSelect " + over), "true false");
+    standin::setViewCentre({1, 1, 0}, 3e6);
+    EXPECT_EQ(resultOf(over), "true false");
+
+    standin::setViewCentre({}, 100);
+    outputOf("[1 2] aMouseClick [1 1] aToPixel aMeztorDragText");
+    EXPECT_TRUE(isNear(textCentreOf(onTop), {1, 2, 0}));
+    EXPECT_TRUE(isNear(textCentreOf(below), {1, 1, 0}));
+}
+
+TEST_F(Services, TrackingReportsEachEntryAndExitEvenAsTheDrawingChanges) {
+    for (int i = 0; i < 20; ++i)
+        outputOf(linear("/dimtype 1 /pt1 [2 0] /dimoffset " + std::to_string(i + 1)) + " aInsert");
+    const std::string start = "aAll true aSelect 5 dict begin /aMeztorTrackHook ";
+    const std::string moves =
+        " def [[0 9] [1 9] [1.05 9] [1 9.5] [1 20] [4 20] [1 20]] {aMouseMove} forall aMeztorTrack end";
+    EXPECT_EQ(resultOf(start + "{}" + moves), "1 0 1 0 1");
+    EXPECT_EQ(resultOf(start + "{count 3 eq {aAll [3 0] aTranslate} if}" + moves), "1 0 1 0");
+}
+
+TEST_F(Services, CentreMarksCrossAtTheCentreInThePlaneOfTheArc) {
+    const std::string tilted = "[[3 1 2] [1 3 2] [1 1 4] aArc3 [0 0] [1 1] aLine] [/colorno 4] aArcCenter";
+    const double radius = std::sqrt(8.0 / 3);
+    for (const bool shift : {false, true}) {
+        const std::vector<Held<>> marks = objectsFrom(shift ? withShift(tilted) : tilted);
+        ASSERT_EQ(marks.size(), 2u);
+        std::vector<Vec3> spans;
+        for (const Held<>& mark : marks) {
+            const auto& line = static_cast<LineObject&>(*mark);
+            spans.push_back(*line.end - *line.start);
+            EXPECT_TRUE(isNear(midpoint(*line.start, *line.end), Vec3{5, 5, 8} / 3));
+            EXPECT_NEAR(dot(spans.back(), {1, 1, 1}), 0, 1e-12);
+            EXPECT_NEAR(length(spans.back()), 0.25 + (shift ? 2 * radius : 0), 1e-12);
+            EXPECT_EQ(line.color, 4);
+            EXPECT_EQ(line.dashPattern(), shift ? std::stoi(resultOf("(Dashdot) aLnFontNameToNumber")) : 0);
+        }
+        EXPECT_NEAR(dot(spans[0], spans[1]), 0, 1e-12);
+    }
+    EXPECT_EQ(resultOf("aGetArcCenterSize 2 aSetArcCenterSize [0 0] 1 aCircle [] aArcCenter aBounds exch "
+                       "aSetArcCenterSize"),
+              "[[-2 -2 0] [2 2 0]]");
+}
+
+} // namespace
