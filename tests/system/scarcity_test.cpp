@@ -1,0 +1,115 @@
+// When memory or disk space runs out, the command fails and the drawing keeps what it had.
+#include "tests/system/system_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+const std::string kSeeds = PROJECT_ROOT "/tests/fuzz/seeds/";
+
+// A cone's wireframe.
+constexpr const char* kWires = "[[0 0 0] 1 aCircle  [1 0 0] [0 0 2] aLine] aInsert ";
+
+class OutOfMemory : public SystemTest {
+protected:
+    // Runs the command on a drawing of two wires, with each allocation failing in turn.
+    void expectSurvival(const std::string& command) {
+        SCOPED_TRACE(command);
+        for (long allowed = 0; !HasFailure(); ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            standin::reset();
+            outputOf(kWires);
+            const std::vector<ObjectHeader*> wires = standin::drawingObjects();
+            const Bytes circle = storedBytes(wires[0]), line = storedBytes(wires[1]);
+
+            const long before = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            const standin::Outcome outcome = outcomeOf(command);
+            standin::failAllocationAfter(-1);
+            const bool refused = standin::allocationCount() - before > allowed;
+
+            EXPECT_EQ(standin::unfinishedWork(), "");
+            EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+            const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+            ASSERT_THAT(objects, testing::IsSupersetOf(wires));
+            EXPECT_TRUE(storedBytes(wires[0]) == circle && storedBytes(wires[1]) == line);
+            EXPECT_TRUE(outcome || objects == wires) << "a failed command has added objects";
+            EXPECT_FALSE(storedDrawing().empty());
+            if (refused) continue;
+
+            EXPECT_TRUE(outcome) << outcome.message;
+            EXPECT_GT(objects.size(), wires.size());
+            return;
+        }
+    }
+};
+
+TEST_F(OutOfMemory, InAnImport) {
+    for (const char* file : {"iges/cylinder.igs", "iges/dimension_notes.igs", "illustrator/drawing.ai",
+                             "illustrator/flate.pdf", "bmp/runs.bmp", "wmf/placeable.wmf"})
+        expectSurvival('(' + kSeeds + file + ") aImport");
+}
+
+TEST_F(OutOfMemory, InAnAutoFaceRun) { expectSurvival("aAll [] aWireToVolume"); }
+
+TEST_F(OutOfMemory, InLoadingADrawing) { expectSurvival('(' + kEveryClass + ") aLoad"); }
+
+class NoRoom : public SystemTest {
+protected:
+    struct Writer {
+        const char* extension;
+        const char* words; // take the path
+    };
+
+    static constexpr Writer kWriters[] = {
+        {".orv", "aSave"},
+        {".ai", "aExport"},
+        {".stl", "aExport"},
+        {".slp", "aExport"},
+        {".png", "aSnapshot"},
+        {".txt", "note 0 0 aTextSetSel 0 aTextExport"},
+#ifdef _WIN32
+        {".png", "aExport"},
+        {".bmp", "aExport"},
+        {".wmf", "aExport"},
+        {".emf", "aExport"},
+        {".bmp", "0 aAll aBmpExport"},
+        {".bmp", "0 aAll 40 30 aBmpExportWH"},
+        {".wmf", "0 aAll aPavroExport"},
+#endif
+    };
+
+    // Each writer must succeed with an ordinary path, and fail with the one that `badPath` makes of it.
+    void expectFailures(const std::function<std::string(const std::string&)>& badPath) {
+        outputOf(std::string(kWires) + "aAll [] aWireToVolume pop  /note [/string (note)] aText def "
+                                       "note aInsert  80 60 aViewSize aFitView");
+        int number = 0;
+        for (const auto& [extension, words] : kWriters) {
+            SCOPED_TRACE(std::string(extension) + ' ' + words);
+            const std::string path = scratchFile(std::to_string(++number) + extension);
+            outputOf('(' + path + ") " + words);
+            EXPECT_TRUE(std::filesystem::remove(path));
+            EXPECT_FALSE(outcomeOf('(' + badPath(path) + ") " + words));
+            EXPECT_EQ(standin::unfinishedWork(), "");
+        }
+    }
+};
+
+// A folder in the file's place stops even the administrator, whom permissions do not.
+TEST_F(NoRoom, AFileThatCannotBeMadeIsAFailure) {
+    expectFailures([](const std::string& path) {
+        std::filesystem::create_directory(path);
+        return path;
+    });
+}
+
+#ifndef _WIN32
+TEST_F(NoRoom, AFullDiskIsAFailure) {
+    expectFailures([](const std::string& path) {
+        std::filesystem::create_symlink("/dev/full", path);
+        return path;
+    });
+}
+#endif
+
+} // namespace
