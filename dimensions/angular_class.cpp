@@ -14,8 +14,6 @@ constexpr int kSelectableHandles = 5; // all but the vertex
 // The version in which each was first stored.
 enum AngularVersion : int { WITH_OFFSET = 1, WITH_X_DIRECTION = 2, WITH_STYLE = 3, WITH_FLAGS = 4 };
 
-// The ids of the points are their places in points(), counted from 1.
-constexpr int kLastPointId = 7;
 constexpr int kOffsetId = 8;
 constexpr AttrTableEntry kAngularAttributes[] = {
     {1, "textpt", "3W"}, {2, "pt0", "3W"},           {3, "pt1", "3W"},
@@ -71,11 +69,7 @@ void drawAngular(AngularMeztorRec& dimension) {
 }
 
 bool getOwnAttribute(AngularMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
-    const auto valueOf = [&](int id) -> std::optional<AttrValue> {
-        if (id >= 1 && id <= kLastPointId) return **dimension.points()[id - 1];
-        return id == kOffsetId ? std::optional<AttrValue>(double{dimension.offset}) : std::nullopt;
-    };
-    return answerGet(angularTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
+    return getArcAttribute(dimension, angularTable, kOffsetId, key, result);
 }
 
 // Seen from above, the angle runs clockwise from the line that is named first.

@@ -16,8 +16,6 @@ constexpr unsigned kEndHandles = 0b0110;
 // The version in which each was first stored.
 enum ArcLengthVersion : int { WITH_GEOMETRY = 4, WITH_STYLE = 5 };
 
-// The ids of the points are their places in points(), counted from 1.
-constexpr int kLastPointId = 5;
 constexpr int kOffsetId = 6;
 constexpr AttrTableEntry kArcLengthAttributes[] = {
     {1, "textpt", "3W"}, {2, "pt0", "3W"},           {3, "pt1", "3W"}, {4, "ctrpt", "3W"},
@@ -84,11 +82,7 @@ void updateLinked(ArcLengthMeztorRec& dimension) {
 }
 
 bool getOwnAttribute(ArcLengthMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
-    const auto valueOf = [&](int id) -> std::optional<AttrValue> {
-        if (id >= 1 && id <= kLastPointId) return **dimension.points()[id - 1];
-        return id == kOffsetId ? std::optional<AttrValue>(double{dimension.offset}) : std::nullopt;
-    };
-    return answerGet(arcLengthTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
+    return getArcAttribute(dimension, arcLengthTable, kOffsetId, key, result);
 }
 
 // Seen from above, the arc runs clockwise from the end that is named first.

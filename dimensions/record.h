@@ -39,6 +39,10 @@ enum ZeroFlag : int {
     TOLERANCE_TRAILING_ZEROS = 8,
 };
 
+// The values of `arrowtype` whose triangle stands with its base on what it marks.
+constexpr int kFilledDatum = 9;
+constexpr int kHollowDatum = 10;
+
 constexpr unsigned kTextHandle = 1; // the bit of `selectedHandles` that every class gives to its text point
 
 // A count of the blocks of one kind that were ever made, which the host shows.
@@ -75,7 +79,7 @@ inline Settings settings{};
 inline int textModeOf(const MeztorRec& dimension) { return dimension.rottext & kTextModeMask; }
 inline bool isAngular(const MeztorRec& dimension) { return dimension.classId == classIds.ameztor; }
 inline bool hasDatumArrows(const MeztorRec& dimension) {
-    return dimension.arrowtype == 9 || dimension.arrowtype == 10;
+    return dimension.arrowtype == kFilledDatum || dimension.arrowtype == kHollowDatum;
 }
 
 inline std::string_view templateOf(const MeztorRec& dimension) {

@@ -15,6 +15,17 @@ bool getWitnessAttribute(const Record& dimension, const ScriptValue& key, Script
     });
 }
 
+// Those, and the class's own table: its ids below `offsetId` are places in points(), counted from 1.
+template <class Record>
+bool getArcAttribute(Record& dimension, AttrTable ownTable, int offsetId, const ScriptValue& key,
+                     ScriptValue& result) {
+    const auto valueOf = [&](int id) -> std::optional<AttrValue> {
+        if (id >= 1 && id < offsetId) return **dimension.points()[id - 1];
+        return id == offsetId ? std::optional<AttrValue>(double{dimension.offset}) : std::nullopt;
+    };
+    return answerGet(ownTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
+}
+
 template <class Record>
 bool setWitnessAttribute(Record& dimension, const ScriptValue& key, const ScriptValue& value) {
     AttrValue given;

@@ -92,6 +92,19 @@ TEST_F(Attributes, ARefusedValueChangesNothing) {
     EXPECT_EQ(storedBytes(dimension.get()), before);
 }
 
+TEST_F(Attributes, PreferencesAreAcceptedAndChangeNothing) {
+    EXPECT_EQ(resultOf(plain("") + " dup [/dimstyle 4] exch aDimPref /dimtext aGet"), "(1.375)");
+}
+
+TEST_F(Attributes, ArcsAnswerTheirOwnKeysAndTheSharedOnes) {
+    const std::string keys =
+        " /made exch def [/ctrpt /normal /extension] {made exch aGet} forall /made 0 def";
+    EXPECT_EQ(resultOf(angular("/extension 0.5") + keys), "[1 1 0] [0 0 1] 0.5");
+    const std::string quarter = arcLength("[3 1] [1 1] [1 3] aArc", "/extension 0.5 /dimoffset 2");
+    EXPECT_EQ(resultOf(quarter + keys), "[1 1 0] [0 0 1] 0.5");
+    EXPECT_EQ(resultOf(quarter + " /offset aGet"), "2");
+}
+
 TEST_F(Attributes, ALargerCharacterStyleOpensTheLine) {
     const Dimension dimension = make(plain("/pt1 [4 0]"));
     hostSetCharStyleAttr(dimension.get(), *OwnedValue::name("size"), *OwnedValue(0.4));

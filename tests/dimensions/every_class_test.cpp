@@ -113,4 +113,18 @@ TEST_F(EveryClass, LeaksNothingWhenMemoryRunsOut) {
     }
 }
 
+TEST_F(EveryClass, IsMadeAndExplodedWithoutLeaksWhenMemoryRunsOut) {
+    for (const std::string& script :
+         {samples()[0].script, radial("[4 3]", "", "aRMeztorex"), angular(""),
+          arcLength("[3 1] [1 1] [1 3] aArc"), std::string("[0 0] 1 aCircle [] aArcCenter")}) {
+        SCOPED_TRACE(script);
+        objectsFrom(script); // the layer and the styles, which stay
+        withEachAllocationFailing([&] {
+            standin::runScript(script + " aExplode", [](std::string_view) {});
+            standin::failAllocationAfter(-1);
+            outputOf("clear");
+        });
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
+#include "text/text.h"
 
 #include <gmock/gmock.h>
 
@@ -152,6 +153,14 @@ TEST_F(Layout, AnExplodedDimensionIsItsLinesArrowheadsAndText) {
             barbsAtTips += isNear(from, tip) || isNear(to, tip);
     }
     EXPECT_EQ(barbsAtTips, 4);
+}
+
+TEST_F(Layout, AnExplodedTextStaysOneRunOnlyOnRequest) {
+    for (const int simple : {1, 0}) {
+        EXPECT_EQ(SetFlattenToSimpleText(simple), simple);
+        const Held<> text = objectsFrom(horizontal(4) + " aExplode").back();
+        EXPECT_EQ(static_cast<TextObject&>(*text).has(TEXT_ONE_RUN), simple != 0);
+    }
 }
 
 TEST_F(Layout, ARadialLeaderStartsAtAWholeDegreeAndLandsAtItsText) {
