@@ -51,8 +51,14 @@ Bitmap bitmapFromDeviceBits(const DeviceBitsLayout& layout, std::span<const std:
 
 Bitmap copyBitmap(BitmapHandle bitmap) { return blockWith<Bitmap>(packedDibOf(bitmap)); }
 
+// As on Windows, a full colour table is given with a count of 0, so that both builds store the same bytes.
 std::optional<Dib> dibFromBitmap(BitmapHandle bitmap, bool, bool) {
-    return bitmap ? unpackDib(packedDibOf(bitmap)) : std::nullopt;
+    std::optional<Dib> dib = bitmap ? unpackDib(packedDibOf(bitmap)) : std::nullopt;
+    if (!dib) return std::nullopt;
+    DibHeader header = dib->header();
+    if (header.bitCount <= 8 && header.colorsUsed == 1u << header.bitCount) header.colorsUsed = 0;
+    std::memcpy(dib->bytes().data(), &header, sizeof header);
+    return dib;
 }
 
 Metafile metafileFromBits(std::span<const std::uint8_t> bits) { return blockWith<Metafile>(bits); }
