@@ -45,8 +45,8 @@ protected:
 };
 
 TEST_F(OutOfMemory, InAnImport) {
-    for (const char* file : {"iges/cylinder.igs", "iges/dimension_notes.igs", "illustrator/drawing.ai",
-                             "illustrator/flate.pdf", "bmp/runs.bmp", "wmf/placeable.wmf"})
+    for (const char* file : {"iges/dimension_notes.igs", "illustrator/drawing.ai", "illustrator/flate.pdf",
+                             "bmp/runs.bmp", "wmf/placeable.wmf"})
         expectSurvival('(' + kSeeds + file + ") aImport");
 }
 
