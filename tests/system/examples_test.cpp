@@ -32,7 +32,7 @@ TEST_F(ExamplesTest, TheBracketIsImportedWithItsDimensionsAndNotes) {
 }
 
 TEST_F(ExamplesTest, ThePlateIsDimensioned) {
-    const ProgramRun result = run({"script", (kExamples / "dimensions.ops").generic_string()});
+    const ProgramRun result = runInScratchFolder("dimensions.ops");
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output, "3.5\n6.02 - 5.99\n3\n3.61\nD1\nR1\n1.571\n");
 }
