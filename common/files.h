@@ -46,7 +46,8 @@ inline std::optional<Bytes> readFile(const char* path) {
 
 // Closes a file that was written. False when any write failed; a full disk often shows only here.
 [[nodiscard]] inline bool finishFile(File file) {
-    const bool written = std::ferror(file.get()) == 0;
+    // Not every run-time library lets fclose report the flush that it makes.
+    const bool written = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
     return std::fclose(file.release()) == 0 && written;
 }
 

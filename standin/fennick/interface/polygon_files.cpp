@@ -1,4 +1,5 @@
 // The writers of stereolithography and SLP files. Both formats hold single-precision numbers.
+#include "common/files.h"
 #include "host/fennick/facets.h"
 #include "standin/fennick/interface/guard.h"
 
@@ -84,7 +85,7 @@ void FkPolygonFileOutput::seek(long offset) {
 }
 
 FkStatus FkPolygonFileOutput::close() {
-    if (file && std::fclose(std::exchange(file, nullptr)) != 0) failed = true;
+    if (file && !finishFile(File(std::exchange(file, nullptr)))) failed = true;
     return failed ? FK_FAILURE : FK_SUCCESS;
 }
 
