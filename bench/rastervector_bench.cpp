@@ -4,7 +4,11 @@
 #include "standin/orvane/session.h"
 #include "tests/rastervector/artwork.h"
 
+#include "common/files.h"
+
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
 
 using namespace artwork;
 
@@ -54,6 +58,30 @@ void drawing(benchmark::State& state) {
     timeTracing(state, lineDrawing(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
 }
 
+// A one-bit BMP of 62 header bytes, as other tracers are timed on: ORVANE_TRACE_BMP names it. Its colour 1 is
+// black, and a MonoDib keeps black as colour 0.
+std::optional<MonoDib> pictureFromEnvironment() {
+    const char* path = std::getenv("ORVANE_TRACE_BMP");
+    const std::optional<Bytes> file = path ? readFile(path) : std::nullopt;
+    constexpr std::size_t kHeaderSize = 62;
+    if (!file || file->size() < kHeaderSize) return std::nullopt;
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, file->data() + 18, 4);
+    std::memcpy(&height, file->data() + 22, 4);
+    std::optional<MonoDib> dib = rastervector::blankMonoDib(width, height);
+    if (!dib || file->size() < kHeaderSize + static_cast<std::size_t>(dib->stride()) * height)
+        return std::nullopt;
+    for (int i = 0; i < dib->stride() * height; ++i) dib->rows[i] = ~(*file)[kHeaderSize + i];
+    return dib;
+}
+
+void givenPicture(benchmark::State& state) {
+    startHost();
+    const std::optional<MonoDib> dib = pictureFromEnvironment();
+    if (!dib) return state.SkipWithError("ORVANE_TRACE_BMP names no one-bit BMP");
+    for (auto _ : state) state.counters["splines"] = membersOf(traceDib(*dib, 0).list.get()).size();
+}
+
 void page(benchmark::State& state) { timeTracing(state, scannedPage(static_cast<int>(state.range(0))), 0); }
 
 // The fitting alone, since the fixed cost of a run would flatter the ratio.
@@ -69,6 +97,7 @@ void oneContour(benchmark::State& state) {
 }
 
 BENCHMARK(drawing)->Args({1000, 0})->ArgsProduct({{2000}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+BENCHMARK(givenPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(page)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneContour)->Arg(3'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
 
