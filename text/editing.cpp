@@ -26,6 +26,10 @@ int insertionFlags = INSERT_INTERACTIVE;
 // One change of the edited text, of any number of steps, and the repainting that it needs. Steps are shown by
 // moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the
 // end.
+//
+// Steps take place at the caret, and only the paragraph that it is in may pass the length limit on the way:
+// it is held to the limit when the caret leaves it, and at the end. A paragraph break that comes later in the
+// same change then keeps what follows the caret whole.
 class Change : Pinned {
 public:
     Change(TextObject& text, bool shown) : text_(text), drawing_(text), shown_(shown) {
@@ -39,6 +43,10 @@ public:
     // After an exception too, the carets must not be left in a freed paragraph.
     ~Change() {
         if (finished_) return;
+        try {
+            holdToLimit();
+        } catch (const std::bad_alloc&) { // the paragraph stays whole, and cannot be stored
+        }
         invalidateLines(text_);
         edit().caretA = edit().caretB = {.index = caret().index, .para = caret().para};
     }
@@ -49,14 +57,16 @@ public:
         ParaInsertChars(*start.para, start.index, chars, styleInEffect(*start.para, start.index));
         const auto count = static_cast<std::uint32_t>(chars.size());
         const bool fits = start.para->length <= kMaxParagraphLength;
-        setCaret(limitParagraph(text_, {start.para, start.index + count}));
+        setCaret({start.para, start.index + count});
         if (!fits || !canMovePixels() || !MovingInsert(text_, start, count)) noteChange(start.para);
     }
 
     void breakParagraph() {
         deleteSelected();
         noteChange(caret().para);
-        setCaret({&ParaSplit(text_, *caret().para, caret().index), 0});
+        ParaRec& left = *caret().para;
+        setCaret({&ParaSplit(text_, left, caret().index), 0});
+        limitParagraph(text_, {&left, 0});
     }
 
     // Deletes the selection, or else what is before the caret.
@@ -78,12 +88,13 @@ public:
             if (isFirst || isLast)
                 joinAtCaret(*para);
             else
-                addCopyOf(text_, caret().para, *para);
+                limitParagraph(text_, {&addCopyOf(text_, caret().para, *para), 0});
             if (isFirst && !isLast) breakParagraph();
         }
     }
 
     void finish() {
+        holdToLimit();
         if (!shown_) return;
         const Place place = caret();
         // A full layout shows the selection, so the carets must be valid before it.
@@ -107,9 +118,11 @@ private:
         if (!firstChanged_) firstChanged_ = para;
     }
 
+    void holdToLimit() { setCaret(limitParagraph(text_, caret())); }
+
     void joinAtCaret(const ParaRec& source) {
         ParaJoin(*caret().para, source, caret().index);
-        setCaret(limitParagraph(text_, {caret().para, caret().index + source.length}));
+        setCaret({caret().para, caret().index + source.length});
     }
 
     void deleteSelected() {
@@ -130,7 +143,6 @@ private:
         ParaDeleteChars(*last, 0, range.end.index);
         ParaJoin(first, *last, first.length);
         ParaFree(text_, last);
-        setCaret(limitParagraph(text_, range.start));
     }
 
     TextObject& text_;

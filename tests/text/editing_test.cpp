@@ -239,6 +239,35 @@ TEST_F(Editing, StartsANewParagraphAtTheLengthLimit) {
     EXPECT_THAT(paragraphsOf(*text), ElementsAre(letters + "b", "e", "\x88\x9Fz"));
 }
 
+// Each paragraph that a paste or a typed string makes stays within the limit, and no other paragraph is
+// broken.
+TEST_F(Editing, PastesAndTypesUpToTheLengthLimit) {
+    const std::string a(20000, 'a'), b(20000, 'b'), c(20000, 'c'), d(40000, 'd');
+    const struct {
+        std::string pasted;
+        std::vector<std::size_t> lengths;
+        std::size_t caret;
+    } cases[] = {
+        {b, {32767, 7233}, 30000},
+        {b + "\n" + c, {30000, 30000}, 50001},
+        {b + "\nx\n" + d + "\n" + c, {30000, 1, 32767, 7233, 30000}, 90005},
+    };
+    for (const bool pastes : {true, false}) {
+        for (const auto& c : cases) {
+            const Owned<TextObject> text = makeBox(a), source = makeBox(c.pasted);
+            putCaret(text.get(), 10000);
+            if (pastes)
+                ASSERT_EQ(hostPasteTextObject(text.get(), source.get()), 0);
+            else
+                type(text.get(), c.pasted);
+            std::vector<std::size_t> lengths;
+            for (const std::string& para : paragraphsOf(*text)) lengths.push_back(para.size());
+            EXPECT_EQ(lengths, c.lengths) << pastes;
+            EXPECT_EQ(caretA(), c.caret) << pastes;
+        }
+    }
+}
+
 TEST_F(Editing, ReplacesARangeOfAParagraphDirectly) {
     const Owned<TextObject> text = makeBox("abcdef");
     makeBold(text.get(), 4, 6);
