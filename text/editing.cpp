@@ -21,15 +21,20 @@ namespace {
 
 constexpr char kBackspace = 8;
 
-int insertionFlags = INSERT_INTERACTIVE;
+struct InsertionState {
+    int flags = INSERT_INTERACTIVE; // InsertionFlag bits
+    bool inParts = false;           // an InsertionInParts lives
+};
+
+InsertionState insertion;
 
 // One change of the edited text, of any number of steps, and the repainting that it needs. Steps are shown by
 // moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the
 // end.
 //
 // Steps take place at the caret, and only the paragraph that it is in may pass the length limit on the way:
-// it is held to the limit when the caret leaves it, and at the end. A paragraph break that comes later in the
-// same change then keeps what follows the caret whole.
+// it is held to the limit when the caret leaves it, and at the end of the change or of an insertion in
+// parts. A paragraph break that comes later then keeps what follows the caret whole.
 class Change : Pinned {
 public:
     Change(TextObject& text, bool shown) : text_(text), drawing_(text), shown_(shown) {
@@ -118,7 +123,9 @@ private:
         if (!firstChanged_) firstChanged_ = para;
     }
 
-    void holdToLimit() { setCaret(limitParagraph(text_, caret())); }
+    void holdToLimit() {
+        if (!insertion.inParts) setCaret(limitParagraph(text_, caret()));
+    }
 
     void joinAtCaret(const ParaRec& source) {
         ParaJoin(*caret().para, source, caret().index);
@@ -160,7 +167,7 @@ std::size_t insertNext(Change& change, std::string_view bytes) {
         return 1;
     }
     if (isLineEnd(bytes.front())) {
-        const std::size_t length = insertionFlags & INSERT_REFLOW ? reflowBreakLength(bytes) : 1;
+        const std::size_t length = insertion.flags & INSERT_REFLOW ? reflowBreakLength(bytes) : 1;
         if (length > 0)
             change.breakParagraph();
         else
@@ -201,9 +208,24 @@ std::size_t reflowBreakLength(std::string_view bytes) {
 void InsertBytes(TextObject& text, std::string_view bytes) {
     if (!isEdited(text)) return appendBytes(text, bytes);
     if (bytes.empty() || !hasRoomForText(text)) return;
-    Change change(text, insertionFlags & INSERT_INTERACTIVE);
+    Change change(text, insertion.flags & INSERT_INTERACTIVE);
     while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
     change.finish();
+}
+
+InsertionInParts::InsertionInParts(TextObject& text) : text_(text) { insertion.inParts = true; }
+
+InsertionInParts::~InsertionInParts() {
+    insertion.inParts = false;
+    if (!isEdited(text_) || !edit().caretA.para) return;
+    try {
+        const Place place = placeOf(edit().caretA);
+        if (const Place held = limitParagraph(text_, place); held != place) {
+            edit().caretA = edit().caretB = {.index = held.index, .para = held.para};
+            invalidateLines(text_);
+        }
+    } catch (const std::bad_alloc&) { // the paragraph stays whole, and cannot be stored
+    }
 }
 
 int deleteSelection(TextObject& text) {
@@ -226,4 +248,4 @@ int PasteText(TextObject& text, TextObject* source) {
 
 } // namespace texts
 
-void txSetInsFlags(int flags) { texts::insertionFlags = flags; }
+void txSetInsFlags(int flags) { texts::insertion.flags = flags; }

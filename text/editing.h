@@ -1,6 +1,7 @@
 // Inserting, deleting and pasting at the selection.
 #pragma once
 
+#include "common/guards.h"
 #include "text/text.h"
 
 namespace texts {
@@ -8,6 +9,17 @@ namespace texts {
 // Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
 // text gets the bytes at its end, with a new paragraph for each line feed.
 void InsertBytes(TextObject& text, std::string_view bytes);
+
+// While one lives, the paragraph at the caret of the edited text may pass the length limit, and at its end it
+// is held to it: bytes inserted in parts then break it as they would all at once. Nothing is laid out.
+class InsertionInParts : Pinned {
+public:
+    explicit InsertionInParts(TextObject& text);
+    ~InsertionInParts();
+
+private:
+    TextObject& text_;
+};
 
 // Under INSERT_REFLOW, the number of bytes at the start that make one paragraph break; 0 when there is none.
 std::size_t reflowBreakLength(std::string_view bytes);

@@ -63,6 +63,7 @@ int ImportFile(TextObject& text, const std::string& path, int flags) {
 
     txSetInsFlags(flags & INSERT_REFLOW);
     const ScopeExit interactiveAgain([] { txSetInsFlags(INSERT_INTERACTIVE); });
+    const InsertionInParts whole(text);
     for (std::string_view rest = *bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
         InsertBytes(text, block);

@@ -132,6 +132,18 @@ TEST_F(Operators, ImportTakesOnlyTheStartOfALargeFile) {
     EXPECT_EQ(charsOf(objectFromBytes(storedBytes(&newest())).get()), std::string(32767, 'a') + "\na");
 }
 
+// The blocks of an import break a long paragraph as the whole file would.
+TEST_F(Operators, ImportIntoALongParagraphBreaksItOnce) {
+    startEditing(std::string(20000, 'a'));
+    putCaret(&newest(), 10000);
+    outputOf(fileWith(std::string(20000, 'b')) + "0 aTextImport");
+    std::vector<std::size_t> lengths;
+    for (const std::string& para : paragraphsOf(newest())) lengths.push_back(para.size());
+    EXPECT_THAT(lengths, ElementsAre(32767, 7233));
+    outputOf("(c) aTextIns");
+    EXPECT_EQ(newest().paraHead->text().substr(30000, 2), "ca");
+}
+
 TEST_F(Operators, ImportReflowsOverTheSelectionAcrossBlocks) {
     startEditing("old text");
     const std::string longLine(255, 'a');
