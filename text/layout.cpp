@@ -188,6 +188,7 @@ void drawTextObject(TextObject& text) {
         TextLayout(text);
     }
     if (showsFrame(text)) DrawFrame(text, hostSelectionDrawMode);
+    drawBoxMarkers(text, hostSelectionDrawMode);
     drawSelectedMarkers(text, hostSelectionDrawMode);
 }
 

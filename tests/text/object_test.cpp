@@ -126,7 +126,7 @@ TEST_F(TextBox, HandlesMoveTheirCornersAndSides) {
     }
 }
 
-TEST_F(TextBox, ShowsItsFrameOnlyWhileSelectedAndNeverInAnExport) {
+TEST_F(TextBox, ShowsItsFrameAndHandlesOnlyWhileSelectedAndNeverInAnExport) {
     const Owned<TextObject> text = makeBox("", 8);
     text->set(TEXT_FRAME_SHOWN);
     const auto frameLength = [&](int flags) {
@@ -138,6 +138,22 @@ TEST_F(TextBox, ShowsItsFrameOnlyWhileSelectedAndNeverInAnExport) {
     EXPECT_EQ(frameLength(0), 0);
     text->setFlag(OBJECT_SELECTED);
     EXPECT_NEAR(frameLength(0), 2 * (6 + kLineHeight), 1e-9);
+
+    text->setFlag(OBJECT_HANDLES_SHOWN);
+    standin::selectHandle(text.get(), 3);
+    const standin::Recorder recorder;
+    hostDrawObject(text.get());
+    std::vector<std::pair<int, Vec3>> handles;
+    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Handle))
+        handles.emplace_back(mark.code, mark.world.front());
+    const double bottom = -kLineHeight;
+    EXPECT_THAT(handles,
+                ElementsAre(std::pair(kHandlePlain, Vec3{0, 0, 0}), std::pair(kHandlePlain, Vec3{6, 0, 0}),
+                            std::pair(kHandlePlain, Vec3{0, bottom, 0}),
+                            std::pair(kHandlePlain, Vec3{6, bottom, 0}),
+                            std::pair(kHandleSelected, Vec3{6, bottom, 0})));
+    text->clearFlag(OBJECT_HANDLES_SHOWN);
+
     hostSelectAllText(text.get());
     EXPECT_EQ(frameLength(kDrawForExport), 0);
 }
