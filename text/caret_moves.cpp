@@ -27,12 +27,8 @@ Place paragraphEnd(const TextObject& text, const Place& place) {
     return {para, para->length};
 }
 
-// The end of a line that is not its paragraph's last is the start of the next one, so the caret stops short
-// of it.
 Place atDesiredX(const TextObject& text, const ParaLines& entry, std::uint32_t lineIndex) {
-    const LineRec& line = entry.lines.items[lineIndex];
-    const Place place = placeOnLine(text, *entry.para, line, edit().desiredX);
-    return lineIndexAt(entry, place.index) > lineIndex ? CaretMove(text, place, -1) : place;
+    return placeOnLine(text, *entry.para, entry.lines.items[lineIndex], edit().desiredX);
 }
 
 Place lineUp(const TextObject& text, const Place& place) {

@@ -35,6 +35,13 @@ void findPosition(const TextObject& text, CaretRec& caret) {
     caret.changed = line.changed;
 }
 
+// The end of a line that is not its paragraph's last is the start of the next one, so a place that is to stay
+// on the line stops short of it.
+Place onLine(ParaRec& para, const LineRec& line, std::uint32_t index) {
+    if (index >= line.end() && line.end() < para.length) index = characterStart(para.text(), line.end() - 1);
+    return {&para, index};
+}
+
 // The first item that `reaches`, or else the last.
 template <class Item, class Reaches>
 const Item& firstOrLast(std::span<Item> items, Reaches reaches) {
@@ -69,9 +76,9 @@ Place placeOnLine(const TextObject& text, ParaRec& para, const LineRec& line, do
         const bool behind = x - left > measureChars(text, piece.style, hit).width / 2;
         const std::uint32_t index =
             piece.first + fitted + (behind ? static_cast<std::uint32_t>(hit.size()) : 0);
-        return {&para, characterStart(para.text(), index)};
+        return onLine(para, line, characterStart(para.text(), index));
     }
-    return {&para, std::min(line.end(), para.length)};
+    return onLine(para, line, std::min(line.end(), para.length));
 }
 
 std::optional<Place> PointToCaret(const TextObject& text, double x, double y) {

@@ -13,7 +13,8 @@ inline Place placeOf(const CaretRec& caret) { return {caret.para, caret.index}; 
 void moveCaretTo(TextObject& text, CaretRec& caret, const Place& place);
 CaretRec caretAt(TextObject& text, const Place& place);
 
-// The place on a line that is nearest to x; right of the line, its end.
+// The place on a line that is nearest to x; right of the line, its end. Where the next line begins, that is
+// before the line's last character.
 Place placeOnLine(const TextObject& text, ParaRec& para, const LineRec& line, double x);
 
 // The place nearest to a point; none without recorded lines.

@@ -197,7 +197,7 @@ TEST_F(Editing, SelectsWithTheMouseInATurnedText) {
         return transformPoint(text->transform, cell(column, row));
     };
     for (const auto& [point, offset] :
-         {std::pair{at(1.4, 0), 1u}, {at(1.6, 0), 2u}, {at(-3, 1), 9u}, {at(30, 9), 19u}}) {
+         {std::pair{at(1.4, 0), 1u}, {at(1.6, 0), 2u}, {at(9.8, 0), 8u}, {at(-3, 1), 9u}, {at(30, 9), 19u}}) {
         EXPECT_EQ(clickAt(text.get(), point), 0);
         EXPECT_EQ(caretA(), offset);
     }
