@@ -235,13 +235,15 @@ TEST_F(Drawing, WhatIsNotConvertedIsLogged) {
     model.add(230, {boundary, 1, 0, 0, 0, 1, 0, 0});
     model.add(230, {witness, 19, 0, 0, 0, 1, 0, 0});
     model.add(404, {0, 1, note, 0, 0});
+    model.add(104, {1, 0.5, -1, 0, 0, -9, 0, 3, 0, -3, 0}); // a hyperbola out of standard position
     const Objects objects = import(model);
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_TRUE(runs(objects[0], {}, {9, 0, 0}));
     EXPECT_NEAR(dimensionOf(objects[1]).value, 5, 1e-9);
     EXPECT_EQ(childrenOf(objects[2]).size(), 2u);
     EXPECT_EQ(childrenOf(objects[3]).size(), 5u);
-    EXPECT_EQ(verdict(), "error 216, error 216, error 222, error 228, error 230, error 230, error 404, 1/8");
+    EXPECT_EQ(verdict(),
+              "error 216, error 216, error 222, error 228, error 230, error 230, error 404, error 104, 1/9");
 }
 
 } // namespace
