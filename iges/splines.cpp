@@ -81,8 +81,13 @@ BSpline pieceOf(const BSpline& curve, int first, int last) {
                   slice(curve.points, 0)};
     if (first > 0) piece.knots.front() = piece.knots[1];
     if (last < curve.lastIndex()) piece.knots.back() = piece.knots.rbegin()[1];
-    piece.from = std::max(curve.from, piece.knots[piece.degree]);
-    piece.to = std::min(curve.to, piece.knots[piece.points.size()]);
+    piece.from = piece.knots[piece.degree];
+    piece.to = piece.knots[piece.points.size()];
+    // Equal ends mean the whole curve, as they do to the spline maker.
+    if (curve.from != curve.to) {
+        piece.from = std::max(curve.from, piece.from);
+        piece.to = std::min(curve.to, piece.to);
+    }
     return piece;
 }
 

@@ -90,13 +90,13 @@ public:
         return composite(sides, entry);
     }
 
-    // Polynomial without weights. It runs over all its knots.
+    // Polynomial without weights. It runs over all its knots, unless the two ends of a range are given.
     int spline(int degree, const Fields& knots, const std::vector<Vec3>& points, const Fields& weights = {},
-               const Entry& entry = {}) {
+               const Entry& entry = {}, const Fields& range = {}) {
         Fields fields = Fields{count(points) - 1, degree, 0, 0, int{weights.empty()}, 0} + knots;
         fields = fields + (weights.empty() ? Fields(points.size(), 1.0) : weights);
         for (const Vec3& point : points) fields = fields + xyz(point);
-        return add(126, fields + Fields{knots.front(), knots.back()}, entry);
+        return add(126, fields + (range.empty() ? Fields{knots.front(), knots.back()} : range), entry);
     }
 
     // The surface (u, v, 0) over a square from the origin.

@@ -195,14 +195,17 @@ TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
         EXPECT_THAT(log(), HasSubstr(c.remark));
     }
 
-    Model cornered;
-    cornered.trimmed(cornered.plane(4),
-                     cornered.spline(2, {0, 0, 0, 1, 1, 2, 2, 5, 5, 5}, path, {}, kMember));
-    ObjectHeader* const surface = import(cornered).at(0);
-    ASSERT_EQ(loopsOf(surface), "4 3* ");
-    for (ObjectHeader* side : curvesOf(surfaceOf(surface).loops[1]))
-        EXPECT_TRUE(isNear(pointAt(side, 0.5), midpoint(pointAt(side, 0), pointAt(side, 1))));
-    EXPECT_NEAR(areaOf(surfaceOf(surface).loops[1]), 2.0 / 16, 1e-9);
+    // Equal ends of the range mean the whole curve.
+    for (const Fields& range : {Fields{}, Fields{0, 0}}) {
+        Model cornered;
+        cornered.trimmed(cornered.plane(4),
+                         cornered.spline(2, {0, 0, 0, 1, 1, 2, 2, 5, 5, 5}, path, {}, kMember, range));
+        ObjectHeader* const surface = import(cornered).at(0);
+        ASSERT_EQ(loopsOf(surface), "4 3* ");
+        for (ObjectHeader* side : curvesOf(surfaceOf(surface).loops[1]))
+            EXPECT_TRUE(isNear(pointAt(side, 0.5), midpoint(pointAt(side, 0), pointAt(side, 1))));
+        EXPECT_NEAR(areaOf(surfaceOf(surface).loops[1]), 2.0 / 16, 1e-9);
+    }
 }
 
 TEST_F(Surfaces, ThoseThatCannotBeMadeAreLogged) {
