@@ -14,7 +14,8 @@ ObjectHeader* ksetup(Import& import, ObjectHeader* object, const Appearance& app
 ObjectHeader* addAsPlaced(Import& import, Owned<> object, const Appearance& appearance);
 
 // The same for a text, which `turn` moves first. A text goes into a view only when there is just one, and
-// does not follow the matrix of an instance.
+// does not follow the matrix of an instance. Its height is given in the model, like its position, so a view
+// enlarges both alike.
 void addText(Import& import, Owned<> text, const Matrix4& turn, const Appearance& appearance);
 
 // Closes the list; running out of memory throws.

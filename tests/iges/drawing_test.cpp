@@ -79,7 +79,7 @@ TEST_F(Drawing, ThreeViewsInMillimetres) {
                 testing::Not(testing::Contains(testing::Field(&standin::Layer::name, "unused"))));
 
     EXPECT_TRUE(isNear(baselineStartOf(objects[3]), {260, 60, 0}, 1e-5));
-    EXPECT_NEAR(sizeOf(objects[3]), 8, 1e-6);
+    EXPECT_NEAR(sizeOf(objects[3]), 8, 1e-6) << "a note grows with its view, as its position does";
     EXPECT_EQ(layerOf(objects[3]), "       5");
     EXPECT_TRUE(isNear(baselineStartOf(objects[10]), {300, 10, 0}, 1e-5));
 
