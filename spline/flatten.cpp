@@ -21,6 +21,11 @@ constexpr double kShortestChord = 1e-8;
 // A piece is accepted at this depth whatever it looks like; only a jump or a pole gets there.
 constexpr int kMaxDepth = 32;
 
+// Halvings in one flattening, after which every piece is accepted as it is. A circle needs some 60,000 at the
+// smallest tolerance; a curve that rounding makes ragged all along, as weights near 0 do, would otherwise be
+// halved down to the depth limit everywhere.
+constexpr int kMaxHalvings = 1 << 16;
+
 double PointLineDistance(const Vec3& origin, const Vec3& unitDirection, const Vec3& point) {
     return length(cross(unitDirection, point - origin));
 }
@@ -51,11 +56,19 @@ struct SegmentRange {
     BezierSegment head, tail;
 };
 
-// A tolerance below the rounding of the curve's coordinates could never be met.
+// The box of every point that is flattened, those of segments that span no parameter included.
+Bounds polygonBox(const SplineRec& bezier) {
+    Bounds box = boundsOf(controlPoint(bezier, 0).projected());
+    for (int i = 1; i <= bezier.nSegs * (bezier.order - 1); ++i)
+        extend(box, controlPoint(bezier, i).projected());
+    return box;
+}
+
+// A tolerance below the rounding of the coordinates that are flattened could never be met.
 double attainableTolerance(const SplineRec& bezier, double tolerance) {
     constexpr double kOfDiagonal = 1e-9, kOfCoordinate = 1e-14;
     constexpr double kSmallestWithSquare = 1e-150;
-    const Bounds box = controlBox(bezier, 0, 1);
+    const Bounds box = polygonBox(bezier);
     return std::max({kSmallestWithSquare, tolerance, kOfDiagonal * distance(box.min, box.max),
                      kOfCoordinate * largestCoordinate(box)});
 }
@@ -64,8 +77,15 @@ struct Flattener {
     const SplineRec& bezier;
     double tolerance;
     const FlattenRequest& request;
+    int halvingsLeft = kMaxHalvings;
 
-    void FlattenBezierSegment(const BezierSegment& segment, int depth) const {
+    bool mayHalve(int depth) {
+        if (depth >= kMaxDepth || halvingsLeft == 0) return false;
+        --halvingsLeft;
+        return true;
+    }
+
+    void FlattenBezierSegment(const BezierSegment& segment, int depth) {
         const Vec3 start = segment.start(), end = segment.end();
         const auto inverseLength = safeDivide(1, distance(start, end));
         const auto strays = [&](const Vec3& point) {
@@ -73,7 +93,7 @@ struct Flattener {
                                     ? PointLineDistance(start, (end - start) * *inverseLength, point)
                                     : distance(start, point));
         };
-        if (depth < kMaxDepth && anyPoint(segment, 1, segment.order() - 2, strays)) {
+        if (anyPoint(segment, 1, segment.order() - 2, strays) && mayHalve(depth)) {
             const auto [left, right] = segment.halves();
             FlattenBezierSegment(left, depth + 1);
             FlattenBezierSegment(right, depth + 1);
@@ -93,9 +113,9 @@ struct Flattener {
     }
 
     // Answers the point at t1.
-    Vec3 FlattenByHalving(double t0, double t1, const Vec3& start, int depth) const {
+    Vec3 FlattenByHalving(double t0, double t1, const Vec3& start, int depth) {
         const Vec3 end = pointAt(bezier, t1, kBefore);
-        if (depth < kMaxDepth && !isChord(t0, t1, start, end)) {
+        if (!isChord(t0, t1, start, end) && mayHalve(depth)) {
             const double middle = (t0 + t1) * 0.5;
             return FlattenByHalving(middle, t1, FlattenByHalving(t0, middle, start, depth + 1), depth + 1);
         }
@@ -133,7 +153,7 @@ bool SplineIsStraight(const SplineRec& bezier, double t0, double t1, double tole
 
 int SplineFlatten(const SplineRec& bezier, const FlattenRequest& request) {
     if (bezier.dim != kSpaceDimension || segmentCount(bezier) == 0) return 1;
-    const Flattener flattener{bezier, attainableTolerance(bezier, request.tolerance), request};
+    Flattener flattener{bezier, attainableTolerance(bezier, request.tolerance), request};
     const Vec3 start = pointAt(bezier, 0, kAfter);
     if (bezier.order > kCubicOrder) {
         flattener.FlattenByHalving(0, 1, start, 0);

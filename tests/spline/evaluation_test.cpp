@@ -165,6 +165,14 @@ TEST_F(Flattening, EndsForAToleranceThatCannotBeMet) {
     for (const double tolerance : {0.0, -1.0, std::nan("")})
         EXPECT_LT(flatten(circle(1).make().get(), tolerance).front().size(), 200000u);
     EXPECT_EQ(flatten(uniformNurb(5, std::vector<Vec3>(5)).make().get(), 0).size(), 1u);
+
+    // Weights near and at 0 leave only rounding noise in the divided points, and no piece ever looks
+    // straight.
+    const double x[] = {0, 2e-317, 0, 5e-315, 0}, y[5] = {}, z[] = {1e-318, 0, 0, 0, 0};
+    const double w[] = {4.5e-305, 4.5e-305, 0, 0, 0}, knots[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
+    const Spline ragged(MakeSpline(5, 5, 0, x, y, z, w, knots));
+    ASSERT_TRUE(ragged);
+    EXPECT_LT(flatten(ragged.get(), 0).size(), 100000u);
 }
 
 TEST_F(Flattening, StraightnessIsMeasuredOnTheControlPointsOfTheRange) {
