@@ -151,7 +151,9 @@ std::vector<Crossing> intersectByHost(ObjectHeader* first, ObjectHeader* second)
 } // namespace
 
 std::vector<Crossing> SplineLineIntersect(const SplineRec& bezier, ObjectHeader* line) {
-    if (segmentCount(bezier) == 0 || bezier.order != kCubicOrder || bezier.isRational()) return {};
+    if (segmentCount(bezier) == 0 || bezier.order != kCubicOrder || bezier.dim != kSpaceDimension ||
+        bezier.isRational())
+        return {};
     return LineCrossings(CurveEval(line, 0, 0, 0), CurveEval(line, 1, 0, 0)).of(bezier);
 }
 
