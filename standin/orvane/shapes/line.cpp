@@ -101,9 +101,12 @@ int flattenLine(const Line& line, const FlattenRequest& request) {
     return 0;
 }
 
+// A line beyond the range of doubles could be neither drawn nor stored, so it stays where it is.
 int transform(Line& line, const Matrix4& matrix) {
-    line.from = transformPoint(matrix, line.from);
-    line.to = transformPoint(matrix, line.to);
+    const Vec3 from = transformPoint(matrix, line.from), to = transformPoint(matrix, line.to);
+    if (!isFinite(from) || !isFinite(to)) return 1;
+    line.from = from;
+    line.to = to;
     return 0;
 }
 

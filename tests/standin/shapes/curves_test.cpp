@@ -80,6 +80,16 @@ TEST_P(EachCurve, FollowsMirrorsAndShears) {
     }
 }
 
+// What the transform would give lies beyond the doubles, and could be neither drawn nor stored.
+TEST_P(EachCurve, RefusesATransformBeyondTheRangeOfDoubles) {
+    const Owned<> curve = make();
+    const Bytes before = storedBytes(curve.get());
+    ObjectHeader* result = curve.get();
+    EXPECT_NE(hostTransformObject(result, scalingMatrix({1e308, 1e308, 1e308}), &result, kNoFeedback), 0);
+    EXPECT_EQ(result, curve.get());
+    EXPECT_EQ(storedBytes(curve.get()), before);
+}
+
 TEST_P(EachCurve, IsCutInEitherDirection) {
     const Owned<> curve = make();
     for (const auto& range : {std::pair{0.1, 0.7}, {0.9, 0.3}}) {
