@@ -108,11 +108,14 @@ ObjectHeader* groupOfSides(Box& box) {
     return group;
 }
 
-// A box that is sheared is replaced by its lines.
+// A box that is sheared is replaced by its lines. One beyond the range of doubles could be neither drawn nor
+// stored, so it stays where it is.
 int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
-    box.setFrame({transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
-                  transformPoint(matrix, frame.centre)});
+    const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
+                      transformPoint(matrix, frame.centre)};
+    if (!std::ranges::all_of(moved.perimeter(), isFinite)) return -1;
+    box.setFrame(moved);
     if (!rebuildSides(box)) return -1;
     sendToParent(boxClassId, CM_REGENERATE, &box);
 

@@ -168,6 +168,15 @@ TEST_F(BoxTest, AShearReplacesTheBoxByItsLinesUntilUndone) {
     EXPECT_TRUE(hasCorners(standin::drawingObjects()[0], kPlainCorners));
 }
 
+TEST_F(BoxTest, ATransformBeyondTheRangeOfDoublesIsRefused) {
+    const Held<> box = create("/length 4 /width 2 /angle 0 /center [1e308 0 0]");
+    const Bytes before = storedBytes(box.get());
+    ObjectHeader* result = box.get();
+    EXPECT_NE(hostTransformObject(box.get(), scalingMatrix({2, 1, 1}), &result, kNoFeedback), 0);
+    EXPECT_EQ(result, box.get());
+    EXPECT_EQ(storedBytes(box.get()), before);
+}
+
 TEST_F(BoxTest, ACopyHasSidesOfItsOwn) {
     Held<> box = plainBox();
     const auto sides = childrenOf(box.get());
