@@ -51,11 +51,13 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
     }
 }
 
-void setSize(Box& box, Extent extent, double size) {
-    if (std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize)
+// False when the size would take a corner beyond the range of doubles.
+bool setSize(Box& box, Extent extent, double size) {
+    if (std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize) {
         postZeroSizeAlert();
-    else
-        resize(box, extent, size);
+        return true;
+    }
+    return resize(box, extent, size);
 }
 
 // Lays the box parallel to the work plane, turned from its x axis.
@@ -88,20 +90,27 @@ bool getAttribute(const Box& box, const ScriptValue& key, ScriptValue& result) {
     return value.has_value();
 }
 
-bool setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value) {
+std::optional<int> setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value) {
     const Frame frame = box.frame();
+    const double angle = box.angle;
     AttrValue given;
+    bool fits = true;
     switch (hostLookupAttrForSet(attrTable, key, value, given)) {
     case CENTERED: box.set(BOX_CENTRED, given.integer != 0); break;
     case CENTER:   box.setFrame({frame.a, frame.b, given.point()}); break;
     case CORNER:   box.setFrame({frame.a, frame.b, given.point() + frame.a + frame.b}); break;
-    case LENGTH:   setSize(box, Extent::Length, given.real); break;
-    case WIDTH:    setSize(box, Extent::Width, given.real); break;
+    case LENGTH:   fits = setSize(box, Extent::Length, given.real); break;
+    case WIDTH:    fits = setSize(box, Extent::Width, given.real); break;
     case ANGLE:    setAngle(box, given.real); break;
-    default:       return false;
+    default:       return std::nullopt;
+    }
+    if (!fits || !box.frame().isFinite()) {
+        box.setFrame(frame);
+        box.angle = angle;
+        return ERR_RANGE;
     }
     rebuildSides(box);
-    return true;
+    return OP_OK;
 }
 
 void addProperties(const Box& box) {

@@ -4,13 +4,16 @@
 #include "boxtool/box.h"
 #include "host/script.h"
 
+#include <optional>
+
 namespace boxtool {
 
 void registerBoxAttributes();
 
-// Both are false for a key that is left to the parent class.
+// False for a key that is left to the parent class.
 bool getAttribute(const Box& box, const ScriptValue& key, ScriptValue& result);
-bool setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value);
+// An OperatorStatus; none for a key that is left to the parent class.
+std::optional<int> setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value);
 
 void addProperties(const Box& box);
 

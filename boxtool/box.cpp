@@ -42,10 +42,12 @@ Vec3 directionOf(const Frame& frame, Extent extent) {
     return length(across) >= kZeroSize ? unit(across) : *hostGetAxisVector(extent == Extent::Length ? 0 : 1);
 }
 
-void resize(Box& box, Extent extent, double size) {
+bool resize(Box& box, Extent extent, double size) {
     Frame frame = box.frame();
     (extent == Extent::Length ? frame.a : frame.b) = directionOf(frame, extent) * (size / 2);
+    if (!frame.isFinite()) return false;
     box.setFrame(frame);
+    return true;
 }
 
 Vec3 axisVector(double size, double turns) {

@@ -12,6 +12,7 @@
 #include "host/messages.h"
 #include "host/shapes.h"
 
+#include <algorithm>
 #include <array>
 
 namespace boxtool {
@@ -52,6 +53,11 @@ struct Frame {
     const Vec3& halfAxis(Extent extent) const { return extent == Extent::Length ? a : b; }
     const Vec3& otherHalfAxis(Extent extent) const { return extent == Extent::Length ? b : a; }
     double size(Extent extent) const { return 2 * length(halfAxis(extent)); }
+
+    // A box with a corner beyond the range of doubles could be neither drawn nor stored.
+    bool isFinite() const {
+        return std::ranges::all_of(perimeter(), [](const Vec3& corner) { return ::isFinite(corner); });
+    }
 };
 
 BEGIN_RECORDS
@@ -91,8 +97,9 @@ END_RECORDS
 
 // The unit direction of a half-axis. One of zero length is taken square to the other, in the work plane.
 Vec3 directionOf(const Frame& frame, Extent extent);
-// Gives the box a full length or width, about its centre.
-void resize(Box& box, Extent extent, double size);
+// Gives the box a full length or width, about its centre. False, and no change, when that would take a corner
+// beyond the range of doubles.
+bool resize(Box& box, Extent extent, double size);
 // A vector of the given length in the work plane, turned from its x axis by a fraction of a turn.
 Vec3 axisVector(double size, double turns);
 // The direction of a vector in x and y, as a fraction of a turn.

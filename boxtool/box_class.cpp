@@ -82,7 +82,7 @@ int streamBox(Box& box, ObjectStream* stream, Box** slot) {
     if (version > 1) total += hostStreamFields(stream, "s", &box.boxFlags);
 
     if (stream->isReading()) {
-        if (!std::ranges::all_of(box.frame().perimeter(), isFinite)) return -1;
+        if (!box.frame().isFinite()) return -1;
         freeBlock(box.moveState);
         box.set(BOX_WHOLE);
     }
@@ -108,13 +108,13 @@ ObjectHeader* groupOfSides(Box& box) {
     return group;
 }
 
-// A box that is sheared is replaced by its lines. One beyond the range of doubles could be neither drawn nor
-// stored, so it stays where it is.
+// A box that is sheared is replaced by its lines. One that would lie beyond the range of doubles stays where
+// it is.
 int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
-    if (!std::ranges::all_of(moved.perimeter(), isFinite)) return -1;
+    if (!moved.isFinite()) return -1;
     box.setFrame(moved);
     if (!rebuildSides(box)) return -1;
     sendToParent(boxClassId, CM_REGENERATE, &box);
@@ -187,7 +187,10 @@ int boxProc(Box* box, int message, MessageArg a, MessageArg b, MessageArg c) {
     case CM_END_HANDLE_MOVE:   endHandleMove(*box); return passOn();
 
     case CM_GET_ATTR: return getAttribute(*box, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
-    case CM_SET_ATTR: return setAttribute(*box, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR:
+        if (const auto status = setAttribute(*box, *a.as<ScriptValue>(), *b.as<ScriptValue>()))
+            return *status;
+        return passOn();
     case CM_FILL_PROPERTIES:
         passOn();
         addProperties(*box);

@@ -31,7 +31,7 @@ void setSizes(ObjectList* list, double size) {
         Box* box = objectAs<Box>(object, kBoxClassName);
         if (!box) continue;
         hostBeginObjectChange(box, 1);
-        resize(*box, extent, size);
+        resize(*box, extent, size); // a box that cannot take the size keeps its own
         hostUpdateObject(box, 1);
     }
 }

@@ -168,12 +168,17 @@ TEST_F(BoxTest, AShearReplacesTheBoxByItsLinesUntilUndone) {
     EXPECT_TRUE(hasCorners(standin::drawingObjects()[0], kPlainCorners));
 }
 
-TEST_F(BoxTest, ATransformBeyondTheRangeOfDoublesIsRefused) {
-    const Held<> box = create("/length 4 /width 2 /angle 0 /center [1e308 0 0]");
+// Such a box could be neither drawn nor stored, and the drawing that held it could not be saved.
+TEST_F(BoxTest, CornersBeyondTheRangeOfDoublesAreRefused) {
+    const Held<> box = create("/length 4 /width 2 /angle 0 /center [1.7e308 1.7e308 0]");
     const Bytes before = storedBytes(box.get());
     ObjectHeader* result = box.get();
     EXPECT_NE(hostTransformObject(box.get(), scalingMatrix({2, 1, 1}), &result, kNoFeedback), 0);
     EXPECT_EQ(result, box.get());
+    EXPECT_EQ(storedBytes(box.get()), before);
+
+    for (const char* key : {"length", "width"})
+        EXPECT_EQ(setAttribute(box.get(), key, 1e308), ERR_RANGE) << key;
     EXPECT_EQ(storedBytes(box.get()), before);
 }
 
