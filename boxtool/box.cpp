@@ -99,7 +99,7 @@ void syncFromSides(Box& box) {
     const Vec3 corner = startOfSide(box, 0);
     const Vec3 a = (startOfSide(box, 1) - corner) / 2;
     const Vec3 b = (startOfSide(box, 3) - corner) / 2;
-    box.setFrame({a, b, corner + a + b});
+    if (const Frame frame{a, b, corner + a + b}; frame.isFinite()) box.setFrame(frame);
 }
 
 } // namespace boxtool

@@ -112,7 +112,8 @@ bool buildSides(Box& box);
 // The same, and the lines take the box's pen and colour.
 bool rebuildSides(Box& box);
 void releaseSides(Box& box);
-// Takes the frame from the side lines, after one of them was edited.
+// Takes the frame from the side lines, after one of them was edited, unless that puts a corner beyond the
+// range of doubles.
 void syncFromSides(Box& box);
 
 // Answers 1 for a parameter out of range, and for any derivative.

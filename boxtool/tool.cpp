@@ -30,16 +30,19 @@ struct Tool {
 
 Tool tool;
 
-// The vectors are half-axes about `point` when `centred` is exactly 1, else the sides that leave it.
+// The vectors are half-axes about `point` when `centred` is exactly 1, else the sides that leave it. Null
+// when they have no length, or would take a corner beyond the range of doubles.
 Owned<Box> makeBox(int centred, const Vec3& point, const Vec3& first, const Vec3& second, double turn) {
     if (length(first) < kZeroSize && length(second) < kZeroSize) {
         postZeroSizeAlert();
         return nullptr;
     }
+    const Frame frame = centred == 1 ? Frame{first, second, point}
+                                     : Frame{first / 2, second / 2, point + first / 2 + second / 2};
+    if (!frame.isFinite()) return nullptr;
     Owned<Box> box = newBox();
     if (!box) return nullptr;
-    box->setFrame(centred == 1 ? Frame{first, second, point}
-                               : Frame{first / 2, second / 2, point + first / 2 + second / 2});
+    box->setFrame(frame);
     box->set(BOX_CENTRED, centred != 0);
     box->angle = turn;
     return buildSides(*box) ? std::move(box) : nullptr;

@@ -90,6 +90,7 @@ TEST_F(BoxToolTest, ACancelOrNoSizeAddsNothing) {
     for (int i = 0; i < 3; ++i) standin::queueMouseClick(Vec3{1, 1, i / 2 * 1.0});
     EXPECT_EQ(resultOf(operands(3, 0) + "anebrix"), "null");
     EXPECT_EQ(resultOf("0 [0 0] 0 [0 0 0] 0 0 0 () aNebrixTrack"), "true");
+    EXPECT_EQ(resultOf("0 [0 0] 0 [1.7e308 0 0] 1e308 2 0 (pop) anebrix"), "null");
 
     EXPECT_EQ(standin::reports().alerts.size(), 1u);
     EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
