@@ -36,6 +36,110 @@ TEST_F(Files, StructuresThatAreAccepted) {
     for (const auto& [file, drawing] : cases) EXPECT_EQ(drawingOf(file), drawing) << file;
 }
 
+// A file of the classic form as it came from a Macintosh: a prolog and a set-up of its own, carriage returns,
+// and a trailer that runs more PostScript.
+constexpr std::string_view kClassicFile = R"(%!PS-Adobe-2.0 EPSF-1.2
+%%Creator:Adobe Illustrator(TM) 3.2
+%%Title:(part.ai)
+%%DocumentProcSets:Adobe_Illustrator_1.1 0 0
+%%DocumentFonts:Helvetica
+%%BoundingBox:99 199 301 351
+%%TemplateBox:306 396 306 396
+%%EndComments
+%%BeginProcSet:Adobe_Illustrator_1.1 0 0
+/Adobe_Illustrator_1.1 75 dict dup begin
+/_ null def /m { moveto } def /l { lineto } def (%%EndSetup in a string) pop
+currentdict readonly pop end
+%%EndProcSet
+%%EndProlog
+%%BeginSetup
+Adobe_Illustrator_1.1 begin
+n
+%%BeginEncoding:_Helvetica Helvetica
+[
+39/quotesingle 96/grave 128/Adieresis/Aring
+/_Helvetica/Helvetica 0 0 1 TZ
+%%EndEncoding
+%%EndSetup
+0 O
+0 g
+0 R
+0 G
+0 i 0 J 0 j 1 w 4 M []0 d
+%AI3_Note:
+0 D
+*u
+100 200 m
+300 200 l
+300 350 l
+100 350 l
+100 200 l
+f
+150 250 m
+150 300 L
+250 300 L
+250 250 L
+f
+*U
+u
+0.5 0 0.25 0 K
+2 w
+110 210 m
+150 260 200 260 290 210 c
+S
+U
+0 To
+1 0 0 1 120 320 0 Tp
+TP
+0 Tr
+0 O
+0 g
+/_Helvetica 12 9.5 -2.5 Tf
+0 Ts
+100 100 Tz
+0 Tt
+0 TA
+0 0 5 TC
+100 100 200 TW
+0 0 0 Ti
+0 Ta
+0 Tq
+0 0 Tl
+0 Tc
+0 Tw
+(Label) Tx
+(\r) TX
+TO
+%%PageTrailer
+gsave annotatepage grestore showpage
+%%Trailer
+Adobe_Illustrator_1.1 /terminate get exec
+%%EOF
+)";
+
+TEST_F(Files, AClassicFileLiesWithinItsBoundingBox) {
+    std::string file(kClassicFile);
+    std::ranges::replace(file, '\n', '\r');
+    Bounds declared{};
+    std::sscanf(file.c_str() + file.find("%%BoundingBox:") + 14, "%lf %lf %lf %lf", &declared.min.x,
+                &declared.min.y, &declared.max.x, &declared.max.y);
+    std::optional<Bounds> extent;
+    std::vector<std::string> kinds;
+    for (ObjectHeader* object : objectsOf(file)) {
+        for (const char* kind : {"fill", "clump", "textEd"})
+            if (hostIsObjectOfClass(object, kind)) kinds.emplace_back(kind);
+        if (hostIsObjectOfClass(object, "textEd")) continue;
+        const Bounds box = boundsOf(object);
+        if (!extent) extent = box;
+        extend(*extent, box);
+    }
+    EXPECT_THAT(kinds, testing::ElementsAre("fill", "clump", "clump", "textEd"));
+    ASSERT_TRUE(extent);
+    const Vec3 corners[][2] = {{extent->min * 72, declared.min}, {extent->max * 72, declared.max}};
+    for (const auto& [imported, stated] : corners)
+        for (int axis = 0; axis < 2; ++axis) EXPECT_NEAR(imported[axis], stated[axis], 1) << axis;
+}
+
 TEST_F(Files, RefusalsLeaveNothingBehind) {
     const std::string made = "u u 0 0 m 1 0 l S " + kCircle + " f ", page = pdfPage("S");
     const std::string unresolved = "cannot deference indirect object", badId = "itemid is invalid";
