@@ -3,6 +3,7 @@
 
 #include "common/checked_math.h"
 #include "common/matrix4.h"
+#include "host/glent.h"
 #include "illustrator/export/paths.h"
 #include "illustrator/export/pens.h"
 
@@ -54,6 +55,18 @@ double scaleMovedToSizes(const TextObject& text, double pointsPerUnit) {
     return std::ranges::any_of(fontsOf(text), isOutOfRange) && safeDivide(1, height) ? height : 1;
 }
 
+// How far below the top of its box a text's first baseline lies, in the text's own units: as far as its first
+// paragraph rises above it.
+double firstBaselineOf(const TextObject& text) {
+    const ParaRec* first = text.paraHead;
+    if (!first || first->runs.all().empty()) return text.boxHeight;
+    const std::string_view characters = first->text();
+    GlyphBox box{};
+    glentBoxCorners(&text, characters.data(), static_cast<int>(characters.size()), first->runs.items[0].style,
+                    &box);
+    return box.maxY;
+}
+
 const char* alignmentOperator(int alignment) {
     switch (alignment) {
     case ALIGN_LEFT:      return "0 Ta\n";
@@ -82,12 +95,13 @@ public:
     }
 
 private:
-    // A box hangs from its top left corner; point text stands on its foot.
+    // A box hangs from its top left corner. Point text stands on its first baseline, where a reader of the
+    // format, our own import among them, puts it.
     void writePlacement() {
         const Vec3 along = columnOf(text.transform, 0) / sizeFactor,
                    up = columnOf(text.transform, 1) / sizeFactor;
         const Vec3 origin =
-            transformPoint(text.transform, {0, isInBox ? 0 : -text.boxHeight, 0}) * context.scale;
+            transformPoint(text.transform, {0, isInBox ? 0 : -firstBaselineOf(text), 0}) * context.scale;
         context.writeFormatted("%G %G %G %G ", along.x, along.y, up.x, up.y);
         context.writeFormatted("%G %G %s", origin.x, origin.y, "0 Tp\n");
         context.writeText("0 Tv\n1 Ap\n0 J 0 j 4 M\n0 XR\n");

@@ -34,9 +34,15 @@ TEST_F(ExportText, ABoxHasAFrameAndParagraphSettingsAndPointTextHasNeither) {
                 HasSubstr("1 To\n0 2 -1 0 100 200 0 Tp\n" + start +
                           "120 300 m\n100 300 L\n100 200 L\n120 200 L\n120 300 L\nn\n" + colour +
                           "1 2 3 Ti\n2 Ta\n" + rest));
+    // Point text stands on its baseline, the font's ascent below the top and not the box's height of 20.
     text->set(TEXT_ONE_RUN);
-    EXPECT_THAT(exportedBody(),
-                HasSubstr("0 To\n0 2 -1 0 120 200 0 Tp\n" + start + colour + "0 0 0 Ti\n0 Ta\n" + rest));
+    const std::string body = exportedBody(), header = "0 To\n0 2 -1 0 ";
+    const std::size_t at = body.find(header);
+    ASSERT_NE(at, std::string::npos);
+    char* end = nullptr;
+    EXPECT_NEAR(std::strtod(body.c_str() + at + header.size(), &end), 100 + 0.85 * 10, 0.15 * 10);
+    EXPECT_THAT(std::string(end),
+                testing::StartsWith(" 200 0 Tp\n" + start + colour + "0 0 0 Ti\n0 Ta\n" + rest));
 }
 
 TEST_F(ExportText, RunsHaveTheirOwnFontsAndComeInPiecesOf200) {
@@ -145,6 +151,18 @@ TEST_P(RoundTrip, KeepsATextAndItsSizeEvenTheSecondTime) {
     EXPECT_NEAR(size, 2, 1e-4);
     EXPECT_EQ(text->paraHead->text(), "100% (caf\xE9)");
     EXPECT_TRUE(isNear(columnOf(text->transform, 3), {3, 4}, 1e-4));
+}
+
+TEST_P(RoundTrip, KeepsWhereATextStandsInABoxOrOnItsBaseline) {
+    for (const bool isPointText : {false, true}) {
+        outputOf("aAll aDelete");
+        TextObject* text = insert(makeText("Hxg word", 0.5, {3, 4}));
+        text->set(TEXT_ONE_RUN, isPointText);
+        hostUpdateObject(text, 0);
+        const Bounds before = boundsOf(text);
+        exportAndImport();
+        EXPECT_TRUE(boundsAreNear(boundsOf(standin::drawingObjects().at(0)), before, 1e-4)) << isPointText;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(InchesAndMillimetres, RoundTrip,
