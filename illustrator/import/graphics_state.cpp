@@ -37,8 +37,8 @@ PagePoint GraphicsState::pathElementAt(std::ptrdiff_t index) const {
 
 void GraphicsState::computePathBounds() {
     if (path.empty()) return;
-    pathBounds = boundsOf(path.front().point.inDrawing());
-    for (const PathElement& element : path) extend(pathBounds, element.point.inDrawing());
+    textFrame.clear();
+    for (const PathElement& element : path) textFrame.push_back(element.point.inDrawing());
 }
 
 void GraphicsState::setLayerByName(const std::string& name) {

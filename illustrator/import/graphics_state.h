@@ -52,7 +52,7 @@ struct GraphicsState {
     std::vector<PathElement> path;
     std::size_t subpathStart = 0; // the index of the last move-to, or 0
     PagePoint current;
-    Bounds pathBounds{}; // of the path that frames a text, in drawing units
+    std::vector<Vec3> textFrame; // the points of the path that frames a text, in drawing units
     int compoundDepth = 0;
     bool compoundIsStroked = false;
 
@@ -78,7 +78,7 @@ struct GraphicsState {
     void clearPath();
     // A negative index counts from the end.
     PagePoint pathElementAt(std::ptrdiff_t index) const;
-    // An empty path leaves the bounds as they are.
+    // Keeps the path's points as the frame of a text. An empty path leaves the frame as it is.
     void computePathBounds();
 
     // The layer is made when it is missing. When the host cannot make it, the layer stays.

@@ -67,6 +67,18 @@ double measureTextWidth(const TextObject& text, std::string_view line) {
     return measure.width;
 }
 
+// How far the frame reaches along the text's x axis, in the text's own units; none when the axis has no
+// length. For a text that is not turned, the width of the frame's box.
+std::optional<double> widthAlong(const std::vector<Vec3>& frame, const Vec3& xAxis) {
+    double low = 0, high = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const double along = dot(frame[i], xAxis);
+        low = i == 0 ? along : std::min(low, along);
+        high = i == 0 ? along : std::max(high, along);
+    }
+    return safeDivide(high - low, dot(xAxis, xAxis));
+}
+
 // The part of a text's width that lies before its position.
 double shareBeforePosition(TextAlignment alignment) {
     return alignment == ALIGN_LEFT ? 0 : alignment == ALIGN_RIGHT ? 1 : 0.5;
@@ -85,7 +97,7 @@ void buildTextObject(GraphicsState& state, bool inArea, TextSource source) {
 
     std::optional<double> width;
     if (inArea) {
-        width = safeDivide(state.pathBounds.max.x - state.pathBounds.min.x, length(xAxis));
+        width = widthAlong(state.textFrame, xAxis);
     } else {
         for (const std::string_view line : lines)
             width = std::max(width.value_or(0), measureTextWidth(*text, line));

@@ -10,7 +10,8 @@ namespace kolvet {
 enum class TextSource { Illustrator, Pdf };
 
 // Adds the text, unless it is empty, to the open group list, and empties it. A text `inArea` hangs from its
-// position and is as wide as the state's path bounds; any other stands on its position and fits its lines.
+// position and is as wide as the state's frame reaches along its x axis; any other stands on its position and
+// fits its lines.
 void buildTextObject(GraphicsState& state, bool inArea, TextSource source);
 
 } // namespace kolvet

@@ -66,14 +66,21 @@ TEST_F(Text, LinesBecomeParagraphs) {
     EXPECT_EQ(drawingOf(illustratorFile("0 To (a) Tx TO 0 To TO 0 To (b) Tx TO")), "text(a) text(b)");
 }
 
-TEST_F(Text, InAnAreaHangsFromItsPositionAndIsAsWideAsThePath) {
-    const std::string frame = " 10 50 m 90 50 l 90 0 l n ";
-    for (const std::string& file :
-         {illustratorFile("1 To 2 0 0 2 10 50 0 Tp" + frame + "TP 2 Ta" + kFont + "(a) Tx TO"),
-          pdfPage("/InPathText BMC" + frame + "BT 2 0 0 2 10 50 Tm (a) Tj ET EMC")}) {
-        const TextObject& text = textOf(file);
-        EXPECT_TRUE(isNear(onPage(text, 0, 0), {10, 50, 0}));
-        EXPECT_TRUE(isNear(onPage(text, text.boxWidth, 0), {90, 50, 0}));
+TEST_F(Text, InAnAreaHangsFromItsPositionAndIsAsWideAsThePathAlongIt) {
+    struct Case {
+        std::string matrix, frame;
+        Vec3 topRight;
+    };
+    const Case cases[] = {{"2 0 0 2 10 50", " 10 50 m 90 50 l 90 0 l n ", {90, 50, 0}},
+                          {"0 2 -2 0 10 50", " 10 50 m 10 130 l 60 130 l n ", {10, 130, 0}}};
+    for (const auto& [matrix, frame, topRight] : cases) {
+        for (const std::string& file :
+             {illustratorFile("1 To " + matrix + " 0 Tp" + frame + "TP 2 Ta" + kFont + "(a) Tx TO"),
+              pdfPage("/InPathText BMC" + frame + "BT " + matrix + " Tm (a) Tj ET EMC")}) {
+            const TextObject& text = textOf(file);
+            EXPECT_TRUE(isNear(onPage(text, 0, 0), {10, 50, 0})) << matrix;
+            EXPECT_TRUE(isNear(onPage(text, text.boxWidth, 0), topRight)) << matrix;
+        }
     }
 }
 
