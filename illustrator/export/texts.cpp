@@ -107,8 +107,9 @@ private:
         context.writeText("0 Tv\n1 Ap\n0 J 0 j 4 M\n0 XR\n");
     }
 
+    // As wide as the box, so that a reader sets the lines as they are set here, however tall it is.
     void writeFrame() {
-        const double right = std::max(text.boxWidth, text.boxHeight), bottom = -text.boxHeight;
+        const double right = text.boxWidth, bottom = -text.boxHeight;
         moveTo(context, transformPoint(text.transform, {right, bottom, 0}));
         for (const Vec3& corner : {Vec3{right, 0, 0}, {0, 0, 0}, {0, bottom, 0}, {right, bottom, 0}})
             lineTo(context, transformPoint(text.transform, corner));

@@ -34,6 +34,9 @@ TEST_F(ExportText, ABoxHasAFrameAndParagraphSettingsAndPointTextHasNeither) {
                 HasSubstr("1 To\n0 2 -1 0 100 200 0 Tp\n" + start +
                           "120 300 m\n100 300 L\n100 200 L\n120 200 L\n120 300 L\nn\n" + colour +
                           "1 2 3 Ti\n2 Ta\n" + rest));
+    text->boxHeight = 80;
+    EXPECT_THAT(exportedBody(), HasSubstr("1 To\n0 2 -1 0 100 200 0 Tp\n" + start +
+                                          "180 300 m\n100 300 L\n100 200 L\n180 200 L\n180 300 L\nn\n"));
     // Point text stands on its baseline, the font's ascent below the top and not the box's height of 20.
     text->set(TEXT_ONE_RUN);
     const std::string body = exportedBody(), header = "0 To\n0 2 -1 0 ";
@@ -155,13 +158,17 @@ TEST_P(RoundTrip, KeepsATextAndItsSizeEvenTheSecondTime) {
 
 TEST_P(RoundTrip, KeepsWhereATextStandsInABoxOrOnItsBaseline) {
     for (const bool isPointText : {false, true}) {
-        outputOf("aAll aDelete");
-        TextObject* text = insert(makeText("Hxg word", 0.5, {3, 4}));
-        text->set(TEXT_ONE_RUN, isPointText);
-        hostUpdateObject(text, 0);
-        const Bounds before = boundsOf(text);
-        exportAndImport();
-        EXPECT_TRUE(boundsAreNear(boundsOf(standin::drawingObjects().at(0)), before, 1e-4)) << isPointText;
+        for (const Vec3& xAxis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}}) {
+            outputOf("aAll aDelete");
+            TextObject* text = insert(makeText("Hxg word", 0.5, {3, 4}));
+            text->set(TEXT_ONE_RUN, isPointText);
+            text->transform = frameMatrix(xAxis, cross({0, 0, 1}, xAxis), {0, 0, 1}, {3, 4, 0});
+            hostUpdateObject(text, 0);
+            const Bounds before = boundsOf(text);
+            exportAndImport();
+            EXPECT_TRUE(boundsAreNear(boundsOf(standin::drawingObjects().at(0)), before, 1e-4))
+                << isPointText << xAxis;
+        }
     }
 }
 
