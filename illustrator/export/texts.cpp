@@ -67,6 +67,10 @@ double firstBaselineOf(const TextObject& text) {
     return box.maxY;
 }
 
+// A point text, and a line that is as long as it is set rather than held in a box, are written as point text,
+// which a reader sets as long as it is. A box as wide as its text might break it in another font.
+bool hasBox(const TextObject& text) { return !text.has(TEXT_ONE_RUN) && !(text.anchorCode & ANCHOR_UNBOXED); }
+
 const char* alignmentOperator(int alignment) {
     switch (alignment) {
     case ALIGN_LEFT:      return "0 Ta\n";
@@ -80,7 +84,7 @@ const char* alignmentOperator(int alignment) {
 class TextWriter {
 public:
     TextWriter(ExportContext& context, const TextObject& text)
-        : context(context), text(text), isInBox(!text.has(TEXT_ONE_RUN)),
+        : context(context), text(text), isInBox(hasBox(text)),
           sizeFactor(scaleMovedToSizes(text, context.scale)) {}
 
     void write() {

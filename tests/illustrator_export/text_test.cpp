@@ -4,6 +4,8 @@
 #include "host/curves.h"
 #include "host/shapes.h"
 #include "host/text_editing.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/illustrator_export/annotated.h"
 
 namespace {
@@ -154,6 +156,33 @@ TEST_P(RoundTrip, KeepsATextAndItsSizeEvenTheSecondTime) {
     EXPECT_NEAR(size, 2, 1e-4);
     EXPECT_EQ(text->paraHead->text(), "100% (caf\xE9)");
     EXPECT_TRUE(isNear(columnOf(text->transform, 3), {3, 4}, 1e-4));
+}
+
+// The pieces of characters that a text draws, each with the point where its baseline starts.
+std::vector<std::pair<std::string, Vec3>> piecesDrawn(ObjectHeader* text) {
+    const Bounds box = boundsOf(text);
+    standin::setViewCentre(midpoint(box.min, box.max), 400 / (box.max.x - box.min.x));
+    const standin::Recorder recorder;
+    hostDrawObject(text);
+    std::vector<std::pair<std::string, Vec3>> pieces;
+    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Text))
+        pieces.emplace_back(mark.text, mark.world.at(0));
+    return pieces;
+}
+
+// A note of a drawing from elsewhere, in a font that comes back as another, fits no box and is not broken.
+TEST_P(RoundTrip, KeepsAnUnboxedTextOnOneLine) {
+    TextObject* text = insert(makeText("MWM WMW MWM", 0.5, {3, 4}, "Courier Draft"));
+    textSetAttr(text, TEXT_ATTR_UNBOXED, 1, TEXT_ATTR_END);
+    const auto before = piecesDrawn(text);
+    ASSERT_EQ(before.size(), 1u);
+    exportAndImport();
+    std::string characters;
+    for (const auto& [piece, start] : piecesDrawn(standin::drawingObjects().at(0))) {
+        characters += piece;
+        EXPECT_NEAR(start.y, before[0].second.y, 1e-4) << piece;
+    }
+    EXPECT_EQ(characters, "MWM WMW MWM");
 }
 
 TEST_P(RoundTrip, KeepsWhereATextStandsInABoxOrOnItsBaseline) {
