@@ -40,11 +40,13 @@ bool hasKnot(int point, int count, int skipped) {
     return !isAmongFirstOdd(point, skipped / 2) && !isAmongFirstOdd(count - 1 - point, skipped - skipped / 2);
 }
 
-// Clamped knots on [0, 1] at the parameters of the points.
+// Clamped knots on [0, 1] at the parameters of the points. With only one point more than the order, the
+// points skipped from either end overlap and leave more candidates than inner knots: the first ones count.
 void placeKnots(NurbsCurve& curve, const double* parameters, int count) {
     const int innerKnots = curve.ncpnt - curve.mord;
     double* next = curve.knot + curve.mord;
-    for (int point = 1; innerKnots > 0 && point < count - 1; ++point)
+    double* const end = next + std::max(innerKnots, 0);
+    for (int point = 1; next < end && point < count - 1; ++point)
         if (hasKnot(point, count, count - 2 - innerKnots)) *next++ = parameters[point];
     std::fill(next, curve.knot + curve.knots().size(), 1.0);
 }

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(OrderAndCount, Interpolation,
                                          std::pair{7, 20}));
 
 TEST(CurveThroughPoints, WithoutEndConditionsSomePointsGetNoKnot) {
-    for (const auto& [order, count] : {std::pair{3, 3}, {3, 9}, {4, 6}, {5, 5}, {5, 6}, {6, 30}}) {
+    for (const auto& [order, count] :
+         {std::pair{3, 3}, {3, 9}, {4, 6}, {5, 5}, {5, 6}, {6, 7}, {8, 9}, {6, 30}}) {
         SCOPED_TRACE(testing::Message() << order << ' ' << count);
         const std::vector<Vec3> points = ringPoints(count, 1);
         OwnedCurve curve;
