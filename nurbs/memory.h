@@ -56,18 +56,18 @@ int nwCpyHyp(const GeoHyperbola* source, GeoHyperbola** out);
 
 // ---- Release ----
 
-int nwFreNbs(NurbsCurve** curve);
-int nfFreNbf(NurbsSurface** surface);
-int nfFreTsf(TrimmedSurface** trimmed); // 1 when `trimmed` itself is null
-int nwFreDBR(DeBoorArea** area);
-int nfFreDBR(SurfDeBoorArea** area);
-int nwFreCvP(PolyCurve** form);
-int nwFreSeg(int nseg, PolySegment** segments);
-int nwFreMMB(MmBoxes** boxes);
-int nfFreMMB(SurfMmBoxes** boxes);
-int nfFreSfP(SurfPatches** patches);
-int nfFrePch(int count, SurfPatch** patches);
-int nwFreGeo(void** geometry);
+int nwFreNbs(NurbsCurve** curve);               // a curve with its attachments
+int nfFreNbf(NurbsSurface** surface);           // a surface with its attachments and side curves
+int nfFreTsf(TrimmedSurface** trimmed);         // with its loops; 1 when `trimmed` itself is null
+int nwFreDBR(DeBoorArea** area);                // the work area of a curve
+int nfFreDBR(SurfDeBoorArea** area);            // the work area of a surface
+int nwFreCvP(PolyCurve** form);                 // a power-basis form
+int nwFreSeg(int nseg, PolySegment** segments); // the segments of a power-basis form
+int nwFreMMB(MmBoxes** boxes);                  // the boxes of a curve
+int nfFreMMB(SurfMmBoxes** boxes);              // the boxes of a surface
+int nfFreSfP(SurfPatches** patches);            // the patches of a surface
+int nfFrePch(int count, SurfPatch** patches);   // an array of patches
+int nwFreGeo(void** geometry);                  // exact geometry of any kind
 
 // Owns a record until `release` hands it on.
 template <class Record, int (*Free)(Record**)>

@@ -82,7 +82,9 @@ int vsSpanSteps(const SpanRange* ranges, int nspans, int n, HeapArray<double>& s
 // SAMPLING_SPAN_TOO_SHORT when range i is shorter than `tol.coincidentTol`, else 0.
 int vsSpanTooShort(const NurbsTolerance& tol, const SpanRange* ranges, int i);
 
+// The difference a - b.
 void vsPointSub(const Vec3& a, const Vec3& b, Vec3& out);
+// The distance between two points.
 double vsPointDistance(const Vec3& a, const Vec3& b);
 
 // Called at every failure, and does nothing: the place for a breakpoint.
