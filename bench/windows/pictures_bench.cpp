@@ -9,6 +9,10 @@
 
 #include <png.h>
 
+#include <windows.h>
+
+#include <psapi.h>
+
 namespace {
 
 using std::to_string;
@@ -86,6 +90,25 @@ void benchBitmap(int width, int height) {
     });
 }
 
+std::size_t workingSet(bool peak) {
+    PROCESS_MEMORY_COUNTERS counters{sizeof counters};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize;
+}
+
+// The most memory that a PNG export takes beside what the drawing holds, in images of 24 bits per pixel. Run
+// first, while the process has not yet been larger, so that the peak is the export's. Rather too much than
+// too little: whatever the peak held before the export counts too.
+void reportPngMemory(int width, int height) {
+    std::printf("%d x %d pixels\n", width, height);
+    fillDrawing(1000);
+    run("/pix_options_array [" + to_string(width) + ' ' + to_string(height) + " 0] def ");
+    const std::size_t before = workingSet(false);
+    run(file("memory.png") + "aExport");
+    const double extra = static_cast<double>(workingSet(true) - before);
+    std::printf("  %-24s %8.2f\n", "PNG export, images held", extra / (3.0 * width * height));
+}
+
 void benchObjects(int count) {
     std::printf("%d objects\n", count);
     fillDrawing(count);
@@ -99,6 +122,7 @@ void benchObjects(int count) {
 
 int main() {
     if (!standin::loadModule("Pavro")) return 1;
+    reportPngMemory(4000, 3000);
     benchBitmap(2000, 1500);
     benchBitmap(4000, 3000);
     benchObjects(10'000);
