@@ -101,6 +101,48 @@ TEST_F(Handles, ScriptsGetSixteenBitsAndTheSize) {
     EXPECT_EQ(resultOf("diagram aWidenHandle"), "0");
 }
 
+// The pixels of a bitmap as GDI gives them in 24 bits, top row first.
+Bytes rgbRowsOf(HBITMAP bitmap, int width, int height) {
+    BITMAPINFOHEADER header{sizeof header, width, -height, 1, 24};
+    Bytes rows(static_cast<std::size_t>((3 * width + 3) / 4 * 4 * height));
+    const HDC screen = GetDC(nullptr);
+    const int fetched = GetDIBits(screen, bitmap, 0, height, rows.data(),
+                                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return fetched == height ? rows : Bytes();
+}
+
+// GDI's own reader of BMP files judges what pcSaveBitmap makes of a bitmap of each depth.
+TEST_F(Handles, BitmapsOfEveryDepthAreSavedAsGdiReadsThemBack) {
+    const std::tuple<int, std::int16_t, int> cases[] = {{1, 1, 0}, {16, 16, 3}, {24, 24, 0}, {32, 24, 0}};
+    const std::string path = scratchFile("depth.bmp");
+    for (const auto& [depth, savedDepth, compression] : cases) {
+        SCOPED_TRACE(depth);
+        const HBITMAP bitmap = CreateBitmap(3, 2, 1, depth, nullptr);
+        Bytes pattern(64);
+        for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(37 * i + 11);
+        SetBitmapBits(bitmap, static_cast<DWORD>(pattern.size()), pattern.data());
+        ASSERT_EQ(pcSaveBitmap(path.c_str(), bitmap), 0);
+
+        const Bytes file = contentOf("depth.bmp");
+        std::int16_t bitCount = 0;
+        int storedCompression = -1;
+        std::memcpy(&bitCount, &file.at(28), sizeof bitCount);
+        std::memcpy(&storedCompression, &file.at(30), sizeof storedCompression);
+        EXPECT_EQ(bitCount, savedDepth);
+        EXPECT_EQ(storedCompression, compression);
+
+        const HBITMAP loaded = static_cast<HBITMAP>(
+            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        ASSERT_TRUE(loaded);
+        const Bytes expected = rgbRowsOf(bitmap, 3, 2);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(rgbRowsOf(loaded, 3, 2), expected);
+        DeleteObject(loaded);
+        DeleteObject(bitmap);
+    }
+}
+
 TEST_F(Handles, AFileIsStretchedToTheSizeAsked) {
     const std::string path = fileWith("a.bmp", kChequers.file());
     HBITMAP bitmap = nullptr;
