@@ -62,17 +62,24 @@ void keepAxisDirection(PLine& line) {
 }
 
 void holdSeam(PCircle& circle) {
-    PPoint* seam = circle.isFull() ? findPoint(circle.initial.at(circle.start)) : nullptr;
+    const Vec2 seamPlace = circle.initial.at(circle.start);
+    PPoint* seam = circle.isFull() ? findPoint(seamPlace) : nullptr;
     if (!seam) return;
     circle.start = 0;
     circle.end = kFullTurn;
     if (seam->constraints.size() != 1) return;
 
-    if (PLine* level = mkSegment(circle.initial.centre, circle.initial.at(0), LineUse::Auxiliary)) {
-        mkCons(level, nullptr, CONS_LINE_HORIZ);
-        mkCons(findPoint(circle.initial.centre), level, CONS_PT_ON_LINE);
-        mkCons(seam, level, CONS_PT_ON_LINE);
+    // A seam that was drawn elsewhere than level with the centre keeps its angle, or it would turn round.
+    PLine* spoke = mkSegment(circle.initial.centre, seamPlace, LineUse::Auxiliary);
+    if (!spoke) return;
+    if (std::abs(spoke->initial.normal.x) < PAR_RTOL) {
+        mkCons(spoke, nullptr, CONS_LINE_HORIZ);
+    } else if (const std::optional<ValueRef> degrees =
+                   mkValue(angleOf(spoke->drawnDirection()) * kDegreesPerRadian)) {
+        mkCons(spoke, nullptr, CONS_LINE_CCW_HORIZ, {*degrees, false});
     }
+    mkCons(findPoint(circle.initial.centre), spoke, CONS_PT_ON_LINE);
+    mkCons(seam, spoke, CONS_PT_ON_LINE);
 }
 
 } // namespace cazmer

@@ -12,8 +12,8 @@ void findImplicitCons(PPoint& point);
 // Keeps a horizontal or a vertical line so.
 void keepAxisDirection(PLine& line);
 
-// Nothing says where on a full circle its seam point is, so a construction line holds it level with the
-// centre.
+// Nothing says where on a full circle its seam point is, so a construction line from the centre holds it
+// at its drawn angle.
 void holdSeam(PCircle& circle);
 
 } // namespace cazmer

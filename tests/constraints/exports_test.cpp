@@ -282,15 +282,23 @@ TEST_F(ExportsTest, NodesAreListedCheckedAndReadByHandle) {
         HasSubstr("Circles\nPoint rules\n 1\n 2 2\n 2 3\n 3 3\n 4\n 2 5\n 3 5\n 5 5\n 22\nLine rules\n"));
 }
 
-TEST_F(ExportsTest, AFullCircleKeepsItsSeamLevelWithItsCentre) {
-    const Vec3 centre{2, 3}, seam{3, 3}, top{2, 4};
-    cazmerSetRefPoint(2, 3, 0);
-    addPoints({centre, seam});
-    cazmerArc(centre.data(), 1, 0, 0); // handle 3
-    addDimension(CAZMER_DIAMETER, 5, {2, 6}, centre, top);
-    ASSERT_EQ(solve(), 0);
-    EXPECT_EQ(resultOf("3 printcr"), "2 3 2.5");
-    EXPECT_TRUE(isNear(solved[1], {4.5, 3}));
+TEST_F(ExportsTest, AFullCircleKeepsItsSeamAtItsDrawnAngle) {
+    const Vec3 centre{2, 3}, top{2, 4};
+    for (const double angle : {0.0, 2.0, std::numbers::pi, -std::numbers::pi / 2}) {
+        SCOPED_TRACE(angle);
+        parInit();
+        nextId = 0;
+        const auto onCircle = [&](double radius) {
+            return centre + Vec3{radius * std::cos(angle), radius * std::sin(angle)};
+        };
+        cazmerSetRefPoint(2, 3, 0);
+        addPoints({centre, onCircle(1)});
+        cazmerArc(centre.data(), 1, angle, angle); // handle 3
+        addDimension(CAZMER_DIAMETER, 5, {2, 6}, centre, top);
+        ASSERT_EQ(solve(), 0);
+        EXPECT_EQ(resultOf("3 printcr"), "2 3 2.5");
+        EXPECT_TRUE(isNear(solved[1], onCircle(2.5)));
+    }
 }
 
 TEST_F(ExportsTest, TheTraceGoesToTheLogAndListingsToTheFile) {
