@@ -58,11 +58,19 @@ Message onLineAtDistance(PPoint& point, const PLine& line, DistanceFrom<PPoint> 
     return placeOn(point, line, from, Failure::LineTooFarFromPoint);
 }
 
+// Loci that are one circle leave the point anywhere on it: another rule must decide.
+bool areOneCircle(const Locus& a, const Locus& b) {
+    return eq2(a.circle.centre, b.circle.centre) &&
+           isNegligible(std::abs(a.circle.radius) - std::abs(b.circle.radius));
+}
+
 Message onCircleAtDistance(PPoint& point, const PCircle& circle, DistanceFrom<PPoint> from) {
+    if (areOneCircle(circle, from)) return kAmbiguous;
     return placeOn(point, circle, from, Failure::CircleTooFarFromPoint);
 }
 
 Message atTwoDistances(PPoint& point, DistanceFrom<PPoint> a, DistanceFrom<PPoint> b) {
+    if (areOneCircle(a, b)) return kAmbiguous;
     return placeOn(point, a, b, Failure::PointsTooFarApart);
 }
 

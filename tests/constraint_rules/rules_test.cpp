@@ -244,6 +244,12 @@ const Case kCases[] = {
          f.node = f.point({1, 0});
          f.tie(CONS_PT_DIST_PT, f.point({0, 0}), 1.0);
      }},
+    {"on a circle at its radius from its centre", kNoRuleWorked,
+     [](Figure& f) {
+         f.node = f.point({3, 4});
+         f.tie(CONS_PT_ON_CIRCLE, f.circle({0, 0}, 5));
+         f.tie(CONS_PT_DIST_PT, f.point({0, 0}), 5.0004);
+     }},
     {"parallels", "lines do not intersect\r",
      [](Figure& f) {
          f.node = f.point({0, 0});
