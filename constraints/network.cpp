@@ -38,6 +38,10 @@ void takeOverConstraints(PNode& survivor, PNode& absorbed) {
         ends.push_back(end);
     }
     std::ranges::sort(ends, {}, [](const ConsEnd* end) { return end->cons->serial; });
+    // A conflict names the node that it is shown on.
+    for (PCons* cons : network.unlisted)
+        for (ConsEnd* end : {&cons->a, &cons->b})
+            if (end->node == &absorbed) end->node = &survivor;
 }
 
 // Whether a segment, given by its line and its box, overlaps or continues a node.
@@ -255,6 +259,8 @@ MadeCons mkCons(PNode* a, PNode* b, ConsType type, const ConsValues& values) {
     if (status == ConsStatus::Made) {
         a->constraints.oldestFirst.push_back(&cons.a);
         if (b) b->constraints.oldestFirst.push_back(&cons.b);
+    } else {
+        network.unlisted.push_back(&cons);
     }
     return {status, &cons};
 }

@@ -83,7 +83,8 @@ struct Network {
     NodeList<PCircle> circles;
     RecordList<PRigidLink> links;
     RecordList<PCons> constraints;
-    std::vector<double> values; // that of the ValueRef -1 first
+    std::vector<double> values;   // that of the ValueRef -1 first
+    std::vector<PCons*> unlisted; // the contradicting constraints, which no node lists
 
     PRigidLink* currentLink = nullptr;
     PPoint* seed = nullptr;     // where the solve starts; it stays as drawn

@@ -58,6 +58,8 @@ TEST_F(NetworkTest, AMergedLineTakesOverConstraintsAndTheirSense) {
     PLine* leftward = mkSegment({10, 0}, {0, 0});
     const int absorbed = leftward->handle;
     PCons* angle = mkCons(upright, leftward, CONS_LINE_CCW_LINE, {*mkValue(90), true}).cons;
+    const MadeCons contradiction = mkCons(upright, leftward, CONS_LINE_CCW_LINE, {*mkValue(80), true});
+    ASSERT_EQ(contradiction.status, ConsStatus::Contradicts);
     mkSegment({2, 0}, {30, 0}, LineUse::Auxiliary);
     PLine* merged = mkSegment({5, 0}, {20, 0});
 
@@ -66,6 +68,7 @@ TEST_F(NetworkTest, AMergedLineTakesOverConstraintsAndTheirSense) {
     EXPECT_EQ(merged->p0, (Vec2{0, 0}));
     EXPECT_EQ(merged->p1, (Vec2{20, 0}));
     EXPECT_EQ(angle->b.node, merged);
+    EXPECT_EQ(contradiction.cons->b.node, merged);
     EXPECT_FALSE(angle->a.flag());
     EXPECT_EQ(typesOf(*merged), std::vector<int>{CONS_LINE_CW_LINE});
 }
