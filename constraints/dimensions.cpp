@@ -77,13 +77,11 @@ public:
     }
 
 private:
-    // A dimension that contradicts another is one conflict, however many constraints it stands for.
+    // Each constraint that contradicts one already made is a conflict of its own.
     void require(PNode* a, PNode* b, ConsType type, const ConsValues& values) {
-        if (contradicted) return;
         const MadeCons made = mkCons(a, b, type, values);
         if (made.status != ConsStatus::Made) allMade = false;
-        contradicted = made.status == ConsStatus::Contradicts;
-        if (contradicted) addConflict(*made.cons);
+        if (made.status == ConsStatus::Contradicts) addConflict(*made.cons);
     }
 
     std::optional<ValueRef> newValue(double number) {
@@ -153,7 +151,6 @@ private:
 
     const Dimension d;
     bool allMade = true;
-    bool contradicted = false;
 };
 
 } // namespace

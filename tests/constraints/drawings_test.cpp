@@ -234,9 +234,10 @@ TEST_F(DrawingsTest, AClumpGoesWithTheSideThatItStandsOn) {
     EXPECT_TRUE(boundsAreNear(boundsOf(roof), {{0, 7}, {20, 11}}));
 }
 
+// The second width is measured to the far corner, so that it stands for the distance of the sides alone.
 TEST_F(DrawingsTest, AContradictionIsShownAndMovesNothing) {
     rectangle({10, 5});
-    ObjectHeader* second = linear(kHorizontal, {0, 0}, {10, 0}, -2);
+    ObjectHeader* second = linear(kHorizontal, {0, 0}, {10, 5}, -2);
     retype(second, "21");
     EXPECT_EQ(resolve(), "0 1");
     EXPECT_EQ(placeOf(sides[0], "pt1"), (Vec3{10, 0}));
@@ -245,7 +246,7 @@ TEST_F(DrawingsTest, AContradictionIsShownAndMovesNothing) {
     const standin::Recorder recorder;
     standin::redrawWindow();
     const standin::Image plain = recorder.image();
-    EXPECT_EQ(outputOf("0 aDrawConflict print"), "Cannot put the point at a distance 21 from the point");
+    EXPECT_EQ(outputOf("0 aDrawConflict print"), "Cannot draw the line at a distance 21 from line");
     const standin::Image marked = recorder.image();
     EXPECT_FALSE(marked == plain);
     standin::redrawWindow();
