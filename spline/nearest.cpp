@@ -173,6 +173,21 @@ std::optional<Foot> CurveProjectBracket(ObjectHeader* curve, const Vec3& point, 
     return std::nullopt;
 }
 
+// Where a step of Newton's method leads, shortened until the foot comes no farther from the point. A full
+// step overshoots where the point lies beyond the centre of curvature, or where the tangent of one piece is
+// taken across a corner; it could then lead to another foot, farther away than the nearest one. `step`
+// becomes the step taken. Nothing when no shorter step comes nearer either.
+std::optional<Foot> stepTowards(ObjectHeader* curve, const Vec3& point, const Foot& foot, double& step,
+                                int side) {
+    constexpr int kMaxHalvings = 50;
+    const double reach = distanceSquared(point, foot.point);
+    for (int halvings = 0; halvings < kMaxHalvings; ++halvings, step /= 2) {
+        const Foot next = footAt(curve, std::clamp(foot.t + step, 0.0, 1.0), side);
+        if (!(distanceSquared(point, next.point) > reach)) return next;
+    }
+    return std::nullopt;
+}
+
 std::optional<Foot> projectFrom(ObjectHeader* curve, const Vec3& point, Foot foot) {
     constexpr double kLongestFirstStep = 1e8;
     double previousT = foot.t, previousStep = kLongestFirstStep;
@@ -187,11 +202,14 @@ std::optional<Foot> projectFrom(ObjectHeader* curve, const Vec3& point, Foot foo
             return steps == 0 ? std::nullopt
                               : CurveProjectBracket(curve, point, previousT, foot.t, previousSign);
 
+        double taken = step;
+        const auto next = stepTowards(curve, point, foot, taken, sign);
+        if (!next) return foot;
         previousT = foot.t;
-        previousStep = step;
+        previousStep = taken;
         previousSign = sign;
         const Vec3 before = foot.point;
-        foot = footAt(curve, std::clamp(foot.t + step, 0.0, 1.0), sign);
+        foot = *next;
         if (FPSign(distanceSquared(before, foot.point)) == 0) return foot;
     }
     return std::nullopt;

@@ -128,6 +128,37 @@ TEST_F(OtherQueries, APickInATurnedViewIsAsNearAsTheNearestOfManySamples) {
     }
 }
 
+// With the point itself as the search point, the projection is the nearest point of the curve, also where
+// Newton's method on its own would leap across a corner or beyond the centre of curvature to another foot.
+TEST_F(OtherQueries, TheProjectionOfThePickedPointIsTheNearestPointOfTheCurve) {
+    useAwkwardView();
+    std::mt19937 random(3);
+    const auto between = [&](double low, double high) {
+        return low + (high - low) * (random() / 4294967296.0);
+    };
+    for (const int order : {2, 3, 4, 5, 7}) {
+        for (const bool rational : {false, true}) {
+            for (int curves = 0; curves < 4; ++curves) {
+                const Spline curve = randomNurb(random, order, rational).make();
+                std::vector<Vec3> samples;
+                for (int i = 0; i <= 4000; ++i) samples.push_back(evaluate(curve, i / 4000.0));
+                for (int points = 0; points < 10; ++points) {
+                    const Vec3 point{between(-5, 5), between(-5, 5), between(-5, 5)};
+                    double nearest = 1e300;
+                    for (const Vec3& sample : samples) nearest = std::min(nearest, distance(point, sample));
+                    double t = -1;
+                    Vec3 foot{};
+                    ProjectPointRequest request{&point, &point, &t, &foot};
+                    ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+                    EXPECT_LT(distance(point, foot), nearest + 1e-3)
+                        << order << ' ' << rational << ' ' << point;
+                    EXPECT_TRUE(isNear(foot, evaluate(curve, t), 1e-9));
+                }
+            }
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
