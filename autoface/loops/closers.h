@@ -7,6 +7,7 @@
 #include "autoface/core/model.h"
 
 #include <optional>
+#include <span>
 
 namespace autoface {
 
@@ -33,8 +34,10 @@ inline SideLinks linksAcross(const Model& model, Pass pass, EdgeRef side) {
 // Two edges that lie in no plane, or three edges.
 std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner);
 
-// Four edges that lie in no plane.
-std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, Corner corner);
+// Four edges that lie in no plane, through the first of the corners (which share their leaving edge) where
+// one closes. Where several close, only those that twist least are faces; when such a loop is flat, it is
+// left to the planar walk.
+std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners);
 
 // Any number of edges in the plane of the corner.
 std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner);

@@ -15,15 +15,23 @@ namespace autoface {
 namespace {
 
 struct Closer {
-    std::optional<FaceRecord> (*close)(Model&, Pass, Corner);
+    std::optional<FaceRecord> (*close)(Model&, Pass, std::span<const Corner>);
     Site site;
 };
 
+// The first face that `close` finds at one of the corners, tried in turn.
+template <std::optional<FaceRecord> (*close)(Model&, Pass, Corner)>
+std::optional<FaceRecord> atFirstCorner(Model& model, Pass pass, std::span<const Corner> corners) {
+    for (const Corner& corner : corners)
+        if (std::optional<FaceRecord> face = close(model, pass, corner)) return face;
+    return std::nullopt;
+}
+
 // Short loops first: the planar walk would also find its way round several faces at once.
 constexpr Closer kClosers[] = {
-    {closeSmallLoop, {3, 100}},
+    {atFirstCorner<closeSmallLoop>, {3, 100}},
     {closeFourEdgeLoop, {4, 100}},
-    {closePlanarLoop, {8, 100}},
+    {atFirstCorner<closePlanarLoop>, {8, 100}},
 };
 
 void pruneOpenEnds(Model& model) {
@@ -124,18 +132,19 @@ private:
         return closeCorner(pass, frontier, listCornerCandidates(model_, pass, frontier));
     }
 
-    // Records the first face that a closer finds with one of the candidates, and returns its index.
+    // Records the first face that a closer finds with the candidates, and returns its index.
     std::optional<int> closeCorner(Pass pass, EdgeRef leaving, const Loop& candidates) {
-        for (const Closer& closer : kClosers)
-            for (Loop unused = candidates; !unused.empty();) {
-                const Corner corner{leaving, chooseCandidate(model_, pass, leaving, unused)};
-                std::optional<FaceRecord> face =
-                    atSite(closer.site, [&] { return closer.close(model_, pass, corner); });
-                if (!face) continue;
-                takeEdges(face->loop, pass == Pass::Shells || closer.close != closePlanarLoop);
-                if (pass == Pass::Shells) recordSides(face->loop);
-                return model_.addFace(std::move(*face));
-            }
+        std::vector<Corner> corners;
+        for (Loop unused = candidates; !unused.empty();)
+            corners.push_back({leaving, chooseCandidate(model_, pass, leaving, unused)});
+        for (const Closer& closer : kClosers) {
+            std::optional<FaceRecord> face =
+                atSite(closer.site, [&] { return closer.close(model_, pass, corners); });
+            if (!face) continue;
+            takeEdges(face->loop, pass == Pass::Shells || closer.close != atFirstCorner<closePlanarLoop>);
+            if (pass == Pass::Shells) recordSides(face->loop);
+            return model_.addFace(std::move(*face));
+        }
         return std::nullopt;
     }
 

@@ -4,9 +4,16 @@
 #include "autoface/loops/closers.h"
 #include "autoface/loops/face_classes.h"
 #include "autoface/network/coplanarity.h"
+#include "autoface/network/network.h"
 
 namespace autoface {
 namespace {
+
+// Tangents with a smaller sine are in line, and their corner has no normal.
+constexpr double kInLine = 1e-9;
+
+// Loops that twist alike to within this are equally good faces.
+constexpr double kSameTwist = 1e-6;
 
 // Arcs and ellipse arcs, or arcs and splines, in turn.
 constexpr int kAlternatingClasses[] = {168, 169, 174, 179};
@@ -89,6 +96,48 @@ bool areNeighbours(const Model& model, int vertex, int other) {
     });
 }
 
+// How little a four-edge loop twists: the corner normals at the two ends of each of two opposite edges are
+// compared, and the better pair of edges counts (the sum of two cosines). On a cylinder or a cone the normals
+// at the ends of each straight side agree. Where two vertices are joined by two edges (an arc and its chord),
+// a loop can also run up one face and back down another; it then turns by about a right angle along both
+// pairs of opposite edges.
+double twistlessness(const Model& model, const Loop& loop) {
+    std::array<Vec3, 4> normals;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const EdgeRef in = loop[k], out = loop[(k + 1) % loop.size()];
+        const int vertex = model.head(in);
+        normals[k] = vecNormalizeTol(
+            cross(edgeTangent(model, out.edge, vertex), edgeTangent(model, in.edge, vertex)), kInLine);
+    }
+    return std::max(dot(normals[0], normals[1]) + dot(normals[2], normals[3]),
+                    dot(normals[1], normals[2]) + dot(normals[3], normals[0]));
+}
+
+// The four-edge loops through the corners that twist least, in the order of the corners and of the network.
+// The others mix two faces.
+std::vector<Loop> leastTwistedFourEdgeLoops(const Model& model, Pass pass, std::span<const Corner> corners) {
+    std::vector<Loop> loops;
+    for (const Corner& corner : corners) {
+        const EdgeRef first = corner.leaving.flipped();
+        const EdgeRef second = corner.arriving.flipped();
+        if (edgesCoplanar(model, first, second) != kNoPlane) continue;
+        for (const EdgeRef third : continuations(model, pass, {first, second})) {
+            if (areNeighbours(model, model.head(third), model.head(first)))
+                continue; // a triangle closes there
+            for (const EdgeRef fourth : closings(model, pass, {first, second, third}))
+                loops.push_back({first, second, third, fourth});
+        }
+    }
+    if (loops.size() < 2) return loops;
+    std::vector<double> twist;
+    for (const Loop& loop : loops) twist.push_back(twistlessness(model, loop));
+    const double best = std::ranges::max(twist);
+    std::vector<Loop> least;
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (twist[i] >= best - kSameTwist) least.push_back(loops[i]);
+    return least;
+}
+
 } // namespace
 
 std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner) {
@@ -105,17 +154,9 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
     return std::nullopt;
 }
 
-std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, Corner corner) {
-    const EdgeRef first = corner.leaving.flipped();
-    const EdgeRef second = corner.arriving.flipped();
-    if (edgesCoplanar(model, first, second) != kNoPlane) return std::nullopt;
-    for (const EdgeRef third : continuations(model, pass, {first, second})) {
-        if (areNeighbours(model, model.head(third), model.head(first))) continue; // a triangle closes there
-        for (const EdgeRef fourth : closings(model, pass, {first, second, third}))
-            if (auto face =
-                    atSite({2}, [&] { return classifyFourEdgeLoop(model, {first, second, third, fourth}); }))
-                return face;
-    }
+std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners) {
+    for (const Loop& loop : leastTwistedFourEdgeLoops(model, pass, corners))
+        if (auto face = atSite({2}, [&] { return classifyFourEdgeLoop(model, loop); })) return face;
     return std::nullopt;
 }
 

@@ -61,6 +61,20 @@ double areaOf(const Wire& closed) {
     return area;
 }
 
+// A half disc of radius 10, the arc and its diameter joining the same two corners.
+Wireframe halfDisc() { return {arc({}, 10 * kX, kZ, 0.5), line(-10 * kX, 10 * kX)}; }
+
+// Turned 30 degrees about x, then 20 degrees about z.
+Wireframe tilted(const Wireframe& all) {
+    const double a = kPi / 6;
+    const auto aboutX = [a](const Vec3& p) {
+        return Vec3{p.x, p.y * std::cos(a) - p.z * std::sin(a), p.y * std::sin(a) + p.z * std::cos(a)};
+    };
+    Wireframe image;
+    for (const Wire& wire : all) image.push_back(wire.mapped(aboutX).turnedAboutZ(kPi / 9));
+    return image;
+}
+
 Wireframe scaled(Wireframe all, double factor) {
     for (Wire& wire : all) wire = wire.mapped([factor](const Vec3& p) { return p * factor; });
     return all;
@@ -84,6 +98,8 @@ std::vector<Solid> prisms() {
         {"EllipticCylinder", prism({ellipse({}, 20 * kX, 10 * kY)}, 5), 5, 1000 * kPi, 0,
          [](const Vec3& p) { return std::hypot(p.x / 20, p.y / 10) - 1; }},
         {"SplineCylinder", prism({kidney()}, 5), 5, 5 * areaOf(kidney())},
+        {"HalfCylinder", prism(halfDisc(), 20), 4, 1000 * kPi, 400 + 300 * kPi},
+        {"TiltedHalfCylinder", tilted(prism(halfDisc(), 20)), 4, 1000 * kPi, 400 + 300 * kPi},
     };
 }
 
