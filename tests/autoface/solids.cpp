@@ -100,6 +100,8 @@ std::vector<Solid> prisms() {
         {"SplineCylinder", prism({kidney()}, 5), 5, 5 * areaOf(kidney())},
         {"HalfCylinder", prism(halfDisc(), 20), 4, 1000 * kPi, 400 + 300 * kPi},
         {"TiltedHalfCylinder", tilted(prism(halfDisc(), 20)), 4, 1000 * kPi, 400 + 300 * kPi},
+        {"CylinderOfTwoHalves", prism({arc({}, 10 * kX, kZ, 0.5), arc({}, -10 * kX, kZ, 0.5)}, 20), 4,
+         2000 * kPi, 600 * kPi, [](const Vec3& p) { return std::hypot(p.x, p.y) - 10; }},
     };
 }
 
