@@ -3,6 +3,9 @@
 
 #include "autoface/network/network.h"
 
+#include <array>
+#include <span>
+
 namespace autoface {
 namespace {
 
@@ -14,10 +17,33 @@ constexpr double kFacingAxis = 0.5;
 // Tangents with a smaller sine are in line: their cross product is rounding, and may point anywhere.
 constexpr double kInLine = 1e-9;
 
+// A tangent or a chord within this cosine of a face's plane tells nothing about the face's sides.
+constexpr double kInPlane = 1e-6;
+
+// Whether the edges at `vertex` other than `first` and `second` all leave towards the side of the face's
+// plane that `normal` points to. At a convex corner they leave towards the inside, so they overrule the axis,
+// which tells the outside only when no part of the shell lies beyond the vertex along it: a sharp tip whose
+// faces look back, or a curve that bulges out past the vertex, would turn the shell inside out. A tangent in
+// the plane, as where a curve goes on smoothly, says nothing, and its chord speaks for it, since a smooth
+// outline bends inwards.
+bool othersLeaveTowards(const Model& model, int vertex, std::span<const int> edges, size_t first,
+                        size_t second, const Vec3& normal) {
+    int towards = 0, away = 0;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        if (k == first || k == second) continue;
+        double side = dot(edgeTangent(model, edges[k], vertex), normal);
+        if (std::abs(side) <= kInPlane)
+            side = dot(chordDirection(model, model.leaving(edges[k], vertex)), normal);
+        towards += side > kInPlane;
+        away += side < -kInPlane;
+    }
+    return towards > 0 && away == 0;
+}
+
 std::optional<Corner> sharpestCornerFacing(const Model& model, int vertex, int axis) {
     std::vector<int> edges = model.vertexEdges[vertex];
     std::erase_if(edges, [&](int edge) { return model.edgeUse[edge] <= 0; });
-    std::optional<Corner> corner;
+    std::optional<std::array<size_t, 2>> pair; // leaving, arriving
     double sharpest = -1;
     for (size_t i = 0; i < edges.size(); ++i)
         for (size_t j = i + 1; j < edges.size(); ++j) {
@@ -26,10 +52,16 @@ std::optional<Corner> sharpestCornerFacing(const Model& model, int vertex, int a
             const double facing = vecNormalizeTol(cross(first, second), kInLine)[axis];
             if (!(std::abs(facing) > kFacingAxis && dot(first, second) > sharpest)) continue;
             sharpest = dot(first, second);
-            corner = Corner{model.leaving(edges[facing < 0 ? i : j], vertex),
-                            model.arriving(edges[facing < 0 ? j : i], vertex)};
+            pair = facing < 0 ? std::array{i, j} : std::array{j, i};
         }
-    return corner;
+    if (!pair) return std::nullopt;
+    auto [leaving, arriving] = *pair;
+    // The walk leaves along `leaving` and arrives along `arriving`, so its face looks this way.
+    const Vec3 outward = vecNormalizeTol(
+        cross(edgeTangent(model, edges[arriving], vertex), edgeTangent(model, edges[leaving], vertex)),
+        kInLine);
+    if (othersLeaveTowards(model, vertex, edges, leaving, arriving, outward)) std::swap(leaving, arriving);
+    return Corner{model.leaving(edges[leaving], vertex), model.arriving(edges[arriving], vertex)};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/autoface/solids.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace wires;
 
@@ -86,6 +87,27 @@ TEST(Network, ATiltedSphereIsNotBegunBetweenOppositeMeridians) {
             meridians.push_back(arc({}, withLength(axis, 10), normal, 0.5));
         const EngineRun run(shuffled(meridians, 1));
         EXPECT_NEAR(std::abs(measure(run.faces()).volume), 4000 * kPi / 3, 0.01) << tilt;
+    }
+}
+
+// The edges of a seed corner other than its own tell the inside, where a tip is sharp or a curve bulges out
+// beyond the largest vertex.
+TEST(Network, TurnedShellsFaceOutward) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> normal;
+    for (const Solid& solid : solids()) {
+        if (!std::set<std::string>{"Tetrahedron", "HalfCylinder", "CylinderOfTwoHalves", "SphereOctant"}
+                 .contains(solid.name))
+            continue;
+        for (int turn = 0; turn < 20; ++turn) {
+            const Vec3 x = unit({normal(random), normal(random), normal(random)});
+            const Vec3 y = unit(cross(x, {normal(random), normal(random), normal(random)})), z = cross(x, y);
+            Wireframe turned;
+            for (const Wire& wire : shuffled(solid.wires, turn))
+                turned.push_back(wire.mapped([&](const Vec3& p) { return p.x * x + p.y * y + p.z * z; }));
+            EXPECT_NEAR(measure(EngineRun(turned).faces()).volume / solid.volume, 1, 1e-6)
+                << solid.name << ' ' << turn;
+        }
     }
 }
 
