@@ -5,6 +5,26 @@
 #include <filesystem>
 
 #include <dlfcn.h>
+#include <malloc.h>
+
+namespace {
+
+// The C library maps a block of a few megabytes afresh for each request, and gives the top of its heap back
+// as soon as a large block there is freed. A plug-in that makes and frees such a block again and again then
+// pays a page fault for every page of it every time, which costs more than the work. Fixed limits keep blocks
+// up to 32 MiB, the most it allows, in the heap, and let 256 MiB of free space stay there for the next
+// request: a drawing of 100,000 objects takes about half that, and destroying it must not hand it all back.
+constexpr int kLargestHeapBlock = 32 << 20;
+constexpr int kFreeSpaceKept = 256 << 20;
+
+// Set as the host loads, before any plug-in allocates.
+[[maybe_unused]] const bool heapKeepsFreedBlocks = [] {
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kFreeSpaceKept);
+    return true;
+}();
+
+} // namespace
 
 namespace standin {
 
