@@ -44,7 +44,11 @@ BlockPrefix* prefixOf(void* block) {
 bool grow(void*& block, std::size_t size) {
     BlockPrefix* old = block ? prefixOf(block) : nullptr;
     const std::size_t oldSize = old ? old->size : 0;
-    if (old && size <= oldSize) return true;
+    if (old && size <= oldSize) {
+        // The block keeps its room; clearing what falls outside the count keeps a later growth zero-filled.
+        std::memset(static_cast<char*>(block) + size, 0, oldSize - size);
+        return true;
+    }
 
     ++heap.allocations;
     if (heap.untilFailure >= 0 && heap.untilFailure-- == 0) return false;

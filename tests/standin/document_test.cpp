@@ -49,6 +49,13 @@ TEST_F(DocumentTest, BlocksGrowWithZerosAndRefuseAbsurdSizes) {
     EXPECT_FALSE(resizeBlock(block, -1));
     EXPECT_EQ(block[1], 7);
     EXPECT_EQ(std::count(block, block + 5000, 0), 4999);
+
+    // What a shrink drops comes back as zeros, not as the old contents.
+    std::fill_n(block, 5000, 9);
+    ASSERT_TRUE(resizeBlock(block, 1));
+    ASSERT_TRUE(resizeBlock(block, 3000));
+    EXPECT_EQ(block[0], 9);
+    EXPECT_EQ(std::count(block, block + 3000, 0), 2999);
     freeBlock(block);
 }
 
