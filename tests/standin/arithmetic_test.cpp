@@ -1,6 +1,9 @@
 #include "common/matrix4.h"
 #include "tests/support/host_test.h"
 
+#include <gmock/gmock.h>
+#include <span>
+
 namespace {
 
 TEST(Arithmetic, SineAndCosineAreExactAtQuarterTurns) {
@@ -27,6 +30,19 @@ TEST(Arithmetic, OnlyDivisionsWithoutAFiniteAnswerAreRefused) {
     EXPECT_EQ(hostRoundToInt(ROUND_UP, 1e300), std::numeric_limits<int>::max());
 }
 
+TEST(Arithmetic, AnglesTakeYFirstAndAZeroVectorKeepsNoDirection) {
+    EXPECT_EQ(hostCalcArcAngle(1, 0), 0.25);
+    EXPECT_EQ(hostCalcArcAngle(0, -1), 0.5);
+    EXPECT_EQ(hostCalcArcAngle(-1, 0), -0.25);
+
+    const double zero[3] = {}, sideways[3] = {3, 4, 0};
+    double out[3] = {7, 7, 7};
+    hostVecSetLength(3, 10, zero, out);
+    EXPECT_THAT(out, testing::ElementsAre(0, 0, 0));
+    hostVecSetLength(3, 10, sideways, out);
+    EXPECT_THAT(out, testing::ElementsAre(6, 8, 0));
+}
+
 TEST(Arithmetic, MatricesApplyInOrderAndInvert) {
     Matrix4 matrix = translationMatrix({1, 0, 0});
     hostMatMul(4, matrix.data(), rotationMatrix({0, 0, 1}, 0.25).data(), matrix.data());
@@ -35,6 +51,17 @@ TEST(Arithmetic, MatricesApplyInOrderAndInvert) {
     EXPECT_EQ(point, (Vec3{0, 2, 5}));
     EXPECT_TRUE(isNear(transformPoint(inverse(matrix).value(), point), {1, 0, 5}));
     EXPECT_FALSE(inverse(scalingMatrix({1, 0, 1})));
+
+    // The product may overwrite the second matrix as well as the first.
+    Matrix4 turn = rotationMatrix({0, 0, 1}, 0.25);
+    hostMatMul(4, translationMatrix({1, 0, 0}).data(), turn.data(), turn.data());
+    EXPECT_EQ(turn, matrix);
+
+    // The transpose carries the translation out of 3, 7 and 11 into the last row.
+    Matrix4 transposed;
+    hostMatExtract(4, translationMatrix({1, 2, 3}).data(), transposed.data());
+    EXPECT_THAT(std::span(transposed.data(), 16),
+                testing::ElementsAre(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1));
 }
 
 TEST(Arithmetic, APlacementIsARightHandedFrame) {
