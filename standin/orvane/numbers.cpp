@@ -20,8 +20,11 @@ constexpr double kDegreesPerTurn = 360;
 constexpr std::string_view kDegreeSign = "\xF8";
 constexpr std::string_view kAnsiDegreeSign = "\xB0";
 
-// Halves round away from zero, also those that rounding has left a few last bits short.
-constexpr double kRoundUpHalves = 1 + 1e-15;
+// Halves round away from zero, also those that rounding has left a few last bits short. The nudge that does
+// so stays far below the last decimal shown: a large number has ulps of the size of a small decimal, and a
+// nudge of a few of them would add a last digit to a whole number.
+constexpr double kRoundUpHalves = 1e-15;
+constexpr double kLargestNudgeInLastDecimal = 0.01;
 
 // Fractions are counted in 64-bit integers.
 constexpr int kMostHalvings = 30;
@@ -29,8 +32,10 @@ constexpr double kLargestFraction = 1e9;
 
 std::string decimalText(double magnitude, int decimals, int flags) {
     char digits[320 + kPrecisionCountMask]; // the largest double has 309 digits
-    const auto written = std::to_chars(digits, std::end(digits), magnitude * kRoundUpHalves,
-                                       std::chars_format::fixed, decimals);
+    const double nudge =
+        std::min(magnitude * kRoundUpHalves, kLargestNudgeInLastDecimal * std::pow(10.0, -decimals));
+    const auto written =
+        std::to_chars(digits, std::end(digits), magnitude + nudge, std::chars_format::fixed, decimals);
     std::string text(digits, written.ptr);
     if (text.find('.') != std::string::npos && !(flags & NUMBER_TRAILING_ZEROS)) {
         text.erase(text.find_last_not_of('0') + 1);
