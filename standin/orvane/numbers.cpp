@@ -21,21 +21,24 @@ constexpr std::string_view kDegreeSign = "\xF8";
 constexpr std::string_view kAnsiDegreeSign = "\xB0";
 
 // Halves round away from zero, also those that rounding has left a few last bits short. The nudge that does
-// so stays far below the last decimal shown: a large number has ulps of the size of a small decimal, and a
-// nudge of a few of them would add a last digit to a whole number.
+// so stays far below the step shown: a large number has ulps of the size of a small decimal, and a nudge of
+// a few of them would add a last digit to a whole number.
 constexpr double kRoundUpHalves = 1e-15;
-constexpr double kLargestNudgeInLastDecimal = 0.01;
+constexpr double kLargestNudgeInSteps = 0.01;
 
 // Fractions are counted in 64-bit integers.
 constexpr int kMostHalvings = 30;
 constexpr double kLargestFraction = 1e9;
 
+double nudgedUp(double magnitude, double step) {
+    return magnitude + std::min(magnitude * kRoundUpHalves, kLargestNudgeInSteps * step);
+}
+
 std::string decimalText(double magnitude, int decimals, int flags) {
     char digits[320 + kPrecisionCountMask]; // the largest double has 309 digits
-    const double nudge =
-        std::min(magnitude * kRoundUpHalves, kLargestNudgeInLastDecimal * std::pow(10.0, -decimals));
     const auto written =
-        std::to_chars(digits, std::end(digits), magnitude + nudge, std::chars_format::fixed, decimals);
+        std::to_chars(digits, std::end(digits), nudgedUp(magnitude, std::pow(10.0, -decimals)),
+                      std::chars_format::fixed, decimals);
     std::string text(digits, written.ptr);
     if (text.find('.') != std::string::npos && !(flags & NUMBER_TRAILING_ZEROS)) {
         text.erase(text.find_last_not_of('0') + 1);
@@ -47,7 +50,8 @@ std::string decimalText(double magnitude, int decimals, int flags) {
 
 std::string fractionText(double magnitude, int halvings) {
     const std::int64_t parts = std::int64_t{1} << std::min(halvings, kMostHalvings);
-    const std::int64_t count = std::llround(magnitude * static_cast<double>(parts));
+    const std::int64_t count =
+        std::llround(nudgedUp(magnitude, 1.0 / static_cast<double>(parts)) * static_cast<double>(parts));
     const std::int64_t whole = count / parts, rest = count % parts, common = std::gcd(rest, parts);
     if (rest == 0) return std::to_string(whole);
     return (whole ? std::to_string(whole) + ' ' : "") + std::to_string(rest / common) + '/' +

@@ -24,6 +24,8 @@ TEST_F(HostServices, NumbersAreRoundedSignedAndCutToTheirBuffer) {
         {5e9 + 0.125, 5, 0, 32, "5000000000.125"},
         {-2.26, 0x84, NUMBER_FRACTIONS, 32, "-2 1/4"},
         {0.99, 0x83, NUMBER_FRACTIONS, 32, "1"},
+        {2.675 - 1.3, 0x82, NUMBER_FRACTIONS, 32, "1 1/2"},
+        {0.575 - 0.2, 0x82, NUMBER_FRACTIONS, 32, "1/2"},
         {2e300, 0xFF, NUMBER_FRACTIONS, 4, "200"},
     };
     for (const Case& c : cases) {
