@@ -81,6 +81,15 @@ TEST_F(HiddenCurves, ASphereShowsItsGreatCircle) {
     EXPECT_NEAR(total, 80 * kPi, 1e-4);
 }
 
+// Rounding in the corners of a patch that folds onto a line gives it normals that point anywhere. Only its
+// edges are left to be seen.
+TEST_F(HiddenCurves, ASurfaceFoldedOntoALineHasNoSilhouette) {
+    const Spline side = polyline({{0, 0, 0}, {1, 0, 0}});
+    const Patch folded{side, side, {0, 1, 0, 1, 0, 0, 1e-17, 1, 1e-17, 0, 0, 1, 1e-17, 1e-17, 0, 1}};
+    const Curves curves = seenFrom(make(sheet(folded)), {1, 2, 3});
+    EXPECT_LE(totalOf(curves.visible) + totalOf(curves.hidden), 2 + 1e-9);
+}
+
 // The solids overlap, so curves also vanish by piercing; the torus has cusps and hides itself.
 TEST_F(HiddenCurves, EveryPieceAgreesWithRaysCastAtTheSolids) {
     const Vec3 ballAt{1.9, 0.6, 0.5}, blockAt{-1.4, -1.2, -0.3};

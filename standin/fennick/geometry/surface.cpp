@@ -10,6 +10,14 @@ constexpr double kPoleSize = 1e-4;
 constexpr double kPoleOffset = 1e-5;
 // Flatter folds are rounding in the control points, and nobody would want them drawn.
 constexpr double kCreaseAngle = 0.5 * kDegree;
+// Derivatives more nearly parallel than this, or this much shorter than the other, give only noise.
+constexpr double kMinSine = 1e-9;
+
+// Whether the derivatives, over steps of these sizes, span a plane.
+bool spansPlane(const SurfacePoint& point, const Vec3& steps) {
+    const Vec3 u = point.derivative[0] * steps.x, v = point.derivative[1] * steps.y;
+    return length(cross(u, v)) > kMinSine * std::max(lengthSquared(u), lengthSquared(v));
+}
 
 } // namespace
 
@@ -88,17 +96,17 @@ SurfacePoint Surface::evaluate(const Vec3& uv) const {
 }
 
 SurfacePoint Surface::regularNear(const Vec3& uv) const {
-    // Derivatives more nearly parallel than this, or this much shorter than the other, give only noise.
-    constexpr double kMinSine = 1e-9;
     const Vec3 start = clampTo(regularDomain, uv), centre = midpoint(regularDomain.min, regularDomain.max);
-    const Vec3 size = regularDomain.max - regularDomain.min;
     SurfacePoint result = evaluate(start);
     for (const double offset : {kPoleOffset, 100 * kPoleOffset}) {
-        const Vec3 u = result.derivative[0] * size.x, v = result.derivative[1] * size.y;
-        if (length(cross(u, v)) > kMinSine * std::max(lengthSquared(u), lengthSquared(v))) break;
+        if (spansPlane(result, regularDomain.max - regularDomain.min)) break;
         result = evaluate(lerp(start, centre, offset));
     }
     return result;
+}
+
+bool Surface::hasNormal(const Vec3& uv) const {
+    return spansPlane(regularNear(uv), regularDomain.max - regularDomain.min);
 }
 
 Curve Surface::isoCurve(int axis, double value) const {

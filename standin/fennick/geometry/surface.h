@@ -32,6 +32,9 @@ public:
     // The same, but taken a little way off where the derivatives give no normal, as at a pole.
     SurfacePoint regularNear(const Vec3& uv) const;
     Vec3 normal(const Vec3& uv) const { return regularNear(uv).normal(); }
+    // Whether that normal is the surface's own, and not one that rounding makes up where it folds onto a
+    // line.
+    bool hasNormal(const Vec3& uv) const;
     // The curve along which the axis has this value, over a range of the other axis.
     Curve isoSegment(int axis, double value, const Interval& range) const;
 

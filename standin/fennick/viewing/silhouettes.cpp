@@ -122,8 +122,12 @@ private:
 } // namespace
 
 std::vector<std::array<Turning, 2>> findTurnings(const FaceMesh& mesh, std::span<const double> cosines) {
+    // Where the surface has no normal of its own, the cosines are noise, and would turn in every triangle.
+    std::vector<bool> hasNormal;
+    for (const MeshNode& node : mesh.nodes) hasNormal.push_back(mesh.face->surface().hasNormal(node.uv));
     std::vector<std::array<Turning, 2>> passages;
     for (const auto& triangle : mesh.triangles) {
+        if (!std::ranges::all_of(triangle, [&](int node) { return hasNormal[node]; })) continue;
         std::optional<Turning> entry, exit;
         for (int side = 0; side < 3; ++side) {
             const int from = triangle[side], to = triangle[(side + 1) % 3];
