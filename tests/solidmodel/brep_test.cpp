@@ -198,10 +198,14 @@ double lengthOfEdges(const FkBrep& brep, const std::function<bool(const Vec3&)>&
 TEST_F(Breps, CrossingSurfacesGetEdgesOnBoth) {
     constexpr int kFlags = kSewAndIntersectInputs | kSewResult;
     const auto near = [](double value, double wanted) { return std::abs(value - wanted) < 2e-5; };
-    const Brep cut = merged({sphere(1), surface(plane({-2, -2, 0.6}, {4, 0, 0}, {0, 4, 0}))}, kFlags);
-    EXPECT_NEAR(
-        lengthOfEdges(*cut, [&](const Vec3& p) { return near(p.z, 0.6) && near(std::hypot(p.x, p.y), 0.8); }),
-        2 * kPi * 0.8, 1e-4);
+    const auto cutSphere = [] {
+        return Objects{sphere(1), surface(plane({-2, -2, 0.6}, {4, 0, 0}, {0, 4, 0}))};
+    };
+    const auto onCircle = [&](const Vec3& p) { return near(p.z, 0.6) && near(std::hypot(p.x, p.y), 0.8); };
+    EXPECT_NEAR(lengthOfEdges(*merged(cutSphere(), kFlags), onCircle), 2 * kPi * 0.8, 1e-4);
+    // Unsewn, each surface keeps an edge of its own there.
+    EXPECT_NEAR(lengthOfEdges(*merged(cutSphere(), kSewAndIntersectInputs), onCircle), 2 * 2 * kPi * 0.8,
+                1e-4);
 
     const auto crossing = [] {
         return Objects{tube(1, -2, 2)} + transformed({tube(0.5, -2, 2)}, rotationMatrix({1, 0, 0}, 0.25));
