@@ -54,7 +54,8 @@ public:
 
     // Works on a sewn copy, so an edge between two faces comes once. A curve exactly behind another is
     // hidden. Reports to the thermometer procedure. After a cancel or a failure it answers FK_FAILURE, and
-    // there are no curves.
+    // there are no curves. It fails where the solid lies so far out in the view that rounding reaches the
+    // tolerance: beyond about 10^13 times it.
     FkStatus ComputeGlobalVisibility();
     // Replaces the arrays' contents with B-spline curves in world coordinates, which stay this object's.
     void GetVisibleCurves(FkTA<const FkCurve*>& visible, FkTA<const FkCurve*>& hidden) const;

@@ -90,6 +90,18 @@ TEST_F(HiddenCurves, ASurfaceFoldedOntoALineHasNoSilhouette) {
     EXPECT_LE(totalOf(curves.visible) + totalOf(curves.hidden), 2 + 1e-9);
 }
 
+// Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.
+TEST_F(HiddenCurves, ASolidTooFarOutForTheToleranceIsRefused) {
+    for (const auto& [offset, status] : {std::pair{1e6, FK_SUCCESS}, {1e10, FK_FAILURE}}) {
+        const FkBrep cube = make(moved(box({}, {1, 1, 1}), {offset, offset, offset}));
+        FkHCR removal(context, cube, frame({}, {1, 1, 1}, {0, 0, 1}).Invert(), 1e-4, kUsualAngle);
+        EXPECT_EQ(removal.ComputeGlobalVisibility(), status) << offset;
+        FkTA<const FkCurve*> visible, hidden;
+        removal.GetVisibleCurves(visible, hidden);
+        EXPECT_EQ(visible.size() + hidden.size(), status == FK_SUCCESS ? 12u : 0u) << offset;
+    }
+}
+
 // The solids overlap, so curves also vanish by piercing; the torus has cusps and hides itself.
 TEST_F(HiddenCurves, EveryPieceAgreesWithRaysCastAtTheSolids) {
     const Vec3 ballAt{1.9, 0.6, 0.5}, blockAt{-1.4, -1.2, -0.3};
