@@ -5,9 +5,11 @@ namespace {
 
 using Bezier = std::array<Vec3, 4>;
 
-// Enough to close in on a corner; the count of spans is what stops a function that is rough everywhere.
+// Enough to close in on a corner. What stops a function that is rough everywhere is the count of spans: a
+// few for each break, and as many again to spare for the corners of one that is smooth.
 constexpr int kMaxDepth = 20;
-constexpr int kMaxSpansPerBreak = 512;
+constexpr int kSpansPerBreak = 16;
+constexpr int kSpareSpans = 512;
 
 // The cubic through four points at 0, 1/4, 3/4 and 1: Chebyshev's nodes, which spread the error evenly.
 Bezier interpolate(const Vec3& from, const Vec3& early, const Vec3& late, const Vec3& to) {
@@ -58,10 +60,9 @@ bool followsLine(const Curve& curve, const Curve& line, double tolerance) {
 Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks,
                double tolerance) {
     Fitter fitter{function, tolerance, {{3, std::vector<double>(4, breaks[0])}, {{function(breaks[0]), 1}}}};
-    for (std::size_t i = 1; i < breaks.size(); ++i) {
-        fitter.spansLeft = kMaxSpansPerBreak;
+    fitter.spansLeft = kSpareSpans + kSpansPerBreak * static_cast<int>(breaks.size());
+    for (std::size_t i = 1; i < breaks.size(); ++i)
         fitter.append({breaks[i - 1], breaks[i]}, function(breaks[i]), 0);
-    }
     Curve& curve = fitter.curve;
     curve.knots.values.push_back(breaks.back());
     Curve line = Curve::line(curve.start(), curve.end(), curve.domain());

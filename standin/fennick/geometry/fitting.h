@@ -11,7 +11,8 @@ namespace fennick {
 constexpr double kFitShare = 0.25;
 
 // A spline with the function's parameters. The function need be smooth only between the breaks; spans are
-// halved, a bounded number of times, until they are within the tolerance. A line comes out as a line.
+// halved until they are within the tolerance, but only so often in all, in proportion to the breaks. A line
+// comes out as a line.
 Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks, double tolerance);
 
 // The distance along the polyline to each of its corners.
