@@ -164,7 +164,9 @@ public:
                           double angleInRadians);
 
     // Gives the faces of both B-reps an inner edge wherever one crosses a face of the other. Tangent and
-    // coincident faces give none. B-reps whose boxes are apart are rejected in constant time.
+    // coincident faces give none. B-reps whose boxes are apart are rejected in constant time. It fails, and
+    // adds nothing, where they lie so far out that rounding reaches the tolerance: beyond about 10^13 times
+    // it.
     FkStatus IntersectInsertRelate();
 
 private:

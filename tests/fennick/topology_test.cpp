@@ -162,6 +162,19 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
     }
 }
 
+// Far out, rounding in the coordinates reaches the tolerance, and where two faces meet is noise.
+TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
+    for (const auto& [offset, status] : {std::pair{1e6, FK_SUCCESS}, {1e9, FK_FAILURE}}) {
+        const Vec3 place{offset, offset, 0};
+        FkBrep flat = make(sheet(plane(place - Vec3{1, 1, 0}, {2, 0, 0}, {0, 2, 0})));
+        FkBrep upright = make(sheet(plane(place - Vec3{1, 0, 1}, {2, 0, 0}, {0, 0, 2})));
+        EXPECT_EQ(FkTopologyIntersector(context, flat, upright, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                  status)
+            << offset;
+        EXPECT_EQ(edgesOf(flat).size() > 4, status == FK_SUCCESS) << offset;
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

@@ -76,6 +76,12 @@ inline Vec3 vectorArea(std::span<const Vec3> corners) {
 // Distances below this, near the point, are rounding.
 inline double noiseAt(const Vec3& point) { return 1e-13 * (1 + maxNorm(point)); }
 
+// Whether rounding anywhere in the box stays below the tolerance. Beyond it, which of two things is in front,
+// or where they meet, is noise.
+inline bool isWithinReach(const Bounds& box, double tolerance) {
+    return noiseAt(box.min) <= tolerance && noiseAt(box.max) <= tolerance;
+}
+
 // The box around the points, of which there is at least one.
 inline Bounds boxAround(std::span<const Vec3> points) {
     Bounds box = boundsOf(points.front());

@@ -152,6 +152,11 @@ void Body::absorb(Body& other) {
     other.cachedFacets.reset();
 }
 
+bool Body::isWithinReach(double tolerance) const {
+    return std::ranges::all_of(
+        faces, [&](const Face& face) { return fennick::isWithinReach(face.hull(), tolerance); });
+}
+
 void Body::transform(const Motion& motion) {
     const bool mirrors = motion.scale.x * motion.scale.y * motion.scale.z < 0;
     for (Vertex& vertex : vertices) vertex.point = motion(vertex.point);

@@ -101,6 +101,8 @@ public:
     // Moves the other's elements here, in time proportional to its faces.
     void absorb(Body& other);
     void transform(const Motion& motion);
+    // Whether rounding in the coordinates of every face stays below the tolerance.
+    bool isWithinReach(double tolerance) const;
 
     // A coarse mesh for finding things, kept until faces are added or moved.
     const FacetIndex& facets() const;

@@ -286,6 +286,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
     const bool complete = ours.mesh().complete && theirs.mesh().complete;
     if (!ours.bounds() || !theirs.bounds() || !overlap(widened(*ours.bounds(), tolerance), *theirs.bounds()))
         return complete;
+    if (!isWithinReach(*ours.bounds(), tolerance) || !isWithinReach(*theirs.bounds(), tolerance))
+        return false;
 
     const std::vector<Face*> ourFaces = facesOf(first), theirFaces = facesOf(second);
     std::map<std::pair<int, int>, FacePair> pairs;

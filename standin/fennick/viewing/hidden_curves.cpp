@@ -248,21 +248,12 @@ private:
     std::optional<BoxIndex> chordIndex;
 };
 
-// Whether rounding in the coordinates stays below the tolerance. Beyond it, what lies in front is noise, and
-// so are silhouettes.
-bool isWithinReach(const Body& body, double tolerance) {
-    return std::ranges::all_of(body.faces, [&](const Face& face) {
-        const Bounds hull = face.hull();
-        return noiseAt(hull.min) <= tolerance && noiseAt(hull.max) <= tolerance;
-    });
-}
-
 } // namespace
 
 std::optional<Visibility> computeVisibility(const Body& body, double tolerance, double angle,
                                             const std::function<bool(int)>& goOn) {
     constexpr int kPreparation = 40; // percent of the time
-    if (!isWithinReach(body, tolerance) || !goOn(0)) return std::nullopt;
+    if (!body.isWithinReach(tolerance) || !goOn(0)) return std::nullopt;
     Scene scene(body, tolerance, angle);
     if (!scene.isComplete()) return std::nullopt;
     Visibility result;
