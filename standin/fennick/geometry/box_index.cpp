@@ -1,5 +1,7 @@
 #include "standin/fennick/geometry/box_index.h"
 
+#include "common/vec3.h"
+
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -17,6 +19,13 @@ using Point = geometry::model::point<double, 3, geometry::cs::cartesian>;
 using Box = geometry::model::box<Point>;
 using Entry = std::pair<Box, int>;
 
+// A box with a coordinate that is not finite, or a minimum above its maximum, holds no point and meets
+// nothing; the tree refuses such a box.
+bool holdsPoints(const Bounds& box) {
+    return isFinite(box.min) && isFinite(box.max) && box.min.x <= box.max.x && box.min.y <= box.max.y &&
+           box.min.z <= box.max.z;
+}
+
 Box toBoost(const Bounds& box) {
     return {{box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z}};
 }
@@ -30,7 +39,8 @@ struct BoxIndex::Tree : geometry::index::rtree<Entry, geometry::index::linear<16
 BoxIndex::BoxIndex(std::span<const Bounds> boxes) {
     std::vector<Entry> entries;
     entries.reserve(boxes.size());
-    for (const Bounds& box : boxes) entries.emplace_back(toBoost(box), static_cast<int>(entries.size()));
+    for (int i = 0; i < std::ssize(boxes); ++i)
+        if (holdsPoints(boxes[i])) entries.emplace_back(toBoost(boxes[i]), i);
     tree = std::make_unique<Tree>(entries.begin(), entries.end());
 }
 
@@ -38,6 +48,7 @@ BoxIndex::~BoxIndex() = default;
 
 std::vector<int> BoxIndex::find(const Bounds& box) const {
     std::vector<int> found;
+    if (!holdsPoints(box)) return found;
     const auto collect = [&](const Entry& entry) { found.push_back(entry.second); };
     tree->query(geometry::index::intersects(toBoost(box)), boost::make_function_output_iterator(collect));
     std::ranges::sort(found);

@@ -15,7 +15,8 @@ public:
     explicit BoxIndex(std::span<const Bounds> boxes);
     ~BoxIndex();
 
-    // The positions of the boxes that meet this one, ascending.
+    // The positions of the boxes that meet this one, ascending. A box with a coordinate that is not finite,
+    // or turned inside out, meets nothing.
     std::vector<int> find(const Bounds& box) const;
 
 private:
