@@ -7,6 +7,7 @@
 #include "tests/illustrator_import/sample_files.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -53,6 +54,14 @@ void filledIllustratorFile(benchmark::State& state) {
     timeImport(state, illustratorFile(scribbles(state.range(0), "f")));
 }
 
+// A file from elsewhere, so that other readers can be timed on the same page: ORVANE_IMPORT_FILE names it.
+void givenFile(benchmark::State& state) {
+    const char* path = std::getenv("ORVANE_IMPORT_FILE");
+    const std::optional<Bytes> content = path ? readFile(path) : std::nullopt;
+    if (!content) return state.SkipWithError("ORVANE_IMPORT_FILE names no file");
+    timeImport(state, std::string(textOf(*content)));
+}
+
 // "re" leaves its operands on the stack, and "n" and "scn" look for marks below them.
 void leftOverOperands(benchmark::State& state) {
     std::string content;
@@ -67,5 +76,6 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(strokedPdfPage)->Apply(sizes);
 BENCHMARK(filledIllustratorFile)->Apply(sizes);
 BENCHMARK(leftOverOperands)->Apply(sizes);
+BENCHMARK(givenFile)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
