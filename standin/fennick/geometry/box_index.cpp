@@ -1,7 +1,5 @@
 #include "standin/fennick/geometry/box_index.h"
 
-#include "common/vec3.h"
-
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -19,11 +17,10 @@ using Point = geometry::model::point<double, 3, geometry::cs::cartesian>;
 using Box = geometry::model::box<Point>;
 using Entry = std::pair<Box, int>;
 
-// A box with a coordinate that is not finite, or a minimum above its maximum, holds no point and meets
-// nothing; the tree refuses such a box.
+// A box with a coordinate that is not a number, or a minimum above its maximum, holds no point and meets
+// nothing; the tree refuses such a box. Infinite sides are fine: rays are cast with them.
 bool holdsPoints(const Bounds& box) {
-    return isFinite(box.min) && isFinite(box.max) && box.min.x <= box.max.x && box.min.y <= box.max.y &&
-           box.min.z <= box.max.z;
+    return box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z;
 }
 
 Box toBoost(const Bounds& box) {
