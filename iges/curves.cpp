@@ -31,7 +31,8 @@ bool isCompositeMember(int type) {
 
 } // namespace
 
-ObjectHeader* igesMakeLine(Import& import, const Vec3& start, const Vec3& end, const Appearance& appearance) {
+std::vector<ObjectHeader*> igesMakeLine(Import& import, const Vec3& start, const Vec3& end,
+                                        const Appearance& appearance) {
     return ksetup(import, hostMakeLineObject(start, end), appearance);
 }
 

@@ -6,7 +6,8 @@
 namespace iges {
 
 // Answers as ksetup does.
-ObjectHeader* igesMakeLine(Import& import, const Vec3& start, const Vec3& end, const Appearance& appearance);
+std::vector<ObjectHeader*> igesMakeLine(Import& import, const Vec3& start, const Vec3& end,
+                                        const Appearance& appearance);
 // A line from each point to the next.
 void makePolyline(Import& import, std::span<const Vec3> points, const Appearance& appearance);
 

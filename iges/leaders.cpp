@@ -65,8 +65,9 @@ Leader readLeader(Import& import, Parameters& fields) {
 int igesLeader(Import& import, Entity& entity) {
     const Leader leader = readLeader(import, entity.parameters);
     if (leader.points.size() < 2) return RESULT_DONE;
-    if (const ObjectHeader* first =
-            igesMakeLine(import, leader.points[0], leader.points[1], entity.appearance))
+    // Each view that shows the leader shows its arrowhead.
+    for (const ObjectHeader* first :
+         igesMakeLine(import, leader.points[0], leader.points[1], entity.appearance))
         igesLeaderArrow(import, entity, leader, first);
     makePolyline(import, std::span(leader.points).subspan(1), entity.appearance);
     return RESULT_DONE;

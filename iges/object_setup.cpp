@@ -85,17 +85,22 @@ ObjectHeader* addToUnitSquare(Import& import, Owned<> curve) {
         transformed(import, std::move(curve), concatenate(stackMatrix(import, Shape::Other), toSquare)));
 }
 
-ObjectHeader* addToModel(Import& import, Owned<> object, const Appearance& appearance) {
+std::vector<ObjectHeader*> addToModel(Import& import, Owned<> object, const Appearance& appearance) {
     const Shape shape = hostIsObjectOfClass(object.get(), "arc") ? Shape::Arc : Shape::Other;
     const Matrix4 toModel = stackMatrix(import, shape);
+    std::vector<ObjectHeader*> added;
     const auto add = [&](Owned<> shown, const DrawingView* view) {
         const Matrix4 matrix = view ? concatenate(toModel, fittedTo(shape, view->placement)) : toModel;
-        return addAsPlaced(import, transformed(import, std::move(shown), igesApplyUnits(import, matrix)),
-                           appearance);
+        if (ObjectHeader* const placed = addAsPlaced(
+                import, transformed(import, std::move(shown), igesApplyUnits(import, matrix)), appearance))
+            added.push_back(placed);
     };
 
     const std::span views(import.destination.viewState.views);
-    if (views.empty()) return add(std::move(object), nullptr);
+    if (views.empty()) {
+        add(std::move(object), nullptr);
+        return added;
+    }
     for (const DrawingView* view : views.subspan(1)) {
         if (!view) continue;
         pollUserBreak();
@@ -103,17 +108,21 @@ ObjectHeader* addToModel(Import& import, Owned<> object, const Appearance& appea
         if (hostDuplicateObject(object.get(), &copy) != 0) throw std::bad_alloc();
         add(Owned<>(copy), view);
     }
-    return views.front() ? add(std::move(object), views.front()) : nullptr;
+    if (views.front()) add(std::move(object), views.front());
+    return added;
 }
 
 } // namespace
 
-ObjectHeader* ksetup(Import& import, ObjectHeader* object, const Appearance& appearance) {
+std::vector<ObjectHeader*> ksetup(Import& import, ObjectHeader* object, const Appearance& appearance) {
     if (!object) {
         hostDebugPrint("[ksetup] skip a gobject !!!\n");
-        return nullptr;
+        return {};
     }
-    if (import.destination.space == Space::ParameterPlane) return addToUnitSquare(import, Owned<>(object));
+    if (import.destination.space == Space::ParameterPlane) {
+        ObjectHeader* const added = addToUnitSquare(import, Owned<>(object));
+        return added ? std::vector{added} : std::vector<ObjectHeader*>{};
+    }
     return addToModel(import, Owned<>(object), appearance);
 }
 

@@ -6,9 +6,9 @@
 
 namespace iges {
 
-// Takes over the object, which may be null. Answers it as it now is in the list, in the first of its views;
-// null when it was not added.
-ObjectHeader* ksetup(Import& import, ObjectHeader* object, const Appearance& appearance);
+// Takes over the object, which may be null. Answers it as it now is in the list, once for each view that
+// shows it, in the order of adding; none when it was not added.
+std::vector<ObjectHeader*> ksetup(Import& import, ObjectHeader* object, const Appearance& appearance);
 
 // The same for an object that already lies where it belongs.
 ObjectHeader* addAsPlaced(Import& import, Owned<> object, const Appearance& appearance);

@@ -141,13 +141,14 @@ TEST_F(Drawing, NotesAreTurnedAndSqueezed) {
     }
 }
 
-TEST_F(Drawing, ALeaderInSeveralViewsHasOneArrowhead) {
+TEST_F(Drawing, ALeaderInSeveralViewsHasAnArrowheadInEach) {
     Model model;
     model.leader({{}, {9, 0, 0}}, {.form = 5});
     model.drawing({model.view(1), 10, 0, model.view(1), 50, 0});
     const Objects objects = import(model);
-    ASSERT_EQ(objects.size(), 3u);
-    EXPECT_TRUE(boundsAreNear(boundsOf(objects[2]), {{10, -1.5, 0}, {13, 1.5, 0}}));
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_TRUE(boundsAreNear(boundsOf(objects[2]), {{50, -1.5, 0}, {53, 1.5, 0}}));
+    EXPECT_TRUE(boundsAreNear(boundsOf(objects[3]), {{10, -1.5, 0}, {13, 1.5, 0}}));
 }
 
 TEST_F(Drawing, TheFormOfALeaderChoosesItsArrowhead) {
