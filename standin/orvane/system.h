@@ -25,6 +25,8 @@ using ExportedFunction = void (*)();
 // null.
 ExportedFunction findExport(const std::string& module, const char* name, int ordinal);
 
+// The system's number of this process, which no other running process has.
+int processNumber();
 // Makes a new folder that no other process uses, and answers its path.
 std::optional<std::string> makePrivateFolder();
 // Removes the folder with the files in it.

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +51,8 @@ ExportedFunction findExport(const std::string& module, const char* name, int) {
     void* const library = dlopen(modulePath(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
     return library ? reinterpret_cast<ExportedFunction>(dlsym(library, name)) : nullptr;
 }
+
+int processNumber() { return getpid(); }
 
 std::optional<std::string> makePrivateFolder() {
     std::error_code error;

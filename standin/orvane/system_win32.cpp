@@ -31,6 +31,8 @@ ExportedFunction findExport(const std::string& module, const char*, int ordinal)
                    : nullptr;
 }
 
+int processNumber() { return static_cast<int>(GetCurrentProcessId()); }
+
 std::optional<std::string> makePrivateFolder() {
     constexpr int kAttempts = 1000; // folders of processes that crashed may have the same number
     char folder[MAX_PATH + 1];

@@ -4,9 +4,13 @@
 #include "common/signature.h"
 #include "standin/orvane/script/interpreter.h"
 #include "standin/orvane/script/native_call.h"
+#include "standin/orvane/system.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 
 namespace standin {
 namespace {
@@ -14,6 +18,41 @@ namespace {
 std::vector<OperatorInfo>& operatorList() {
     static std::vector<OperatorInfo> operators;
     return operators;
+}
+
+// When the environment variable ORVANE_CALLED_OPERATORS names a folder, the names of the operators whose
+// handlers scripts reached are written there as the process ends, one name a line, in a file of the process's
+// own, so that a test run can tell which operators none of its tests reaches.
+class CalledOperators {
+public:
+    CalledOperators() {
+        if (const char* const chosen = std::getenv("ORVANE_CALLED_OPERATORS"); chosen && *chosen)
+            folder = chosen;
+    }
+    CalledOperators(const CalledOperators&) = delete;
+    CalledOperators& operator=(const CalledOperators&) = delete;
+    ~CalledOperators() {
+        if (names.empty()) return;
+        // Appending, since a process of the same number may have written before: the folder holds a union.
+        const std::string path = folder + '/' + std::to_string(processNumber()) + ".called";
+        if (FILE* const file = std::fopen(path.c_str(), "a")) {
+            for (const Name name : names) std::fprintf(file, "%s\n", name->c_str());
+            std::fclose(file);
+        }
+    }
+
+    void note(Name name) {
+        if (!folder.empty()) names.insert(name);
+    }
+
+private:
+    std::string folder;
+    std::set<Name> names;
+};
+
+CalledOperators& calledOperators() {
+    static CalledOperators called;
+    return called;
 }
 
 // What one item of a signature points at during the call.
@@ -95,7 +134,7 @@ Value takeOutput(const SignatureItem& item, const Slot& slot) {
     }
 }
 
-void callOperator(OperatorHandler handler, const Signature& signature) {
+void callOperator(Name name, OperatorHandler handler, const Signature& signature) {
     const std::span<const SignatureItem> items = signature.items();
     std::vector<Slot> slots(items.size());
     for (std::size_t i = items.size(); i-- > 0;)
@@ -105,6 +144,7 @@ void callOperator(OperatorHandler handler, const Signature& signature) {
     for (std::size_t i = 0; i < items.size(); ++i)
         (items[i].isOutput ? addOutput : addInput)(call, items[i], slots[i]);
     const int status = call.invoke(handler);
+    calledOperators().note(name);
 
     // Taken even after a failure, so that whatever the handler stored is freed.
     std::vector<Value> outputs;
@@ -144,7 +184,9 @@ int hostRegisterOperator(const char* name, OperatorHandler handler, SignatureStr
         hostReportInternalError("The signature \"%s\" of %s is malformed.", signature, name);
         return ERR_SYNTAX;
     }
-    defineValue(name, Value::builtIn([handler, items = *parsed] { callOperator(handler, items); }));
+    defineValue(name, Value::builtIn([known = intern(name), handler, items = *parsed] {
+                    callOperator(known, handler, items);
+                }));
     noteOperator(name, signature);
     return OP_OK;
 }
