@@ -125,6 +125,16 @@ function(orvane_tests name)
     orvane_link_program(${name}_tests ${arg_UNPARSED_ARGUMENTS})
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ORVANE_TEST_TIMEOUT})
+    orvane_record_called_operators(${name})
+endfunction()
+
+# Where a leg checks that its tests run every registered operator, the tests record the operators they call
+# in this folder, and the check comes after all of them (tests/called_operators.cmake).
+function(orvane_record_called_operators)
+    if(ORVANE_CALLED_OPERATORS)
+        set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED called_operators
+            ENVIRONMENT ORVANE_CALLED_OPERATORS=${ORVANE_CALLED_OPERATORS})
+    endif()
 endfunction()
 
 # orvane_fuzzer(<name> LIBRARIES ... LOADS ...)
