@@ -20,9 +20,9 @@ std::vector<OperatorInfo>& operatorList() {
     return operators;
 }
 
-// When the environment variable ORVANE_CALLED_OPERATORS names a folder, the names of the operators whose
-// handlers scripts reached are written there as the process ends, one name a line, in a file of the process's
-// own, so that a test run can tell which operators none of its tests reaches.
+// When the environment variable ORVANE_CALLED_OPERATORS names a folder, the names of the operators that
+// scripts ran without a failure are written there as the process ends, one name a line, in a file of the
+// process's own, so that a test run can tell which operators none of its tests runs.
 class CalledOperators {
 public:
     CalledOperators() {
@@ -144,7 +144,7 @@ void callOperator(Name name, OperatorHandler handler, const Signature& signature
     for (std::size_t i = 0; i < items.size(); ++i)
         (items[i].isOutput ? addOutput : addInput)(call, items[i], slots[i]);
     const int status = call.invoke(handler);
-    calledOperators().note(name);
+    if (status == OP_OK || !signature.hasStatus) calledOperators().note(name);
 
     // Taken even after a failure, so that whatever the handler stored is freed.
     std::vector<Value> outputs;
