@@ -35,7 +35,7 @@ public:
         if (names.empty()) return;
         // Appending, since a process of the same number may have written before: the folder holds a union.
         const std::string path = folder + '/' + std::to_string(processNumber()) + ".called";
-        if (FILE* const file = std::fopen(path.c_str(), "a")) {
+        if (FILE* const file = std::fopen(path.c_str(), "ab")) {
             for (const Name name : names) std::fprintf(file, "%s\n", name->c_str());
             std::fclose(file);
         }
