@@ -1,4 +1,5 @@
 // Random edits, checked against a plain string with a style for each character, and against a full redraw.
+#include "common/shift_jis.h"
 #include "tests/text/fixture.h"
 
 #include <random>
@@ -55,8 +56,10 @@ std::vector<double> lineTableNumbers() {
 
 class RandomEdits : public TextTest, public testing::WithParamInterface<int> {
 protected:
-    void start(unsigned seed, const char* font) {
+    void start(unsigned seed, const char* font, bool doubleByte = false) {
         random.seed(seed);
+        this->doubleByte = doubleByte;
+        standin::setDoubleByteText(doubleByte);
         text = makeBox("the quick brown fox jumps over it\n\nlazy dog, at last", 14);
         setCharAttr(text.get(), "fontName", std::string_view(font));
         setParaAttr(text.get(), "align", GetParam());
@@ -71,7 +74,7 @@ protected:
     }
 
     void step() {
-        switch (random() % 16) {
+        switch (random() % 17) {
         case 0:  restyle(); break;
         case 1:  copyOrPaste(); break;
         case 2:  jump(); break;
@@ -82,6 +85,7 @@ protected:
         case 7:
         case 8:
         case 9:  backspace(); break;
+        case 16: clickAt(text.get(), cell(random() % 15, random() % 12), hostSelectWord); break;
         default: typeToken(); break;
         }
     }
@@ -95,7 +99,26 @@ protected:
         return image;
     }
 
+    // Where the character that holds the byte before an offset starts, and where it ends: a double-byte
+    // character is a lead byte and the byte after it, within one paragraph.
+    std::pair<std::size_t, std::size_t> characterBefore(std::size_t offset) const {
+        std::size_t at = offset - 1;
+        while (at > 0 && expected[at - 1].code != '\n') --at;
+        while (true) {
+            const bool pair = doubleByte && isLeadByte(expected[at].code) && isLetter(at + 1);
+            const std::size_t next = at + (pair ? 2 : 1);
+            if (next >= offset) return {at, next};
+            at = next;
+        }
+    }
+
+    // Whether an offset splits a double-byte character.
+    bool splitsACharacter(std::size_t offset) const {
+        return offset > 0 && expected[offset - 1].code != '\n' && characterBefore(offset).second > offset;
+    }
+
     std::mt19937 random;
+    bool doubleByte = false;
     Owned<TextObject> text;
     Owned<> clipboard;
     Characters expected, copied;
@@ -128,7 +151,8 @@ private:
     void backspace() {
         if (caretA() != caretB() || caretA() == 0)
             return replaceSelection({}, [&] { type(text.get(), "\b"); });
-        expected.erase(at(caretA() - 1));
+        const std::size_t from = characterBefore(caretA()).first;
+        expected.erase(at(from), at(caretA()));
         type(text.get(), "\b");
     }
 
@@ -145,7 +169,17 @@ private:
     void typeToken() {
         static constexpr std::string_view kTokens[] = {"a",     "b",  "W", "i", " ",  " ",
                                                        "word ", "to", ",", "-", "\n", "unbreakable"};
-        const std::string_view token = kTokens[random() % std::size(kTokens)];
+        // Trail bytes that are letters, a bracket, a blank-like character and a word of several pairs.
+        static constexpr std::string_view kDoubleByte[] = {"\x88\x9F",
+                                                           "\x83\x41",
+                                                           "\x81\x5B",
+                                                           "\x81\x40",
+                                                           "\x93\xFA\x96\x7B\x8C\xEA",
+                                                           "a\x82\xA0"
+                                                           "b"};
+        const std::size_t pick = random() % (std::size(kTokens) + (doubleByte ? std::size(kDoubleByte) : 0));
+        const std::string_view token =
+            pick < std::size(kTokens) ? kTokens[pick] : kDoubleByte[pick - std::size(kTokens)];
         replaceSelection({}, [&] { hostDeleteSelection(text.get()); });
         Characters typed;
         for (const char code : token) typed.push_back({code, code == '\n' ? Look{} : lookInEffect()});
@@ -213,6 +247,28 @@ TEST_P(RandomEdits, LeaveThePixelsOfAFullRedraw) {
         }
     }
     EXPECT_GT(moves, 20u);
+}
+
+// No edit, move, click or word pick splits a double-byte character, nor does any line start inside one.
+TEST_P(RandomEdits, KeepDoubleByteCharactersWhole) {
+    for (unsigned seed = 40; seed < 46; ++seed) {
+        start(seed, seed % 2 ? "Drafting" : "Plotter", true);
+        for (int count = 1; count <= 300; ++count) {
+            step();
+            ASSERT_TRUE(charactersOf(*text) == expected) << "seed " << seed << ", step " << count;
+            ASSERT_FALSE(splitsACharacter(caretA()) || splitsACharacter(caretB()))
+                << "seed " << seed << ", step " << count << ": " << caretA() << ' ' << caretB();
+            for (const ParaLines& entry : txGetCE()->lineTable.all())
+                for (const LineRec& line : entry.lines.all())
+                    ASSERT_NE(IsKanjiByte(entry.para->chars, static_cast<int>(line.first)), KANJI_TRAIL)
+                        << "seed " << seed << ", step " << count;
+            if (count % 10 != 0) continue;
+            const std::vector<double> edited = lineTableNumbers();
+            hostDrawObject(text.get());
+            ASSERT_THAT(edited, testing::Pointwise(testing::DoubleNear(1e-4), lineTableNumbers()))
+                << "seed " << seed << ", step " << count;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, RandomEdits, testing::Range<int>(ALIGN_LEFT, ALIGN_JUSTIFIED + 1));
