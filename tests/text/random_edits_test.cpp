@@ -233,8 +233,8 @@ TEST_P(RandomEdits, MatchAPlainTextAndAFullLayout) {
 
 TEST_P(RandomEdits, LeaveThePixelsOfAFullRedraw) {
     std::size_t moves = 0;
-    for (unsigned seed = 20; seed < 24; ++seed) {
-        start(seed, seed < 22 ? "Plotter" : "Drafting");
+    for (unsigned seed = 20; seed < 26; ++seed) {
+        start(seed, seed % 4 < 2 ? "Plotter" : "Drafting", seed >= 24);
         standin::Recorder screen;
         hostDrawObject(text.get());
         for (int count = 0; count < 50; ++count) {
