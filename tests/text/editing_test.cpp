@@ -182,8 +182,11 @@ TEST_F(Editing, MovesTheCaret) {
 TEST_F(Editing, TreatsADoubleByteCharacterAsOne) {
     standin::setDoubleByteText(true);
     const Owned<TextObject> text = makeBox("a\x88\x9F\x88\x9F");
+    for (const auto& [column, offset] : {std::pair{1.9, 1u}, {2.1, 3u}, {3.9, 3u}, {4.1, 5u}}) {
+        clickAt(text.get(), cell(column, 0));
+        EXPECT_EQ(caretA(), offset) << column;
+    }
     clickAt(text.get(), cell(1.9, 0));
-    EXPECT_EQ(caretA(), 1u);
     hostMoveCaret(text.get(), CARET_RIGHT);
     EXPECT_EQ(caretA(), 3u);
     type(text.get(), "\b");
