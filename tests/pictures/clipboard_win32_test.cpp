@@ -16,8 +16,15 @@ protected:
         std::string command = '"' + standin::programFolder() + "clipboard_peer.exe\" " + arguments;
         STARTUPINFOA startup{sizeof startup};
         PROCESS_INFORMATION peer{};
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &peer));
+        // Wine can fail to start a process while the machine is busy with the other tests, so it is asked
+        // again after a pause; the peer program itself is never run twice.
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            if (attempt > 0) Sleep(500);
+            started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &peer);
+        }
+        ASSERT_TRUE(started) << "the peer program could not be started, error " << GetLastError();
         for (MSG message; MsgWaitForMultipleObjects(1, &peer.hProcess, FALSE, INFINITE, QS_SENDMESSAGE) ==
                           WAIT_OBJECT_0 + 1;)
             PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
