@@ -12,6 +12,7 @@ struct Hull {
     const Edge* edge;
     double centre; // the edge's parameter halfway
     Vec3 from, to, apex;
+    bool full; // its edge takes no more stations, so it asks for none
 
     bool bulges() const { return std::abs(orientation(from, to, apex)) > 1e-6 * distanceSquared(from, to); }
 
@@ -59,14 +60,16 @@ void Outline::separateLoops(std::span<const Face* const> faces) {
         for (const Face* face : faces)
             if (unchecked.erase(face)) findClashes(*face, requests);
         unchecked.clear();
+        // Only a face whose outline changed can clash anew.
         std::unordered_map<const Edge*, CurveDivider> dividers;
         for (const auto& [edge, t] : requests) {
-            if (!dividers.contains(edge)) dividers.emplace(edge, dividerOf(*edge));
             std::vector<Station>& stations = polylines.at(edge).stations;
             const auto next = std::ranges::lower_bound(stations, t, {}, &Station::t);
-            if (next->t != t && distance(next[-1].point, next->point) > 2 * limits.edges.minLength &&
-                countOf(stations) <= limits.maxSegments)
-                stations.insert(next, dividers.at(edge).stationAt(t));
+            if (next->t == t || distance(next[-1].point, next->point) <= 2 * limits.edges.minLength ||
+                countOf(stations) > limits.maxSegments)
+                continue;
+            if (!dividers.contains(edge)) dividers.emplace(edge, dividerOf(*edge));
+            stations.insert(next, dividers.at(edge).stationAt(t));
             for (const UseRef& ref : edge->uses) unchecked.insert(ref.face);
         }
     }
@@ -79,21 +82,23 @@ void Outline::findClashes(const Face& face, Requests& requests) const {
         if (!use.edge) continue;
         const std::size_t own = positionAmongUses(*use.edge, use);
         const std::vector<Station>& stations = polylines.at(use.edge).stations;
+        const bool full = countOf(stations) > limits.maxSegments;
         for (std::size_t i = 1; i < stations.size(); ++i) {
             const Station::OnUse &a = stations[i - 1].uses[own], &b = stations[i].uses[own];
             const Vec3 apex = lerp(midpoint(a.uv, b.uv), use.pcurve.at((a.t + b.t) / 2), 2);
-            hulls.push_back({use.edge, (stations[i - 1].t + stations[i].t) / 2, a.uv, b.uv, apex});
+            hulls.push_back({use.edge, (stations[i - 1].t + stations[i].t) / 2, a.uv, b.uv, apex, full});
             boxes.push_back(boxAround(std::array{a.uv, b.uv, apex}));
         }
     }
-    if (std::ranges::none_of(hulls, &Hull::bulges)) return;
+    const auto asks = [](const Hull& hull) { return !hull.full && hull.bulges(); };
+    if (std::ranges::none_of(hulls, asks)) return;
     const BoxIndex index(boxes);
     for (int i = 0; i < countOf(hulls); ++i) {
         const Hull& hull = hulls[i];
         const auto intrudes = [&](int other) {
             return hull.holds(hulls[other].from) || hull.holds(hulls[other].to);
         };
-        if (hull.bulges() && std::ranges::any_of(index.find(boxes[i]), intrudes))
+        if (asks(hull) && std::ranges::any_of(index.find(boxes[i]), intrudes))
             requests.emplace_back(hull.edge, hull.centre);
     }
 }
