@@ -1,4 +1,5 @@
 // The operators of modules: operands become C arguments as the signature says, and outputs become values.
+#include "common/files.h"
 #include "common/host_memory.h"
 #include "common/script_values.h"
 #include "common/signature.h"
@@ -35,10 +36,8 @@ public:
         if (names.empty()) return;
         // Appending, since a process of the same number may have written before: the folder holds a union.
         const std::string path = folder + '/' + std::to_string(processNumber()) + ".called";
-        if (FILE* const file = std::fopen(path.c_str(), "ab")) {
-            for (const Name name : names) std::fprintf(file, "%s\n", name->c_str());
-            std::fclose(file);
-        }
+        if (const File file{std::fopen(path.c_str(), "ab")})
+            for (const Name name : names) std::fprintf(file.get(), "%s\n", name->c_str());
     }
 
     void note(Name name) {
