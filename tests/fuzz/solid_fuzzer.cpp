@@ -8,8 +8,8 @@
 #include "standin/fennick/inspection.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/session.h"
-#include "standin/orvane/streams.h"
 #include "standin/orvane/view/controls.h"
+#include "tests/fuzz/stored_object.h"
 
 #include <cstdlib>
 
@@ -64,13 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     standin::setViewDirection({1, 2, 3}, {0, 0, 1});
     const int blocks = standin::liveBlockCount();
     const std::size_t kernelBlocks = fennick::liveBlockCount();
-    ObjectHeader* object = nullptr;
-    const standin::Failure failure = standin::readStream(
-        {data, size}, [&](ObjectStream* stream) { return hostReadObject(stream, &object); });
-    if (!failure && object)
-        exercise(object);
-    else
-        dispose(object);
+    withStoredObject({data, size}, exercise);
     standin::reset();
     fennick::takeErrors();
     if (standin::liveBlockCount() != blocks || fennick::liveBlockCount() != kernelBlocks) std::abort();

@@ -8,7 +8,7 @@
 #include "spline/spline.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/session.h"
-#include "standin/orvane/streams.h"
+#include "tests/fuzz/stored_object.h"
 
 #include <cstdlib>
 
@@ -51,13 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     standin::reset();
     const int blocks = standin::liveBlockCount();
-    ObjectHeader* object = nullptr;
-    const standin::Failure failure = standin::readStream(
-        {data, size}, [&](ObjectStream* stream) { return hostReadObject(stream, &object); });
-    if (!failure && object)
-        exercise(object);
-    else
-        dispose(object);
+    withStoredObject({data, size}, exercise);
     standin::reset();
     if (standin::liveBlockCount() != blocks) std::abort();
     return 0;
