@@ -5,7 +5,8 @@
 //
 // host/script.h says which parameters each item needs. Beyond that, a reference may stand for a pointer, and
 // a record of the right size for an array (const Vec3& for "A{DDD}"). For a plain "Q", an ObjectList*
-// parameter takes a list, and a pointer to any other object takes the object itself out of a list of one.
+// parameter takes a list, and an ObjectHeader* takes the object itself out of a list of one, else the list:
+// only "Q[class]" may name the record of a class, since only then does the host check the class.
 #pragma once
 
 #include "common/guards.h"
@@ -68,8 +69,9 @@ constexpr bool takesInput(const SignatureItem& item) {
     case OperandKind::IntArray:
     case OperandKind::RealArray: return std::is_const_v<Target<P>> && isArrayOf<Target<P>>(item);
     case OperandKind::Objects:
-        return Object<Target<P>> &&
-               (item.className.empty() || List<Target<P>> == (item.className == "group"));
+        if (item.className.empty())
+            return List<Target<P>> || std::is_same_v<std::remove_const_t<Target<P>>, ObjectHeader>;
+        return Object<Target<P>> && List<Target<P>> == (item.className == "group");
     }
     return false;
 }

@@ -47,6 +47,14 @@ void countAndUnwrap(ObjectList* list, ObjectHeader* object, int* count, int* isL
 
 int takeCurve(ObjectHeader*) { return OP_OK; }
 
+struct Record : ObjectHeader {
+    int field;
+};
+
+int takeRecord(Record*) { return OP_OK; }
+
+int takeAny(const ObjectHeader*, ObjectList*) { return OP_OK; }
+
 int throwError() { throw std::runtime_error("broken"); }
 
 // Collects the elements of an array in a new one, in reverse, by way of the operand stack.
@@ -63,6 +71,8 @@ static_assert(!fits("!QQ#IR", countAndUnwrap) && !fits("!QQIB", countAndUnwrap) 
               !fits("!QQ#I", countAndUnwrap));
 static_assert(!fits("!Q[line]Q#IB", countAndUnwrap) && !fits("!QQ[group]#IB", countAndUnwrap));
 static_assert(fits("#IRBSA{II}A{3D}O", fillOutputs) && !fits("#IRBSA{II}A{4D}O", fillOutputs));
+static_assert(fits("QQ", takeAny) && fits("Q[curve]", takeRecord) && !fits("Q", takeRecord),
+              "a plain Q may be given a list of any length, which is no record of a class");
 
 const ModuleSetUp setUp([] {
     registerOperator<"RISRA{II}i<9>A{DDD}RBCR#C", describeMix>("testMix");
