@@ -103,7 +103,8 @@ int hostRegisterOperator(const char* name, OperatorHandler handler, SignatureStr
 // Makes `name` a script word that stands for the number `code`.
 void hostDefineScriptName(int code, const char* name);
 
-// Runs script text on the one operand stack; calls may nest. Answers 0 when it ran, else its OperatorStatus.
+// Runs script text on the one operand stack; calls may nest. Answers 0 when it ran, else its OperatorStatus,
+// and then the stack is no deeper than it was.
 int hostExecScript(const char* text);
 // The same for a text of any length that is made as by printf.
 [[gnu::format(printf, 1, 2)]] int hostExecFormattedScript(const char* format, ...);

@@ -55,6 +55,9 @@ int takeRecord(Record*) { return OP_OK; }
 
 int takeAny(const ObjectHeader*, ObjectList*) { return OP_OK; }
 
+// Runs the prompt as a tool does, as the name of a procedure that takes one int, and ignores the status.
+void runPrompt(const char* prompt, int) { hostExecFormattedScript("%d %s", 7, prompt); }
+
 int throwError() { throw std::runtime_error("broken"); }
 
 // Collects the elements of an array in a new one, in reverse, by way of the operand stack.
@@ -83,6 +86,7 @@ const ModuleSetUp setUp([] {
     registerOperator<"Q[curve]", takeCurve>("testCurve");
     registerOperator<"", throwError>("testThrow");
     registerOperator<"O", reverse>("testReverse");
+    registerOperator<"!S", runPrompt>("testPrompt");
 });
 
 TEST_F(ScriptOperators, PassEveryKindOfInputAndOutput) {
@@ -127,6 +131,14 @@ TEST_F(ScriptOperators, MalformedSignaturesAreReported) {
 
 TEST_F(ScriptOperators, MayPushValuesAndRunScripts) {
     EXPECT_EQ(resultOf("0 [(a) [2] /c] testReverse"), "0 [/c [2] (a)]");
+}
+
+TEST_F(ScriptOperators, AScriptThatFailsLeavesNoOperandsBehind) {
+    EXPECT_EQ(resultOf("/tenMore {10 add} def 1 (tenMore) testPrompt"), "1 17");
+    EXPECT_EQ(resultOf("1 (noSuchProcedure) testPrompt"), "1");
+    EXPECT_EQ(resultOf("1 (3 undefined) testPrompt"), "1");
+    EXPECT_THAT(standin::reports().debugLog,
+                testing::HasSubstr("[script] 7 3 undefined: undefined: undefined"));
 }
 
 TEST_F(ScriptOperators, ReadScriptVariables) {

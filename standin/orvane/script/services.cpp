@@ -15,10 +15,15 @@ std::string textFrom(const char* chars, int length) {
     return chars && length > 0 ? std::string(chars, static_cast<std::size_t>(length)) : std::string();
 }
 
-// Modules often ignore the status, so a failure also goes to the debug log.
+// Modules often ignore the status, so a failure also goes to the debug log. A text that fails leaves the
+// stack no deeper than it was, so that a module's prompt or progress script that goes wrong leaves no stray
+// operands beneath the module's results.
 int runNested(const std::string& text) {
+    const std::size_t depth = operandStack().values.size();
     const Outcome outcome = attempt([&] { execute(text); });
-    if (!outcome) hostDebugPrint("[script] %.200s: %s\n", text.c_str(), outcome.message.c_str());
+    if (outcome) return OP_OK;
+    while (operandStack().values.size() > depth) pop();
+    hostDebugPrint("[script] %.200s: %s\n", text.c_str(), outcome.message.c_str());
     return outcome.status;
 }
 
