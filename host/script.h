@@ -97,7 +97,7 @@ using OperatorHandler = void (*)();
 extern "C" {
 
 // Makes `name` a script word, replacing one of that name. `flags` is 0. Answers 0, or ERR_SYNTAX for a
-// malformed signature.
+// malformed signature or one of more than eight "R" or "D" inputs.
 int hostRegisterOperator(const char* name, OperatorHandler handler, SignatureString signature, int flags,
                          int moduleContext);
 // Makes `name` a script word that stands for the number `code`.
