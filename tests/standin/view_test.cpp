@@ -52,6 +52,12 @@ TEST_F(ViewMapping, AllMappingsAgreeUnderATransform) {
     hostMapScreenToWorld(expected, back);
     EXPECT_TRUE(isNear(back, point));
 
+    // A pixel stands for a point of the work plane, which lies in the world: here where z is 0.
+    Vec3 onPlane;
+    hostMapPixelToWorld({123, 456}, onPlane);
+    EXPECT_TRUE(isNear(worldToScreen(onPlane), {123, 456, worldToScreen(onPlane).z}));
+    EXPECT_NEAR(4 + 2 * onPlane.z, 0, 1e-9);
+
     hostApplyTransform(translationMatrix({10, 20, 0}), kReplaceMapping);
     EXPECT_TRUE(isNear(worldToScreen(point), {14, 18, 9}));
 }

@@ -152,7 +152,7 @@ bool setViewDirection(const Vec3& towardsViewer, const Vec3& up) {
 }
 
 Vec3 pointSeenAt(const Vec3& screen, const Vec3& through) {
-    const Matrix4 toWorld = screenToWorld();
+    const Matrix4& toWorld = currentView().toWorld();
     const Vec3 point = transformPoint(toWorld, screen);
     const Vec3 ray = unit(columnOf(toWorld, 2));
     const bool edgeOn = std::abs(dot(ray, views.planeAxes[2])) < kParallelSine;
@@ -266,7 +266,11 @@ void hostMapWorldToPixel(const Vec3& world, PixelPoint& pixel) {
 }
 
 void hostMapPixelToWorld(const PixelPoint& pixel, Vec3& world) {
-    world = pointSeenAt(toScreenPoint(pixel), columnOf(views.plane.toWorld, 3));
+    // The work plane lies in the world, whatever the drawing transform.
+    const Vec3 seen = pointSeenAt(toScreenPoint(pixel), columnOf(views.plane.toWorld, 3));
+    const Matrix4& transform = views.transform.toWorld;
+    world = transform == kIdentityMatrix ? seen
+                                         : transformPoint(inverse(transform).value_or(kIdentityMatrix), seen);
 }
 
 void hostGetViewDirection(Vec3& direction) { direction = currentView().axes().out; }

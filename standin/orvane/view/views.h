@@ -68,7 +68,8 @@ void endTemporaryView();
 
 const WorkPlane& workPlane();
 
-// The point seen at a screen point on the plane through `through` that is parallel to the work plane.
+// The world point seen at a screen point, without the drawing transform, on the plane through `through` that
+// is parallel to the work plane.
 Vec3 pointSeenAt(const Vec3& screen, const Vec3& through);
 
 // Applies the drawing transform alone.
