@@ -4,6 +4,7 @@
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
+#include "standin/orvane/view/screen.h"
 #include "tests/standin/stick.h"
 
 using namespace standin;
@@ -265,6 +266,74 @@ TEST_F(ViewDrawing, TheDocumentIsDrawnToAnySizeWholeOrSelected) {
     EXPECT_DOUBLE_EQ(drawnLength(0), 3 * 48);
     EXPECT_DOUBLE_EQ(drawnLength(kDrawSelectionOnly), 2 * 48);
     EXPECT_FALSE(hostIsPrinterOutput());
+}
+
+// FNV-1a of the pixels that the marks paint, and of the pixels at which each mark's points lie.
+std::uint64_t digestOf(const Recorder& recorder) {
+    std::uint64_t digest = 14695981039346656037u;
+    const auto mix = [&](std::int64_t value) {
+        for (int byte = 0; byte < 8; ++byte)
+            digest = (digest ^ (static_cast<std::uint64_t>(value) >> 8 * byte & 0xFF)) * 1099511628211u;
+    };
+    for (const Rgb pixel : recorder.image().pixels) mix(pixel);
+    for (const Mark& mark : recorder.marks()) {
+        mix(static_cast<int>(mark.kind));
+        for (const int field : {mark.pen.mode, mark.pen.color, mark.pen.pattern, mark.pen.width}) mix(field);
+        for (const Vec3& point : mark.screen) {
+            mix(nearestPixel(point.x));
+            mix(nearestPixel(point.y));
+        }
+    }
+    return digest;
+}
+
+// Each build runs the same arithmetic, and the platforms' sines and cosines differ in the last bit at most,
+// so a test that reads the recorder reads the same picture on every build. These digests are taken on one
+// build and checked on the others.
+void drawEverythingTwice() {
+    drawEverything();
+    hostSetDrawMode(kDrawXor);
+    hostSetLinePattern(2);
+    hostSetPenWidth(3);
+    drawEverything();
+}
+
+void drawTiltedArcs() {
+    for (int i = 1; i <= 7; ++i)
+        hostDrawArc({0.3 * i, 0.1, 0}, {0, 0.05 * i, 0}, {-0.2, -0.7 * i, 0.1 * i}, {0.1, 0.2, 1});
+}
+
+void drawScreenCurves() {
+    const double w = std::sqrt(0.5);
+    const Vec3 quarterCircle[] = {{200, 0, 1}, {200 * w, 200 * w, w}, {0, 200, 1}};
+    hostBeginCurvePath(0, {200, 0, 0});
+    hostDrawRationalBezier(3, quarterCircle);
+    hostSetLinePattern(3);
+    hostBeginCurvePath(0, {13.3, 400.7, 0});
+    hostDrawBezierTo({700.1, 10.9, 0}, {-50.5, 250.25, 0}, {777.7, 555.5, 0});
+}
+
+TEST_F(ViewDrawing, EveryBuildRecordsTheSamePicture) {
+    const struct {
+        const char* name;
+        StandardView view;
+        void (*draw)();
+        std::uint64_t digest;
+    } scenes[] = {
+        {"everything, painted and then in XOR with a wide dashed pen", StandardView::Top, drawEverythingTwice,
+         0x1e8943e2ef989d48},
+        {"the same in the isometric view", StandardView::Iso, drawEverythingTwice, 0xc9e3981833742c34},
+        {"arcs about a tilted normal", StandardView::Top, drawTiltedArcs, 0x89c5b242669c879b},
+        {"the same in the isometric view", StandardView::Iso, drawTiltedArcs, 0x989203e6db02378c},
+        {"curves given on the screen", StandardView::Top, drawScreenCurves, 0xaa87c1f454da20d2},
+    };
+    for (const auto& [name, view, draw, digest] : scenes) {
+        setStandardView(view);
+        const Recorder recorder;
+        const DrawingSequence sequence;
+        draw();
+        EXPECT_EQ(digestOf(recorder), digest) << name;
+    }
 }
 
 TEST_F(ViewDrawing, WhatIsLeftOpenIsReported) {
