@@ -123,9 +123,10 @@ void hostMapPixelToWorld(const PixelPoint& pixel, Vec3& world);
 // The unit world vector that points out of the screen.
 void hostGetViewDirection(Vec3& direction);
 
-// The work plane
+// The work plane. While a file is being imported it is XY for the three calls below, so that what the file
+// holds is placed as it was drawn.
 
-// The work plane's two matrices. While a file is being imported, both are the identity.
+// The work plane's two matrices.
 void hostGetViewMatrixPair(Matrix4& worldToPlane, Matrix4& planeToWorld);
 
 // Unit axis 0, 1 or 2 of the work plane, in the world; axis 2 is its normal.

@@ -1,6 +1,7 @@
 // Views, levels, notes, leaders, sectioned areas and dimensions.
 #include "dimensions/meztor.h"
 #include "host/fill.h"
+#include "standin/orvane/view/controls.h"
 #include "tests/iges/fixture.h"
 #include "text/text.h"
 
@@ -187,18 +188,23 @@ TEST_F(Drawing, ALinearDimensionFollowsItsLeadersWitnessLinesAndNote) {
         {{}, {50, 0, 0}, {12, 16, 0}, {62, 16, 0}, 0, 50},
         {{}, {50, 0, 0}, {-12, 16, 0}, {38, 16, 0}, 0, 50},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.a);
-        Model model;
-        const Vec3 along{std::cos(c.rotation), std::sin(c.rotation), 0}, up{-along.y, along.x, 0};
-        const Vec3 start = midpoint(c.a, c.b) - along * 0.6 - up;
-        model.linearDimension(model.note(Model::string("x", start, 2, c.rotation)), c.from, c.to, c.a, c.b);
-        ObjectHeader* const dimension = import(model).at(0);
-        EXPECT_NEAR(dimensionOf(dimension).value, c.value, 1e-4);
-        EXPECT_TRUE(hasLineOn(dimension, c.a, c.b));
-        EXPECT_TRUE(hasLineOn(dimension, c.from, c.a));
-        EXPECT_TRUE(hasLineOn(dimension, c.to, c.b));
-        EXPECT_TRUE(isNear(unit(xAxisOf(dimensionOf(dimension).textObject)), along, 1e-5));
+    // The work plane of the drawing that the file goes into does not count.
+    for (const Vec3 planeY : {Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+        ASSERT_TRUE(standin::setWorkPlane({}, {1, 0, 0}, planeY));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.a);
+            Model model;
+            const Vec3 along{std::cos(c.rotation), std::sin(c.rotation), 0}, up{-along.y, along.x, 0};
+            const Vec3 start = midpoint(c.a, c.b) - along * 0.6 - up;
+            model.linearDimension(model.note(Model::string("x", start, 2, c.rotation)), c.from, c.to, c.a,
+                                  c.b);
+            ObjectHeader* const dimension = import(model).at(0);
+            EXPECT_NEAR(dimensionOf(dimension).value, c.value, 1e-4);
+            EXPECT_TRUE(hasLineOn(dimension, c.a, c.b));
+            EXPECT_TRUE(hasLineOn(dimension, c.from, c.a));
+            EXPECT_TRUE(hasLineOn(dimension, c.to, c.b));
+            EXPECT_TRUE(isNear(unit(xAxisOf(dimensionOf(dimension).textObject)), along, 1e-5));
+        }
     }
 }
 

@@ -89,10 +89,15 @@ TEST_F(ViewMapping, PixelsLandOnTheWorkPlane) {
     hostMapPixelToWorld({496, 108}, world);
     EXPECT_TRUE(isNear(world, {1, 2, 1}));
 
+    // While a file is imported, its objects are placed on XY.
     Matrix4 toPlane, toWorld;
     hostSetImportMode(1);
     hostGetViewMatrixPair(toPlane, toWorld);
     EXPECT_EQ(toWorld, kIdentityMatrix);
+    EXPECT_EQ(*hostGetAxisVector(1), (Vec3{0, 1, 0}));
+    EXPECT_EQ(planeToWorld({1, 2, 3}), (Vec3{1, 2, 3}));
+    hostSetImportMode(0);
+    EXPECT_EQ(*hostGetAxisVector(1), (Vec3{0, 0, 1}));
     EXPECT_FALSE(setWorkPlane({}, {1, 0, 0}, {2, 0, 0}));
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr PixelRect kFirstWindowArea{0, 0, 800, 600};
 constexpr int kWindowViewId = 1;
 constexpr WorkPlane kPlaneXY{kIdentityMatrix, kIdentityMatrix};
+constexpr Vec3 kWorldAxes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 // The share of the window that a fitted drawing takes.
 constexpr double kFittedShare = 0.9;
@@ -41,8 +42,8 @@ struct Views {
     std::list<View> temporary;
     std::vector<View> saved;
     WorkPlane plane = kPlaneXY;
-    Vec3 planeAxes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    bool importing = false;
+    Vec3 planeAxes[3]{kWorldAxes[0], kWorldAxes[1], kWorldAxes[2]};
+    bool importing = false; // then new objects are placed on XY, whatever the work plane
     ShadingSettings shading;
     Transform transform;
     std::vector<Transform> pushed;
@@ -80,6 +81,9 @@ Matrix4 intoFrame(const View::Axes& axes, const Vec3& origin) {
     };
     return frameMatrix(along({1, 0, 0}), along({0, 1, 0}), along({0, 0, 1}), -along(origin));
 }
+
+// The plane that new objects are placed on.
+const WorkPlane& placementPlane() { return views.importing ? kPlaneXY : views.plane; }
 
 const View& viewOf(const ViewRecord* record) {
     return record ? static_cast<const View&>(*record) : currentView();
@@ -276,17 +280,20 @@ void hostMapPixelToWorld(const PixelPoint& pixel, Vec3& world) {
 void hostGetViewDirection(Vec3& direction) { direction = currentView().axes().out; }
 
 void hostGetViewMatrixPair(Matrix4& worldToPlane, Matrix4& planeToWorld) {
-    const WorkPlane& plane = views.importing ? kPlaneXY : views.plane;
+    const WorkPlane& plane = placementPlane();
     worldToPlane = plane.toPlane;
     planeToWorld = plane.toWorld;
 }
 
 void hostSetImportMode(int on) { views.importing = on != 0; }
 
-const Vec3* hostGetAxisVector(int axis) { return &views.planeAxes[std::clamp(axis, 0, 2)]; }
+const Vec3* hostGetAxisVector(int axis) {
+    const Vec3* axes = views.importing ? kWorldAxes : views.planeAxes;
+    return &axes[std::clamp(axis, 0, 2)];
+}
 
 void hostConvertPlanePoint(int direction, const Vec3& point, const WorkPlane* plane, Vec3& out) {
-    if (!plane) plane = &views.plane;
+    if (!plane) plane = &placementPlane();
     out = transformPoint(direction == kWorldToPlane ? plane->toPlane : plane->toWorld, point);
 }
 
