@@ -22,7 +22,7 @@ Owner blockWith(std::span<const std::uint8_t> bytes) {
 
 std::span<const std::uint8_t> packedDibOf(BitmapHandle bitmap) {
     DibHeader header;
-    std::memcpy(&header, bitmap, sizeof header);
+    std::memcpy(static_cast<void*>(&header), bitmap, sizeof header);
     return {reinterpret_cast<const std::uint8_t*>(bitmap), header.rowsOffset() + header.imageSize};
 }
 
