@@ -154,6 +154,13 @@ void defineValue(std::string_view name, Value value) {
     interpreter().builtIns.set(intern(name), std::move(value));
 }
 
+std::vector<std::string> builtInNames() {
+    defineWordSets();
+    std::vector<std::string> names;
+    for (const auto& [name, value] : interpreter().builtIns.entries()) names.emplace_back(*name);
+    return names;
+}
+
 WordSet::WordSet(void (*define)()) { interpreter().undefinedWordSets.push_back(define); }
 
 Outcome attempt(const std::function<void()>& action) {

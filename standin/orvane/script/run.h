@@ -37,5 +37,7 @@ struct OperatorInfo {
 
 // The operators that modules have registered, in that order.
 STANDIN_API std::vector<OperatorInfo> registeredOperators();
+// Every name that the host and its modules have defined, operators among them, in the order of definition.
+STANDIN_API std::vector<std::string> builtInNames();
 
 } // namespace standin
