@@ -73,6 +73,15 @@ TEST_F(ExamplesTest, TheSplinesAreDrawnEditedAndJoined) {
     EXPECT_TRUE(result.output.ends_with("splines in the drawing: 3\n")) << result.output;
 }
 
+TEST_F(ExamplesTest, TheTextsAreSavedAndDrawn) {
+    const ProgramRun result = runInScratchFolder("text.ops");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "Type in place\n");
+    EXPECT_TRUE(contentOf(scratchFile("text.png")).starts_with("\x89PNG"));
+    const ProgramRun saved = run({"info", scratchFile("text.orv")});
+    EXPECT_NE(saved.output.find("textEd 6\n"), std::string::npos) << saved.output << saved.errors;
+}
+
 TEST_F(ExamplesTest, ThePlateFollowsItsDimensions) {
     const ProgramRun result = run({"script", (kExamples / "solve.ops").generic_string()});
     EXPECT_EQ(result.status, 0) << result.errors;
