@@ -167,6 +167,22 @@ TEST_F(Tessellation, FailuresAreAnsweredEveryTime) {
     EXPECT_EQ(output.calls, 12);
 }
 
+// Rounding there exceeds the tolerance, so where a point lies in the surface's parameters is noise.
+TEST_F(Tessellation, AFaceTooFarOutForTheToleranceIsRefusedAndTheRestSent) {
+    for (const double offset : {1e3, 1e12}) {
+        SCOPED_TRACE(offset);
+        const FkBrep brep = make(both(box({}, {1, 1, 1}, 1), moved(sphere(1), {offset, 0, 0})));
+        FkTess tess = tessellator(context, 1e-3, 20);
+        const FkStatus expected = offset < 1e6 ? FK_SUCCESS : FK_FAILURE;
+        EXPECT_EQ(tess.DoTessellation(brep), expected);
+        Triangles triangles;
+        EXPECT_EQ(tess.OutputPolygons(triangles), expected);
+        const auto onSphere = [&](const std::array<Vec3, 3>& corners) { return corners[0].x > 2; };
+        EXPECT_EQ(std::ranges::count_if(triangles.corners, onSphere) > 0, expected == FK_SUCCESS);
+        EXPECT_EQ(std::ranges::count_if(triangles.corners, std::not_fn(onSphere)), 2);
+    }
+}
+
 TEST_F(Tessellation, APolyBrepHasTheSameTriangles) {
     FkPolyBrep* made = nullptr;
     ASSERT_EQ(

@@ -164,8 +164,8 @@ Vec3 FaceGrid::cellOf(const Vec3& uv) const {
     return cell;
 }
 
-void CurveDivider::addUse(const UseRef& ref, const FaceGrid& grid) {
-    followers.push_back({&ref.use(), &grid, ref.face->trackOf(ref.use())});
+void CurveDivider::addUse(const UseRef& ref, const FaceGrid* grid) {
+    followers.push_back({&ref.use(), grid, ref.face->trackOf(ref.use())});
 }
 
 Station CurveDivider::stationAt(double t) const {
@@ -183,10 +183,9 @@ Station CurveDivider::stationAt(double t) const {
 
 double CurveDivider::cellsBetween(const Station& a, const Station& b) const {
     double cells = 0;
-    for (std::size_t i = 0; i < followers.size(); ++i) {
-        const FaceGrid& grid = *followers[i].grid;
-        cells = std::max(cells, maxNorm(grid.cellOf(a.uses[i].uv) - grid.cellOf(b.uses[i].uv)));
-    }
+    for (std::size_t i = 0; i < followers.size(); ++i)
+        if (const FaceGrid* grid = followers[i].grid)
+            cells = std::max(cells, maxNorm(grid->cellOf(a.uses[i].uv) - grid->cellOf(b.uses[i].uv)));
     return cells;
 }
 

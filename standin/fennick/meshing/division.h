@@ -40,7 +40,8 @@ public:
     CurveDivider(const Curve& spaceCurve, const MeshLimits& meshLimits)
         : curve(spaceCurve), limits(meshLimits) {}
 
-    void addUse(const UseRef& ref, const FaceGrid& grid);
+    // Without a grid the use only follows: its face is not meshed.
+    void addUse(const UseRef& ref, const FaceGrid* grid);
     Station stationAt(double t) const;
     // The stations from the start to the end.
     std::vector<Station> divide() const;

@@ -323,10 +323,12 @@ Mesh meshFaces(std::span<const Face* const> faces, const MeshLimits& limits) {
     Mesh mesh;
     const Outline outline(faces, limits, mesh.points);
     Shared shared{limits, outline, mesh.points, {}, {}};
-    for (const Face* face : faces) noteEdgeSegments(*face, shared);
+    for (const Face* face : faces)
+        if (outline.meshes(*face)) noteEdgeSegments(*face, shared);
     for (const Face* face : faces) {
         FaceMesh& faceMesh = mesh.faces.emplace_back(FaceMesh{.face = face});
-        if (mesh.points.size() > kMaxPoints || !FaceMesher(faceMesh, shared).run()) mesh.complete = false;
+        if (!outline.meshes(*face) || mesh.points.size() > kMaxPoints || !FaceMesher(faceMesh, shared).run())
+            mesh.complete = false;
     }
     weld(mesh, shared.welds);
     return mesh;

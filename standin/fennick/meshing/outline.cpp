@@ -35,19 +35,26 @@ std::size_t positionAmongUses(const Edge& edge, const Use& use) {
 Outline::Outline(std::span<const Face* const> faces, const MeshLimits& meshLimits,
                  std::vector<Vec3>& meshPoints)
     : limits(meshLimits) {
+    std::vector<const Face*> meshed;
     for (const Face* face : faces)
+        if (gridFor(*face)) meshed.push_back(face);
+    for (const Face* face : meshed)
         for (const Use& use : face->uses)
             if (use.edge && !polylines.contains(use.edge))
                 polylines[use.edge].stations = dividerOf(*use.edge).divide();
-    for (const Face* face : faces) grids.try_emplace(face, *face, limits);
-    separateLoops(faces);
-    numberPoints(faces, meshPoints);
+    separateLoops(meshed);
+    numberPoints(meshed, meshPoints);
+}
+
+const FaceGrid* Outline::gridFor(const Face& face) {
+    auto [entry, isNew] = grids.try_emplace(&face);
+    if (isNew && isWithinReach(face.hull(), face.body->tolerance)) entry->second.emplace(face, limits);
+    return entry->second ? &*entry->second : nullptr;
 }
 
 CurveDivider Outline::dividerOf(const Edge& edge) {
     CurveDivider divider(edge.curve, limits);
-    for (const UseRef& ref : edge.uses)
-        divider.addUse(ref, grids.try_emplace(ref.face, *ref.face, limits).first->second);
+    for (const UseRef& ref : edge.uses) divider.addUse(ref, gridFor(*ref.face));
     return divider;
 }
 

@@ -19,7 +19,10 @@ public:
     // Appends the points of vertices and edges to `meshPoints`.
     Outline(std::span<const Face* const> faces, const MeshLimits& meshLimits, std::vector<Vec3>& meshPoints);
 
-    const FaceGrid& gridOf(const Face& face) const { return grids.at(&face); }
+    // False for a face whose coordinates round by more than its body's tolerance. Where its edges lie among
+    // its parameters is then noise, and dividing them by its grid would only heap stations at random.
+    bool meshes(const Face& face) const { return grids.at(&face).has_value(); }
+    const FaceGrid& gridOf(const Face& face) const { return *grids.at(&face); }
     // From the use's start to its end. A pole has one at each grid line, all with the same point in space.
     std::vector<OutlinePoint> along(const Face& face, int use) const;
 
@@ -32,6 +35,7 @@ private:
     // The parameters of an edge at which its polyline needs more stations.
     using Requests = std::vector<std::pair<const Edge*, double>>;
 
+    const FaceGrid* gridFor(const Face& face);
     CurveDivider dividerOf(const Edge& edge);
     void separateLoops(std::span<const Face* const> faces);
     void findClashes(const Face& face, Requests& requests) const;
@@ -39,7 +43,7 @@ private:
     std::vector<OutlinePoint> alongPole(const Face& face, const Use& use) const;
 
     const MeshLimits& limits;
-    std::unordered_map<const Face*, FaceGrid> grids;
+    std::unordered_map<const Face*, std::optional<FaceGrid>> grids; // none for a face that is not meshed
     std::unordered_map<const Edge*, Polyline> polylines;
     std::unordered_map<const Vertex*, int> vertexPoints;
 };
