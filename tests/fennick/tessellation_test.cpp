@@ -126,6 +126,22 @@ TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
     }
 }
 
+// Near its middle each point lies in the boxes of hundreds of the spikes' sides.
+TEST_F(Tessellation, AStarOfManySpikesIsMeshed) {
+    constexpr int kSpikes = 600;
+    const Vec3 centre{0.5, 0.5, 0};
+    std::vector<Vec3> star;
+    double area = 0;
+    for (int i = 0; i <= 2 * kSpikes; ++i) {
+        const double angle = kPi * i / kSpikes, radius = i % 2 ? 0.01 : 0.45;
+        star.push_back(centre + Vec3{std::cos(angle), std::sin(angle), 0} * radius);
+        if (i > 0) area += Triangles::areaOf({centre, star[i - 1], star[i]}).z;
+    }
+    const Triangles mesh =
+        trianglesOf(make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), {unitSquare(), {polyline(star)}})), 0);
+    EXPECT_NEAR(mesh.area(), 1 - area, 1e-9);
+}
+
 struct Lines final : FkPolygonOutputCallback {
     double total = 0;
     int calls = 0;

@@ -208,9 +208,15 @@ private:
     void refine() {
         // A surface that folds or has a cusp never meets the limits.
         const std::size_t mostNodes = std::min<std::size_t>(20 * mesh.nodes.size() + 2000, 1 << 18);
+        // A split changes some ten triangles. Where splits change many more, the outline is heaped in a small
+        // part of the face, and going on would take time quadratic in its points.
+        constexpr std::size_t kChangesPerNode = 64;
         std::vector<int> pending(planar->triangles().size());
         std::iota(pending.begin(), pending.end(), 0);
-        for (std::size_t i = 0; i < pending.size() && mesh.nodes.size() < mostNodes; ++i) {
+        const auto mayGoOn = [&] {
+            return mesh.nodes.size() < mostNodes && pending.size() < kChangesPerNode * mesh.nodes.size();
+        };
+        for (std::size_t i = 0; i < pending.size() && mayGoOn(); ++i) {
             const int triangle = pending[i];
             if (const auto side = sideToSplit(planar->triangles()[triangle]))
                 if (planar->split(triangle, *side, pending)) adoptNewPoints();

@@ -99,15 +99,25 @@ void Outline::findClashes(const Face& face, Requests& requests) const {
     }
     const auto asks = [](const Hull& hull) { return !hull.full && hull.bulges(); };
     if (std::ranges::none_of(hulls, asks)) return;
+    // A polyline heaped on itself makes each hull meet most others. Past this budget the face keeps its
+    // outline as divided rather than take time quadratic in its segments; the triangulation copes with what
+    // crosses.
+    constexpr std::size_t kMeetingsPerHull = 64, kLeastMeetings = 1 << 20;
+    std::size_t budget = std::max(kMeetingsPerHull * hulls.size(), kLeastMeetings);
     const BoxIndex index(boxes);
+    Requests found;
     for (int i = 0; i < countOf(hulls); ++i) {
         const Hull& hull = hulls[i];
+        if (!asks(hull)) continue;
+        const std::vector<int> met = index.find(boxes[i]);
+        if (met.size() > budget) return;
+        budget -= met.size();
         const auto intrudes = [&](int other) {
             return hull.holds(hulls[other].from) || hull.holds(hulls[other].to);
         };
-        if (asks(hull) && std::ranges::any_of(index.find(boxes[i]), intrudes))
-            requests.emplace_back(hull.edge, hull.centre);
+        if (std::ranges::any_of(met, intrudes)) found.emplace_back(hull.edge, hull.centre);
     }
+    requests.insert(requests.end(), found.begin(), found.end());
 }
 
 void Outline::numberPoints(std::span<const Face* const> faces, std::vector<Vec3>& meshPoints) {

@@ -65,7 +65,8 @@ private:
 constexpr double kGridSize = 1 << 23;
 
 // Splits the constraints until they meet only at their ends, adding points where they cross, and merges
-// equal ones. Only points that are their own representative count. None if that does not come to an end.
+// equal ones. Only points that are their own representative count. None if that does not come to an end, or
+// if the constraints are heaped so that finding what meets what would take time quadratic in their number.
 std::optional<std::vector<Constraint>> untangle(std::vector<Vec3>& points, std::vector<int>& representatives,
                                                 std::vector<Constraint> constraints);
 

@@ -10,6 +10,10 @@ constexpr double kReach = 0.75;
 constexpr int kMaxRounds = 64;
 // Loops that cross more often than this are not a drawing of anything.
 constexpr std::size_t kMaxCrossings = 20000;
+// Nor are loops heaped so that each point or constraint meets more boxes than this, over all rounds: sound
+// outlines meet a few in each round. Below the floor, which takes a second or so, a tangle or a star of
+// thousands of spikes may meet all of its boxes in every round.
+constexpr std::size_t kMeetingsPerElement = 64, kLeastMeetings = 1 << 22;
 
 std::vector<Constraint> merged(std::vector<Constraint> constraints) {
     for (Constraint& constraint : constraints)
@@ -33,15 +37,16 @@ bool liesOn(const Vec3& point, const Vec3& a, const Vec3& b) {
 
 class Round {
 public:
-    Round(std::vector<Vec3>& allPoints, std::vector<int>& allRepresentatives, std::span<const Constraint> all)
+    Round(std::vector<Vec3>& allPoints, std::vector<int>& allRepresentatives, std::span<const Constraint> all,
+          std::size_t& meetings)
         : points(allPoints), representatives(allRepresentatives), constraints(all), boxes(boxesOf(all)),
-          index(boxes), splitAt(all.size(), PlanarMesh::kNone) {}
+          index(boxes), splitAt(all.size(), PlanarMesh::kNone), budget(meetings) {}
 
-    // The constraints, each split at one point at most; none if all was in order.
+    // The constraints, each split at one point at most; none if all was in order or the budget is spent.
     std::optional<std::vector<Constraint>> run() {
         findPointsOnConstraints();
-        if (!found) findCrossings();
-        if (!found) return std::nullopt;
+        if (!found && !spent) findCrossings();
+        if (!found || spent) return std::nullopt;
         std::vector<Constraint> result;
         for (int i = 0; i < countOf(constraints); ++i) {
             const auto [from, to, winding] = constraints[i];
@@ -51,12 +56,25 @@ public:
         return result;
     }
 
+    bool hasSpentBudget() const { return spent; }
+
 private:
     std::vector<Bounds> boxesOf(std::span<const Constraint> all) const {
         std::vector<Bounds> result;
         for (const Constraint& each : all)
             result.push_back(widened(boxAround(points[each.from], points[each.to]), 1));
         return result;
+    }
+
+    // The constraints whose boxes meet this one, paid from the budget; none once that is spent.
+    std::vector<int> meeting(const Bounds& box) {
+        std::vector<int> met = spent ? std::vector<int>{} : index.find(box);
+        if (met.size() > budget) {
+            spent = true;
+            met.clear();
+        }
+        budget -= met.size();
+        return met;
     }
 
     // Of several points the most central is taken, so that the rounds grow with their logarithm.
@@ -71,7 +89,7 @@ private:
     void findPointsOnConstraints() {
         for (int point = 0; point < countOf(points); ++point) {
             if (representatives[point] != point) continue;
-            for (const int i : index.find(boundsOf(points[point])))
+            for (const int i : meeting(boundsOf(points[point])))
                 if (liesOn(points[point], points[constraints[i].from], points[constraints[i].to]))
                     mark(i, point);
         }
@@ -80,7 +98,7 @@ private:
     void findCrossings() {
         for (int i = 0; i < countOf(constraints); ++i) {
             const Vec3 a = points[constraints[i].from], b = points[constraints[i].to];
-            for (const int j : index.find(boxes[i])) {
+            for (const int j : meeting(boxes[i])) {
                 const Vec3 c = points[constraints[j].from], d = points[constraints[j].to];
                 if (j <= i || !segmentsCross(a, b, c, d)) continue;
                 const int crossing = pointAt(lerp(a, b, crossXY(c - a, d - c) / crossXY(b - a, d - c)));
@@ -107,7 +125,8 @@ private:
     std::vector<Bounds> boxes;
     BoxIndex index;
     std::vector<int> splitAt;
-    bool found = false;
+    std::size_t& budget;
+    bool found = false, spent = false;
 };
 
 } // namespace
@@ -115,9 +134,13 @@ private:
 std::optional<std::vector<Constraint>> untangle(std::vector<Vec3>& points, std::vector<int>& representatives,
                                                 std::vector<Constraint> constraints) {
     const std::size_t mostPoints = points.size() + kMaxCrossings;
-    for (int round = 0; round < kMaxRounds && points.size() <= mostPoints; ++round) {
+    std::size_t meetings =
+        std::max(kMeetingsPerElement * (points.size() + constraints.size()), kLeastMeetings);
+    for (int rounds = 0; rounds < kMaxRounds && points.size() <= mostPoints; ++rounds) {
         constraints = merged(std::move(constraints));
-        auto next = Round(points, representatives, constraints).run();
+        Round round(points, representatives, constraints, meetings);
+        auto next = round.run();
+        if (round.hasSpentBudget()) return std::nullopt;
         if (!next) return constraints;
         constraints = std::move(*next);
     }
