@@ -9,6 +9,7 @@
 #include "standin/fennick/topology/trimming.h"
 
 #include <map>
+#include <set>
 
 namespace fennick {
 namespace {
@@ -42,12 +43,17 @@ public:
         : sides(both), tolerance(curveTolerance), maxTurn(angle / 2),
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
-    // Traces the curve near these parameters, unless it is known already.
+    // Traces the curve near these parameters, unless it is known already or a trace from there went nowhere.
     void traceFrom(const ParameterPair& guess) {
         const auto seed = settle(guess, {});
-        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(*seed)) return;
+        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
+            deadEnds.contains(cellOf(seed->point)))
+            return;
         const std::vector<Meeting> chain = trace(*seed);
-        if (chain.size() < 2) return;
+        if (chain.size() < 2) {
+            deadEnds.insert(cellOf(seed->point));
+            return;
+        }
         tracks.emplace_back(curves.emplace_back(fit(chain)).inSpace);
     }
 
@@ -75,6 +81,12 @@ private:
             for (const double share : {0.5, 1.0})
                 extend(image, side.face->surface().at(lerp(centre, cornerOf(box, corner), share)));
         return diagonal(image);
+    }
+
+    // The cell of the tolerance's size that holds the point. Within reach of the tolerance, its number fits.
+    std::array<std::int64_t, 3> cellOf(const Vec3& point) const {
+        return {std::llround(point.x / tolerance), std::llround(point.y / tolerance),
+                std::llround(point.z / tolerance)};
     }
 
     const Surface& surface(int side) const { return sides[side].face->surface(); }
@@ -258,6 +270,8 @@ private:
     double tolerance, maxTurn, maxStep;
     std::deque<Crossing> curves;
     std::vector<Track> tracks;
+    // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
+    std::set<std::array<std::int64_t, 3>> deadEnds;
 };
 
 // Where the sides of each facet pass through the other, give or take their margins.
