@@ -91,7 +91,12 @@ struct Arc : ArcObject {
         return total.result();
     }
 
-    bool isValid() const { return conicOf(*this).isValid() && hasValidArrows(*this); }
+    // A quarter vector that is no quarter turn of the radius would make the arc another curve than its radius
+    // and sweep say.
+    bool isValid() const {
+        const Conic conic = conicOf(*this);
+        return conic.isValid() && conic.isCircular() && hasValidArrows(*this);
+    }
 
     void draw() {
         hostDrawArc(*start, *centre, *end, normal());

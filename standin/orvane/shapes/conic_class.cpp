@@ -9,9 +9,6 @@
 namespace standin {
 namespace {
 
-// A sweep this near to a full turn is one: other programs write 2π with ten digits.
-constexpr double kFullTurnSlack = 1e-9;
-
 int evaluate(const Conic& conic, const EvaluateRequest& request) {
     if (request.derivative < 0) return 1;
     store(request.out, conic.evaluate(request.t, request.derivative));

@@ -7,6 +7,9 @@
 
 namespace standin {
 
+// A sweep this near to a full turn is one: other programs write 2π with ten digits.
+constexpr double kFullTurnSlack = 1e-9;
+
 // The geometry of an object of class "conic".
 Conic conicOf(const ObjectHeader& object);
 

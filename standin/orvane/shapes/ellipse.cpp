@@ -43,7 +43,12 @@ struct Ellipse : EllipseObject {
         return hostStreamFields(stream, "9ddd", frame, &startAngle, &endAngle);
     }
 
-    bool isValid() const { return std::isfinite(endAngle) && conicOf(*this).isValid(); }
+    // The angles may not span more than the turn that the ellipse is taken for, since modules read them as
+    // they stand.
+    bool isValid() const {
+        return std::isfinite(endAngle) && endAngle - startAngle <= (1 + kFullTurnSlack) * kRadiansPerTurn &&
+               conicOf(*this).isValid();
+    }
 
     void draw() const {
         const Conic conic = conicOf(*this);

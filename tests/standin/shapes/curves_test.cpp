@@ -4,6 +4,8 @@
 #include "standin/orvane/view/recorder.h"
 #include "tests/standin/shapes/shape_makers.h"
 
+#include <cstring>
+
 namespace {
 
 using std::numbers::pi;
@@ -114,6 +116,37 @@ TEST_P(EachCurve, IsStoredExactlyAndRefusedWhenDamaged) {
     std::fill(damaged.end() - 40, damaged.end() - 20, 0xff);
     EXPECT_FALSE(objectFromBytes(damaged));
     EXPECT_FALSE(objectFromBytes(std::span(bytes).first(bytes.size() - 1)));
+}
+
+// The stored doubles `from`, which must occur once, become `to`.
+Bytes withDoubles(Bytes bytes, std::initializer_list<double> from, std::initializer_list<double> to) {
+    const auto asBytes = [](std::initializer_list<double> values) {
+        Bytes raw(values.size() * sizeof(double));
+        std::memcpy(raw.data(), std::data(values), raw.size());
+        return raw;
+    };
+    const Bytes pattern = asBytes(from), replacement = asBytes(to);
+    const auto found = std::ranges::search(bytes, pattern).begin();
+    EXPECT_NE(found, bytes.end());
+    if (found != bytes.end()) std::ranges::copy(replacement, found);
+    return bytes;
+}
+
+// A record that no maker, transform or edit can give would disagree with what its class says of it: an arc
+// that is not round has another length than its radius and sweep give, and an ellipse that sweeps more than
+// a turn is drawn as one turn but exported as its angles say.
+TEST_F(Curves, ReadNoShapeThatTheirClassCannotHave) {
+    const Owned<> round = arc({2, 0, 0}, {}, {0, 2, 0});
+    const Bytes arcBytes = storedBytes(round.get());
+    ASSERT_TRUE(objectFromBytes(arcBytes));
+    EXPECT_FALSE(objectFromBytes(withDoubles(arcBytes, {0, 2, 0}, {0, 3, 0})));
+    EXPECT_FALSE(objectFromBytes(withDoubles(arcBytes, {0, 2, 0}, {0.5, 2, 0})));
+
+    const Owned<> oval = ellipse({}, 2, 1, 0.25, 1);
+    const Bytes ellipseBytes = storedBytes(oval.get());
+    ASSERT_TRUE(objectFromBytes(ellipseBytes));
+    EXPECT_FALSE(objectFromBytes(withDoubles(ellipseBytes, {2 * pi}, {20 * pi})));
+    EXPECT_TRUE(objectFromBytes(withDoubles(ellipseBytes, {2 * pi}, {pi / 2 + 2 * pi})));
 }
 
 TEST_P(EachCurve, FindsTheFootOfAPerpendicular) {
