@@ -1,5 +1,6 @@
 #include "common/attributes.h"
 #include "common/drawing.h"
+#include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/standin/shapes/shape_makers.h"
@@ -66,6 +67,46 @@ TEST_P(EachCurve, HasTheBoxOfItsFlattenedPoints) {
     };
     ASSERT_EQ(hostFlattenObject(curve.get(), -1, add, add, &box), 0);
     EXPECT_TRUE(boundsAreNear(boundsOf(curve.get()), box, 3e-5));
+}
+
+// Dense samples are the oracle: a box holds them all and lies this near to theirs.
+constexpr int kDenseSamples = 4000;
+constexpr double kSampleSpacing = 2e-5;
+
+TEST_P(EachCurve, HasTheBoxOfEachRange) {
+    const Owned<> curve = make();
+    for (auto [t0, t1] : {std::pair{0.2, 0.7}, {0.9, 0.3}, {0.0, 0.05}}) {
+        Bounds box{}, sampled = boundsOf(pointOn(curve, t0));
+        ASSERT_EQ(sendMessage(curve.get(), CM_RANGE_BOUNDS, &t0, &t1, &box), 0);
+        for (int i = 1; i <= kDenseSamples; ++i)
+            extend(sampled, pointOn(curve, std::lerp(t0, t1, 1.0 * i / kDenseSamples)));
+        EXPECT_TRUE(boundsAreNear(box, sampled, kSampleSpacing)) << t0 << " to " << t1;
+    }
+}
+
+TEST_P(EachCurve, IsFlattenedWithinTheToleranceAsked) {
+    const Owned<> curve = make();
+    for (const double tolerance : {1e-2, 1e-4}) {
+        std::vector<Vec3> polyline;
+        const PointProc add = [](const Vec3& point, void* context) {
+            static_cast<std::vector<Vec3>*>(context)->push_back(point);
+        };
+        ASSERT_EQ(hostFlattenObject(curve.get(), tolerance, add, add, &polyline), 0);
+        ASSERT_GE(polyline.size(), 2u);
+        EXPECT_TRUE(isNear(polyline.front(), pointOn(curve, 0)));
+        EXPECT_TRUE(isNear(polyline.back(), pointOn(curve, 1)));
+
+        double farthest = 0;
+        for (int i = 0; i <= kDenseSamples; ++i) {
+            const Vec3 point = pointOn(curve, 1.0 * i / kDenseSamples);
+            double nearest = INFINITY;
+            for (std::size_t k = 1; k < polyline.size(); ++k)
+                nearest = std::min(nearest, standin::segmentDistance(polyline[k - 1], polyline[k], point));
+            farthest = std::max(farthest, nearest);
+        }
+        EXPECT_LE(farthest, tolerance) << tolerance;
+        EXPECT_TRUE(farthest > tolerance / 100 || polyline.size() == 2) << "more points than needed";
+    }
 }
 
 TEST_P(EachCurve, FollowsMirrorsAndShears) {
