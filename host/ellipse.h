@@ -11,8 +11,8 @@
 
 BEGIN_RECORDS
 
-// The points centre + xAxis cos a + yAxis sin a, for a from `startAngle` up to `endAngle`, in radians. The
-// two axes need not be perpendicular.
+// The points centre + xAxis cos a + yAxis sin a, for a from `startAngle` up to `endAngle`, in radians, at
+// most one turn further. The two axes need not be perpendicular.
 struct EllipseObject : ObjectHeader {
     double frame[3][3]; // rows x, y and z; the columns are the X semi-axis, the Y semi-axis and the centre
     std::uint16_t selectedHandles;
