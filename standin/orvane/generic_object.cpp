@@ -12,9 +12,6 @@
 namespace standin {
 namespace {
 
-// What describes the object itself; the other flags describe what is being done with it.
-constexpr unsigned kLastingFlags = OBJECT_LOCKED | OBJECT_HIDDEN;
-
 std::uint32_t lastObjectId = 0;
 
 void giveNewId(ObjectHeader& object) {

@@ -10,6 +10,9 @@
 
 namespace standin {
 
+// The header flags that describe the object itself; the others describe what is being done with it.
+constexpr unsigned kLastingFlags = OBJECT_LOCKED | OBJECT_HIDDEN;
+
 // In the order of registration, and so by class id from 1 on.
 STANDIN_API std::vector<std::string> classNames();
 // Empty for an unknown id.

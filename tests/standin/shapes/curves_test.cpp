@@ -268,6 +268,27 @@ TEST_F(Curves, AttributesReshapeOrAreRefused) {
     EXPECT_FALSE(pointAttribute(round.get(), "pt0"));
 }
 
+// The ellipse that takes an arc's place under an unequal scale is the same object to the user and to scripts.
+TEST_F(Curves, AnObjectThatATransformReplacesKeepsWhatItWas) {
+    for (const bool inDrawing : {false, true}) {
+        ObjectHeader* curve = arc({2, 0, 0}, {}, {0, 2, 0}).release();
+        curve->setFlag(OBJECT_LOCKED | OBJECT_HIDDEN);
+        curve->viewId = 2;
+        curve->displayFlags = 5;
+        const std::uint32_t id = curve->objectId;
+        if (inDrawing) hostAddObjectToDrawing(curve, 0);
+
+        ObjectHeader* result = curve;
+        ASSERT_EQ(hostTransformObject(curve, scalingMatrix({2, 1, 1}), &result, kNoFeedback), 0);
+        const Owned<> owned(inDrawing ? nullptr : result);
+        ASSERT_TRUE(hostIsObjectOfClass(result, "ellipse"));
+        EXPECT_TRUE(result->hasFlag(OBJECT_LOCKED) && result->hasFlag(OBJECT_HIDDEN)) << inDrawing;
+        EXPECT_EQ(result->viewId, 2) << inDrawing;
+        EXPECT_EQ(result->displayFlags, 5) << inDrawing;
+        EXPECT_EQ(result->objectId, id) << inDrawing;
+    }
+}
+
 TEST_F(Curves, ArrowheadsHaveTheirTypeAndLieInTheCurvesPlane) {
     constexpr int kBarbs = 1, kFilledTriangle = 3, kNone = 8;
     const Owned<> curves[] = {line({}, {4, 0, 0}), line({}, {0, 0, 4}),
