@@ -186,7 +186,7 @@ TEST_F(ViewDrawing, ArcsTurnAboutTheirNormal) {
     const struct {
         Vec3 end;
         double normalZ, turns;
-    } cases[] = {{{0, 5, 0}, 1, 0.25}, {{0, 2, 0}, -3, 0.75}, {{2, 0, 0}, 1, 1}};
+    } cases[] = {{{0, 5, 0}, 1, 0.25}, {{0, 2, 0}, -3, 0.75}, {{2, 0, 0}, 1, 1}, {{2, 4e-10, 0}, 1, 3e-11}};
     for (const auto& [end, normalZ, turns] : cases) {
         const Recorder recorder;
         hostDrawArc({2, 0, 0}, {}, end, {0, 0, normalZ});

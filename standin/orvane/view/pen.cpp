@@ -24,8 +24,8 @@ constexpr double kChordError = 0.1;
 constexpr double kHookStep = 4;
 constexpr double kMostCurveSteps = 1 << 16;
 
-// Ends nearer than this, in radians, make a full circle.
-constexpr double kClosedArcAngle = 1e-9;
+// Ends nearer than this, in radians, make a full circle: the turn below which an arc's own ends coincide.
+constexpr double kClosedArcAngle = 1e-11 * kRadiansPerTurn;
 
 // What a drawing sequence puts back.
 struct Style {
