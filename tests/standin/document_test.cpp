@@ -57,6 +57,14 @@ TEST_F(DocumentTest, BlocksGrowWithZerosAndRefuseAbsurdSizes) {
     EXPECT_EQ(block[0], 9);
     EXPECT_EQ(std::count(block, block + 3000, 0), 2999);
     freeBlock(block);
+
+    // The buffer services reach the same heap through the buffer's pointer; the test's count of blocks shows
+    // that the last one frees it.
+    char* buffer = allocateBlock<char>(4);
+    ASSERT_EQ(hostResizeBuffer(&buffer, 100), 0);
+    EXPECT_NE(hostResizeBuffer(&buffer, -1), 0);
+    EXPECT_EQ(buffer[99], 0);
+    hostFreeBuffer(&buffer);
 }
 
 TEST_F(DocumentTest, GroupListsNestAndShareMembers) {
