@@ -93,7 +93,6 @@ public:
     FkAttribute(const FkAttribute&) = delete;
     FkAttribute& operator=(const FkAttribute&) = delete;
     virtual ~FkAttribute();
-    int GetId() const { return id; }
 
 protected:
     FkAttribute(int attributeId, int behaviour);
