@@ -54,9 +54,9 @@ Vec3 Face::at(double u, double v) const {
     Vec3 sum{};
     double total = 0;
     for (int i = 0; i + uOrder < std::ssize(uKnots); ++i) {
-        const double alongU = basis(uKnots, i, uOrder, u);
+        const double alongU = bsplineBasis(uKnots, i, uOrder, u);
         for (int j = 0; alongU != 0 && j < vCount; ++j) {
-            const double share = alongU * basis(vKnots, j, vOrder, v) * weights[i * vCount + j];
+            const double share = alongU * bsplineBasis(vKnots, j, vOrder, v) * weights[i * vCount + j];
             sum += share * points[i * vCount + j];
             total += share;
         }

@@ -7,6 +7,7 @@
 #include "host/ellipse.h"
 #include "host/shapes.h"
 #include "spline/spline.h"
+#include "tests/support/bspline.h"
 
 #include <random>
 #include <vector>
@@ -15,15 +16,6 @@ namespace wires {
 
 constexpr double kPi = std::numbers::pi;
 constexpr Vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
-
-// The Cox-de Boor recurrence; the last span is closed at its end.
-inline double basis(const std::vector<double>& knots, int i, int order, double t) {
-    if (t < knots[i] || t > knots[i + order] || knots[i] == knots[i + order]) return 0;
-    if (order == 1) return t < knots[i + 1] || t == knots.back();
-    const auto share = [](double part, double whole) { return whole > 0 ? part / whole : 0; };
-    return share(t - knots[i], knots[i + order - 1] - knots[i]) * basis(knots, i, order - 1, t) +
-           share(knots[i + order] - t, knots[i + order] - knots[i + 1]) * basis(knots, i + 1, order - 1, t);
-}
 
 struct Wire {
     GcKind kind;
@@ -46,7 +38,7 @@ struct Wire {
         Vec3 sum{};
         double total = 0;
         for (int i = 0; i < std::ssize(points); ++i) {
-            const double share = basis(knots, i, order(), t) * (weights.empty() ? 1 : weights[i]);
+            const double share = bsplineBasis(knots, i, order(), t) * (weights.empty() ? 1 : weights[i]);
             sum += share * points[i];
             total += share;
         }

@@ -1,6 +1,7 @@
 // Surfaces and their trimming loops.
 #include "iges/iges_file.h"
 #include "tests/iges/fixture.h"
+#include "tests/support/bspline.h"
 #include "tests/support/scripts.h"
 
 #include <cstring>
@@ -38,23 +39,16 @@ std::string loopsOf(ObjectHeader* surface) {
     return text;
 }
 
-// By the recursion of Cox and de Boor.
-double basis(const double* knots, int order, double t) {
-    if (order == 1) return knots[0] <= t && t < knots[1];
-    const auto ramp = [&](int i) {
-        return knots[i + order - 1] > knots[i] ? (t - knots[i]) / (knots[i + order - 1] - knots[i]) : 0;
-    };
-    return ramp(0) * basis(knots, order - 1, t) + (1 - ramp(1)) * basis(knots + 1, order - 1, t);
-}
-
 Vec3 pointOn(const SkeldaObject& surface, const Vec3& uv) {
     const double u = std::clamp(uv.x, 0.0, 1 - 1e-12), v = std::clamp(uv.y, 0.0, 1 - 1e-12);
+    const std::span uKnots(surface.uKnots, surface.uCount + surface.uOrder);
+    const std::span vKnots(surface.vKnots, surface.vCount + surface.vOrder);
     Vec3 sum{};
     double weight = 0;
     for (int i = 0; i < surface.uCount; ++i) {
-        const double uShare = basis(surface.uKnots + i, surface.uOrder, u);
+        const double uShare = bsplineBasis(uKnots, i, surface.uOrder, u);
         for (int j = 0; uShare != 0 && j < surface.vCount; ++j) {
-            const double share = uShare * basis(surface.vKnots + j, surface.vOrder, v);
+            const double share = uShare * bsplineBasis(vKnots, j, surface.vOrder, v);
             sum += surface.rows[i].points[j] * share;
             weight += share * (surface.isRational() ? surface.rows[i].weights[j] : 1);
         }

@@ -3,6 +3,7 @@
 
 #include "nurbs/edge_fit.h"
 #include "nurbs/memory.h"
+#include "tests/support/bspline.h"
 
 #include <cmath>
 #include <vector>
@@ -95,23 +96,13 @@ inline CurveData windingEdge(int spans) {
     return data;
 }
 
-// The n-th derivative of basis function i, straight from the definition. Not for the end of the range.
-inline double basisByRecursion(const double* knots, int i, int order, int n, double t) {
-    if (order == 1) return n == 0 && knots[i] <= t && t < knots[i + 1] ? 1 : 0;
-    const auto term = [&](int j, double factor) {
-        const double width = knots[j + order - 1] - knots[j];
-        return width > 0 ? factor / width * basisByRecursion(knots, j, order - 1, std::max(n - 1, 0), t) : 0;
-    };
-    return n > 0 ? term(i, order - 1) - term(i + 1, order - 1)
-                 : term(i, t - knots[i]) + term(i + 1, knots[i + order] - t);
-}
-
 inline WeightedPoint homogeneousByRecursion(const NurbsCurve& curve, int n, double t) {
     t = std::min(t, std::nextafter(curve.knots().end(), -1e9));
+    const std::span<const double> knots(curve.knot, curve.ncpnt + curve.mord);
     WeightedPoint sum{};
     for (int i = 0; i < curve.ncpnt; ++i)
         if (curve.knot[i] <= t && t < curve.knot[i + curve.mord])
-            sum += curve.cpnt[i] * basisByRecursion(curve.knot, i, curve.mord, n, t);
+            sum += curve.cpnt[i] * bsplineBasis(knots, i, curve.mord, t, n);
     return sum;
 }
 
