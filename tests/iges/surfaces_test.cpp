@@ -256,11 +256,6 @@ std::string showingOnly(std::string text, const std::vector<int>& pointers) {
     return text;
 }
 
-double distanceToSegment(const Vec3& point, const Vec3& a, const Vec3& b) {
-    const double along = a == b ? 0 : dot(point - a, b - a) / distanceSquared(a, b);
-    return distance(point, lerp(a, b, std::clamp(along, 0.0, 1.0)));
-}
-
 TEST_F(Surfaces, OfOtherProgramsEndOnTheirModelSpaceCurves) {
     for (const char* name : {"bearing.iges", "hammer.iges"}) {
         const std::string path = std::string("/usr/share/opencascade/data/iges/") + name;

@@ -66,17 +66,6 @@ TEST_F(SurfaceEdges, PolesAreFoundAndHaveNoLine) {
     EXPECT_EQ(uvUVEdge(ball.get(), makeCurve(line({0, 0, 1}, {5, 5, 5})).get(), EDGE_U_MIN, uv.out()), 10);
 }
 
-// The distance from a fine polyline along the curve.
-double distanceFrom(const std::vector<Vec3>& polyline, const Vec3& p) {
-    double nearest = distance(p, polyline.front());
-    for (std::size_t i = 1; i < polyline.size(); ++i) {
-        const Vec3 along = polyline[i] - polyline[i - 1];
-        const double t = dot(p - polyline[i - 1], along) / std::max(lengthSquared(along), 1e-300);
-        nearest = std::min(nearest, distance(p, polyline[i - 1] + along * std::clamp(t, 0.0, 1.0)));
-    }
-    return nearest;
-}
-
 TEST(EdgeFit, FollowsTheEdgeFromEndToEnd) {
     const auto polyline = [](std::vector<WeightedPoint> points) {
         const int count = static_cast<int>(points.size());
@@ -116,7 +105,7 @@ TEST(EdgeFit, FollowsTheEdgeFromEndToEnd) {
         EXPECT_TRUE(isNear(byRecursion(*fitted, 1), exact(1)));
         std::vector<Vec3> along;
         for (int i = 0; i <= 4000; ++i) along.push_back(byRecursion(*fitted, i / 4000.0));
-        for (double s = 0; s < 1; s += 0.0131) EXPECT_LT(distanceFrom(along, exact(s)), 0.01) << s;
+        for (double s = 0; s < 1; s += 0.0131) EXPECT_LT(distanceToPolyline(exact(s), along), 0.01) << s;
     }
 }
 

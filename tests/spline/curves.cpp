@@ -162,16 +162,6 @@ std::vector<std::vector<Vec3>> flatten(SplineRec* curve, double tolerance) {
     return polylines;
 }
 
-double distanceToPolyline(const Vec3& point, const std::vector<Vec3>& polyline) {
-    double nearest = distance(point, polyline.front());
-    for (std::size_t i = 1; i < polyline.size(); ++i) {
-        const Vec3 leg = polyline[i] - polyline[i - 1];
-        const double along = leg == Vec3{} ? 0 : dot(point - polyline[i - 1], leg) / dot(leg, leg);
-        nearest = std::min(nearest, distance(point, polyline[i - 1] + leg * std::clamp(along, 0.0, 1.0)));
-    }
-    return nearest;
-}
-
 int script(const std::string& text) {
     return standin::runScript(text, [](std::string_view) {}).status;
 }

@@ -55,8 +55,6 @@ Spline partOf(SplineRec* curve, double t0, double t1);
 Bounds rangeBounds(SplineRec* curve, double t0, double t1);
 std::vector<std::vector<Vec3>> flatten(SplineRec* curve, double tolerance);
 
-double distanceToPolyline(const Vec3& point, const std::vector<Vec3>& polyline);
-
 // Runs script text and answers its status.
 int script(const std::string& text);
 
