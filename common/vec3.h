@@ -29,6 +29,9 @@ constexpr Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// The z of the cross product: twice the signed area of the triangle of a and b as seen along z.
+constexpr double crossXY(const Vec3& a, const Vec3& b) { return a.x * b.y - a.y * b.x; }
+
 constexpr double lengthSquared(const Vec3& a) { return dot(a, a); }
 inline double length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 constexpr double distanceSquared(const Vec3& a, const Vec3& b) { return lengthSquared(a - b); }

@@ -29,8 +29,6 @@ struct Range {
     double t0, t1;
 };
 
-double crossInPlane(const Vec3& a, const Vec3& b) { return a.x * b.y - a.y * b.x; }
-
 // The line through p0 and p1, from `reach` beyond p1 on the side of p0 to `reach` beyond p0 on the other
 // side, where `reach` is twice the curve's size plus `margin`.
 Owned<> CurveLongLine(ObjectHeader* curve, const Vec3& p0, const Vec3& p1, double margin) {
@@ -51,10 +49,10 @@ int CurveSideOfPick(ObjectHeader* curve, double t, Vec3 line) {
     line.z = 0;
     for (int tries = 0; tries < kTries; ++tries, t += step) {
         const Vec3 tangent = CurveEval(curve, t, 1, kBefore);
-        const int bend = FPSignTol(crossInPlane(tangent, CurveEval(curve, t, 2, kBefore)));
+        const int bend = FPSignTol(crossXY(tangent, CurveEval(curve, t, 2, kBefore)));
         const int along = FPSignTol(dot(line, tangent));
         if (bend == 0 || along == 0) continue;
-        const int turn = along * FPSignTol(crossInPlane(line, tangent));
+        const int turn = along * FPSignTol(crossXY(line, tangent));
         return turn == 0 ? 0 : turn != bend ? 1 : -1;
     }
     return 0;
@@ -75,7 +73,7 @@ std::optional<double> bisect(Range range, int signAtStart, int maxHalvings, Sign
 std::optional<double> CurveFindTangentAlong(ObjectHeader* curve, Range piece, const Vec3& axis) {
     constexpr int kMaxHalvings = 100;
     const auto sign = [&](double t, int side = kAfter) {
-        return FPSign(crossInPlane(axis, CurveEval(curve, t, 1, side)));
+        return FPSign(crossXY(axis, CurveEval(curve, t, 1, side)));
     };
     const int sign0 = sign(piece.t0), sign1 = sign(piece.t1, kBefore);
     if (sign0 == sign1) return std::nullopt;
@@ -88,8 +86,7 @@ std::optional<double> CurveTangentThrough(ObjectHeader* curve, const Vec3& given
                                           Vec3* lastResort) {
     constexpr int kMaxHalvings = 1000;
     const auto sign = [&](double t) {
-        return FPSignTol(
-            crossInPlane(CurveEval(curve, t, 0, kBefore) - given, CurveEval(curve, t, 1, kBefore)));
+        return FPSignTol(crossXY(CurveEval(curve, t, 0, kBefore) - given, CurveEval(curve, t, 1, kBefore)));
     };
     const int sign0 = sign(piece.t0), sign1 = sign(piece.t1);
     if (sign0 == sign1) {

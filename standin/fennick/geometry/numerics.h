@@ -37,7 +37,6 @@ constexpr double clampTo(const Interval& range, double t) { return std::clamp(t,
 
 // Surface parameters and projections are Vec3 with z = 0.
 constexpr Vec3 flat(const Vec3& a) { return {a.x, a.y, 0}; }
-constexpr double crossXY(const Vec3& a, const Vec3& b) { return a.x * b.y - a.y * b.x; }
 constexpr Vec3 scaled(const Vec3& a, const Vec3& by) { return {a.x * by.x, a.y * by.y, a.z * by.z}; }
 
 // Twice the area of the triangle's projection; positive when it runs anticlockwise.
