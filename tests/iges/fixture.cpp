@@ -79,12 +79,6 @@ Objects childrenOf(ObjectHeader* group) {
 
 std::string layerOf(const ObjectHeader* object) { return standin::layers().at(object->layer).name; }
 
-Vec3 pointAt(ObjectHeader* curve, double t) {
-    Vec3 point{};
-    EXPECT_EQ(hostEvalCurvePoint(curve, t, point), 0);
-    return point;
-}
-
 testing::AssertionResult runs(ObjectHeader* curve, const Vec3& start, const Vec3& end, double tolerance) {
     const testing::AssertionResult starts = isNear(pointAt(curve, 0), start, tolerance);
     return starts ? isNear(pointAt(curve, 1), end, tolerance) : starts;

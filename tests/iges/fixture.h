@@ -39,7 +39,6 @@ private:
 Objects ofClass(const Objects& objects, const char* className);
 Objects childrenOf(ObjectHeader* group);
 std::string layerOf(const ObjectHeader* object);
-Vec3 pointAt(ObjectHeader* curve, double t);
 testing::AssertionResult runs(ObjectHeader* curve, const Vec3& start, const Vec3& end,
                               double tolerance = 1e-9);
 

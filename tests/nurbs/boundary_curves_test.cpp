@@ -72,12 +72,6 @@ Loop arch(ObjectHeader* top) {
 
 Loop roundArch() { return arch(hostMakeArcObject({0.9, 0.5, 0}, {0.5, 0.5, 0}, {0.1, 0.5, 0}, {0, 0, 1})); }
 
-Vec3 pointOf(ObjectHeader* curve, double t) {
-    Vec3 point{};
-    EXPECT_EQ(hostEvalCurvePoint(curve, t, point), 0);
-    return point;
-}
-
 double offCylinder(const Vec3& p) { return std::hypot(p.x, p.y) - kRadius; }
 double offSphere(const Vec3& p) { return length(p) - kRadius; }
 
@@ -99,9 +93,9 @@ protected:
         ASSERT_EQ(splines.size(), 4u);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(splines[i]->color, 5);
-            EXPECT_TRUE(isNear(pointOf(splines[i], 1), pointOf(splines[(i + 1) % 4], 0)));
+            EXPECT_TRUE(isNear(pointAt(splines[i], 1), pointAt(splines[(i + 1) % 4], 0)));
             for (double t = 0; t < 1; t += 0.003)
-                ASSERT_NEAR(offSurface(pointOf(splines[i], t)), 0, 0.01) << i << ' ' << t;
+                ASSERT_NEAR(offSurface(pointAt(splines[i], t)), 0, 0.01) << i << ' ' << t;
         }
     }
 

@@ -11,12 +11,6 @@ using workshop::lengthOf, workshop::samplesOf;
 
 using Curves = SolidTest;
 
-Vec3 pointOf(ObjectHeader* curve, double t) {
-    Vec3 point{};
-    EXPECT_EQ(hostEvalCurvePoint(curve, t, point), 0);
-    return point;
-}
-
 TEST_F(Curves, SplinesSurviveTheRoundTripInSpaceAndLoseTheirZInThePlane) {
     const Spline weightedLine{1, {0, 0, 1, 1}, {{1, 2, 3}, {4, 6, 5}}, {2, 0.5}};
     for (const Spline& given : {arc({1, 2, 3}, 2), polyline({{1, 2, 3}, {4, 6, 5}}), weightedLine,
@@ -29,11 +23,11 @@ TEST_F(Curves, SplinesSurviveTheRoundTripInSpaceAndLoseTheirZInThePlane) {
             ASSERT_EQ(kernelToSpline(*curve, made), FK_SUCCESS);
             const Held back(made);
             for (const double t : {0.0, 0.1, 0.45, 0.8, 1.0}) {
-                Vec3 expected = pointOf(spline.get(), t), inKernel;
+                Vec3 expected = pointAt(spline.get(), t), inKernel;
                 if (planar) expected.z = 0;
                 curve->EvaluatePoint(t, inKernel);
                 EXPECT_TRUE(isNear(inKernel, expected, 1e-12));
-                EXPECT_TRUE(isNear(pointOf(back.get(), t), expected, 1e-12));
+                EXPECT_TRUE(isNear(pointAt(back.get(), t), expected, 1e-12));
             }
         }
     }
@@ -66,7 +60,7 @@ TEST_F(Curves, OnlyASplineThatCanDoWithALowerDegreeIsReduced) {
         ObjectHeader* spline = membersOf(made).front();
         EXPECT_EQ(SplineGetOrder(static_cast<SplineRec*>(spline)), 3);
         for (const double t : {0.0, 0.3, 1.0})
-            EXPECT_TRUE(isNear(pointOf(spline, t), pointOf(parabola.get(), t)));
+            EXPECT_TRUE(isNear(pointAt(spline, t), pointAt(parabola.get(), t)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/host_test.h"
 
+#include "host/curves.h"
+
 #include <gmock/gmock.h>
 #include <random>
 
@@ -60,6 +62,12 @@ Owned<> duplicate(ObjectHeader* object) {
     ObjectHeader* copy = nullptr;
     EXPECT_EQ(hostDuplicateObject(object, &copy), 0);
     return Owned<>(copy);
+}
+
+Vec3 pointAt(ObjectHeader* curve, double t) {
+    Vec3 point{};
+    EXPECT_EQ(hostEvalCurvePoint(curve, t, point), 0);
+    return point;
 }
 
 void withEachAllocationFailing(const std::function<void()>& action) {

@@ -46,6 +46,9 @@ Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat = kC
 // A copy made by the object's class.
 Owned<> duplicate(ObjectHeader* object);
 
+// The curve's point at t; the test fails when the curve cannot give one.
+Vec3 pointAt(ObjectHeader* curve, double t);
+
 // Runs `action` again and again, each time with a later host allocation refused, until a run gets all it asks
 // for.
 void withEachAllocationFailing(const std::function<void()>& action);
