@@ -2,7 +2,7 @@
 // because the geometry spends most of its time here and a call into the host costs several times the
 // operation: through the host's exports, the work of bench/vector_work.h (evaluating a cubic and bounding its
 // points; facet normals) takes 2.6 and 5 times as long in the bench build, 3.9 and 3.3 times in the 64-bit
-// DLLs and 3.7 and 2.0 times in the 32-bit ones, which were timed on an emulated machine.
+// DLLs and 2.9 and 5.3 times in the 32-bit ones.
 #pragma once
 
 #include "host/space.h"
