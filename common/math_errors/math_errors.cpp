@@ -1,3 +1,4 @@
+// The checked sqrt, acos and atan2, and the hook that answers their domain errors or reports them.
 #include "common/math_errors/math_errors.h"
 
 #include "common/math_errors/report.h"

@@ -1,3 +1,4 @@
+// The module's file name and the message box through which a math error is reported on Windows.
 #include "common/math_errors/report.h"
 
 #include "common/module.h"
