@@ -1,3 +1,5 @@
+// Filling the common dialog record from a script's title and file types, running it, and what every hook
+// does first.
 #include "filedialogs/common_dialog.h"
 
 #include "common/module.h"

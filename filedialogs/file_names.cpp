@@ -1,3 +1,4 @@
+// Building filters and default extensions from file types, matching names to patterns, and reading authors.
 #include "filedialogs/file_names.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Registering the open, save and export dialog operators when the host can run them.
 #include "filedialogs/pordel.h"
 
 #include "common/module.h"

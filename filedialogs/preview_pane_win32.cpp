@@ -1,3 +1,4 @@
+// Showing a drawing's summary, date and preview picture in the pane of the open dialog.
 #include "filedialogs/preview_pane.h"
 
 #include "filedialogs/common_dialog.h"
