@@ -1,3 +1,5 @@
+// Reading the note, first leader segment and witness lines that a dimension points to, and telling whether a
+// note's text is a number.
 #include "iges/dimension_parts.h"
 
 #include "iges/curves.h"

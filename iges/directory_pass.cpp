@@ -1,3 +1,5 @@
+// Opening a file, converting each directory entry that stands alone while a progress dialog counts them,
+// and naming the levels at the end.
 #include "iges/directory_pass.h"
 
 #include "host/script.h"

@@ -1,3 +1,5 @@
+// Writing the import's log: a remark on each entity that was not read or was read in part, and the count
+// read at the end.
 #include "iges/error_log.h"
 
 #include "host/files.h"

@@ -1,3 +1,5 @@
+// Reading the Global section: the sending system, the scale from the file's unit to the drawing's, and the
+// width of one line-weight gradation.
 #include "iges/global_section.h"
 
 #include "host/document.h"

@@ -1,3 +1,4 @@
+// Scanning the records into an index per section, parsing directory entries, and reading entities by pointer.
 #include "iges/iges_file.h"
 
 namespace iges {

@@ -1,3 +1,5 @@
+// Setting up an import from the file's Global section, drawing and levels, and the guard against entities
+// that contain themselves.
 #include "iges/import.h"
 
 #include <algorithm>

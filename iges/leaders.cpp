@@ -1,3 +1,4 @@
+// Reading a leader's arrow and segments, and making its lines and arrowhead in the drawing.
 #include "iges/leaders.h"
 
 #include "common/attributes.h"

@@ -1,3 +1,4 @@
+// Putting each object on the layer of its level, and naming layers from the file's level names.
 #include "iges/levels.h"
 
 #include <algorithm>

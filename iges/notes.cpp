@@ -1,3 +1,4 @@
+// Making text objects from a note's strings: placed, rotated and slanted, and squeezed to the box's width.
 #include "iges/notes.h"
 
 #include "common/script_values.h"

@@ -1,3 +1,4 @@
+// Parsing the file's integers and reals, with their exponents, exactly enough to keep knots in order.
 #include "iges/numbers.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Giving a new object its colour, line font and layer, the one matrix that places it in the drawing, and its
+// copies in the views.
 #include "iges/object_setup.h"
 
 #include "host/shapes.h"

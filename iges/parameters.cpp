@@ -1,3 +1,4 @@
+// Reading free-format fields across records: delimiters, strings, integers, reals, pointers and points.
 #include "iges/parameters.h"
 
 #include "iges/numbers.h"

@@ -1,3 +1,4 @@
+// Reading 80-column records at any offset through one page of the file, with any kind of line end.
 #include "iges/record_file.h"
 
 #include "iges/failures.h"

@@ -1,3 +1,4 @@
+// Storing record offsets in blocks of a temporary file, and loading the block that holds a record's offset.
 #include "iges/record_index.h"
 
 #include "host/files.h"

@@ -1,3 +1,5 @@
+// Reading chains of Transformation Matrix entities, and the bounded stack of the placements that apply to the
+// entity being converted.
 #include "iges/transforms.h"
 
 namespace iges {

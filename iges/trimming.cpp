@@ -1,3 +1,4 @@
+// Cleaning up the loops of a trimmed surface in its unit square, and storing them with the square's border.
 #include "iges/trimming.h"
 
 #include "host/curves.h"

@@ -1,3 +1,4 @@
+// Reading the views of the first drawing and their origins, and which views an entity is shown in.
 #include "iges/views.h"
 
 #include <algorithm>
