@@ -1,3 +1,4 @@
+// The class procedure of "RegData": making, copying, streaming and freeing its records.
 #include "launch/reg_data.h"
 
 #include "common/objects.h"

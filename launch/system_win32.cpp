@@ -1,3 +1,5 @@
+// Windows calls for the operators: finding windows, threads and modules, sending messages, starting programs,
+// opening documents and reading the environment.
 #include "launch/system.h"
 
 #include <cstdint>
