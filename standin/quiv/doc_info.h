@@ -1,3 +1,4 @@
+// The record behind a DocInfo handle: what a drawing file says about itself.
 #pragma once
 
 #include "host/quiv.h"

@@ -1,3 +1,4 @@
+// A drawing's preview as an enhanced metafile on Windows.
 #include "standin/quiv/doc_info.h"
 
 #include <windows.h>

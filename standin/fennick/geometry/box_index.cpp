@@ -1,3 +1,4 @@
+// Building an R-tree over the boxes that hold points, and finding the boxes that meet a given one.
 #include "standin/fennick/geometry/box_index.h"
 
 #include <boost/geometry/geometries/box.hpp>

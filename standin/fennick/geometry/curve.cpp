@@ -1,3 +1,5 @@
+// Evaluating, measuring, splitting, reversing, reparameterizing and moving curves, and their continuity at
+// knots.
 #include "standin/fennick/geometry/curve.h"
 
 namespace fennick {

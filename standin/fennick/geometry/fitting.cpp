@@ -1,3 +1,5 @@
+// Fitting a cubic spline to a function between its breaks, halving each span until its cubic keeps to the
+// tolerance; and finding places along polylines by distance.
 #include "standin/fennick/geometry/fitting.h"
 
 namespace fennick {

@@ -1,3 +1,5 @@
+// Checking knot vectors, finding spans, the basis functions that are not zero and their slopes, Greville
+// abscissae, and reading control points.
 #include "standin/fennick/geometry/knots.h"
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// Solving sparse least-squares fits by their normal equations, and a damped Newton step of four unknowns.
 #include "standin/fennick/geometry/least_squares.h"
 
 #include <Eigen/Cholesky>

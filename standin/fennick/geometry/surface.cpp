@@ -1,3 +1,4 @@
+// Evaluating surfaces, with normals near poles and creases, their planes, iso-curves, continuity and motion.
 #include "standin/fennick/geometry/surface.h"
 
 namespace fennick {

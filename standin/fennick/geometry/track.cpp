@@ -1,3 +1,4 @@
+// Following a curve with chords, and finding closest points and crossings roughly on them, then exactly.
 #include "standin/fennick/geometry/track.h"
 
 namespace fennick {

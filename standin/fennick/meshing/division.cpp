@@ -1,3 +1,4 @@
+// Where a face's grid lines and an edge's points fall, from how the surface bends and the mesh's limits.
 #include "standin/fennick/meshing/division.h"
 
 #include <numeric>

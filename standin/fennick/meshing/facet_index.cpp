@@ -1,3 +1,4 @@
+// Indexing a body's facets by their boxes, and from a facet to the parameters of a point near it.
 #include "standin/fennick/meshing/facet_index.h"
 
 namespace fennick {

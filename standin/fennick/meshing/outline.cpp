@@ -1,3 +1,5 @@
+// Dividing each edge once for every face that uses it, parting loops that come too close, and numbering
+// their points.
 #include "standin/fennick/meshing/outline.h"
 
 #include "standin/fennick/geometry/box_index.h"

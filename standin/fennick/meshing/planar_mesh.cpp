@@ -1,3 +1,5 @@
+// Triangulating snapped points with Lawson's flips, forcing in the constraints, and keeping what the borders
+// enclose.
 #include "standin/fennick/meshing/planar_mesh.h"
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// Adding, copying, splitting and moving the vertices, edges and faces of a body, and what they tell of it.
 #include "standin/fennick/topology/body.h"
 
 #include "standin/fennick/meshing/facet_index.h"

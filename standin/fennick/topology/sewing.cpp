@@ -1,3 +1,4 @@
+// Welding close vertices, splitting edges at the vertices on them, and joining edges that run together.
 #include "standin/fennick/topology/sewing.h"
 
 #include "standin/fennick/geometry/box_index.h"

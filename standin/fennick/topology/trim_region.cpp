@@ -1,3 +1,4 @@
+// Whether a point of the parameter plane is inside a face's loops, and where curves and iso-lines cross them.
 #include "standin/fennick/topology/trim_region.h"
 
 namespace fennick {

@@ -1,3 +1,4 @@
+// Adding a face's loops from its pcurves, with their images on the surface, and its inner and crease edges.
 #include "standin/fennick/topology/trimming.h"
 
 #include "standin/fennick/geometry/fitting.h"

@@ -1,3 +1,4 @@
+// Finding where a face's mesh turns from the eye, chaining those passages, and fitting curves along them.
 #include "standin/fennick/viewing/silhouettes.h"
 
 #include "standin/fennick/geometry/fitting.h"
