@@ -1,3 +1,5 @@
+// A box as a curve, under drags, transforms and edits of its lines, stored, set by attributes and operators,
+// and with memory running out.
 #include "tests/boxtool/fixture.h"
 
 #include "common/drawing.h"

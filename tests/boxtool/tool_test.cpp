@@ -1,3 +1,4 @@
+// Making boxes with the tool, from given sizes or picks, and from scripts; the feedback and the prompt.
 #include "tests/boxtool/fixture.h"
 
 #include "standin/orvane/view/controls.h"

@@ -1,3 +1,5 @@
+// Dimensions of every class made by scripts, and what the tests read of them: values, texts, points and the
+// lines that they draw.
 #include "tests/dimensions/fixture.h"
 
 #include "common/script_values.h"

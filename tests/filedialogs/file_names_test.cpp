@@ -1,3 +1,4 @@
+// Extensions, default extensions and authors from names and summaries, and what Quiv reads of a drawing file.
 #include "filedialogs/file_names.h"
 
 #include "host/quiv.h"

@@ -1,3 +1,5 @@
+// Importing IGES text or files through the registered translator, reading its log, and looking into what it
+// made.
 #include "tests/iges/fixture.h"
 
 #include "host/files.h"

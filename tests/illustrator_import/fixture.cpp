@@ -1,3 +1,5 @@
+// Importing through the module's handler, and describing what it made as text: points, colours, layers and
+// members.
 #include "tests/illustrator_import/fixture.h"
 
 #include "common/attributes.h"

@@ -1,3 +1,4 @@
+// Infix formulas turned into postfix text, faulty lines reported, and random formulas run to their values.
 #include "common/script_values.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"

@@ -1,3 +1,5 @@
+// The operators of launch through scripts: coordinate systems, intersections, measures, erasing, the clock,
+// translations, styled texts, RegData and math errors.
 #include "launch/launch.h"
 
 #include "common/matrix4.h"

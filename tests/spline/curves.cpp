@@ -1,3 +1,4 @@
+// An independent de Boor evaluator, NURBs of known shapes and random ones, and what tests read of splines.
 #include "tests/spline/curves.h"
 
 #include "common/script_values.h"

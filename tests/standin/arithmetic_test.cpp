@@ -1,3 +1,5 @@
+// The host's arithmetic: sines at quarter turns, refused divisions, angles, vector services, matrices and
+// placements.
 #include "common/matrix4.h"
 #include "host/geometry.h"
 #include "tests/support/host_test.h"

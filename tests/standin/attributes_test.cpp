@@ -1,3 +1,4 @@
+// Attributes through scripts, on a class of the test's own: refusals, arrays, lists, and hidden layers.
 #include "common/attributes.h"
 #include "common/operators.h"
 #include "tests/support/host_test.h"

@@ -1,3 +1,4 @@
+// Scripts: known results, where an error lies, deep nesting, and stopping an endless loop.
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 

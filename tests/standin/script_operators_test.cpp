@@ -1,3 +1,4 @@
+// Operators with every kind of input and output, signatures checked when compiled, and refused operands.
 #include "common/operators.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"

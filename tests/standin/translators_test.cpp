@@ -1,3 +1,4 @@
+// A translator of a test format: chosen by extension, its failures, the export dialog and temporary files.
 #include "common/script_values.h"
 #include "host/files.h"
 #include "standin/orvane/modules.h"

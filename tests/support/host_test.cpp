@@ -1,3 +1,5 @@
+// Starting the stand-in once and resetting it around each test, checking that no block or error is left, and
+// helpers that store, copy and starve objects.
 #include "tests/support/host_test.h"
 
 #include "host/curves.h"

@@ -1,3 +1,4 @@
+// The command-line program: its output streams, saving and converting drawings, listing modules, bad input.
 #include "tests/illustrator_import/sample_files.h"
 #include "tests/system/program.h"
 

@@ -1,3 +1,4 @@
+// Running the command-line program through the shell with given input, and reading what it wrote.
 #include "tests/system/program.h"
 
 #include "standin/orvane/system.h"

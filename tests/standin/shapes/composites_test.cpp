@@ -1,3 +1,5 @@
+// Clumps, instances and fills: copied, transformed and stored with their members, and handles that follow
+// geometry.
 #include "common/attributes.h"
 #include "common/drawing.h"
 #include "host/fill.h"

@@ -1,3 +1,5 @@
+// Each kind of curve against its closed-form lengths, derivatives and boxes, and under flattening,
+// transforms, cuts, storing and drags.
 #include "common/attributes.h"
 #include "common/drawing.h"
 #include "standin/orvane/shapes/basics.h"

@@ -1,3 +1,4 @@
+// Where planes and lines meet, the common perpendicular of two lines, and distances to segments.
 #include "host/geometry.h"
 
 #include "tests/support/geometry_checks.h"

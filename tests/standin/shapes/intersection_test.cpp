@@ -1,3 +1,4 @@
+// Intersections of curves against closed forms, the radical line of random circles, and segments.
 #include "tests/standin/shapes/shape_makers.h"
 
 #include <random>
