@@ -1,3 +1,4 @@
+// A text's attributes for scripts, from its box and from its styles, and the property list that shows them.
 #include "text/attributes.h"
 
 #include "common/attributes.h"

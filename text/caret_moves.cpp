@@ -1,3 +1,5 @@
+// Where the arrow keys take the caret: by character or word, by line at the remembered x, and to either end
+// of a paragraph.
 #include "text/caret_moves.h"
 
 #include "host/text_editing.h"

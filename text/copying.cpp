@@ -1,3 +1,4 @@
+// Copying a whole text or its selection into a new box, and writing its characters out with chosen line ends.
 #include "text/copying.h"
 
 #include "text/line_breaking.h"

@@ -1,3 +1,4 @@
+// Typing, pasting and deleting at the caret, with the length limit of a paragraph and the least repainting.
 #include "text/editing.h"
 
 #include "common/objects.h"

@@ -1,3 +1,5 @@
+// A text's box as an object: its corners, drawing its frame, bounds, snap points, picking, flattening and
+// transforming.
 #include "text/frame.h"
 
 #include "common/drawing.h"

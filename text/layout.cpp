@@ -1,3 +1,4 @@
+// Laying the paragraphs out from the top of the box, drawing their lines, and growing or fitting the box.
 #include "text/layout.h"
 
 #include "common/drawing_guards.h"

@@ -1,3 +1,5 @@
+// Measuring characters, breaking a paragraph into aligned lines within its margins, and cutting lines into
+// pieces of one style.
 #include "text/line_breaking.h"
 
 #include "text/line_table.h"

@@ -1,3 +1,4 @@
+// The edit record, and where each paragraph's lines stand on the screen, kept in step with each edit.
 #include "text/line_table.h"
 
 #include "text/host_vector.h"

@@ -1,3 +1,4 @@
+// Drawing and hiding the caret and the highlight of the selection, remembering which of them is shown.
 #include "text/marks.h"
 
 #include "common/guards.h"

@@ -1,3 +1,4 @@
+// Making, splitting, joining and freeing paragraphs, and putting characters into them or taking them out.
 #include "text/paragraphs.h"
 
 #include "common/guards.h"

@@ -1,3 +1,4 @@
+// From a place in the text to its caret on the screen and back, and the word around a place.
 #include "text/positions.h"
 
 #include "common/guards.h"

@@ -1,3 +1,4 @@
+// Shifting the recorded paragraphs below an edit by moving pixels, and laying out again only what changed.
 #include "text/relayout.h"
 
 #include "host/progress.h"

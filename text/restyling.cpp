@@ -1,3 +1,4 @@
+// Setting text, paragraph and character styles on the selection or the whole text, and centring one line.
 #include "text/restyling.h"
 
 #include "common/script_values.h"

@@ -1,3 +1,4 @@
+// Splitting, shifting, merging and restyling the style runs of a paragraph, and the style at an index.
 #include "text/runs.h"
 
 #include "host/alerts.h"

@@ -1,3 +1,4 @@
+// Entering and leaving the edit of a text, and selecting by a drag, by a word or all of it.
 #include "text/selection.h"
 
 #include "common/objects.h"

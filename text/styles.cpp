@@ -1,3 +1,4 @@
+// Copying and interning style records, so that a change of one attribute never touches a shared record.
 #include "text/styles.h"
 
 #include "common/matrix4.h"

@@ -1,3 +1,4 @@
+// The class procedure of "textEd": making and freeing text records, and handing each message to its part.
 #include "text/text_class.h"
 
 #include "text/attributes.h"

@@ -1,3 +1,4 @@
+// Importing a plain-text file into a text box and exporting a text's characters to one.
 #include "text/text_files.h"
 
 #include "common/files.h"

@@ -1,3 +1,4 @@
+// Making a text box by tracking two corners or from a script's attributes, and hit-testing boxes by pixel.
 #include "text/text_tool.h"
 
 #include "common/drawing.h"

@@ -1,3 +1,4 @@
+// Finding tokens, line breaks and character edges in text that may hold double-byte characters.
 #include "text/tokens.h"
 
 #include "common/shift_jis.h"
