@@ -58,6 +58,8 @@ public:
         points_.clear();
     }
 
+    bool isDeviceFull() const { return device_.isFull(); }
+
 private:
     Device& device_;
     Ink ink_;
@@ -71,7 +73,7 @@ void addDashes(StrokeBuilder& stroke, const Vec3& from, const Vec3& to, double p
     if (length == 0) return;
     const double period = std::accumulate(dashes.begin(), dashes.end(), 0.0);
     double start = -std::fmod(phase, period);
-    for (std::size_t i = 0; start < length; ++i) {
+    for (std::size_t i = 0; start < length && !stroke.isDeviceFull(); ++i) {
         const double end = start + dashes[i % dashes.size()];
         if (i % 2 == 0 && end > 0)
             stroke.add(lerp(from, to, std::max(start, 0.0) / length),
@@ -84,7 +86,7 @@ void paintStroke(Device& device, const Mark& mark) {
     const std::vector<double> dashes = dashLengths(mark.pen.pattern);
     StrokeBuilder stroke(device, inkOf(mark.pen));
     double phase = mark.dashPhase;
-    for (std::size_t i = 1; i < mark.screen.size(); ++i) {
+    for (std::size_t i = 1; i < mark.screen.size() && !device.isFull(); ++i) {
         const Vec3& a = mark.screen[i - 1];
         const Vec3& b = mark.screen[i];
         if (const auto range = clipSegment(a, b, kDeviceRange)) {

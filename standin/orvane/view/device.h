@@ -29,6 +29,9 @@ public:
     // clip.
     virtual void clip(const PixelRect*) {}
     virtual void move(const PixelRect&, int /*dx*/, int /*dy*/) {}
+
+    // A device that takes no more shapes: what is still to be painted can be left out.
+    virtual bool isFull() const { return false; }
 };
 
 void paintMark(Device& device, const Mark& mark);

@@ -16,7 +16,7 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kHeight = 192;
 
-// A preview gives an impression: once it is this long, further objects are left out.
+// A preview gives an impression: once it is this long, the rest of the drawing is left out.
 constexpr std::size_t kEnoughWords = 64 * 1024;
 
 enum RecordType : int {
@@ -44,18 +44,20 @@ public:
     MetafileDevice() { addRecord(kSelectObject, {kNullPen}); }
 
     void polyline(std::span<const PixelPoint> points, const Ink& ink) override {
+        if (isFull()) return;
         useTool({ink, false});
         addShape(kPolyline16, {static_cast<int>(points.size())}, points);
     }
 
     void fill(std::span<const PixelPoint> points, std::span<const int> loopSizes, const Ink& ink) override {
+        if (isFull()) return;
         useTool({ink, true});
         std::vector<int> counts{static_cast<int>(loopSizes.size()), static_cast<int>(points.size())};
         counts.insert(counts.end(), loopSizes.begin(), loopSizes.end());
         addShape(kPolyPolygon16, counts, points);
     }
 
-    bool isFull() const { return words_.size() > kEnoughWords; }
+    bool isFull() const override { return words_.size() > kEnoughWords; }
 
     std::vector<std::uint8_t> finish() {
         dropTool();
