@@ -6,6 +6,7 @@
 #include <concepts>
 #include <limits>
 #include <optional>
+#include <span>
 
 // The quotient, by the rule of hostSafeDivide: none for a zero divisor or when it is not finite.
 inline std::optional<double> safeDivide(double dividend, double divisor) {
@@ -30,4 +31,14 @@ T truncateTo(double value) {
     if (value <= static_cast<double>(Limits::min())) return Limits::min();
     if (value >= static_cast<double>(Limits::max())) return Limits::max();
     return static_cast<T>(value);
+}
+
+// Whether every number is finite.
+inline bool allFinite(std::span<const double> values) {
+    return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
+// Whether a float field can hold the value: finite once narrowed, so that it is read back as a number.
+inline bool fitsFloat(double value) {
+    return std::isfinite(value) && std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
