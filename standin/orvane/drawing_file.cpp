@@ -6,16 +6,14 @@
 #include "common/objects.h"
 #include "common/streams.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/files.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/controls.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 
 namespace standin {
 namespace {
@@ -86,10 +84,6 @@ int readObjects(ObjectStream* stream, std::vector<Held<>>& objects) {
     return bytesLeft(stream) == 0 ? 0 : failStream(stream, "there is data after the last object");
 }
 
-std::string systemError(const char* action, const std::string& path) {
-    return std::string("cannot ") + action + " " + path + ": " + std::strerror(errno);
-}
-
 } // namespace
 
 bool isDrawingFile(std::span<const std::uint8_t> file) {
@@ -150,17 +144,9 @@ Failure saveDrawing(const std::string& path, int fileFormat) {
     const auto bytes = storeDrawing({std::time(nullptr), documentSummary(), previewMetafile()}, fileFormat);
     if (!bytes) return "cannot save " + path + ": an object cannot be stored";
 
-    // A device or a link is written through; a plain file is replaced only when the new one is complete.
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return writeFile(path.c_str(), *bytes) ? Failure() : systemError("write", path);
-
-    const std::string draft = path + ".part";
-    const ScopeExit removeDraft([&] { std::remove(draft.c_str()); });
-    if (!writeFile(draft.c_str(), *bytes)) return systemError("write", path);
-    std::filesystem::rename(draft, path, error);
-    return error ? "cannot write " + path + ": " + error.message() : Failure();
+    return replaceFile(path, [&](const std::string& target) {
+        return writeFile(target.c_str(), *bytes) ? Failure() : systemError("write", path);
+    });
 }
 
 Failure loadDrawing(const std::string& path) {

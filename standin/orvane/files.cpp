@@ -1,13 +1,17 @@
 // Settings, paths and the temporary folder.
 #include "standin/orvane/files.h"
 
+#include "common/guards.h"
 #include "host/memory.h"
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -57,6 +61,22 @@ void setSetting(const std::string& path, const std::string& value) { settings[pa
 FileChoices& fileChoices() {
     static FileChoices choices;
     return choices;
+}
+
+std::string systemError(const char* action, const std::string& path) {
+    return std::string("cannot ") + action + " " + path + ": " + std::strerror(errno);
+}
+
+Failure replaceFile(const std::string& path, const std::function<Failure(const std::string& target)>& write) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return write(path);
+
+    const std::string draft = path + ".part";
+    const ScopeExit removeDraft([&] { std::remove(draft.c_str()); });
+    if (Failure failure = write(draft)) return failure;
+    std::filesystem::rename(draft, path, error);
+    return error ? "cannot write " + path + ": " + error.message() : Failure();
 }
 
 void resetFiles() {

@@ -3,7 +3,9 @@
 
 #include "host/files.h"
 #include "standin/orvane/api.h"
+#include "standin/orvane/streams.h"
 
+#include <functional>
 #include <string>
 
 namespace standin {
@@ -18,6 +20,14 @@ struct FileChoices {
 };
 
 STANDIN_API FileChoices& fileChoices();
+
+// "cannot write PATH: " and the system's reason, after a failed call that set errno.
+std::string systemError(const char* action, const std::string& path);
+
+// Has `write` make the file at the path that it is given. A plain file is replaced only once `write` has made
+// a whole new one beside it, so a failure leaves it as it was and leaves nothing behind; a device or a link
+// is written through.
+Failure replaceFile(const std::string& path, const std::function<Failure(const std::string& target)>& write);
 
 // Forgets both.
 void resetFiles();
