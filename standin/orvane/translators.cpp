@@ -27,6 +27,9 @@ constexpr std::pair<std::string_view, std::string_view> kImportSynonyms[] = {
 
 std::vector<Translator> registry;
 
+// What the running export has said of its failure.
+std::string exportFailure;
+
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> fields(1);
     for (const char c : text) {
@@ -127,8 +130,11 @@ std::string fixedName(const Translator& type, const std::string& path) {
 
 void runExport(const Translator& type, const std::string& path, int options, ObjectList* objects) {
     const std::size_t earlierAlerts = reports().alerts.size();
+    exportFailure.clear();
     const int status = type.handler.exporter(path.c_str(), static_cast<int>(path.size()), options, objects);
-    if (status != OP_OK) fail(status, path + ": export: " + describeStatus(status));
+    const std::string reason = std::exchange(exportFailure, {});
+    if (status != OP_OK)
+        fail(status, path + ": export: " + (reason.empty() ? describeStatus(status) : reason));
     // Some handlers answer 0 once they have told the user of a failure.
     if (reports().alerts.size() > earlierAlerts) fail(OP_FAILED, path + ": export: failed");
 }
@@ -222,6 +228,8 @@ Outcome readDocument(const std::string& path) {
 Outcome writeDocument(const std::string& path) {
     return attempt([&] { extensionOf(path) == kDrawingExtension ? save(path) : exportFile(path, false); });
 }
+
+void explainExportFailure(std::string reason) { exportFailure = std::move(reason); }
 
 } // namespace standin
 

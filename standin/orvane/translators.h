@@ -30,4 +30,8 @@ STANDIN_API Outcome readDocument(const std::string& path);
 // Saves or exports the whole document.
 STANDIN_API Outcome writeDocument(const std::string& path);
 
+// An export type of the host's own says why it failed, and the export's message gives that in place of the
+// words for its status.
+void explainExportFailure(std::string reason);
+
 } // namespace standin

@@ -1,13 +1,45 @@
-// The command-line program: its output streams, saving and converting drawings, listing modules, bad input.
+// The command-line program: its output streams, saving and converting drawings, exporting solids, listing
+// modules, bad input.
 #include "tests/illustrator_import/sample_files.h"
 #include "tests/system/program.h"
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <filesystem>
+#include <map>
+
 namespace {
 
 using testing::HasSubstr;
 using Commands = ProgramTest;
+
+// A unit cube, whose six faces are twelve triangles, and the wires that it was made of.
+const std::string kCube =
+    "/edge { aLine aInsert } def "
+    "[0 1] { /z exch def [0 0 z] [1 0 z] edge [1 0 z] [1 1 z] edge [1 1 z] [0 1 z] edge [0 1 z] [0 0 z] edge "
+    "} "
+    "forall [[0 0] [1 0] [1 1] [0 1]] { aload pop /y exch def /x exch def [x y 0] [x y 1] edge } forall "
+    "/wires aAll def wires [] aWireToVolume pop ";
+const std::string kTwoLines = "[[0 0] [1 0] aLine [1 0] [1 1] aLine] ";
+constexpr int kCubeTriangles = 12;
+
+// The triangles of a binary stereolithography file, by its count and by its size; -1 when they differ.
+int trianglesOfBinaryFile(const std::string& bytes) {
+    constexpr std::size_t kHeadSize = 84, kTriangleSize = 50;
+    if (bytes.size() < kHeadSize) return -1;
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + kHeadSize - sizeof count, sizeof count);
+    return bytes.size() == kHeadSize + count * kTriangleSize ? static_cast<int>(count) : -1;
+}
+
+int facetLinesOf(const std::string& text) {
+    int count = 0;
+    for (std::size_t at = text.find("\n  facet\n"); at != std::string::npos;
+         at = text.find("\n  facet\n", at + 1))
+        ++count;
+    return count;
+}
 
 TEST_F(Commands, ResultsAndAlertsGoToTheirOwnStreams) {
     const ProgramRun quiet = runScript("1 2 add =\r\n(careful) aAlert (detail) aTrace");
@@ -42,6 +74,73 @@ TEST_F(Commands, ConvertWritesIllustratorFilesAndReadsThemAndPdf) {
     const ProgramRun refused = run({"convert", fileWith("short.pdf", "%PDF-1.4\n"), drawing});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.errors, HasSubstr("cannot find trailer"));
+}
+
+TEST_F(Commands, ASolidExportWritesTrianglesOrSaysWhyItWroteNone) {
+    const char* const nothing = "nothing in the drawing has a surface or a solid";
+    const struct {
+        const char* name;
+        std::string script;
+        const char* message; // none when the export is done
+    } drawings[] = {
+        {"empty", "", nothing},
+        {"lines", kTwoLines + "aInsert", nothing},
+        {"clump", kTwoLines + "aClump aInsert", nothing},
+        {"solid", kCube + "wires aDelete", nullptr},
+        {"mixed", kCube + kTwoLines + "aClump aInsert", nullptr},
+    };
+    std::map<std::string, std::string> solidFiles;
+    for (const auto& [name, script, message] : drawings) {
+        const std::string drawing = scratchFile(std::string(name) + ".orv");
+        ASSERT_EQ(runScript(script + " (" + drawing + ") aSave").status, 0) << name;
+        for (const std::string extension : {".stl", ".slp"}) {
+            SCOPED_TRACE(name + extension);
+            const std::string file = fileWith(name + extension, "earlier");
+            const ProgramRun exported = run({"convert", drawing, file});
+            if (message) {
+                EXPECT_EQ(exported.status, 1);
+                EXPECT_THAT(exported.errors, HasSubstr(file + ": export: " + message));
+                EXPECT_EQ(contentOf(file), "earlier");
+            } else {
+                EXPECT_EQ(exported.status, 0) << exported.errors;
+                const std::string written = contentOf(file);
+                EXPECT_EQ(extension == ".stl" ? trianglesOfBinaryFile(written) : facetLinesOf(written),
+                          kCubeTriangles);
+                // Lines beside a solid add nothing to its file.
+                const auto [first, isFirst] = solidFiles.try_emplace(extension, written);
+                EXPECT_EQ(written, first->second);
+            }
+            EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+        }
+    }
+}
+
+TEST_F(Commands, AnExportOfSolidsThatGiveNoTriangleFailsWithTheReason) {
+    const std::string far = scratchFile("far.stl");
+    const struct {
+        std::string words;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        // Rounded to single precision, the corners of a cube this small and this far out all meet.
+        {"aAll [1e-4 0 0 1e4 0 1e-4 0 1e4 0 0 1e-4 1e4 0 0 0 1] aTransform aExport", far,
+         "no triangle is left once the corners are rounded"},
+        {"/aFacetOptions << /scale 1e-30 >> def aExport", scratchFile("small.slp"),
+         "(status 1001): look for a surface whose boundary does not close, limits in zkExportSettings that "
+         "cannot be "
+         "met, a scale of 1e-30 that does not suit them or a full disk"},
+        {"aExport", scratchFile("no/such/folder.stl"), "cannot write"},
+        {"aExportSelected", far, "nothing selected has a surface or a solid"},
+    };
+    for (const auto& [words, path, message] : cases) {
+        SCOPED_TRACE(words);
+        const ProgramRun exported = runScript(kCube + '(' + path + ") " + words);
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_THAT(exported.errors, HasSubstr(path + ": export: "));
+        EXPECT_THAT(exported.errors, HasSubstr(message));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    }
 }
 
 TEST_F(Commands, ListShowsWhatIsLoaded) {
