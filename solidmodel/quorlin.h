@@ -196,6 +196,7 @@ void useFacetDefaults(std::int16_t useStoredValues);
 // kernel's code when the tessellation fails.
 int makeTriangleFacet(ObjectHeader* object, FacetProc procedure);
 // Writes the surfaces, volumes, clumps and instances of a list as one sewn mesh. Answers FK_SUCCESS,
-// FK_BAD_REQUEST for an unknown kind, or FK_FAILURE. The file is not touched when there is no mesh to be had.
+// FK_BAD_REQUEST for an unknown kind, or FK_FAILURE. The file is not touched when objects that can have faces
+// give none; a list of which no object can have faces gives a file without triangles, and FK_SUCCESS.
 int FKCPolygonOut(const PolygonFileRequest* request);
 }
