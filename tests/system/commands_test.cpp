@@ -88,6 +88,7 @@ TEST_F(Commands, ASolidExportWritesTrianglesOrSaysWhyItWroteNone) {
         {"clump", kTwoLines + "aClump aInsert", nothing},
         {"solid", kCube + "wires aDelete", nullptr},
         {"mixed", kCube + kTwoLines + "aClump aInsert", nullptr},
+        {"clumped", kCube + "wires aDelete aAll aClump aAll aDelete aInsert", nullptr},
     };
     std::map<std::string, std::string> solidFiles;
     for (const auto& [name, script, message] : drawings) {
@@ -106,7 +107,7 @@ TEST_F(Commands, ASolidExportWritesTrianglesOrSaysWhyItWroteNone) {
                 const std::string written = contentOf(file);
                 EXPECT_EQ(extension == ".stl" ? trianglesOfBinaryFile(written) : facetLinesOf(written),
                           kCubeTriangles);
-                // Lines beside a solid add nothing to its file.
+                // Lines beside a solid add nothing to its file, nor a clump around it.
                 const auto [first, isFirst] = solidFiles.try_emplace(extension, written);
                 EXPECT_EQ(written, first->second);
             }
