@@ -1,8 +1,13 @@
 // Replayed tracking, picks and drags.
 #include <gmock/gmock.h>
 
+#include <numbers>
+#include <random>
+
+#include "host/document.h"
 #include "host/script.h"
 #include "host/shapes.h"
+#include "host/tracking.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "tests/standin/stick.h"
@@ -133,6 +138,110 @@ TEST_F(Picking, ARectangleMustMeetTheObjectAndNotJustItsBox) {
     const ObjectProc count = [](ObjectHeader*, void* total) { ++*static_cast<int*>(total); };
     hostForEachObjectInRect(hostGetCurrentDocument(), count, &visits, 0, inCorner, 0, 0);
     EXPECT_EQ(visits, 1);
+}
+
+using Visits = std::vector<ObjectHeader*>;
+
+Visits visitsIn(const PixelRect& rect) {
+    Visits visits;
+    const ObjectProc note = [](ObjectHeader* object, void* all) {
+        static_cast<Visits*>(all)->push_back(object);
+    };
+    hostForEachObjectInRect(hostGetCurrentDocument(), note, &visits, 0, rect, 0, 0);
+    return visits;
+}
+
+// The same searches from a tracking hook, where they go through the host's index: the mouse visits the top
+// left corner of each rectangle.
+std::vector<Visits> visitsWhileTracking(const std::vector<PixelRect>& rects) {
+    static const std::vector<PixelRect>* asked;
+    static std::vector<Visits>* answers;
+    std::vector<Visits> found;
+    asked = &rects;
+    answers = &found;
+    const TrackHook search = [](const PixelPoint& pixel, int* move) {
+        const PixelRect& rect = (*asked)[static_cast<std::size_t>((*move)++)];
+        EXPECT_EQ(pixel, (PixelPoint{rect.left, rect.top}));
+        answers->push_back(visitsIn(rect));
+        return 0;
+    };
+    for (const PixelRect& rect : rects) queueMouseMove(PixelPoint{rect.left, rect.top});
+    int move = 0;
+    hostTrackWithHook(search, &move);
+    return found;
+}
+
+std::vector<Visits> visitsOfEachObject(const std::vector<PixelRect>& rects) {
+    std::vector<Visits> found;
+    for (const PixelRect& rect : rects) found.push_back(visitsIn(rect));
+    return found;
+}
+
+// Sticks from a pixel long to past the window, some beyond it, some hidden, some stacked on others.
+std::vector<Stick*> scatterSticks(std::mt19937& random, int count) {
+    std::uniform_real_distribution<double> x(-6, 6), y(-4.5, 4.5), turn(0, 2 * std::numbers::pi),
+        decade(-2, 1);
+    std::vector<Stick*> sticks;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 from{x(random), y(random), 0};
+        const double angle = turn(random), reach = std::pow(10.0, decade(random));
+        sticks.push_back(addStick(from, from + reach * Vec3{std::cos(angle), std::sin(angle), 0}));
+        if (i % 10 == 3) sticks.back()->setFlag(OBJECT_HIDDEN);
+        if (i % 25 == 7) sticks.push_back(addStick(from, sticks.back()->ends[1]));
+    }
+    return sticks;
+}
+
+std::vector<PixelRect> scatterRects(std::mt19937& random, int count) {
+    std::uniform_int_distribution<int> x(-100, 900), y(-100, 700), side(0, 3), wide(0, 400);
+    std::vector<PixelRect> rects{{0, 0, 800, 600}, {-5000, -5000, -4000, -4000}};
+    for (int i = 0; i < count; ++i) {
+        const int left = x(random), top = y(random);
+        const bool large = i % 8 == 0;
+        rects.push_back(
+            {left, top, left + (large ? wide : side)(random), top + (large ? wide : side)(random)});
+    }
+    return rects;
+}
+
+// The index answers as a search of every object does, however the drawing and the view change between
+// trackings.
+TEST_F(Picking, SearchesWhileTrackingFindWhatASearchOfEveryObjectFinds) {
+    std::mt19937 random(20);
+    std::vector<Stick*> sticks = scatterSticks(random, 300);
+    const std::vector<PixelRect> rects = scatterRects(random, 400);
+    // Tracking first: a search of every object brings them all up to date.
+    const auto expectTheSame = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const std::vector<Visits> found = visitsWhileTracking(rects), expected = visitsOfEachObject(rects);
+        ASSERT_EQ(found.size(), rects.size());
+        EXPECT_GT(std::ranges::count_if(expected, [](const Visits& visits) { return visits.size() > 1; }),
+                  50);
+        std::vector<std::string> differ;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (const PixelRect& rect = rects[i]; found[i] != expected[i])
+                differ.push_back(formatText("%d %d %d %d", rect.left, rect.top, rect.right, rect.bottom));
+        EXPECT_THAT(differ, IsEmpty());
+    };
+    expectTheSame("a new drawing");
+    expectTheSame("nothing");
+
+    for (std::size_t i = 0; i < sticks.size(); i += 7)
+        hostTransformObject(sticks[i], translationMatrix({0.5, -0.25, 0}), nullptr, kNoFeedback);
+    expectTheSame("moves");
+
+    // As a module does that leaves the work to the host.
+    sticks[40]->ends[1] = {-4, -3, 0};
+    sticks[40]->setFlag(OBJECT_OUT_OF_DATE);
+    expectTheSame("a change to be regenerated");
+
+    for (std::size_t i = 1; i < sticks.size(); i += 5) hostDeleteObject(sticks[i], 0);
+    expectTheSame("deletions");
+    scatterSticks(random, 30);
+    expectTheSame("additions");
+
+    setViewCentre({1, -0.5, 0}, 150);
+    expectTheSame("a zoom");
 }
 
 TEST_F(Dragging, AHandleMovesAloneAndUndoTakesItBack) {

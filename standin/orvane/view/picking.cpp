@@ -32,6 +32,7 @@ struct ScreenIndex {
 
     std::vector<PixelRect> screenRects() const {
         std::vector<PixelRect> all;
+        all.reserve(objects.size());
         for (ObjectHeader* object : objects) all.push_back(screenRectOf(boundsOf(object)));
         return all;
     }
@@ -43,12 +44,14 @@ struct ScreenIndex {
 struct Searches {
     int scopes = 0;
     std::optional<ScreenIndex> index;
+    std::vector<std::size_t> found; // kept, so that a search allocates only its answer
 } searches;
 
 std::vector<ObjectHeader*> indexedObjectsMeeting(const PixelRect& rect) {
     if (!searches.index || !searches.index->isCurrent()) searches.index = ScreenIndex();
+    searches.index->rects.meeting(rect, searches.found);
     std::vector<ObjectHeader*> objects;
-    for (const std::size_t position : searches.index->rects.meeting(rect))
+    for (const std::size_t position : searches.found)
         if (ObjectHeader* object = searches.index->objects[position]; isInView(*object))
             objects.push_back(object);
     return objects;
