@@ -176,8 +176,9 @@ bool undo() { return revertStep(drawing.undoSteps, drawing.redoSteps); }
 bool redo() { return revertStep(drawing.redoSteps, drawing.undoSteps); }
 
 void resetDrawing() {
-    // The objects die only after the drawing has let go of them.
-    const Drawing old = std::exchange(drawing, {});
+    // The objects die only after the drawing has let go of them. The stamp runs on, so that no stamp is
+    // shared by two drawings.
+    const Drawing old = std::exchange(drawing, {.stamp = drawing.stamp + 1});
 }
 
 } // namespace standin

@@ -53,8 +53,9 @@ STANDIN_API std::vector<ObjectHeader*> objectsAt(const PixelPoint& pixel);
 // The objects that meet the rectangle, in drawing order.
 STANDIN_API std::vector<ObjectHeader*> objectsInRect(const PixelRect& rect);
 
-// While one exists, searches go through an index of the objects' boxes. It is not kept for longer, because a
-// module that is given control may change an object without telling the host.
+// While one exists, searches go through an index of the objects' boxes. The index outlives it for as long as
+// the drawing and the view stay as they were: a module that changes an object either regenerates it or marks
+// it out of date, and the next one to begin rebuilds the index if an object in it is out of date.
 struct RepeatedSearches : Pinned {
     RepeatedSearches();
     ~RepeatedSearches();

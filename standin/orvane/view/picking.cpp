@@ -22,7 +22,8 @@ constexpr double kPixelAccuracy = 0.25;
 
 PixelRect selectionRect{};
 
-// Where the objects were on the screen, as long as neither the drawing nor the view changes.
+// Where the objects were on the screen, as long as neither the drawing nor the view changes. Building it asks
+// every object for its box, which costs far more than the searches, so it outlives one tracking.
 struct ScreenIndex {
     std::vector<ObjectHeader*> objects = drawingObjects();
     RectIndex rects{screenRects()};
@@ -38,6 +39,17 @@ struct ScreenIndex {
     }
     bool isCurrent() const {
         return drawingStamp == standin::drawingStamp() && viewStamp == hostGetViewStamp(hostGetCurrentView());
+    }
+    // A module that changes an object without regenerating it marks it out of date, and its box is then
+    // unknown. Only a current index is asked, so each of its objects is still alive.
+    bool holdsObjectOutOfDate() const {
+        // The headers lie far apart: asking for a few ahead overlaps the waits for memory.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (i + kAhead < objects.size()) __builtin_prefetch(objects[i + kAhead]);
+            if (objects[i]->hasFlag(OBJECT_OUT_OF_DATE)) return true;
+        }
+        return false;
     }
 };
 
@@ -120,11 +132,15 @@ bool imageMeetsSelection(ObjectHeader* object) {
 
 } // namespace
 
-RepeatedSearches::RepeatedSearches() { ++searches.scopes; }
-
-RepeatedSearches::~RepeatedSearches() {
-    if (--searches.scopes == 0) searches.index.reset();
+RepeatedSearches::RepeatedSearches() {
+    const bool first = searches.scopes++ == 0;
+    if (first && searches.index && (!searches.index->isCurrent() || searches.index->holdsObjectOutOfDate()))
+        searches.index.reset();
 }
+
+RepeatedSearches::~RepeatedSearches() { --searches.scopes; }
+
+void forgetScreenIndex() { searches.index.reset(); }
 
 bool outlineMeetsSelectionRect(ObjectHeader* object) {
     const std::optional<bool> meets = flattenedOutlineMeetsSelection(object);

@@ -89,5 +89,6 @@ void resetViews();
 void resetOutput();
 void resetPen();
 void resetMouse();
+void forgetScreenIndex();
 
 } // namespace standin

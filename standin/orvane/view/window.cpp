@@ -146,6 +146,7 @@ void resetView() {
     resetPen();
     resetViews();
     resetMouse();
+    forgetScreenIndex();
     invalidArea.reset();
     platform::dropWindowDC();
 }
