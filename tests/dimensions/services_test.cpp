@@ -76,6 +76,54 @@ TEST_F(Services, PlatformOneHasItsOwnConventions) {
               "(0)");
 }
 
+// Where the dimension line, the text and the arcs go, worked out from the points.
+TEST_F(Services, ExchangeDataPutsTheLinesAndTheTextWhereThePointsSay) {
+    struct Case {
+        int platform, type;
+        std::vector<Vec3> points;
+        double degrees;
+        const char* key;
+        Vec3 expected;
+    };
+    const double pi = std::numbers::pi;
+    const Vec3 at30{std::cos(pi / 6), std::sin(pi / 6), 0}, text{2, 5, 0};
+    const auto onLine = [&](const Vec3& measured) { return text + at30 * dot(measured - text, at30); };
+    const std::vector<Vec3> rotated{{0, 0, 0}, {3, 4, 0}, {5, 4, 0}, text};
+    const std::vector<Vec3> along{{0, 0, 0}, {4, 4, 0}, {1, 3, 0}},
+        corner{{1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 2, 0}, {3, 1, 0}};
+    // The arc lies its offset, the shorter of the two lines, beyond the farther of their first points.
+    const double radius = 1 + std::sqrt(2.0);
+    const Vec3 bisector{std::cos(pi / 8), std::sin(pi / 8), 0};
+    const Case cases[] = {
+        // A line at 30 degrees through the text, between the feet of the measured points.
+        {1, DXF_ROTATED, rotated, 30, "arrowpt0", onLine(rotated[0])},
+        {1, DXF_ROTATED, rotated, 30, "arrowpt1", onLine(rotated[1])},
+        // Along the measured points, through the third point.
+        {1, DXF_ROTATED, along, 45, "arrowpt0", {-1, 1, 0}},
+        {1, DXF_ROTATED, along, 45, "arrowpt1", {3, 5, 0}},
+        // The text of an angle on its bisector, or where the text point lies.
+        {0, DXF_ANGULAR, corner, 0, "textpt", bisector * radius},
+        {1, DXF_ANGULAR, corner, 0, "textpt", unit(Vec3{3, 1, 0}) * radius},
+        // The text of an ordinate takes the level of its leader.
+        {1, DXF_ORDINATE_Y, {{1, 1, 0}, {7, 5, 0}, {4, 5, 0}, {7, 6, 0}}, 0, "textpt", {7, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        setDXFInPlatform(c.platform);
+        const Dimension dimension = hold(fromPoints(c.type, c.points, c.degrees));
+        EXPECT_TRUE(isNear(pointOf(dimension, c.key), c.expected, kFloatRounding))
+            << "case " << &c - cases << ": " << c.key << " at " << pointOf(dimension, c.key);
+    }
+    setDXFInPlatform(1);
+    EXPECT_NEAR(valueOf(hold(fromPoints(DXF_ROTATED, rotated, 30))), 3 * at30.x + 4 * at30.y, 1e-9);
+    // A radius from platform 1 runs to the centre.
+    for (const int platform : {0, 1}) {
+        setDXFInPlatform(platform);
+        EXPECT_EQ(
+            intAttribute(hold(fromPoints(DXF_RADIUS, {{0, 0, 0}, {3, 4, 0}, {6, 6, 0}})).get(), "dimtype"),
+            platform);
+    }
+}
+
 TEST_F(Services, TooFewPointsAndUnknownTypesMakeNothing) {
     for (const auto& [type, count] :
          {std::pair{DXF_ALIGNED, 2}, {DXF_ANGULAR, 4}, {DXF_DIAMETER, 1}, {DXF_RADIUS, 1}}) {
