@@ -52,6 +52,34 @@ TEST_F(Layout, LinearHalvesGoWhereThereIsRoom) {
     }
 }
 
+// A datum arrowhead sits on its line, which starts half the datum size in from the tip, but for the base
+// point of a running dimension.
+TEST_F(Layout, DatumArrowsSetTheirLinesBack) {
+    const std::string datum = "/arrowtype 9 /arrowdatumsize 0.5 ";
+    const Vec3 tip = onCircle(2, 45),
+               sixty{std::cos(std::numbers::pi / 3), std::sin(std::numbers::pi / 3), 0};
+    const struct {
+        std::string script;
+        std::size_t item;
+        Vec3 start;
+    } cases[] = {
+        {linear(datum + "/dimtype 1 /pt1 [4 0] /dimoffset 1", "true 4"), 0, {3.75, 1, 0}},
+        {linear(datum + "/dimtype 1 /pt1 [4 0] /dimoffset 1", "true 4"), 1, {0, 1, 0}},
+        {radial("[3.85 3.81]", datum + "/offset [2 1]"), 0, tip + unit(Vec3{1, 1, 0}) * 0.25},
+        {radial("[1 4]", datum, "aRMeztorex") +
+             " dup aInsert dup 1 aSelectHandle dup [0 0] [0.6 0.8] aDrag pop dup false aSelect dup aDelete",
+         0,
+         {1, 2.75, 0}},
+        {angular(datum + "/dimoffset 1"), 2, {5, 1.25, 0}},
+        {angular(datum + "/dimoffset 1"), 3, Vec3{1, 1, 0} + sixty * 4 + Vec3{sixty.y, -sixty.x, 0} * 0.25},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(isNear(itemsOf(make(c.script)).at(c.item).start, c.start, kFloatRounding))
+            << c.script << " item " << c.item << " starts at " << itemsOf(make(c.script)).at(c.item).start;
+    const LineItem across = itemsOf(make(radial("[1 4]", datum + "/dimtype 3"))).at(0);
+    EXPECT_TRUE(runs(across, ITEM_LINE_BOTH_ARROWS, {1, 2.75, 0}, {1, -0.75, 0}));
+}
+
 TEST_F(Layout, WitnessLinesTakeTheirGapTiltAndEnds) {
     const std::string own = horizontal(4, "/gap 0.25 /extension 0.5 /witline 2 /arrow 1");
     EXPECT_TRUE(runs(itemsOf(make(own)).at(2), kLine, {4, 0.08, 0}, {4, 1.08, 0}));
@@ -178,6 +206,21 @@ TEST_F(Layout, ARadialLeaderStartsAtAWholeDegreeAndLandsAtItsText) {
     EXPECT_TRUE(runs(level[0], kArrow, {3, 1, 0}, {4.9, 1, 0}));
 }
 
+// A text level with a horizontal radius sits above or below its point, on the far side from the line; a text
+// on a radius that runs to the centre breaks it.
+TEST_F(Layout, ARadiusTextSitsBesideOrOnItsLine) {
+    const Dimension below = make(radial("[4 1]", "/offset [2 1]")); // the offset leads away from the centre
+    EXPECT_TRUE(isNear(pointOf(below, "textpt"), {5, 0, 0}));
+    EXPECT_TRUE(isNear(textCentreOf(below), {5, -0.12, 0}, kFloatRounding));
+    EXPECT_TRUE(runs(itemsOf(below).at(1), kLine, {5, 1, 0}, {5, 0.1, 0})); // to its box
+
+    const Dimension on = make(radial("[0 2]", "/dimtype 1")); // picked inside the circle
+    const Vec3 tip = onCircle(2, 135), half = (tip + Vec3{1, 1, 0}) / 2, corner{0.16, -0.16, 0};
+    EXPECT_TRUE(isNear(textCentreOf(on), half, kFloatRounding));
+    EXPECT_TRUE(runs(itemsOf(on).at(0), kArrow, tip, half - corner));
+    EXPECT_TRUE(runs(itemsOf(on).at(1), kLine, {1, 1, 0}, half + corner));
+}
+
 TEST_F(Layout, ADiameterIsBrokenOnlyByATextOnIt) {
     const Dimension inside = make(radial("[1 2]", "/dimtype 3"));
     EXPECT_EQ(textAttribute(inside.get(), "class"), "diameztor");
@@ -194,6 +237,13 @@ TEST_F(Layout, ADiameterIsBrokenOnlyByATextOnIt) {
         EXPECT_TRUE(
             runs(itemsOf(outside).at(0), ITEM_LINE_BOTH_ARROWS, onCircle(2, degrees), onCircle(-2, degrees)));
         EXPECT_TRUE(runs(itemsOf(outside).at(1), kLine, onCircle(2, degrees), nearEdge)) << degrees;
+        // Along the line, reading rightwards, seen from the front.
+        const Vec3 outwards = unit(pointOf(outside, "cirpt") - Vec3{1, 1, 0}),
+                   reading = outwards.x > 0 ? outwards : -outwards;
+        const TextBox box = textBoxOf(outside);
+        EXPECT_TRUE(isNear(unit(box[1] - box[0]), reading) &&
+                    isNear(unit(box[0] - box[3]), cross({0, 0, 1}, reading)))
+            << degrees;
     }
 }
 
@@ -206,6 +256,14 @@ TEST_F(Layout, AJoggedRadiusBendsTowardsItsJogPoint) {
     EXPECT_TRUE(runs(items.at(1), kLine, {1, 2.2, 0}, {1.84, 2.12, 0}));
     EXPECT_TRUE(runs(items.at(2), kLine, {1.84, 2.12, 0}, {1.6, 1.8, 0}));
     EXPECT_EQ(textAttribute(dimension.get(), "class"), "rmeztorex");
+    // The text reads rightwards or upwards along the piece that it is nearer to.
+    const auto reading = [&] {
+        const TextBox box = textBoxOf(dimension);
+        return std::pair(unit(box[1] - box[0]), unit(box[0] - box[3]));
+    };
+    EXPECT_TRUE(isNear(reading().first, {0, 1, 0}) && isNear(reading().second, {-1, 0, 0}));
+    dragHandle(dimension, 0, Vec3{2.2, 2.6, 0} - pointOf(dimension, "textpt"));
+    EXPECT_TRUE(isNear(reading().first, {0.6, 0.8, 0}) && isNear(reading().second, {-0.8, 0.6, 0}));
     EXPECT_EQ(resultOf("[0 0] [1 1] 2 aCircle 5 aRMeztor aCount"), "0");
 }
 
@@ -233,16 +291,109 @@ TEST_F(Layout, AngularArcsRunFromTheLinesToTheText) {
     }
 }
 
-TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
-    const Dimension dimension = make(angular(""));
-    const auto facing = [&] {
-        hostDrawObject(dimension.get());
-        const TextBox box = textBoxOf(dimension);
-        return unit(cross(box[1] - box[0], box[0] - box[3]));
+// Each piece of the arc of an angle or an arc length: where it starts and ends, in degrees about the centre
+// (1, 1), and which way it turns. A piece that meets a text ends where it enters the text's box (0.1 round
+// the text); under a text over the arc, it runs on to the far end of the text; with no room, it turns
+// outwards.
+TEST_F(Layout, ArcPiecesRunFromTheirEndsToTheText) {
+    struct Piece {
+        double from, to, turn;
     };
-    EXPECT_TRUE(isNear(facing(), {0, 0, 1}));
-    standin::setViewDirection({0, 0, -1}, {0, 1, 0});
-    EXPECT_TRUE(isNear(facing(), {0, 0, -1}));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::optional<double> textAt; // where the text is dragged to along its arc, in degrees
+        Piece first, second;
+    };
+    const auto degrees = [](double radians) { return radians * 180 / std::numbers::pi; };
+    // Beside a text of n characters centred `lift` off the arc, the corners of its box nearer to the arc.
+    const auto besideText = [&](double radius, double lift, double margin, int characters) {
+        const double level = radius + lift + (lift > 0 ? -1 : 1) * (0.12 + margin);
+        return degrees(std::atan2(0.06 * characters + margin, level));
+    };
+    const double over = 0.8 * 0.24; // a text over the arc is lifted by 0.8 of its height
+    // Turned outwards, a piece is 2 pi / 3.5 as long as the arrowhead: so many turns against the radius.
+    const auto stub = [](double radius) { return 360 * 0.2 / (3.5 * radius); };
+    const double narrowRadius = 0.75 + std::hypot(3, 0.2), narrowAngle = degrees(std::atan2(0.2, 3));
+    const std::string angle = angular("/dimoffset 1"), outer = withShift(angle),
+                      overAngle = angular("/dimoffset 1 /rottext 2"), halfTurn = "[3 1] [1 1] [-1 1] aArc";
+    const Case cases[] = {
+        {"over the arc",
+         overAngle,
+         {},
+         {0, 30 + besideText(4, -over, 0.1, 3), 1},
+         {60, 30 - besideText(4, -over, 0.1, 3), -1}},
+        {"beyond the second line", angle, 90, {0, degrees(std::acos(0.28 / 4)), 1}, {60, 0, -1}},
+        {"outer, over the arc",
+         withShift(overAngle),
+         {},
+         {0, 210 - besideText(4, over, 0.1, 4), -1},
+         {60, 210 + besideText(4, over, 0.1, 4), 1}},
+        {"outer, in the inner angle",
+         outer,
+         30,
+         {0, 60, -1},
+         {60, degrees(std::asin(1.78 / 4)), 1}}, // meets the bottom of the text from the first line
+        {"narrow",
+         angular("", "[4 1.2]"),
+         {},
+         {0, -stub(narrowRadius), -1},
+         {narrowAngle, narrowAngle + stub(narrowRadius), 1}},
+        {"near the first line", angle, 5, {0, -stub(4), -1}, {60, 60 + stub(4), 1}},
+        {"arc length",
+         arcLength(halfTurn),
+         {},
+         {0, degrees(std::acos(0.4 / 2.75)), 1},
+         {180, 180 - degrees(std::acos(0.4 / 2.75)), -1}},
+        {"arc length, over",
+         arcLength(halfTurn, "/rottext 2"),
+         {},
+         {0, 90 + besideText(2.75, over, 0, 5), 1},
+         {180, 90 - besideText(2.75, over, 0, 5), -1}},
+        {"arc length, beyond its end",
+         arcLength(halfTurn),
+         200,
+         {0, 180 + degrees(std::asin(std::sin(std::numbers::pi / 9) - 0.22 / 2.75)), 1}, // the top of its box
+         {180, 0, -1}},
+    };
+    const auto near = [](double actual, double expected) {
+        return std::abs(std::remainder(actual - expected, 360)) < 1e-4;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dimension dimension = make(c.script);
+        if (c.textAt) {
+            const Vec3 text = pointOf(dimension, "textpt");
+            dragHandle(dimension, 0, onCircle(distance(text, {1, 1, 0}), *c.textAt) - text);
+        }
+        std::vector<LineItem> arcs;
+        std::ranges::copy_if(itemsOf(dimension), std::back_inserter(arcs),
+                             [](const LineItem& item) { return item.kind == ITEM_ARC_ARROW_AT_START; });
+        ASSERT_EQ(arcs.size(), 2u);
+        for (const auto& [arc, piece] : {std::pair(arcs[0], c.first), std::pair(arcs[1], c.second)}) {
+            const auto at = [](const Vec3& point) {
+                return std::atan2(point.y - 1, point.x - 1) * 180 / std::numbers::pi;
+            };
+            EXPECT_TRUE(near(at(arc.start), piece.from) && near(at(arc.end), piece.to) &&
+                        arc.normal.z == piece.turn)
+                << "from " << at(arc.start) << " to " << at(arc.end) << " turning " << arc.normal.z;
+        }
+    }
+}
+
+TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
+    for (const char* mode : {"", "/rottext 2"}) {
+        const Dimension dimension = make(angular(mode));
+        const auto facing = [&] {
+            hostDrawObject(dimension.get());
+            const TextBox box = textBoxOf(dimension);
+            return unit(cross(box[1] - box[0], box[0] - box[3]));
+        };
+        standin::setViewDirection({0, 0, 1}, {0, 1, 0});
+        EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
+        standin::setViewDirection({0, 0, -1}, {0, 1, 0});
+        EXPECT_TRUE(isNear(facing(), {0, 0, -1})) << mode;
+    }
 }
 
 TEST_F(Layout, PickedLinesGiveTheAngleBetweenTheEndsPicked) {
@@ -254,6 +405,11 @@ TEST_F(Layout, PickedLinesGiveTheAngleBetweenTheEndsPicked) {
     const std::vector<ObjectHeader*> all = standin::drawingObjects();
     EXPECT_NEAR(*getCazmerValueP(all.at(3)), 45, 1e-9);
     EXPECT_NEAR(*getCazmerValueP(all.at(4)), 135, 1e-9);
+    // The text is on the bisector of the sides through the ends picked.
+    const auto towardsText = [&](int index) { return unit(pointAttribute(all.at(index), "textpt").value()); };
+    EXPECT_TRUE(isNear(towardsText(3), {std::cos(std::numbers::pi / 8), std::sin(std::numbers::pi / 8), 0}));
+    EXPECT_TRUE(isNear(towardsText(4),
+                       {std::cos(-3 * std::numbers::pi / 8), std::sin(-3 * std::numbers::pi / 8), 0}));
 
     EXPECT_EQ(outcomeOf(pick("[0.5 -2]")).status, ERR_NOT_LINE);
     EXPECT_EQ(outcomeOf("[1.5 0] aToPixel [] aAMeztorAddPt").status, OP_FAILED);
@@ -269,6 +425,44 @@ TEST_F(Layout, ArcLengthWitnessLinesAreParallelBelowAHalfTurn) {
     EXPECT_TRUE(runs(less.at(0), kLine, {2.2, 2.7, 0}, {2.2, top + 0.1, 0}));
     EXPECT_TRUE(runs(less.at(1), kLine, {-0.2, 2.7, 0}, {-0.2, top + 0.1, 0}));
     EXPECT_EQ(less.back().kind, ITEM_ARC_SYMBOL);
+
+    // Over its value the symbol spans the top of the text's box, or of the box 0.1 round a text over the arc.
+    for (const char* mode : {"", "/rottext 2"}) {
+        const Dimension dimension = make(arcLength("[3 1] [1 1] [-1 1] aArc", mode));
+        const bool over = *mode != 0;
+        const TextBox box = textBoxOf(dimension, over ? 0 : 0.1);
+        const LineItem symbol = itemsOf(dimension).back();
+        const Vec3 start = over ? lerp(box[1], box[0], 0.1) : lerp(box[1], box[3], 0.15),
+                   end = over ? lerp(box[0], box[1], 0.1) : lerp(box[0], box[2], 0.15);
+        EXPECT_TRUE(isNear(symbol.start, start, kFloatRounding) && isNear(symbol.end, end, kFloatRounding))
+            << mode;
+        // The box reaches no farther round than the arc.
+        EXPECT_NEAR(boundsOf(dimension.get()).min.y, 1, kFloatRounding) << mode;
+    }
+}
+
+// Seen from above the arc runs anticlockwise, whichever way it was drawn.
+TEST_F(Layout, AClockwiseArcIsMeasuredFromAbove) {
+    const std::string clockwise = "[1 3] [2 sqrt 1 add dup] [3 1] aArc3";
+    const Dimension length = make(arcLength(clockwise));
+    EXPECT_NEAR(valueOf(length), std::numbers::pi, 1e-9);
+    EXPECT_TRUE(isNear(pointOf(length, "pt0"), {3, 1, 0}));
+    const Dimension radius = make("[3 3] aToPixel " + clockwise + " [] aRMeztor");
+    EXPECT_TRUE(isNear(pointOf(radius, "normal"), {0, 0, 1}));
+}
+
+// The text keeps its share of the arc, before the start or along it, when a linked end moves.
+TEST_F(Layout, AnArcLengthTextKeepsItsShareOfTheArc) {
+    for (const double degrees : {30.0, -30.0}) {
+        const Dimension dimension = make("/edge [1 3] [5 5] aLine def " +
+                                         arcLength("[3 1] [1 1] [1 3] aArc") + " dup edge aLinkPoints pop");
+        dragHandle(dimension, 0, onCircle(2.75, degrees) - pointOf(dimension, "textpt"));
+        const Vec3 end = onCircle(2, 135);
+        outputOf("edge /pt0 [" + std::to_string(end.x) + ' ' + std::to_string(end.y) + "] aSet");
+        EXPECT_NEAR(valueOf(dimension), 1.5 * std::numbers::pi, 1e-5);
+        EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), onCircle(2.75, 1.5 * degrees), kFloatRounding))
+            << degrees << ": " << pointOf(dimension, "textpt");
+    }
 }
 
 TEST_F(Layout, AThreePointArcKeepsItsMiddleWhenAnEndMoves) {
