@@ -37,6 +37,23 @@ TEST_F(EveryClass, MovesAndTurnsAsOnePiece) {
         });
 }
 
+// Its mirror image; a horizontal or vertical dimension stays one, with a text that still reads rightwards.
+TEST_F(EveryClass, IsMirroredWithItsText) {
+    const Matrix4 mirror = scalingMatrix({-1, 1, 1});
+    forEachSample([&](const Dimension& dimension, const Sample&) {
+        const Look expected = Look(dimension).transformed(mirror);
+        const Vec3 centre = transformPoint(mirror, textCentreOf(dimension));
+        transform(dimension, mirror);
+        EXPECT_TRUE(haveSameItems(Look(dimension), expected));
+        EXPECT_TRUE(isNear(textCentreOf(dimension), centre, kFloatRounding));
+        if (textAttribute(dimension.get(), "class") == "lmeztor" &&
+            intAttribute(dimension.get(), "dimtype") == 4) {
+            const TextBox box = textBoxOf(dimension);
+            EXPECT_TRUE(isNear(unit(box[1] - box[0]), {1, 0, 0}) && isNear(unit(box[0] - box[3]), {0, 1, 0}));
+        }
+    });
+}
+
 TEST_F(EveryClass, KeepsItsTextInItsPlaneWhenTilted) {
     const Matrix4 tilt = rotationMatrix({1, 2, 0}, 0.1);
     forEachSample([&](const Dimension& dimension, const Sample& sample) {

@@ -25,6 +25,19 @@ Vec3 onCircle(double radius, double degrees) {
 }
 
 TEST_F(Layout, LinearHalvesGoWhereThereIsRoom) {
+    // These come before the table, whose last case leaves a threshold that would move their texts outside.
+    // Stubs that leave a text over or under the line are bridged.
+    EXPECT_TRUE(runs(itemsOf(make(horizontal(4, "/autostyle 1"))).at(4), kLine, {0, 1, 0}, {4, 1, 0}));
+    EXPECT_EQ(itemsOf(make(horizontal(4, "/autostyle 1 /dimtextpos 0"))).size(), 4u);
+    // Under a text over the line beyond the second point, the first half runs to the text's far end.
+    const Dimension beyond = make(horizontal(4, "/rottext 2"));
+    dragHandle(beyond, 0, {3, 0, 0});
+    EXPECT_TRUE(runs(itemsOf(beyond).at(0), kArrow, {4, 1, 0}, {0, 1, 0}));
+    EXPECT_TRUE(runs(itemsOf(beyond).at(1), kArrow, {0, 1, 0}, {5.16, 1, 0}));
+    // An underlined text has a line along the bottom of its box.
+    EXPECT_TRUE(
+        runs(itemsOf(make(horizontal(4, "/dimstyle 6"))).back(), kLine, {2.16, 0.78, 0}, {1.84, 0.78, 0}));
+
     struct Case {
         std::string script;
         double secondFrom, secondTo, firstFrom, firstTo; // x of the two halves
@@ -49,6 +62,34 @@ TEST_F(Layout, LinearHalvesGoWhereThereIsRoom) {
         EXPECT_TRUE(runs(items.at(1), kArrow, {c.firstFrom, 1, 0}, {c.firstTo, 1, 0}));
         EXPECT_TRUE(runs(items.at(2), kLine, {0, 0.08, 0}, {0, 1.08, 0}));
         EXPECT_NEAR(textCentreOf(dimension).x, c.text, kFloatRounding);
+    }
+}
+
+// A positive offset puts the line on the left of the way from the first point to the second; a dimension
+// square to a reference line starts from the nearer end of it, and is offset away from the farther.
+TEST_F(Layout, TheOffsetLeadsToTheLeftOfTheMeasure) {
+    const double diagonal = 1 / std::sqrt(2.0);
+    const std::string reference = "[-1 -1] [-3 -3] aLine aPMeztorRef ";
+    const std::pair<std::string, Vec3> cases[] = {
+        {"/dimtype 1 /pt1 [4 0]", {2, 1, 0}},
+        {"/dimtype 1 /pt1 [-4 0]", {-2, -1, 0}},
+        {"/dimtype 0 /pt1 [0 4]", {-1, 2, 0}},
+        {"/dimtype 0 /pt1 [0 -4]", {1, -2, 0}},
+        {"/dimtype 2 /pt1 [4 0]", {2, 1, 0}},
+        {"/dimtype 2 /pt1 [-3 4]", {-2.3, 1.4, 0}},
+        {"/dimtype 3 /pt1 [3 0]", {2.25 + diagonal, 0.75 + diagonal, 0}},
+    };
+    for (const auto& [attributes, text] : cases) {
+        const Dimension dimension = make(reference + linear(attributes + " /dimoffset 1"));
+        EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), text, kFloatRounding))
+            << attributes << ": " << pointOf(dimension, "textpt");
+    }
+    EXPECT_TRUE(isNear(pointOf(make(reference + linear("/dimtype 3 /pt1 [3 0]")), "pt0"), {-1, -1, 0}));
+    // An ordinate measures, with its sign, along the reference turned a quarter clockwise.
+    for (const double side : {3.0, -3.0}) {
+        const Dimension ordinate =
+            make(reference + linear("/dimtype 3 /pt1 [" + std::to_string(side) + " 0]", "true 3"));
+        EXPECT_NEAR(valueOf(ordinate), (side + 1 - 1) * diagonal, 1e-9) << side;
     }
 }
 
@@ -126,6 +167,9 @@ TEST_F(Layout, ChainsPlaceEachTextFromTheLast) {
             make(linear("/dimtype 1 /pt0 [1 -1] /pt1 [5 -1]", "false " + std::to_string(mode)));
         EXPECT_TRUE(isNear(pointOf(next, "textpt"), text, kFloatRounding)) << mode;
     }
+    // A running chain has arrowheads at its base point only on its first dimension.
+    EXPECT_EQ(intAttribute(make(linear("/dimtype 1 /pt1 [2 0]", "true 4")).get(), "arrow"), 3);
+    EXPECT_EQ(intAttribute(make(linear("/dimtype 1 /pt1 [4 0]", "false 4")).get(), "arrow"), 2);
     dragHandle(make(linear("/dimtype 1 /pt1 [2 0] /dimoffset 1", "true 2")), 0, {0, 2, 0});
     EXPECT_TRUE(
         isNear(pointOf(make(linear("/dimtype 1 /pt0 [2 0] /pt1 [4 0]", "false 2")), "textpt"), {3, 3, 0}));
@@ -150,6 +194,15 @@ TEST_F(Layout, TheTextKeepsItsRatioAndOffsetWhenLinkedPointsMove) {
     EXPECT_TRUE(isNear(textCentreOf(dimension), {2, 3, 0}, kFloatRounding));
     dragHandle(dimension, 2, {-4, -1, 0});
     EXPECT_TRUE(isNear(textCentreOf(dimension), {1, 2, 0}, kFloatRounding));
+
+    // Beyond either point, the text keeps its distance from it.
+    for (const auto& [x, after] : {std::pair(5.0, 9.0), std::pair(-1.0, -1.0)}) {
+        const Dimension beyond =
+            make("/edge [0 0] [4 0] aLine def " + horizontal(4) + " dup edge aLinkPoints pop");
+        dragHandle(beyond, 0, Vec3{x, 2, 0} - pointOf(beyond, "textpt"));
+        outputOf("edge /pt1 [8 1] aSet");
+        EXPECT_TRUE(isNear(pointOf(beyond, "textpt"), {after, 3, 0}, kFloatRounding)) << x;
+    }
 }
 
 TEST_F(Layout, LinesSurviveAViewThatSeesThemEdgeOn) {

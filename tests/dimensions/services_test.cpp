@@ -101,6 +101,9 @@ TEST_F(Services, ExchangeDataPutsTheLinesAndTheTextWhereThePointsSay) {
         // Along the measured points, through the third point.
         {1, DXF_ROTATED, along, 45, "arrowpt0", {-1, 1, 0}},
         {1, DXF_ROTATED, along, 45, "arrowpt1", {3, 5, 0}},
+        // Through a point square to the second measured point.
+        {0, DXF_ALIGNED, {{0, 0, 0}, {3, 4, 0}, {-1, 7, 0}}, 0, "arrowpt0", {-4, 3, 0}},
+        {0, DXF_ALIGNED, {{0, 0, 0}, {3, 4, 0}, {-1, 7, 0}}, 0, "arrowpt1", {-1, 7, 0}},
         // The text of an angle on its bisector, or where the text point lies.
         {0, DXF_ANGULAR, corner, 0, "textpt", bisector * radius},
         {1, DXF_ANGULAR, corner, 0, "textpt", unit(Vec3{3, 1, 0}) * radius},
