@@ -183,6 +183,13 @@ TEST_F(Layout, AnOrdinateLeaderStepsAsideToItsText) {
     EXPECT_TRUE(runs(items[2], kLine, {2, 0.08, 0}, {2, 1.08, 0}));
     EXPECT_TRUE(runs(items[1], kLine, {2, 1.08, 0}, {3, 2.08, 0}));
     EXPECT_TRUE(runs(items[0], kLine, {3, 2.08, 0}, {3, 2.86, 0}));
+
+    // A leader square to the text ends at its middle; one along it, at its near end.
+    EXPECT_TRUE(isNear(textCentreOf(dimension), {3, 3.08, 0}, kFloatRounding));
+    const Dimension level = make(linear("/dimtype 0 /pt1 [0 2] /dimoffset 3.08", "true 3"));
+    EXPECT_TRUE(isNear(textCentreOf(level), {-3.08 - 0.06, 2, 0}, kFloatRounding));
+    dragHandle(level, 0, {6, 0, 0});
+    EXPECT_TRUE(isNear(textCentreOf(level), {2.92 + 0.06, 2, 0}, kFloatRounding));
 }
 
 TEST_F(Layout, TheTextKeepsItsRatioAndOffsetWhenLinkedPointsMove) {
@@ -272,6 +279,11 @@ TEST_F(Layout, ARadiusTextSitsBesideOrOnItsLine) {
     EXPECT_TRUE(isNear(textCentreOf(on), half, kFloatRounding));
     EXPECT_TRUE(runs(itemsOf(on).at(0), kArrow, tip, half - corner));
     EXPECT_TRUE(runs(itemsOf(on).at(1), kLine, {1, 1, 0}, half + corner));
+
+    // A landing that would start inside the box round the text is not drawn.
+    const Dimension close = make(radial("[3.85 3.81]", "/offset [0.35 0.3]"));
+    const Vec3 knee = onCircle(2, 45) + Vec3{0.3, 0.3, 0};
+    EXPECT_TRUE(runs(itemsOf(close).at(1), kLine, knee, knee));
 }
 
 TEST_F(Layout, ADiameterIsBrokenOnlyByATextOnIt) {
