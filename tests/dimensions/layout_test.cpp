@@ -135,7 +135,20 @@ TEST_F(Layout, WitnessLinesTakeTheirGapTiltAndEnds) {
     setAttribute(tilted.get(), "dimsublineangle", 0.25);
     EXPECT_EQ(realAttribute(tilted.get(), "dimsublineangle"), 0);
 
-    EXPECT_NEAR(valueOf(make(horizontal(4, "/dimlineangle 1 6 div"))), 2, kFloatRounding);
+    // Tilted witness lines turn anticlockwise about their points, and the text keeps clear of where they
+    // meet the line.
+    const Dimension gapped = make(horizontal(4, "/gap 0.25 /extension 0.5 /dimsublineangle 0.125"));
+    EXPECT_TRUE(isNear(itemsOf(gapped).at(2).start, Vec3{-1, 1, 0} * 0.25 / std::sqrt(2.0), kFloatRounding));
+    dragHandle(gapped, 0, {1.1, 0, 0});
+    EXPECT_TRUE(runs(itemsOf(gapped).at(0), kArrow, {3, 1, 0}, {-1, 1, 0}));
+
+    // The line, and then the text, turn anticlockwise.
+    const Dimension turned = make(horizontal(4, "/dimlineangle 1 6 div"));
+    EXPECT_NEAR(valueOf(turned), 2, kFloatRounding);
+    EXPECT_NEAR(length(cross(unit(pointOf(turned, "dimvect")), {0.5, std::sqrt(0.75), 0})), 0,
+                kFloatRounding);
+    const TextBox box = textBoxOf(make(horizontal(4, "/dimtextangle 0.125")));
+    EXPECT_TRUE(isNear(unit(box[1] - box[0]), unit(Vec3{1, 1, 0}), kFloatRounding));
 }
 
 TEST_F(Layout, TurnedTextReadsRightwardsOrUpwardsOnItsSideOfTheLine) {
@@ -167,6 +180,9 @@ TEST_F(Layout, ChainsPlaceEachTextFromTheLast) {
             make(linear("/dimtype 1 /pt0 [1 -1] /pt1 [5 -1]", "false " + std::to_string(mode)));
         EXPECT_TRUE(isNear(pointOf(next, "textpt"), text, kFloatRounding)) << mode;
     }
+    // A running dimension always has room for its line, which runs from the text's side to the base point.
+    const Dimension running = make(linear("/dimtype 1 /pt1 [0.3 0] /dimoffset 1", "true 4"));
+    EXPECT_TRUE(runs(itemsOf(running).at(0), kArrow, {0.3, 1, 0}, {0, 1, 0}));
     // A running chain has arrowheads at its base point only on its first dimension.
     EXPECT_EQ(intAttribute(make(linear("/dimtype 1 /pt1 [2 0]", "true 4")).get(), "arrow"), 3);
     EXPECT_EQ(intAttribute(make(linear("/dimtype 1 /pt1 [4 0]", "false 4")).get(), "arrow"), 2);
@@ -190,6 +206,8 @@ TEST_F(Layout, AnOrdinateLeaderStepsAsideToItsText) {
     EXPECT_TRUE(isNear(textCentreOf(level), {-3.08 - 0.06, 2, 0}, kFloatRounding));
     dragHandle(level, 0, {6, 0, 0});
     EXPECT_TRUE(isNear(textCentreOf(level), {2.92 + 0.06, 2, 0}, kFloatRounding));
+    // The leader belongs to the measured end.
+    EXPECT_TRUE(itemsOf(make(linear("/dimtype 1 /pt1 [2 0] /witline 1", "true 3"))).empty());
 }
 
 TEST_F(Layout, TheTextKeepsItsRatioAndOffsetWhenLinkedPointsMove) {
@@ -260,6 +278,10 @@ TEST_F(Layout, ARadialLeaderStartsAtAWholeDegreeAndLandsAtItsText) {
 
     dragHandle(dimension, 2, onCircle(2, 225) - tip);
     EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), onCircle(2, 225) - Vec3{2, 1, 0}, kFloatRounding));
+
+    // By default the text lies three text sizes, and six more as the circle point is level with the centre,
+    // out.
+    EXPECT_TRUE(isNear(pointOf(make(radial("[4 1]", "")), "textpt"), {3 + 9 * 0.2, 1, 0}, kFloatRounding));
 
     const std::vector<LineItem> level = itemsOf(make(radial("[4 1]", "/offset [2 0]")));
     ASSERT_EQ(level.size(), 1u);

@@ -68,6 +68,8 @@ TEST_F(Services, PlatformOneHasItsOwnConventions) {
     EXPECT_EQ(setDXFInPlatform(1), 1);
     EXPECT_EQ(*getDXFInPlatform(&platform), 1);
     EXPECT_EQ(typeAt(90.005), 3);
+    EXPECT_EQ(typeAt(180), 1);
+    EXPECT_EQ(typeAt(360), 3); // only the angles of one turn are exact
 
     EXPECT_TRUE(isNear(pointOf(hold(fromPoints(DXF_DIAMETER, {{-2.4, 0.1, 0}, {2.4, -0.1, 0}})), "cirpt"),
                        {std::hypot(2.4, 0.1), 0, 0}));
