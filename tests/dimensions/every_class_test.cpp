@@ -54,6 +54,18 @@ TEST_F(EveryClass, IsMirroredWithItsText) {
     });
 }
 
+// Moved again once it stands in a plane square to the x axis.
+TEST_F(EveryClass, MovesOnInAnUprightPlane) {
+    const Matrix4 upright = rotationMatrix({0, 1, 0}, 0.25), step = translationMatrix({1, 2, 3});
+    forEachSample([&](const Dimension& dimension, const Sample& sample) {
+        transform(dimension, upright);
+        const Look expected = Look(dimension).transformed(step);
+        transform(dimension, step);
+        EXPECT_NEAR(valueOf(dimension), sample.value, 1e-9);
+        EXPECT_TRUE(haveSameItems(Look(dimension), expected));
+    });
+}
+
 TEST_F(EveryClass, KeepsItsTextInItsPlaneWhenTilted) {
     const Matrix4 tilt = rotationMatrix({1, 2, 0}, 0.1);
     forEachSample([&](const Dimension& dimension, const Sample& sample) {
