@@ -85,11 +85,11 @@ TEST_F(Layout, TheOffsetLeadsToTheLeftOfTheMeasure) {
             << attributes << ": " << pointOf(dimension, "textpt");
     }
     EXPECT_TRUE(isNear(pointOf(make(reference + linear("/dimtype 3 /pt1 [3 0]")), "pt0"), {-1, -1, 0}));
-    // An ordinate measures, with its sign, along the reference turned a quarter clockwise.
-    for (const double side : {3.0, -3.0}) {
+    // An ordinate measures, with its sign, from (-1, -1) along the reference turned a quarter clockwise.
+    for (const double x : {3.0, -3.0}) {
         const Dimension ordinate =
-            make(reference + linear("/dimtype 3 /pt1 [" + std::to_string(side) + " 0]", "true 3"));
-        EXPECT_NEAR(valueOf(ordinate), (side + 1 - 1) * diagonal, 1e-9) << side;
+            make(reference + linear("/dimtype 3 /pt1 [" + std::to_string(x) + " 0]", "true 3"));
+        EXPECT_NEAR(valueOf(ordinate), dot(Vec3{x + 1, 1, 0}, {diagonal, -diagonal, 0}), 1e-9) << x;
     }
 }
 
@@ -114,9 +114,11 @@ TEST_F(Layout, DatumArrowsSetTheirLinesBack) {
         {angular(datum + "/dimoffset 1"), 2, {5, 1.25, 0}},
         {angular(datum + "/dimoffset 1"), 3, Vec3{1, 1, 0} + sixty * 4 + Vec3{sixty.y, -sixty.x, 0} * 0.25},
     };
-    for (const auto& c : cases)
-        EXPECT_TRUE(isNear(itemsOf(make(c.script)).at(c.item).start, c.start, kFloatRounding))
-            << c.script << " item " << c.item << " starts at " << itemsOf(make(c.script)).at(c.item).start;
+    for (const auto& c : cases) {
+        const Vec3 start = itemsOf(make(c.script)).at(c.item).start;
+        EXPECT_TRUE(isNear(start, c.start, kFloatRounding))
+            << c.script << " item " << c.item << " at " << start;
+    }
     const LineItem across = itemsOf(make(radial("[1 4]", datum + "/dimtype 3"))).at(0);
     EXPECT_TRUE(runs(across, ITEM_LINE_BOTH_ARROWS, {1, 2.75, 0}, {1, -0.75, 0}));
 }
@@ -279,8 +281,8 @@ TEST_F(Layout, ARadialLeaderStartsAtAWholeDegreeAndLandsAtItsText) {
     dragHandle(dimension, 2, onCircle(2, 225) - tip);
     EXPECT_TRUE(isNear(pointOf(dimension, "textpt"), onCircle(2, 225) - Vec3{2, 1, 0}, kFloatRounding));
 
-    // By default the text lies three text sizes, and six more as the circle point is level with the centre,
-    // out.
+    // By default the text lies 3 text sizes out from the circle point, and 6 more times the cosine of its
+    // angle.
     EXPECT_TRUE(isNear(pointOf(make(radial("[4 1]", "")), "textpt"), {3 + 9 * 0.2, 1, 0}, kFloatRounding));
 
     const std::vector<LineItem> level = itemsOf(make(radial("[4 1]", "/offset [2 0]")));
