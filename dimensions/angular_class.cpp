@@ -2,7 +2,7 @@
 #include "dimensions/angular.h"
 #include "dimensions/geometry.h"
 #include "dimensions/label.h"
-#include "dimensions/storage.h"
+#include "dimensions/soundness.h"
 #include "dimensions/witness_attributes.h"
 
 namespace dimensions {
@@ -43,10 +43,11 @@ int streamAngular(AngularMeztorRec& d, ObjectStream* stream, MessageArg slot) {
     }
     if (version >= WITH_FLAGS) part.move("s", &d.angleFlags);
 
-    if (part.wasRead() && !hasFinitePoints(d)) part.fail();
+    if (part.wasRead() && !hasFiniteFields(d)) part.fail();
     if (part.wasRead() && version < WITH_X_DIRECTION)
         d.rottext = static_cast<std::uint8_t>((d.rottext & ~kFacesAway) | (d.normal->z < 0 ? kFacesAway : 0));
     part.complete(version < WITH_STYLE);
+    requireSound(part, d);
     return part.result();
 }
 
@@ -58,9 +59,20 @@ void transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
     layOut(dimension);
 }
 
-void moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
-    transformHandles(dimension.handles(), dimension.selectedHandles, motion);
-    layOut(dimension);
+int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
+    const bool moved = changeSoundly(dimension, [&] {
+        transformHandles(dimension.handles(), dimension.selectedHandles, motion);
+        layOut(dimension);
+    });
+    return moved ? 0 : -1;
+}
+
+void updateLinked(AngularMeztorRec& dimension) {
+    changeSoundly(dimension, [&] {
+        refreshHandles(dimension.handles());
+        fitToLines(dimension);
+        layOut(dimension);
+    });
 }
 
 void drawAngular(AngularMeztorRec& dimension) {
@@ -89,25 +101,25 @@ int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageA
         return copySubclass(*dimension, a.as<AngularMeztorRec*>(), classIds.ameztor, blockCounters.ameztor);
     case CM_STREAM: return streamAngular(*dimension, a.as<ObjectStream>(), b);
 
-    case CM_DRAW:       drawAngular(*dimension); return 0;
-    case CM_REGENERATE: layOut(*dimension); return 0;
-    case CM_TRANSFORM:  transformAngular(*dimension, *a.as<Matrix4>()); return 0;
-    case CM_UPDATE_LINKED:
-        refreshHandles(dimension->handles());
-        fitToLines(*dimension);
-        return 0;
+    case CM_DRAW:          drawAngular(*dimension); return 0;
+    case CM_REGENERATE:    layOut(*dimension); return 0;
+    case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformAngular);
+    case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
 
     case CM_ENUM_HANDLES: return enumerateHandles(dimension->handles(), kAllHandles, a, b, c);
     case CM_ENUM_SELECTED_HANDLES:
         return enumerateHandles(dimension->handles(), dimension->selectedHandles, a, b, c);
     case CM_SELECT_HANDLE:     selectHandle(*dimension, kSelectableHandles, a, b, c); return 0;
     case CM_MOVE_HANDLES:
-    case CM_TRANSFORM_HANDLES: moveHandles(*dimension, handleMotion(message, a)); return 0;
+    case CM_TRANSFORM_HANDLES: return moveHandles(*dimension, handleMotion(message, a));
 
     case CM_GET_ATTR:
         return getOwnAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
-    case CM_SET_ATTR:
-        return setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR: {
+        const std::optional<int> status =
+            setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>());
+        return status ? *status : passOn();
+    }
     case CM_MEZTOR_INFO: describe(*dimension, *a.as<MeztorInfoRequest>()); return 0;
     default:             return passOn();
     }

@@ -2,6 +2,7 @@
 #include "dimensions/angular.h"
 #include "dimensions/dimension_arc.h"
 #include "dimensions/geometry.h"
+#include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 
 namespace dimensions {
@@ -26,8 +27,7 @@ void followTextPoint(AngularMeztorRec& dimension) {
     const Vec3 first = firstDirection(dimension);
     const double whole = angleBetween(first, secondDirection(dimension));
     const double ratio = whole == 0 ? 0.5 : angleBetween(*dimension.textpt - *dimension.ctrpt, first) / whole;
-    dimension.textRatio =
-        static_cast<float>(isTextClockwiseOf(dimension, first, *dimension.normal) ? -ratio : ratio);
+    dimension.textRatio = narrowed(isTextClockwiseOf(dimension, first, *dimension.normal) ? -ratio : ratio);
 }
 
 void placeText(const AngularMeztorRec& dimension) {
@@ -67,7 +67,7 @@ void addWitnessLines(AngularMeztorRec& dimension, const DimensionArc& arc) {
     };
     const double first = add(*dimension.pt0, arc.start, arc.startDirection);
     const double second = add(*dimension.pt1, arc.end, arc.endDirection);
-    dimension.offset = static_cast<float>(std::min(first, second));
+    dimension.offset = narrowed(std::min(first, second));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dimensions/angular.h"
 #include "dimensions/geometry.h"
 #include "dimensions/keys.h"
+#include "dimensions/soundness.h"
 #include "host/curves.h"
 #include "host/shapes.h"
 
@@ -56,7 +57,9 @@ int aAMeztor(ObjectList* list, const ScriptValue* attributes, ObjectList** resul
     std::vector<ObjectHeader*> lines;
     std::ranges::copy_if(membersOf(list), std::back_inserter(lines), isLine);
     if (lines.size() != 2) return OP_FAILED;
-    *result = hostMakeObjectList(makeAngular(Side(lines[0]), Side(lines[1]), *attributes).release());
+    Owned<AngularMeztorRec> made = makeAngular(Side(lines[0]), Side(lines[1]), *attributes);
+    if (!isSound(*made)) return refuseTooLarge();
+    *result = hostMakeObjectList(made.release());
     return *result ? OP_OK : ERR_FAILED;
 }
 
@@ -78,7 +81,9 @@ int dimensionPicks(const AngularProbe& probe) {
     if (picks.size() != 2) return OP_FAILED;
     if (!isLine(picks[0].object) || !isLine(picks[1].object)) return ERR_NOT_LINE;
     const Side first = pickedSide(picks[0]), second = pickedSide(picks[1]);
-    ObjectList* made = hostMakeObjectList(makeAngular(first, second, *probe.attributes).release());
+    Owned<AngularMeztorRec> dimension = makeAngular(first, second, *probe.attributes);
+    if (!isSound(*dimension)) return refuseTooLarge();
+    ObjectList* made = hostMakeObjectList(dimension.release());
     if (!made) return ERR_FAILED;
     hostInsertObjectList(made);
     *probe.made = 1;

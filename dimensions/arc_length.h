@@ -26,6 +26,7 @@ struct ArcLengthMeztorRec : MeztorRec {
     std::uint16_t padding1;
 
     auto points() { return std::array{&textpt, &pt0, &pt1, &ctrpt, &normal, &planeXDir, &midpt}; }
+    auto numbers() const { return std::array<double, 4>{textRatio, offset, witoffset, leadoffset}; }
     // Only the first three are offered to the user.
     Handles handles() { return {textpt, pt0, pt1, ctrpt}; }
 };

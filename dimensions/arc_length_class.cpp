@@ -2,7 +2,7 @@
 #include "dimensions/arc_length.h"
 #include "dimensions/geometry.h"
 #include "dimensions/label.h"
-#include "dimensions/storage.h"
+#include "dimensions/soundness.h"
 #include "dimensions/witness_attributes.h"
 #include "host/shapes.h"
 
@@ -39,8 +39,9 @@ int streamArcLength(ArcLengthMeztorRec& d, ObjectStream* stream, MessageArg slot
         part.move("ff", &d.witoffset, &d.leadoffset);
         part.moveTextAndArrowStyle();
     }
-    if (part.wasRead() && !hasFinitePoints(d)) part.fail();
+    if (part.wasRead() && !hasFiniteFields(d)) part.fail();
     part.complete(part.version() < WITH_STYLE);
+    requireSound(part, d);
     return part.result();
 }
 
@@ -68,17 +69,26 @@ std::optional<Vec3> centreAfter(const ArcLengthMeztorRec& dimension, const Matri
     return centre;
 }
 
-void moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
+int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
     const bool reshapes = dimension.arcMode == ARC_THREE_POINTS && dimension.selectedHandles & kEndHandles;
     const std::optional<Vec3> centre = reshapes ? centreAfter(dimension, motion) : std::nullopt;
-    if (reshapes && !centre) return alertUnusableArc();
-    transformHandles(dimension.handles(), dimension.selectedHandles, motion);
-    if (centre) hostSetPoint(dimension.ctrpt, *centre);
-    layOut(dimension);
+    if (reshapes && !centre) {
+        alertUnusableArc();
+        return -1;
+    }
+    const bool moved = changeSoundly(dimension, [&] {
+        transformHandles(dimension.handles(), dimension.selectedHandles, motion);
+        if (centre) hostSetPoint(dimension.ctrpt, *centre);
+        layOut(dimension);
+    });
+    return moved ? 0 : -1;
 }
 
 void updateLinked(ArcLengthMeztorRec& dimension) {
-    if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+    changeSoundly(dimension, [&] {
+        if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+        layOut(dimension);
+    });
 }
 
 bool getOwnAttribute(ArcLengthMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
@@ -107,7 +117,7 @@ int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, Mess
         addExtremes(*dimension, *a.as<Bounds>());
         return 0;
     case CM_REGENERATE:    layOut(*dimension); return 0;
-    case CM_TRANSFORM:     transformArcLength(*dimension, *a.as<Matrix4>()); return 0;
+    case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformArcLength);
     case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
 
     case CM_ENUM_HANDLES:
@@ -116,12 +126,15 @@ int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, Mess
         return enumerateHandles(dimension->handles(), dimension->selectedHandles, a, b, c);
     case CM_SELECT_HANDLE:     selectHandle(*dimension, kSelectableHandles, a, b, c); return 0;
     case CM_MOVE_HANDLES:
-    case CM_TRANSFORM_HANDLES: moveHandles(*dimension, handleMotion(message, a)); return 0;
+    case CM_TRANSFORM_HANDLES: return moveHandles(*dimension, handleMotion(message, a));
 
     case CM_GET_ATTR:
         return getOwnAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
-    case CM_SET_ATTR:
-        return setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
+    case CM_SET_ATTR: {
+        const std::optional<int> status =
+            setWitnessAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>());
+        return status ? *status : passOn();
+    }
     case CM_DESCRIBE:    *a.as<const char*>() = "arclength dimension"; return 1;
     case CM_MEZTOR_INFO: describe(*dimension, *a.as<MeztorInfoRequest>()); return 0;
     default:             return passOn();

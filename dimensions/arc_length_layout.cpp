@@ -2,6 +2,7 @@
 #include "dimensions/arc_length.h"
 #include "dimensions/dimension_arc.h"
 #include "dimensions/geometry.h"
+#include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 
 namespace dimensions {
@@ -30,7 +31,7 @@ void followTextPoint(ArcLengthMeztorRec& dimension) {
         textPlaceOn(start, *dimension.pt1 - centre, text, *dimension.normal) == TextPlace::BeforeStart;
     const double angle = directedAngle(start, text, *dimension.normal) - (before ? 1 : 0),
                  sweep = sweepOf(dimension);
-    dimension.textRatio = static_cast<float>(sweep == 0 ? 0.5 : angle / sweep);
+    dimension.textRatio = narrowed(sweep == 0 ? 0.5 : angle / sweep);
 }
 
 TextBox placeText(const ArcLengthMeztorRec& dimension) {

@@ -3,6 +3,7 @@
 #include "common/operators.h"
 #include "dimensions/arc_length.h"
 #include "dimensions/geometry.h"
+#include "dimensions/soundness.h"
 #include "host/curves.h"
 #include "host/drawing.h"
 #include "host/shapes.h"
@@ -63,7 +64,9 @@ int aArclenMeztor(ObjectHeader* source, const ScriptValue* attributes, ObjectLis
         alertUnusableArc();
         return OP_FAILED;
     }
-    *result = hostMakeObjectList(makeArcLength(source, *arc, attributes).release());
+    Owned<ArcLengthMeztorRec> made = makeArcLength(source, *arc, attributes);
+    if (!isSound(*made)) return refuseTooLarge();
+    *result = hostMakeObjectList(made.release());
     if (!*result) return ERR_FAILED;
     refused = 0;
     hostInvalidateBox(boundsOf(source));

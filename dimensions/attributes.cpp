@@ -5,6 +5,7 @@
 #include "common/vec3.h"
 #include "dimensions/label.h"
 #include "dimensions/line_items.h"
+#include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 #include "host/text_editing.h"
 
@@ -154,9 +155,13 @@ Barbs barbsOf(const MeztorRec& dimension) {
     return {std::hypot(length, halfHeight), std::atan2(halfHeight, length) / std::numbers::pi};
 }
 
-void setBarbs(MeztorRec& dimension, const Barbs& barbs) {
-    dimension.arrowprefwidth = static_cast<float>(barbs.side * std::cos(barbs.angle * std::numbers::pi));
-    dimension.arrowprefsize = static_cast<float>(2 * barbs.side * std::sin(barbs.angle * std::numbers::pi));
+int setBarbs(MeztorRec& dimension, const Barbs& barbs) {
+    const double length = barbs.side * std::cos(barbs.angle * std::numbers::pi),
+                 height = 2 * barbs.side * std::sin(barbs.angle * std::numbers::pi);
+    if (!fitsFloat(length) || !fitsFloat(height)) return ERR_RANGE;
+    dimension.arrowprefwidth = static_cast<float>(length);
+    dimension.arrowprefsize = static_cast<float>(height);
+    return OP_OK;
 }
 
 void makeToleranceTexts(MeztorRec& dimension) {
@@ -190,9 +195,11 @@ std::optional<AttrValue> attributeValue(MeztorRec& dimension, int id, std::strin
     }
 }
 
-void setTextSize(MeztorRec& dimension, double size) {
+int setTextSize(MeztorRec& dimension, double size) {
+    if (!fitsFloat(size)) return ERR_RANGE;
     if (dimension.textObject) textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
     dimension.textSize = static_cast<float>(size);
+    return OP_OK;
 }
 
 void setFont(const MeztorRec& dimension, const AttrValue& name) {
@@ -221,17 +228,19 @@ void setTextOrientation(MeztorRec& dimension, int orientation) {
     storeTextMode(dimension, orientation != 0 ? turned : TEXT_HORIZONTAL);
 }
 
-void setTolerance(const MeztorRec& dimension, const AttrValue& given, char*& text, float& value) {
+int setTolerance(const MeztorRec& dimension, const AttrValue& given, char*& text, float& value) {
     const std::optional<double> number = parseMeasure(dimension, given.chars);
+    if (number && !fitsFloat(*number)) return ERR_RANGE;
     if (number)
         hostFreeString(&text);
     else
         replaceText(text, given.text());
     value = static_cast<float>(number.value_or(0));
+    return OP_OK;
 }
 
 int setStep(std::uint8_t& precision, double step) {
-    const std::optional<int> code = precisionOfStep(step);
+    const std::optional<int> code = std::isfinite(step) ? precisionOfStep(step) : std::nullopt;
     if (code) precision = static_cast<std::uint8_t>(*code);
     return code ? OP_OK : ERR_RANGE;
 }
@@ -242,25 +251,33 @@ int setStepText(std::uint8_t& precision, const char* text) {
 }
 
 // The arrow sizes that were set are those on paper.
-void convertArrowsFromPaper(MeztorRec& dimension) {
+int convertArrowsFromPaper(MeztorRec& dimension) {
     const double scale = paperScale(dimension);
-    for (const int id : {ARROW_HEIGHT, ARROW_LENGTH, DOT_SIZE, DATUM_SIZE}) {
+    constexpr int kSizes[] = {ARROW_HEIGHT, ARROW_LENGTH, DOT_SIZE, DATUM_SIZE};
+    if (!std::ranges::all_of(kSizes,
+                             [&](int id) { return fitsFloat(*arrowSizeField(dimension, id) / scale); }))
+        return ERR_RANGE;
+    for (const int id : kSizes) {
         float* size = arrowSizeField(dimension, id);
         *size = static_cast<float>(*size / scale);
     }
+    return OP_OK;
 }
 
-bool setPlainField(MeztorRec& dimension, int id, const AttrValue& given) {
-    if (std::uint8_t* field = byteField(dimension, id))
+// None for an id that is not one of them.
+std::optional<int> setPlainField(MeztorRec& dimension, int id, const AttrValue& given) {
+    if (std::uint8_t* field = byteField(dimension, id)) {
         *field = static_cast<std::uint8_t>(given.integer);
-    else if (float* size = arrowSizeField(dimension, id))
+    } else if (float* size = arrowSizeField(dimension, id)) {
+        if (!fitsFloat(given.real)) return ERR_RANGE;
         *size = static_cast<float>(given.real);
-    else if (const int flag = zeroFlagOf(id))
+    } else if (const int flag = zeroFlagOf(id)) {
         dimension.zeroFlags =
             static_cast<std::uint8_t>((dimension.zeroFlags & ~flag) | (given.integer ? flag : 0));
-    else
-        return false;
-    return true;
+    } else {
+        return std::nullopt;
+    }
+    return OP_OK;
 }
 
 // The property list
@@ -327,26 +344,25 @@ std::optional<int> setAttribute(MeztorRec& dimension, const ScriptValue& key, co
     if (id == TOLSIZE && (given.integer < 1 || given.integer > kLargestToleranceSize)) return ERR_RANGE;
     switch (id) {
     case TEXT:             replaceText(dimension.valueTemplate, given.text()); break;
-    case TEXT_SIZE:        setTextSize(dimension, given.real); break;
-    case PAPER_TEXT_SIZE:  setTextSize(dimension, given.real / paperScale(dimension)); break;
+    case TEXT_SIZE:        return setTextSize(dimension, given.real);
+    case PAPER_TEXT_SIZE:  return setTextSize(dimension, given.real / paperScale(dimension));
     case FONT_NAME:        setFont(dimension, given); break;
     case FONT_STYLE:       setFontStyle(dimension, given.integer); break;
     case ROTTEXT:          setTextMode(dimension, given.integer); break;
     case DIMTEXTPOS:       setTextSide(dimension, given.integer); break;
     case DIMTEXTORI:       setTextOrientation(dimension, given.integer); break;
-    case TOLUPPER:         setTolerance(dimension, given, dimension.tolupper, dimension.tolUpperValue); break;
-    case TOLLOWER:         setTolerance(dimension, given, dimension.tollower, dimension.tolLowerValue); break;
+    case TOLUPPER:         return setTolerance(dimension, given, dimension.tolupper, dimension.tolUpperValue);
+    case TOLLOWER:         return setTolerance(dimension, given, dimension.tollower, dimension.tolLowerValue);
     case STEP:             return setStep(dimension.precision, given.real);
     case TOL_STEP:         return setStep(dimension.tolPrecision, given.real);
     case STEP_TEXT:        return setStepText(dimension.precision, given.chars);
     case TOL_STEP_TEXT:    return setStepText(dimension.tolPrecision, given.chars);
     case DIMLAYER:         hostSetObjectLayerByName(&dimension, given.chars, given.length, 0); break;
-    case ARROW_ANGLE:      setBarbs(dimension, {barbsOf(dimension).side, given.real}); break;
-    case ARROW_SIDE:       setBarbs(dimension, {given.real, barbsOf(dimension).angle}); break;
+    case ARROW_ANGLE:      return setBarbs(dimension, {barbsOf(dimension).side, given.real});
+    case ARROW_SIDE:       return setBarbs(dimension, {given.real, barbsOf(dimension).angle});
     case ARROW_EDIT:       arrowEditMode = static_cast<std::uint8_t>(given.integer); break;
-    case PAPER_ARROW_SIZE: convertArrowsFromPaper(dimension); break;
-    default:
-        if (!setPlainField(dimension, id, given)) return std::nullopt;
+    case PAPER_ARROW_SIZE: return convertArrowsFromPaper(dimension);
+    default:               return setPlainField(dimension, id, given);
     }
     return OP_OK;
 }

@@ -4,6 +4,7 @@
 #include "dimensions/attributes.h"
 #include "dimensions/label.h"
 #include "dimensions/line_items.h"
+#include "dimensions/soundness.h"
 #include "dimensions/storage.h"
 #include "host/arrowheads.h"
 #include "host/drawing.h"
@@ -74,9 +75,9 @@ void sizeArrowsToText(MeztorRec& dimension) {
     double factors[2];
     hostGetStyleFactors(dimension.arrowtype, factors);
     const double length = dimension.textSize * factors[0], height = dimension.textSize * factors[1];
-    dimension.arrowprefwidth = dimension.arrowprefdtsize = static_cast<float>(length);
-    dimension.arrowprefsize = static_cast<float>(height);
-    dimension.arrowprefptsize = static_cast<float>(height * kDotPerArrowHeight);
+    dimension.arrowprefwidth = dimension.arrowprefdtsize = narrowed(length);
+    dimension.arrowprefsize = narrowed(height);
+    dimension.arrowprefptsize = narrowed(height * kDotPerArrowHeight);
 }
 
 int createDimension(MeztorRec** slot) {

@@ -3,6 +3,7 @@
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
 #include "dimensions/radial.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -25,6 +26,15 @@ struct Definition {
 
     const Vec3& operator[](int index) const { return *points[index]; }
 };
+
+// Laid out; none when it cannot be stored or drawn.
+template <class Record>
+Owned<> finished(Owned<Record> made) {
+    hostUpdateObject(made.get(), 0);
+    if (isSound(*made)) return Owned<>(made.release());
+    hostDebugPrint("[dimDXFIn] the dimension is too large to store\n");
+    return nullptr;
+}
 
 template <class Record>
 Owned<Record> newWithText(ClassId classId, const Definition& given) {
@@ -102,13 +112,13 @@ Owned<> buildLinear(const Definition& given) {
      : given.type == DXF_ALIGNED ? defineAligned
                                  : defineOrdinate)(*made, given);
 
-    made->dimoffset = static_cast<float>(settings.isPlatformOne() ? length(perpendicularOf(given))
-                                                                  : -distance(given[1], given[2]));
+    made->dimoffset =
+        narrowed(settings.isPlatformOne() ? length(perpendicularOf(given)) : -distance(given[1], given[2]));
     if (given.points[3])
         followTextPoint(*made);
     else
         rebuildTextPoint(*made);
-    return made;
+    return finished(std::move(made));
 }
 
 // Angular: the lines from point 0 to point 2 and from 1 to 3, then the text point and a point of the arc
@@ -126,7 +136,7 @@ bool passesOutside(const Definition& given, const Vec3& normal) {
 
 Owned<> buildAngular(const Definition& given) {
     Owned<AngularMeztorRec> made = newWithText<AngularMeztorRec>(classIds.ameztor, given);
-    made->offset = static_cast<float>(std::min(distance(given[1], given[3]), distance(given[0], given[2])));
+    made->offset = narrowed(std::min(distance(given[1], given[3]), distance(given[0], given[2])));
     hostSetPoint(made->pt0, given[0]);
     hostSetPoint(made->pt1, given[1]);
     hostSetPoint(made->endpt0, given[2]);
@@ -136,7 +146,7 @@ Owned<> buildAngular(const Definition& given) {
     if (given.type == DXF_ANGULAR_3POINT && given.points[5] && passesOutside(given, *made->normal))
         made->angleFlags = kOuterAngle;
     fitNewDimension(*made);
-    return made;
+    return finished(std::move(made));
 }
 
 // Radial
@@ -168,7 +178,7 @@ Owned<> buildDiameter(const Definition& given) {
     Owned<RadialMeztorRec> made =
         newRadial(given, RADIAL_DIAMETER | RADIAL_TO_CENTRE, centre, *given.points[0]);
     putTextAt(*made, given.points[2] ? given[2] : centre);
-    return made;
+    return finished(std::move(made));
 }
 
 Owned<> buildRadius(const Definition& given) {
@@ -177,7 +187,7 @@ Owned<> buildRadius(const Definition& given) {
     made->offset[0] = 1;
     made->offset[1] = 0.5;
     if (given.points[2]) putTextAt(*made, given[2]);
-    return made;
+    return finished(std::move(made));
 }
 
 struct Builder {
@@ -221,9 +231,12 @@ ObjectHeader* dimDXFIn(int type, const char* text, int textLength, int count, Ve
                      {p0, p1, p2, p3, p4, p5},
                      angleDegrees};
     std::fill(given.points.begin() + std::min(count, 6), given.points.end(), nullptr);
-    return guarded(static_cast<ObjectHeader*>(nullptr), [&] {
-        Owned<> made = builder->build(given);
-        hostUpdateObject(made.get(), 0);
-        return made.release();
-    });
+    const bool finite =
+        std::isfinite(angleDegrees) &&
+        std::ranges::all_of(given.points, [](const Vec3* point) { return !point || isFinite(*point); });
+    if (!finite) {
+        hostDebugPrint("[dimDXFIn] a number is not finite\n");
+        return nullptr;
+    }
+    return guarded(static_cast<ObjectHeader*>(nullptr), [&] { return builder->build(given).release(); });
 }

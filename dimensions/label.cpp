@@ -4,6 +4,7 @@
 #include "common/objects.h"
 #include "dimensions/geometry.h"
 #include "dimensions/line_items.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -57,11 +58,11 @@ std::string_view labelChars(const MeztorRec& dimension) {
     return {chars, static_cast<std::size_t>(length)};
 }
 
-void readLabelSize(MeztorRec& dimension) { dimension.textSize = static_cast<float>(labelSize(dimension)); }
+void readLabelSize(MeztorRec& dimension) { dimension.textSize = narrowed(labelSize(dimension)); }
 
 void resetLabel(MeztorRec& dimension) {
     const double size = labelSize(dimension);
-    dimension.textSize = static_cast<float>(size);
+    dimension.textSize = narrowed(size);
     textSetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &kIdentityMatrix, TEXT_ATTR_END);
     if (std::abs(labelSize(dimension) - size) > kSameSize * size)
         textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
@@ -71,7 +72,7 @@ double transformLabel(MeztorRec& dimension, const Matrix4& matrix) {
     const double factor = length(columnOf(matrix, 1));
     for (float* size : {&dimension.textSize, &dimension.arrowprefsize, &dimension.arrowprefwidth,
                         &dimension.arrowprefptsize, &dimension.arrowprefdtsize})
-        *size = static_cast<float>(*size * factor);
+        *size = narrowed(*size * factor);
     ObjectHeader* transformed = nullptr;
     hostTransformObject(dimension.textObject, matrix, &transformed, kNoFeedback);
     return factor;

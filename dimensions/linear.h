@@ -63,6 +63,12 @@ struct LinearMeztorRec : MeztorRec {
     bool hasAxis() const { return dimtype == LINEAR_ALIGNED || dimtype == LINEAR_ORDINATE; }
 
     auto points() { return std::array{&pt0, &pt1, &textpt, &ordinateAxis, &workplaneX, &workplaneY}; }
+    auto numbers() const {
+        return std::array<double, 19>{
+            dimoffset,    textRatio,       dimvect.x,     dimvect.y,    dimvect.z,  witoffset, leadoffset,
+            textoffset,   textbaseoffset,  outsideoffset, outsidevalue, ftxoffset,  stxoffset, dimtextangle,
+            dimlineangle, dimsublineangle, chainBase.x,   chainBase.y,  chainBase.z};
+    }
     Handles handles() {
         return isRunning() ? Handles{textpt, pt0, pt1, &chainBase} : Handles{textpt, pt0, pt1};
     }

@@ -1,6 +1,7 @@
 // The attributes and the property list of a linear dimension.
 #include "dimensions/attributes.h"
 #include "dimensions/linear.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -45,14 +46,35 @@ std::optional<AttrValue> attributeValue(LinearMeztorRec& dimension, int id) {
     }
 }
 
-void setOffset(LinearMeztorRec& dimension, double offset) {
-    linearTool.defaultOffset = dimension.dimoffset = static_cast<float>(offset);
-    rebuildTextPoint(dimension);
-}
-
 void setOutsideThreshold(LinearMeztorRec& dimension, double threshold) {
     linearTool.autooutside = static_cast<float>(threshold);
     if (moveTextOutsideIfShort(dimension)) dimension.autostyle = 0;
+}
+
+bool isStorable(int id, const AttrValue& given) {
+    switch (id) {
+    case PT0:
+    case PT1:
+    case ENDPT:       return isFinite(given.point());
+    case DIMOFFSET:
+    case AUTOOUTSIDE: return fitsFloat(given.real);
+    default:          return true;
+    }
+}
+
+// What moves the points is kept only when the dimension can still be laid out.
+int setGeometry(LinearMeztorRec& dimension, int id, const AttrValue& given) {
+    const bool kept = changeSoundly(dimension, [&] {
+        if (id == DIMOFFSET) {
+            dimension.dimoffset = static_cast<float>(given.real);
+            rebuildTextPoint(dimension);
+        } else {
+            hostSetPoint(id == PT0 ? dimension.pt0 : dimension.pt1, given.point());
+        }
+        layOut(dimension);
+    });
+    if (kept && id == DIMOFFSET) linearTool.defaultOffset = dimension.dimoffset;
+    return kept ? OP_OK : ERR_RANGE;
 }
 
 } // namespace
@@ -65,21 +87,22 @@ std::optional<int> setAttribute(LinearMeztorRec& dimension, const ScriptValue& k
                                 const ScriptValue& value) {
     AttrValue given;
     const int id = hostLookupAttrForSet(sharedAttributes(), key, value, given);
-    if (id == DIMTYPE && !isLinearType(given.integer)) return ERR_RANGE;
+    if ((id == DIMTYPE && !isLinearType(given.integer)) || !isStorable(id, given)) return ERR_RANGE;
     switch (id) {
     case DIMTYPE:     dimension.dimtype = static_cast<std::int16_t>(given.integer); break;
     case WITLINE:     dimension.witline = static_cast<std::uint8_t>(given.integer); break;
     case ARROW:       dimension.arrow = static_cast<std::uint8_t>(given.integer); break;
     case AUTOSTYLE:   dimension.autostyle = static_cast<std::int16_t>(given.integer); break;
     case LDIMTYPE:    dimension.ldimtype = static_cast<std::uint8_t>(given.integer); break;
-    case PT0:         hostSetPoint(dimension.pt0, given.point()); break;
+    case PT0:
     case PT1:
-    case ENDPT:       hostSetPoint(dimension.pt1, given.point()); break;
-    case DIMOFFSET:   setOffset(dimension, given.real); break;
+    case ENDPT:
+    case DIMOFFSET:   return setGeometry(dimension, id, given);
     case AUTOOUTSIDE: setOutsideThreshold(dimension, given.real); break;
     default:
         float* field = realField(dimension, id);
         if (!field) return std::nullopt;
+        if (!fitsFloat(given.real)) return ERR_RANGE;
         *field = static_cast<float>(given.real);
     }
     return OP_OK;

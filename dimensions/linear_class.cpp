@@ -1,6 +1,7 @@
 // The class procedure of a linear dimension, and how it follows transformations and its handles.
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
+#include "dimensions/soundness.h"
 #include "host/drawing.h"
 
 namespace dimensions {
@@ -16,7 +17,7 @@ int createLinear(ObjectHeader* receiver, LinearMeztorRec** slot) {
     made.witline = made.arrow = AT_BOTH_ENDS;
     made.outsideoffset = 1;
     made.textoffset = made.textbaseoffset = made.outsidevalue = made.ftxoffset = made.stxoffset = kAutomatic;
-    made.witoffset = made.leadoffset = static_cast<float>(kWitnessGap * made.textSize);
+    made.witoffset = made.leadoffset = narrowed(kWitnessGap * made.textSize);
     made.dimtextpos = TEXT_BELOW;
     made.textRatio = 0.5;
     made.dimvect = kZAxis;
@@ -74,7 +75,7 @@ void transformLinear(LinearMeztorRec& dimension, const Matrix4& matrix) {
     const double factor = transformLabel(dimension, matrix);
     for (float* size : {&dimension.witoffset, &dimension.leadoffset, &dimension.textbaseoffset,
                         &dimension.outsidevalue, &dimension.ftxoffset})
-        *size = static_cast<float>(*size * factor);
+        *size = narrowed(*size * factor);
     followTextPoint(dimension);
     layOut(dimension);
 }
@@ -92,24 +93,37 @@ void finishHandleMove(LinearMeztorRec& dimension) {
 }
 
 // A chain goes on from where its last text has been dragged.
-void moveHandles(LinearMeztorRec& dimension, const Vec3& step) {
-    if (dimension.selectedHandles & kTextHandle) {
-        dimension.textMoved = 1;
-        const bool inChain = linearTool.chainMode >= CHAIN_STACKED && linearTool.chainMode <= CHAIN_RUNNING;
-        if (inChain && linearTool.lastTextPoint == *dimension.textpt) linearTool.lastTextPoint += step;
-    }
-    transformHandles(dimension.handles(), dimension.selectedHandles, translationMatrix(step));
-    finishHandleMove(dimension);
+int moveHandles(LinearMeztorRec& dimension, const Vec3& step) {
+    const Vec3 lastTextPoint = linearTool.lastTextPoint;
+    const bool moved = changeSoundly(dimension, [&] {
+        if (dimension.selectedHandles & kTextHandle) {
+            dimension.textMoved = 1;
+            const bool inChain =
+                linearTool.chainMode >= CHAIN_STACKED && linearTool.chainMode <= CHAIN_RUNNING;
+            if (inChain && linearTool.lastTextPoint == *dimension.textpt) linearTool.lastTextPoint += step;
+        }
+        transformHandles(dimension.handles(), dimension.selectedHandles, translationMatrix(step));
+        finishHandleMove(dimension);
+    });
+    if (moved) return 0;
+    linearTool.lastTextPoint = lastTextPoint;
+    return -1;
 }
 
-void transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) {
-    transformHandles(dimension.handles(), dimension.selectedHandles, matrix);
-    if (hostIsMatMirrored(matrix)) dimension.dimoffset = -dimension.dimoffset;
-    finishHandleMove(dimension);
+int transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) {
+    const bool moved = changeSoundly(dimension, [&] {
+        transformHandles(dimension.handles(), dimension.selectedHandles, matrix);
+        if (hostIsMatMirrored(matrix)) dimension.dimoffset = -dimension.dimoffset;
+        finishHandleMove(dimension);
+    });
+    return moved ? 0 : -1;
 }
 
 void updateLinked(LinearMeztorRec& dimension) {
-    adjustText(dimension, refreshHandles({dimension.textpt, dimension.pt0, dimension.pt1}) & kTextHandle);
+    changeSoundly(dimension, [&] {
+        adjustText(dimension, refreshHandles({dimension.textpt, dimension.pt0, dimension.pt1}) & kTextHandle);
+        layOut(dimension);
+    });
 }
 
 int afterStyleChange(LinearMeztorRec& dimension, int status) {
@@ -125,7 +139,7 @@ void describe(const LinearMeztorRec& dimension, MeztorInfoRequest& request) {
              {*dimension.textpt, *dimension.pt0, *dimension.pt1, start, end});
 }
 
-bool isSound(const LinearMeztorRec& dimension) {
+bool hasMeasuredPoints(const LinearMeztorRec& dimension) {
     if (dimension.pt0 && dimension.pt1) return true;
     const auto address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&dimension));
     hostReportInternalError("%lx: bad meztor", static_cast<unsigned long>(address));
@@ -134,7 +148,7 @@ bool isSound(const LinearMeztorRec& dimension) {
 
 int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.lmeztor, message, dimension, a, b, c); };
-    if (message != CM_CREATE && message != CM_DESTROY && !isSound(*dimension)) return -1;
+    if (message != CM_CREATE && message != CM_DESTROY && !hasMeasuredPoints(*dimension)) return -1;
     switch (message) {
     case CM_CREATE:  return createLinear(dimension, a.as<LinearMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -143,15 +157,15 @@ int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg
     case CM_STREAM: return streamLinear(*dimension, a.as<ObjectStream>(), b);
 
     case CM_REGENERATE:    layOut(*dimension); return 0;
-    case CM_TRANSFORM:     transformLinear(*dimension, *a.as<Matrix4>()); return 0;
+    case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformLinear);
     case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
 
     case CM_ENUM_HANDLES: return enumerateHandles(dimension->handles(), kAllHandles, a, b, c);
     case CM_ENUM_SELECTED_HANDLES:
         return enumerateHandles(dimension->handles(), dimension->selectedHandles, a, b, c);
     case CM_SELECT_HANDLE:     selectHandle(*dimension, kSelectableHandles, a, b, c); return 0;
-    case CM_MOVE_HANDLES:      moveHandles(*dimension, *a.as<Vec3>()); return 0;
-    case CM_TRANSFORM_HANDLES: transformSelectedHandles(*dimension, *a.as<Matrix4>()); return 0;
+    case CM_MOVE_HANDLES:      return moveHandles(*dimension, *a.as<Vec3>());
+    case CM_TRANSFORM_HANDLES: return transformSelectedHandles(*dimension, *a.as<Matrix4>());
 
     case CM_GET_ATTR:
         return getAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();

@@ -2,6 +2,7 @@
 #include "common/drawing.h"
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -124,16 +125,15 @@ void followTextPoint(LinearMeztorRec& dimension) {
     const double level = dot(frame.across, *dimension.textpt);
     const auto [low, high] =
         std::minmax({dot(frame.across, *dimension.pt0), dot(frame.across, *dimension.pt1)});
-    if (level > high || level < low)
-        dimension.dimoffset = static_cast<float>(level - (level > high ? high : low));
+    if (level > high || level < low) dimension.dimoffset = narrowed(level - (level > high ? high : low));
 
     const Vec3 along = forwards(dimension, frame);
     const double start = dot(along, *dimension.pt0), end = dot(along, *dimension.pt1),
                  text = dot(along, *dimension.textpt);
-    dimension.textRatio = static_cast<float>(text < start                  ? text - start
-                                             : text > end                  ? text - end + 1
-                                             : end - start < kShortestSpan ? 0.5
-                                                                           : (text - start) / (end - start));
+    dimension.textRatio = narrowed(text < start                  ? text - start
+                                   : text > end                  ? text - end + 1
+                                   : end - start < kShortestSpan ? 0.5
+                                                                 : (text - start) / (end - start));
 }
 
 void rebuildTextPoint(LinearMeztorRec& dimension) {

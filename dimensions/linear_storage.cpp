@@ -1,6 +1,6 @@
 // The stored form of a linear dimension, in all its versions.
 #include "dimensions/linear.h"
-#include "dimensions/storage.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -81,10 +81,11 @@ int streamLinear(LinearMeztorRec& dimension, ObjectStream* stream, MessageArg sl
     moveGeometry(dimension, part, version);
     if (version >= WITH_STYLE) moveStyle(dimension, part, version);
 
-    if (part.wasRead() && !(isLinearType(dimension.dimtype) && hasFinitePoints(dimension))) part.fail();
+    if (part.wasRead() && !(isLinearType(dimension.dimtype) && hasFiniteFields(dimension))) part.fail();
     part.complete(version < WITH_STYLE);
     if (part.wasRead() && version == WITH_TWO_TYPES) takeAxesFromText(dimension);
     if (part.result() >= 0) followTextPoint(dimension);
+    requireSound(part, dimension);
     return part.result();
 }
 

@@ -2,6 +2,7 @@
 #include "common/operators.h"
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
+#include "dimensions/soundness.h"
 #include "host/curves.h"
 
 namespace dimensions {
@@ -76,7 +77,9 @@ void placeInChain(LinearMeztorRec& dimension, double stackStep) {
     followTextPoint(dimension);
 }
 
-void aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectList** result) {
+// The chain goes on only from a dimension that could be made.
+int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectList** result) {
+    const LinearTool before = linearTool;
     Owned<LinearMeztorRec> made = newDimension<LinearMeztorRec>(classIds.lmeztor, attributes);
     const double stackStep = made->dimtype == LINEAR_HORIZONTAL ? kHorizontalStackStep : kOtherStackStep;
     joinChain(*made, startsChain, mode);
@@ -90,7 +93,12 @@ void aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectL
     }
     moveTextOutsideIfShort(*made);
     hostUpdateObject(made.get(), 0);
+    if (!isSound(*made)) {
+        linearTool = before;
+        return refuseTooLarge();
+    }
     *result = hostMakeObjectList(made.release());
+    return OP_OK;
 }
 
 void aPMeztorRef(ObjectList* list) {

@@ -37,7 +37,9 @@ struct RadialMeztorRec : MeztorRec {
     bool isDiameter() const { return dimtype & RADIAL_DIAMETER; }
 
     auto points() { return std::array{&ctrpt, &cirpt, &textpt, &normal, &planeXDir}; }
+    auto numbers() const { return std::array<double, 2>{offset[0], offset[1]}; }
     Handles handles() { return {textpt, ctrpt, cirpt}; }
+    Handles movingPoints() { return handles(); } // what a transformation moves
 };
 ASSERT_RECORD_SIZE(RadialMeztorRec, 162);
 
@@ -46,6 +48,7 @@ struct JoggedMeztorRec : RadialMeztorRec {
 
     auto points() { return std::array{&ctrpt, &cirpt, &textpt, &normal, &planeXDir, &jogpt}; }
     Handles handles() { return {textpt, jogpt, cirpt}; }
+    Handles movingPoints() { return {textpt, ctrpt, cirpt, jogpt}; }
 };
 ASSERT_RECORD_SIZE(JoggedMeztorRec, 166);
 

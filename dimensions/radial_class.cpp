@@ -3,7 +3,7 @@
 #include "dimensions/geometry.h"
 #include "dimensions/label.h"
 #include "dimensions/radial.h"
-#include "dimensions/storage.h"
+#include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 
 namespace dimensions {
@@ -65,13 +65,15 @@ void moveFields(RadialMeztorRec& d, ClassPart& part) {
     }
 }
 
+// A jogged radius is checked once its own part, which comes after the radial one, has been read too.
 template <class Record>
-int finishStreaming(Record& dimension, ClassPart& part) {
-    if (part.wasRead() && !hasFinitePoints(dimension)) part.fail();
+int finishStreaming(Record& dimension, ClassPart& part, bool isWhole) {
+    if (part.wasRead() && !hasFiniteFields(dimension)) part.fail();
     if (part.wasRead()) {
         layOut(dimension, kAllHandles);
         dimension.setFlag(OBJECT_OUT_OF_DATE);
     }
+    if (isWhole) requireSound(part, dimension);
     return part.result();
 }
 
@@ -80,13 +82,13 @@ int streamRadial(RadialMeztorRec& dimension, ObjectStream* stream, MessageArg sl
     moveFields(dimension, part);
     if (part.wasRead() && part.version() < WITH_PLANE) putOnXYPlane(dimension);
     part.complete(part.version() < WITH_STYLE);
-    return finishStreaming(dimension, part);
+    return finishStreaming(dimension, part, dimension.classId != classIds.rmeztorex);
 }
 
 int streamJogged(JoggedMeztorRec& dimension, ObjectStream* stream, MessageArg slot) {
     ClassPart part(dimension, classIds.rmeztorex, stream, slot, kJoggedVersion, kJoggedVersion);
     part.move("3d", dimension.jogpt);
-    return finishStreaming(dimension, part);
+    return finishStreaming(dimension, part, true);
 }
 
 template <class Record>
@@ -99,12 +101,11 @@ int regenerate(Record& dimension) {
 }
 
 template <class Record>
-int transform(Record& dimension, const Handles& points, const Matrix4& matrix) {
-    transformHandles(points, kAllHandles, matrix);
+void transform(Record& dimension, const Matrix4& matrix) {
+    transformHandles(dimension.movingPoints(), kAllHandles, matrix);
     transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
     transformLabel(dimension, matrix);
     layOut(dimension, kAllHandles);
-    return 0;
 }
 
 // The messages about handles, which the two records answer alike with their own. None for any other.
@@ -116,12 +117,18 @@ std::optional<int> answerForHandles(Record& dimension, int message, MessageArg a
     case CM_ENUM_SELECTED_HANDLES:
         return enumerateHandles(dimension.handles(), dimension.selectedHandles, a, b, c);
     case CM_SELECT_HANDLE: selectHandle(dimension, kSelectableHandles, a, b, c); return 0;
-    case CM_UPDATE_LINKED: layOut(dimension, refreshHandles(dimension.handles())); return 0;
-    case CM_MOVE_HANDLES:
-    case CM_TRANSFORM_HANDLES:
-        transformHandles(dimension.handles(), dimension.selectedHandles, handleMotion(message, a));
-        layOut(dimension, dimension.selectedHandles);
+    case CM_UPDATE_LINKED:
+        changeSoundly(dimension, [&] { layOut(dimension, refreshHandles(dimension.handles())); });
         return 0;
+    case CM_MOVE_HANDLES:
+    case CM_TRANSFORM_HANDLES: {
+        const Matrix4 motion = handleMotion(message, a);
+        const bool moved = changeSoundly(dimension, [&] {
+            transformHandles(dimension.handles(), dimension.selectedHandles, motion);
+            layOut(dimension, dimension.selectedHandles);
+        });
+        return moved ? 0 : -1;
+    }
     default: return std::nullopt;
     }
 }
@@ -149,7 +156,7 @@ int radialProc(RadialMeztorRec* dimension, int message, MessageArg a, MessageArg
     case CM_COPY:
         return copySubclass(*dimension, a.as<RadialMeztorRec*>(), classIds.rmeztor, blockCounters.rmeztor);
     case CM_STREAM:    return streamRadial(*dimension, a.as<ObjectStream>(), b);
-    case CM_TRANSFORM: return transform(*dimension, dimension->handles(), *a.as<Matrix4>());
+    case CM_TRANSFORM: return transformSoundly(*dimension, *a.as<Matrix4>(), transform<RadialMeztorRec>);
     case CM_GET_ATTR:
         return getOwnAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
     case CM_REGENERATE:
@@ -180,10 +187,7 @@ int joggedProc(JoggedMeztorRec* dimension, int message, MessageArg a, MessageArg
                             blockCounters.rmeztorex);
     case CM_STREAM:     return streamJogged(*dimension, a.as<ObjectStream>(), b);
     case CM_REGENERATE: setTextMode(*dimension, TEXT_OVER); return regenerate(*dimension);
-    case CM_TRANSFORM:
-        return transform(*dimension,
-                         {dimension->textpt, dimension->ctrpt, dimension->cirpt, dimension->jogpt},
-                         *a.as<Matrix4>());
+    case CM_TRANSFORM:  return transformSoundly(*dimension, *a.as<Matrix4>(), transform<JoggedMeztorRec>);
     default:
         const std::optional<int> answer = answerForHandles(*dimension, message, a, b, c);
         return answer ? *answer : passOn();

@@ -3,6 +3,7 @@
 #include "dimensions/label.h"
 #include "dimensions/line_items.h"
 #include "dimensions/radial.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 namespace {
@@ -16,7 +17,7 @@ void coupleTextPointAndOffset(RadialMeztorRec& dimension, const PlaneFrame& fram
     for (int axis = 0; axis < 2; ++axis) {
         const double outwards = onCircle[axis] <= centre[axis] ? -1 : 1;
         if (changed & kTextHandle)
-            dimension.offset[axis] = static_cast<float>(outwards * offset[axis]);
+            dimension.offset[axis] = narrowed(outwards * offset[axis]);
         else
             offset[axis] = outwards * dimension.offset[axis];
     }

@@ -3,6 +3,7 @@
 #include "common/operators.h"
 #include "dimensions/geometry.h"
 #include "dimensions/radial.h"
+#include "dimensions/soundness.h"
 #include "host/curves.h"
 #include "host/shapes.h"
 
@@ -33,8 +34,7 @@ bool applyRadialAttributes(RadialMeztorRec& dimension, const ScriptValue& pairs)
             dimension.setFlag(OBJECT_HANDLE_SELECTED, dimension.selectedHandles != 0);
             break;
         case RADIAL_OFFSET:
-            for (int axis = 0; axis < 2; ++axis)
-                dimension.offset[axis] = static_cast<float>(given.point()[axis]);
+            for (int axis = 0; axis < 2; ++axis) dimension.offset[axis] = narrowed(given.point()[axis]);
             hasOffset = true;
             break;
         }
@@ -65,8 +65,7 @@ void moveTextInside(RadialMeztorRec& dimension, const Vec3& radius) {
     const double share = dimension.dimtype == RADIAL_TO_CENTRE ? 0.5 : 1;
     for (int axis = 0; axis < 2; ++axis)
         dimension.offset[axis] =
-            -(dimension.reachesCentre() ? static_cast<float>(std::abs(radius[axis]) * share)
-                                        : dimension.offset[axis]);
+            -(dimension.reachesCentre() ? narrowed(std::abs(radius[axis]) * share) : dimension.offset[axis]);
 }
 
 void attachToArc(RadialMeztorRec& dimension, ObjectHeader* arc, const Vec3& pick, bool hasOffset) {
@@ -83,23 +82,25 @@ void attachToArc(RadialMeztorRec& dimension, ObjectHeader* arc, const Vec3& pick
     hostSetPoint(dimension.cirpt, centre + frame.toWorld(direction * radius));
     if (!hasOffset) {
         dimension.offset[0] =
-            static_cast<float>(dimension.textSize * (kLandingLength + kLeaderLength * std::abs(direction.x)));
-        dimension.offset[1] = static_cast<float>(dimension.textSize * kLeaderLength * std::abs(direction.y));
+            narrowed(dimension.textSize * (kLandingLength + kLeaderLength * std::abs(direction.x)));
+        dimension.offset[1] = narrowed(dimension.textSize * kLeaderLength * std::abs(direction.y));
     }
     if (isPickedInside(dimension, pick)) moveTextInside(dimension, direction * radius);
 }
 
+// One that cannot be stored refuses them all.
 template <bool jogged>
 int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* attributes,
                   ObjectList** result) {
+    using Record = std::conditional_t<jogged, JoggedMeztorRec, RadialMeztorRec>;
     GroupList made;
     for (ObjectHeader* arc : membersOf(arcs)) {
         if (!attributes->isArray() || !hostIsObjectOfClass(arc, "arc")) continue;
-        auto dimension =
-            newDimension<RadialMeztorRec>(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
+        auto dimension = newDimension<Record>(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
         attachToArc(*dimension, arc, {pick.x, pick.y, 0}, applyRadialAttributes(*dimension, *attributes));
-        if (jogged) hostSetPoint(static_cast<JoggedMeztorRec&>(*dimension).jogpt, *dimension->ctrpt);
+        if constexpr (jogged) hostSetPoint(dimension->jogpt, *dimension->ctrpt);
         hostUpdateObject(dimension.get(), 0);
+        if (!isSound(*dimension)) return refuseTooLarge();
         hostAddToGroupList(dimension.release());
     }
     *result = made.release();

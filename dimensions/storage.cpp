@@ -3,6 +3,7 @@
 
 #include "common/objects.h"
 #include "dimensions/label.h"
+#include "dimensions/soundness.h"
 #include "host/arrowheads.h"
 #include "host/numbers.h"
 
@@ -41,10 +42,10 @@ void completeBasePart(MeztorRec& dimension, int version) {
 void giveOldArrowSizes(MeztorRec& dimension) {
     double length, height, dotSize, datumSize;
     hostGetArrowDefaults(dimension.textSize, dimension.arrowtype, &length, &height, &dotSize, &datumSize);
-    dimension.arrowprefwidth = static_cast<float>(length);
-    dimension.arrowprefsize = static_cast<float>(height);
-    dimension.arrowprefptsize = static_cast<float>(dotSize);
-    dimension.arrowprefdtsize = static_cast<float>(datumSize);
+    dimension.arrowprefwidth = narrowed(length);
+    dimension.arrowprefsize = narrowed(height);
+    dimension.arrowprefptsize = narrowed(dotSize);
+    dimension.arrowprefdtsize = narrowed(datumSize);
 }
 
 void giveOldRecordDefaults(MeztorRec& dimension) {

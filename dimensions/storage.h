@@ -17,6 +17,7 @@ public:
 
     int version() const { return storedVersion; }
     bool wasRead() const { return stream->isReading() && !total.failed(); }
+    bool isWriting() const { return !stream->isReading(); }
     int result() const { return total.result(); }
     void fail() { total += -1; }
 

@@ -1,6 +1,7 @@
 // The shared attributes that angular and arc-length dimensions answer from fields of their own.
 #pragma once
 
+#include "common/checked_math.h"
 #include "dimensions/attributes.h"
 
 namespace dimensions {
@@ -26,15 +27,20 @@ bool getArcAttribute(Record& dimension, AttrTable ownTable, int offsetId, const 
     return answerGet(ownTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
 }
 
+// None for a key that is not one of them; a value that the field cannot hold is out of range.
 template <class Record>
-bool setWitnessAttribute(Record& dimension, const ScriptValue& key, const ScriptValue& value) {
+std::optional<int> setWitnessAttribute(Record& dimension, const ScriptValue& key, const ScriptValue& value) {
     AttrValue given;
+    float* field = nullptr;
     switch (hostLookupAttrForSet(sharedAttributes(), key, value, given)) {
-    case DIMOFFSET: dimension.offset = static_cast<float>(given.real); return true;
-    case GAP:       dimension.witoffset = static_cast<float>(given.real); return true;
-    case EXTENSION: dimension.leadoffset = static_cast<float>(given.real); return true;
-    default:        return false;
+    case DIMOFFSET: field = &dimension.offset; break;
+    case GAP:       field = &dimension.witoffset; break;
+    case EXTENSION: field = &dimension.leadoffset; break;
+    default:        return std::nullopt;
     }
+    if (!fitsFloat(given.real)) return ERR_RANGE;
+    *field = static_cast<float>(given.real);
+    return OP_OK;
 }
 
 // What a new dimension starts with.

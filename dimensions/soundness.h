@@ -1,0 +1,83 @@
+// Whether a dimension can be stored and drawn: every number that it holds is finite and fits its field, and
+// so is every number that its layout derives from them. Nothing else may enter a dimension.
+//
+// Each record lists its numbers that are not points in numbers(), as it lists its point handles in points().
+#pragma once
+
+#include "common/checked_math.h"
+#include "dimensions/storage.h"
+#include "dimensions/subclass.h"
+
+namespace dimensions {
+
+// A float field can hold the value as it is; otherwise it gets a NaN, which the checks below refuse.
+inline float narrowed(double value) {
+    return fitsFloat(value) ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
+}
+
+// The record's own numbers, those of the common part included.
+bool hasFiniteBase(const MeztorRec& dimension);
+template <class Record>
+bool hasFiniteFields(Record& dimension) {
+    return hasFiniteBase(dimension) && hasFinitePoints(dimension) && allFinite(dimension.numbers());
+}
+
+// What the last layout made: the line items, the box of the text and the whole box.
+bool hasFiniteLayout(MeztorRec& dimension);
+
+template <class Record>
+bool isSound(Record& dimension) {
+    return hasFiniteFields(dimension) && hasFiniteLayout(dimension);
+}
+
+// For a record that was just read: it is laid out once its fields are known to be finite.
+template <class Record>
+bool laysOutSoundly(Record& dimension) {
+    if (!hasFiniteFields(dimension)) return false;
+    sendMessage(&dimension, CM_REGENERATE);
+    return isSound(dimension);
+}
+
+// A record is written only with finite fields, and is taken only when it is sound once read. A failure counts
+// as damage.
+template <class Record>
+void requireSound(ClassPart& part, Record& dimension) {
+    if (part.result() < 0) return;
+    if (!(part.isWriting() ? hasFiniteFields(dimension) : laysOutSoundly(dimension))) part.fail();
+}
+
+// A copy of a dimension as it was, which can be given back to it.
+class Snapshot : Pinned {
+public:
+    explicit Snapshot(MeztorRec& dimension);
+    // The dimension gets back its fields, its points and its text, and is laid out again.
+    void restore();
+
+private:
+    MeztorRec& dimension;
+    Owned<> copy;
+};
+
+// Makes a change that lays the dimension out, and keeps it only when the dimension is sound afterwards; else
+// the dimension is as it was. Tells whether the change was kept.
+template <class Record, class Change>
+bool changeSoundly(Record& dimension, Change change) {
+    Snapshot before(dimension);
+    change();
+    if (isSound(dimension)) return true;
+    before.restore();
+    return false;
+}
+
+// CM_TRANSFORM: 0, or -1 when the dimension would not be sound, and is left as it was.
+template <class Record>
+int transformSoundly(Record& dimension, const Matrix4& matrix, void (*transform)(Record&, const Matrix4&)) {
+    if (!allFinite(matrix.elements)) return -1;
+    return changeSoundly(dimension, [&] { transform(dimension, matrix); }) ? 0 : -1;
+}
+
+// What an operator answers when the dimension that it would make cannot be stored or drawn, once it has told
+// the user. An operator whose status is ignored leaves its result null.
+int refuseTooLarge();
+
+} // namespace dimensions
