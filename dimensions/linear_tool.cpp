@@ -92,6 +92,7 @@ int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectLi
         linearTool.lastTextPoint = *made->textpt;
     }
     moveTextOutsideIfShort(*made);
+    followTextPoint(*made); // as reading it will, so that it is stored again as it was read
     hostUpdateObject(made.get(), 0);
     if (!isSound(*made)) {
         linearTool = before;

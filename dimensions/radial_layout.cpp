@@ -11,17 +11,25 @@ namespace {
 // A text point lies on the radial line when rounding explains the rest, in parts of the coordinates.
 constexpr double kOnLine = 1e-12;
 
-void coupleTextPointAndOffset(RadialMeztorRec& dimension, const PlaneFrame& frame, unsigned changed) {
+void takeOffsetFromTextPoint(RadialMeztorRec& dimension, const PlaneFrame& frame) {
     const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
-    Vec3 offset = changed & kTextHandle ? frame.toPlane(*dimension.textpt) - onCircle : Vec3{};
-    for (int axis = 0; axis < 2; ++axis) {
-        const double outwards = onCircle[axis] <= centre[axis] ? -1 : 1;
-        if (changed & kTextHandle)
-            dimension.offset[axis] = narrowed(outwards * offset[axis]);
-        else
-            offset[axis] = outwards * dimension.offset[axis];
+    const Vec3 offset = frame.toPlane(*dimension.textpt) - onCircle;
+    for (int axis = 0; axis < 2; ++axis)
+        dimension.offset[axis] = narrowed((onCircle[axis] <= centre[axis] ? -1 : 1) * offset[axis]);
+}
+
+// Unless the text's handle has moved, the text point follows the offset. Either way the offset is then taken
+// from the text point, as reading the record does, so that the record is stored again as it was read even
+// where the coordinates are too large for the offset's last digits.
+void coupleTextPointAndOffset(RadialMeztorRec& dimension, const PlaneFrame& frame, unsigned changed) {
+    if (!(changed & kTextHandle)) {
+        const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
+        Vec3 offset{};
+        for (int axis = 0; axis < 2; ++axis)
+            offset[axis] = (onCircle[axis] <= centre[axis] ? -1 : 1) * dimension.offset[axis];
+        hostSetPoint(dimension.textpt, frame.toWorld(onCircle + offset));
     }
-    if (!(changed & kTextHandle)) hostSetPoint(dimension.textpt, frame.toWorld(onCircle + offset));
+    takeOffsetFromTextPoint(dimension, frame);
 }
 
 // Where the text's level meets the radial line.

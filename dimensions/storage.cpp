@@ -16,8 +16,11 @@ enum BaseVersion : int {
     CURRENT_VERSION = 4, // the last whose text is stored without its class
 };
 
+// A text is read onto its dimension's layer, so it is written there too, and the drawing is saved again as it
+// was.
 int streamLabel(MeztorRec& dimension, ObjectStream* stream, int version) {
     ObjectHeader* text = stream->isReading() ? nullptr : dimension.textObject;
+    if (text) text->layer = dimension.layer;
     const int result =
         version <= CURRENT_VERSION
             ? std::min(hostStreamOldObject(hostClassIdByName(kTextClassName), stream, &text), 0)
