@@ -135,6 +135,16 @@ TEST_F(Storage, EveryClassComesBackAsItWas) {
         }
 }
 
+TEST_F(Storage, EveryClassIsStoredAgainAsItWasRead) {
+    outputOf("(dimension) 3 aLayerColor");
+    for (const Sample& sample : samples()) {
+        const Dimension dimension = make(sample.script);
+        ASSERT_NE(dimension->layer, 0) << sample.name;
+        const Bytes stored = storedBytes(dimension.get());
+        EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored) << sample.name;
+    }
+}
+
 TEST_F(Storage, EarlierFormatsLeaveOutLaterFields) {
     const Dimension dimension = make(linear("/dimtype 1 /pt1 [3 4] /witline 1 /arrow 2 /dimtextangle 0.25"));
     const auto fieldsAfter = [&](int saveFormat, int fileFormat) {

@@ -1,0 +1,232 @@
+// Numbers that a dimension cannot hold: every way in refuses them and leaves the dimension as it was, and
+// what it can hold is stored again byte for byte.
+#include "common/script_values.h"
+#include "standin/orvane/console.h"
+#include "tests/dimensions/fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kBeyondFloats = 1e39;
+constexpr const char* kTooLarge = "A dimension this large cannot be stored";
+
+// One of each class, and the key of the point that its own part of the record stores first.
+struct Kind {
+    const char* name;
+    std::string script;
+    const char* firstPoint;
+};
+
+const std::vector<Kind>& kinds() {
+    static const std::vector<Kind> all = {
+        {"linear", linear("/dimtype 1 /pt0 [0.125 0.25] /pt1 [3 4] /dimoffset 1 /rottext 2"), "pt0"},
+        {"radius", radial("[4 3]", "/dimtype 1"), "ctrpt"},
+        {"diameter", radial("[-2 -1]", "/dimtype 3 /rottext 1"), "ctrpt"},
+        {"jogged", radial("[4 3]", "", "aRMeztorex"), "ctrpt"},
+        {"angle", angular("/rottext 2"), "textpt"},
+        {"arc length", arcLength("[3 1] [1 1] [1 3] aArc"), "textpt"},
+    };
+    return all;
+}
+
+bool isFinite(const Bounds& box) { return isFinite(box.min) && isFinite(box.max); }
+
+// A dimension that loads is drawn within the range of doubles, and is stored again as it was read.
+testing::AssertionResult isSoundOnceRead(const Owned<>& loaded) {
+    const Bounds box = boundsOf(loaded.get());
+    if (!isFinite(box)) return testing::AssertionFailure() << "a box of " << box.min << " to " << box.max;
+    const Bytes stored = storedBytes(loaded.get());
+    const Owned<> again = objectFromBytes(stored);
+    if (!again || storedBytes(again.get()) != stored)
+        return testing::AssertionFailure() << "stored otherwise";
+    return testing::AssertionSuccess();
+}
+
+// Where the class's own part begins: after the embedded text, at the last place of its first point.
+std::size_t classPartOf(const Bytes& stored, const Vec3& firstPoint) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(&firstPoint);
+    const auto found = std::find_end(stored.begin(), stored.end(), first, first + sizeof firstPoint);
+    EXPECT_NE(found, stored.end());
+    return static_cast<std::size_t>(found - stored.begin());
+}
+
+template <class T>
+bool isStoredNumber(const Bytes& stored, std::size_t at) {
+    T value;
+    std::memcpy(&value, stored.data() + at, sizeof value);
+    return std::isnormal(value) && std::abs(value) > 1e-4 && std::abs(value) < 1e7;
+}
+
+template <class T>
+Bytes withNumber(Bytes stored, std::size_t at, double value) {
+    const T number = static_cast<T>(value);
+    std::memcpy(stored.data() + at, &number, sizeof number);
+    return stored;
+}
+
+// Null when the script refuses: then it must say why.
+Held<> madeBy(const std::string& script) {
+    standin::reports().alerts.clear();
+    const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+    if (!outcome) {
+        EXPECT_FALSE(outcome.message.empty());
+        return {};
+    }
+    const OwnedValue made = OwnedValue::pop();
+    outputOf("clear");
+    if (made->type() == ValueType::Object)
+        if (ObjectHeader* first = membersOf(static_cast<ObjectList*>(made->object)).front())
+            return Held<>(first);
+    const std::vector<std::string>& alerts = standin::reports().alerts;
+    EXPECT_NE(std::ranges::find(alerts, kTooLarge), alerts.end()) << script;
+    return {};
+}
+
+class Finite : public DimensionTest {};
+
+TEST_F(Finite, AStoredNumberThatCannotBeDrawnIsDamage) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const Dimension dimension = make(kind.script);
+        const Bytes stored = storedBytes(dimension.get());
+        int refused = 0;
+        const auto load = [&](const Bytes& damaged) {
+            if (const Owned<> loaded = objectFromBytes(damaged))
+                EXPECT_TRUE(isSoundOnceRead(loaded));
+            else
+                ++refused;
+        };
+        for (std::size_t at = classPartOf(stored, pointOf(dimension, kind.firstPoint));
+             at + 4 <= stored.size(); ++at) {
+            if (at + 8 <= stored.size() && isStoredNumber<double>(stored, at))
+                for (const double bad : {kNaN, kInfinity, -kInfinity, 1e308}) {
+                    SCOPED_TRACE(testing::Message() << "double at " << at << " = " << bad);
+                    load(withNumber<double>(stored, at, bad));
+                }
+            if (isStoredNumber<float>(stored, at))
+                for (const double bad : {kNaN, kInfinity, -kInfinity}) {
+                    SCOPED_TRACE(testing::Message() << "float at " << at << " = " << bad);
+                    load(withNumber<float>(stored, at, bad));
+                }
+        }
+        EXPECT_GT(refused, 4);
+    }
+}
+
+TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
+    // "@" stands for the scale; the text grows with it.
+    const std::string makers[] = {
+        "[/textsize @ 5 div /dimtype 1 /pt0 [@ 0] /pt1 [3 @ mul 4 @ mul] /dimoffset @] false 0 aLMeztor",
+        "[/textsize @ 5 div /dimtype 0 /pt0 [0 0] /pt1 [3 @ mul 0]] true 4 aLMeztor",
+        "[0 0] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div /dimtype 1 /text (R#)] aRMeztor",
+        "[0 0] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div /dimtype 3] aRMeztor",
+        "[4 3] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div] aRMeztorex",
+        "[[4 @ mul 0] [0 0] aLine [0 4 @ mul] [0 0] aLine] [/textsize @ 5 div /rottext 2] aAMeztor",
+        "[3 @ mul 0] [0 0] [0 3 @ mul] aArc [/textsize @ 5 div] aArclenMeztor pop",
+    };
+    for (const std::string scale :
+         {"1e-6", "1e-3", "1", "1e10", "1e20", "1e38", "1e39", "1e50", "1e100", "1e150", "1e200", "1e300"})
+        for (std::string script : makers) {
+            for (std::size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, scale);
+            SCOPED_TRACE(script);
+            if (const Held<> made = madeBy(script)) {
+                const Bytes stored = storedBytes(made.get());
+                const Owned<> loaded = objectFromBytes(stored);
+                ASSERT_TRUE(loaded);
+                EXPECT_EQ(storedBytes(loaded.get()), stored);
+                EXPECT_TRUE(isFinite(boundsOf(loaded.get())));
+            }
+        }
+}
+
+TEST_F(Finite, ARadiusIsRefusedOnlyWhenItsTextCannotBePlaced) {
+    const auto radius = [](const char* size) {
+        return std::string("/c [0 0] ") + size +
+               " aCircle def [0 0] aToPixel c [/dimtype 1 /text (R#)] aRMeztor";
+    };
+    // The text sits half the radius inside the circle, and that offset is stored as a float.
+    EXPECT_FALSE(madeBy(radius("1e50")));
+    for (const char* size : {"1e20", "1e100"}) {
+        const Held<> made = madeBy(radius(size));
+        ASSERT_TRUE(made) << size;
+        EXPECT_TRUE(isSoundOnceRead(objectFromBytes(storedBytes(made.get())))) << size;
+    }
+}
+
+TEST_F(Finite, AnAttributeThatCannotBeHeldChangesNothing) {
+    const std::pair<const char*, double> reals[] = {
+        {"textsize", kNaN},
+        {"textsize", kBeyondFloats},
+        {"arrow-length", kInfinity},
+        {"arrowdotsize", -kInfinity},
+        {"arrow-side", 1e308},
+        {"dimoffset", kBeyondFloats},
+        {"gap", kNaN},
+        {"extension", kInfinity},
+        {"dimtextangle", kNaN},
+    };
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const Dimension dimension = make(kind.script);
+        const Bytes before = storedBytes(dimension.get());
+        for (const auto& [key, value] : reals) {
+            const int status = setAttribute(dimension.get(), key, value);
+            EXPECT_TRUE(status == ERR_RANGE || status == ERR_UNDEFINED)
+                << key << " " << value << ": " << status;
+        }
+        EXPECT_EQ(setAttribute(dimension.get(), "tolupper", "1e300"), ERR_RANGE);
+        hostUpdateObject(dimension.get(), 0);
+        EXPECT_EQ(storedBytes(dimension.get()), before);
+    }
+
+    // Two points may be finite and still too far apart for the length that the dimension measures.
+    const Dimension measured = make(kinds()[0].script);
+    const Bytes before = storedBytes(measured.get());
+    EXPECT_EQ(setAttribute(measured.get(), "pt0", Vec3{kInfinity, 0, 0}), ERR_RANGE);
+    EXPECT_EQ(setAttribute(measured.get(), "pt0", Vec3{-1e308, 0, 0}), OP_OK);
+    EXPECT_EQ(setAttribute(measured.get(), "pt1", Vec3{1e308, 0, 0}), ERR_RANGE);
+    EXPECT_EQ(setAttribute(measured.get(), "pt0", Vec3{0.125, 0.25, 0}), OP_OK);
+    hostUpdateObject(measured.get(), 0);
+    EXPECT_EQ(storedBytes(measured.get()), before);
+}
+
+TEST_F(Finite, ATransformOrAHandleMoveThatWouldOverflowIsRefused) {
+    Matrix4 notANumber = kIdentityMatrix;
+    notANumber.elements[3] = kNaN;
+    const Matrix4 refused[] = {notANumber, scalingMatrix({1e40, 1e40, 1}),
+                               translationMatrix({kInfinity, 0, 0}), scalingMatrix({1e300, 1e300, 1})};
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const Dimension dimension = make(kind.script);
+        const Look before(dimension);
+        const Bytes stored = storedBytes(dimension.get());
+        for (const Matrix4& matrix : refused)
+            EXPECT_NE(hostTransformObject(dimension.get(), matrix, nullptr, kNoFeedback), 0);
+        EXPECT_TRUE(lookAlike(Look(dimension), before));
+        EXPECT_EQ(storedBytes(dimension.get()), stored);
+
+        for (const Vec3& step : {Vec3{kInfinity, 0, 0}, Vec3{0, kNaN, 0}}) dragHandle(dimension, 1, step);
+        EXPECT_TRUE(lookAlike(Look(dimension), before));
+    }
+}
+
+TEST_F(Finite, ExchangeFilesGiveNoDimensionThatCannotBeStored) {
+    // The text point is stored as its offset from the circle, in floats.
+    const auto radius = [](double size, double y) {
+        Vec3 points[] = {{0, 0, 0}, {size, 0, 0}, {size, y, 0}};
+        return Owned<>(dimDXFIn(DXF_RADIUS, "#", 1, 3, &points[0], &points[1], &points[2], nullptr, nullptr,
+                                nullptr, 0));
+    };
+    EXPECT_FALSE(radius(1, kNaN));
+    EXPECT_FALSE(radius(1, 1e39));
+    EXPECT_FALSE(radius(1e200, 1));
+    const Owned<> made = radius(1e100, 1);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(isSoundOnceRead(objectFromBytes(storedBytes(made.get()))));
+}
+
+} // namespace
