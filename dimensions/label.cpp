@@ -102,8 +102,14 @@ TextBox labelBox(const MeztorRec& dimension) {
     return labelBox(dimension, dimension.textSize / 2.0, dimension.textSize / 2.0);
 }
 
+// Measured with the text at the origin: far from it the corners round, and the answer would depend on where
+// the text stood before.
 double labelExtent(const MeztorRec& dimension, double factor) {
+    Vec3 anchor{};
+    textGetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &anchor, TEXT_ATTR_END);
+    moveLabel(dimension, {});
     const TextBox box = labelBox(dimension, 0, 0);
+    moveLabel(dimension, anchor);
     const bool framed = dimension.dimstyle == STYLE_BOXED || dimension.dimstyle == STYLE_UNDERLINED;
     return std::max(distance(box[0], box[3]), distance(box[1], box[2])) * factor +
            (framed ? dimension.textSize / 2.0 : 0);

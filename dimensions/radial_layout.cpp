@@ -11,25 +11,30 @@ namespace {
 // A text point lies on the radial line when rounding explains the rest, in parts of the coordinates.
 constexpr double kOnLine = 1e-12;
 
-void takeOffsetFromTextPoint(RadialMeztorRec& dimension, const PlaneFrame& frame) {
-    const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
-    const Vec3 offset = frame.toPlane(*dimension.textpt) - onCircle;
+// The text point's offset from the circle point, in the plane's coordinates and away from the centre.
+std::array<float, 2> offsetOf(const Vec3& textPoint, const Vec3& centre, const Vec3& onCircle) {
+    const Vec3 offset = textPoint - onCircle;
+    std::array<float, 2> outwards{};
     for (int axis = 0; axis < 2; ++axis)
-        dimension.offset[axis] = narrowed((onCircle[axis] <= centre[axis] ? -1 : 1) * offset[axis]);
+        outwards[axis] = narrowed((onCircle[axis] <= centre[axis] ? -1 : 1) * offset[axis]);
+    return outwards;
 }
 
-// Unless the text's handle has moved, the text point follows the offset. Either way the offset is then taken
-// from the text point, as reading the record does, so that the record is stored again as it was read even
-// where the coordinates are too large for the offset's last digits.
+// Unless the text's handle has moved, the text point follows the offset; a text point that already gives the
+// offset stays. Either way the offset is then taken from the text point, as reading the record does, so that
+// the record is stored again as it was read even where the coordinates are too large for the offset's last
+// digits.
 void coupleTextPointAndOffset(RadialMeztorRec& dimension, const PlaneFrame& frame, unsigned changed) {
-    if (!(changed & kTextHandle)) {
-        const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
+    const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
+    const std::array<float, 2> stored{dimension.offset[0], dimension.offset[1]};
+    if (!(changed & kTextHandle) && offsetOf(frame.toPlane(*dimension.textpt), centre, onCircle) != stored) {
         Vec3 offset{};
         for (int axis = 0; axis < 2; ++axis)
             offset[axis] = (onCircle[axis] <= centre[axis] ? -1 : 1) * dimension.offset[axis];
         hostSetPoint(dimension.textpt, frame.toWorld(onCircle + offset));
     }
-    takeOffsetFromTextPoint(dimension, frame);
+    const std::array<float, 2> taken = offsetOf(frame.toPlane(*dimension.textpt), centre, onCircle);
+    std::ranges::copy(taken, dimension.offset);
 }
 
 // Where the text's level meets the radial line.
