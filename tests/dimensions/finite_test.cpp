@@ -125,11 +125,12 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
         "[0 0] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div /dimtype 1 /text (R#)] aRMeztor",
         "[0 0] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div /dimtype 3] aRMeztor",
         "[4 3] aToPixel [@ @] 2 @ mul aCircle [/textsize @ 5 div] aRMeztorex",
+        "/c [@ @] @ aCircle def c aInsert aFitView [@ 2 mul @] aToPixel c [/dimtype 1] aRMeztorex c aDelete",
         "[[4 @ mul 0] [0 0] aLine [0 4 @ mul] [0 0] aLine] [/textsize @ 5 div /rottext 2] aAMeztor",
         "[3 @ mul 0] [0 0] [0 3 @ mul] aArc [/textsize @ 5 div] aArclenMeztor pop",
     };
-    for (const std::string scale :
-         {"1e-6", "1e-3", "1", "1e10", "1e20", "1e38", "1e39", "1e50", "1e100", "1e150", "1e200", "1e300"})
+    for (const std::string scale : {"1e-6", "1e-3", "1", "1e10", "1e13", "1e20", "1e38", "1e39", "1e50",
+                                    "1e100", "1e150", "1e200", "1e300"})
         for (std::string script : makers) {
             for (std::size_t at; (at = script.find('@')) != std::string::npos;) script.replace(at, 1, scale);
             SCOPED_TRACE(script);
