@@ -30,12 +30,15 @@ bool isSound(Record& dimension) {
     return hasFiniteFields(dimension) && hasFiniteLayout(dimension);
 }
 
-// For a record that was just read: it is laid out once its fields are known to be finite.
+// For a record that was just read: it is laid out once its fields are known to be finite, and so it is up to
+// date when it is sound.
 template <class Record>
 bool laysOutSoundly(Record& dimension) {
     if (!hasFiniteFields(dimension)) return false;
     sendMessage(&dimension, CM_REGENERATE);
-    return isSound(dimension);
+    if (!isSound(dimension)) return false;
+    dimension.clearFlag(OBJECT_OUT_OF_DATE);
+    return true;
 }
 
 // A record is written only with finite fields, and is taken only when it is sound once read. A failure counts
