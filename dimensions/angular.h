@@ -29,6 +29,7 @@ struct AngularMeztorRec : MeztorRec {
 
     auto points() { return std::array{&textpt, &pt0, &pt1, &endpt0, &endpt1, &ctrpt, &normal, &planeXDir}; }
     auto numbers() const { return std::array<double, 4>{offset, textRatio, witoffset, leadoffset}; }
+    auto directions() const { return std::array{*normal, *planeXDir}; }
     Handles handles() { return {textpt, pt0, pt1, endpt0, endpt1, ctrpt}; }
 };
 ASSERT_RECORD_SIZE(AngularMeztorRec, 184);

@@ -27,6 +27,7 @@ struct ArcLengthMeztorRec : MeztorRec {
 
     auto points() { return std::array{&textpt, &pt0, &pt1, &ctrpt, &normal, &planeXDir, &midpt}; }
     auto numbers() const { return std::array<double, 4>{textRatio, offset, witoffset, leadoffset}; }
+    auto directions() const { return std::array{*normal, *planeXDir}; }
     // Only the first three are offered to the user.
     Handles handles() { return {textpt, pt0, pt1, ctrpt}; }
 };

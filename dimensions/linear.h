@@ -63,6 +63,7 @@ struct LinearMeztorRec : MeztorRec {
     bool hasAxis() const { return dimtype == LINEAR_ALIGNED || dimtype == LINEAR_ORDINATE; }
 
     auto points() { return std::array{&pt0, &pt1, &textpt, &ordinateAxis, &workplaneX, &workplaneY}; }
+    auto directions() const { return std::array{dimvect, *ordinateAxis, *workplaneX, *workplaneY}; }
     auto numbers() const {
         return std::array<double, 19>{
             dimoffset,    textRatio,       dimvect.x,     dimvect.y,    dimvect.z,  witoffset, leadoffset,

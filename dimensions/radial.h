@@ -38,6 +38,7 @@ struct RadialMeztorRec : MeztorRec {
 
     auto points() { return std::array{&ctrpt, &cirpt, &textpt, &normal, &planeXDir}; }
     auto numbers() const { return std::array<double, 2>{offset[0], offset[1]}; }
+    auto directions() const { return std::array{*normal, *planeXDir}; }
     Handles handles() { return {textpt, ctrpt, cirpt}; }
     Handles movingPoints() { return handles(); } // what a transformation moves
 };

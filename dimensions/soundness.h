@@ -1,7 +1,8 @@
 // Whether a dimension can be stored and drawn: every number that it holds is finite and fits its field, and
 // so is every number that its layout derives from them. Nothing else may enter a dimension.
 //
-// Each record lists its numbers that are not points in numbers(), as it lists its point handles in points().
+// Each record lists its numbers that are not points in numbers(), as it lists its point handles in points(),
+// and the vectors of those that stand for directions in directions().
 #pragma once
 
 #include "common/checked_math.h"
@@ -15,11 +16,14 @@ inline float narrowed(double value) {
     return fitsFloat(value) ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
 }
 
-// The record's own numbers, those of the common part included.
+// The record's own numbers, those of the common part included. A direction must also have a length, for the
+// layout to scale it to a unit.
 bool hasFiniteBase(const MeztorRec& dimension);
 template <class Record>
 bool hasFiniteFields(Record& dimension) {
-    return hasFiniteBase(dimension) && hasFinitePoints(dimension) && allFinite(dimension.numbers());
+    const auto hasLength = [](const Vec3& direction) { return std::isfinite(lengthSquared(direction)); };
+    return hasFiniteBase(dimension) && hasFinitePoints(dimension) && allFinite(dimension.numbers()) &&
+           std::ranges::all_of(dimension.directions(), hasLength);
 }
 
 // What the last layout made: the line items, the box of the text and the whole box.

@@ -23,7 +23,8 @@ struct Kind {
 
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> all = {
-        {"linear", linear("/dimtype 1 /pt0 [0.125 0.25] /pt1 [3 4] /dimoffset 1 /rottext 2"), "pt0"},
+        {"linear", linear("/dimtype 1 /pt0 [0.125 0.25] /pt1 [3 4] /dimoffset 1"), "pt0"},
+        {"linear over", linear("/dimtype 2 /pt0 [0.125 0.25] /pt1 [3 4] /dimoffset 1 /rottext 2"), "pt0"},
         {"radius", radial("[4 3]", "/dimtype 1"), "ctrpt"},
         {"diameter", radial("[-2 -1]", "/dimtype 3 /rottext 1"), "ctrpt"},
         {"jogged", radial("[4 3]", "", "aRMeztorex"), "ctrpt"},
@@ -54,11 +55,13 @@ std::size_t classPartOf(const Bytes& stored, const Vec3& firstPoint) {
     return static_cast<std::size_t>(found - stored.begin());
 }
 
+// A double of zero is one too, as in the unused coordinates of a direction.
 template <class T>
 bool isStoredNumber(const Bytes& stored, std::size_t at) {
     T value;
     std::memcpy(&value, stored.data() + at, sizeof value);
-    return std::isnormal(value) && std::abs(value) > 1e-4 && std::abs(value) < 1e7;
+    return (std::is_same_v<T, double> && value == 0) ||
+           (std::isnormal(value) && std::abs(value) > 1e-4 && std::abs(value) < 1e7);
 }
 
 template <class T>
