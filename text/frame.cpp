@@ -2,6 +2,7 @@
 // transforming.
 #include "text/frame.h"
 
+#include "common/checked_math.h"
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "host/geometry.h"
@@ -27,11 +28,33 @@ constexpr int kParameterOutOfRange = 999;
 
 } // namespace
 
-std::array<Vec3, 4> boxCorners(const TextObject& text) {
-    const double width = text.boxWidth, height = text.boxHeight;
+bool BoxPlacement::isPlaceable() const {
+    if (!allFinite(transform.elements) || !isFinite(anchorPoint) || !std::isfinite(width) ||
+        !std::isfinite(height) || width > kMaxBoxWidth)
+        return false;
+    return std::ranges::all_of(boxCorners(transform, width, height),
+                               [](const Vec3& c) { return isFinite(c); });
+}
+
+BoxPlacement placementOf(const TextObject& text) {
+    return {text.transform, text.boxWidth, text.boxHeight, text.anchorPoint};
+}
+
+void setPlacement(TextObject& text, const BoxPlacement& placement) {
+    text.transform = placement.transform;
+    text.boxWidth = placement.width;
+    text.boxHeight = placement.height;
+    text.anchorPoint = placement.anchorPoint;
+}
+
+std::array<Vec3, 4> boxCorners(const Matrix4& transform, double width, double height) {
     std::array<Vec3, 4> corners{{{0, 0, 0}, {width, 0, 0}, {width, -height, 0}, {0, -height, 0}}};
-    for (Vec3& corner : corners) corner = transformPoint(text.transform, corner);
+    for (Vec3& corner : corners) corner = transformPoint(transform, corner);
     return corners;
+}
+
+std::array<Vec3, 4> boxCorners(const TextObject& text) {
+    return boxCorners(text.transform, text.boxWidth, text.boxHeight);
 }
 
 void moveOriginTo(TextObject& text, const Vec3& origin) {
@@ -147,13 +170,17 @@ int flattenBox(const TextObject& text, const FlattenRequest& request) {
     return 0;
 }
 
+// A text that would lie beyond the range of doubles stays where it is.
 int transformBox(TextObject& text, const Matrix4& matrix, TextObject** result, int feedback) {
     if (!result) return -1;
+    BoxPlacement moved = placementOf(text);
+    moved.transform = concatenate(text.transform, matrix);
+    moved.anchorPoint = transformPoint(matrix, text.anchorPoint);
+    if (!moved.isPlaceable()) return -1;
     *result = &text;
     const bool dragged = text.has(TEXT_MOVING_HANDLES) && feedback >= 0;
     if (dragged) DrawFrame(text, feedback > 0 ? kDrawXor : kDrawErase);
-    text.transform = concatenate(text.transform, matrix);
-    text.anchorPoint = transformPoint(matrix, text.anchorPoint);
+    setPlacement(text, moved);
     invalidateLines(text);
     if (dragged) DrawFrame(text, kDrawXor);
     return 0;

@@ -9,7 +9,25 @@
 
 namespace texts {
 
+// A box wider than this has no practical limit; the stored form keeps it as this wide.
+constexpr double kMaxBoxWidth = 1e15;
+
+// What places a text's box in the world.
+struct BoxPlacement {
+    Matrix4 transform;
+    double width, height;
+    Vec3 anchorPoint;
+
+    // Whether a text can keep it: every number finite, the width within what is stored, and the corners of
+    // the box, which are also its handles and bound all that it draws, finite in the world.
+    bool isPlaceable() const;
+};
+
+BoxPlacement placementOf(const TextObject& text);
+void setPlacement(TextObject& text, const BoxPlacement& placement);
+
 // In the world, clockwise from the top left.
+std::array<Vec3, 4> boxCorners(const Matrix4& transform, double width, double height);
 std::array<Vec3, 4> boxCorners(const TextObject& text);
 
 void moveOriginTo(TextObject& text, const Vec3& origin);

@@ -5,6 +5,8 @@
 #include "text/line_table.h"
 #include "text/text_class.h"
 
+#include <optional>
+
 namespace texts {
 
 namespace {
@@ -57,17 +59,20 @@ double stepsAlong(const Vec3& axis, const Vec3& displacement) {
     return steps;
 }
 
-void resizeBox(TextObject& text, const Vec3& displacement) {
+// None when the box would not be placeable.
+std::optional<BoxPlacement> resizedBox(const TextObject& text, const Vec3& displacement) {
     const unsigned effect = kEffects[text.textFlags & TEXT_HANDLE_MASK];
     const Vec3 xAxis = columnOf(text.transform, 0), yAxis = columnOf(text.transform, 1);
     const double dx = stepsAlong(xAxis, displacement), dy = stepsAlong(yAxis, displacement);
+    BoxPlacement resized = placementOf(text);
     Vec3 origin = columnOf(text.transform, 3);
     if (effect & SHIFT_X) origin += xAxis * dx;
     if (effect & SHIFT_Y) origin += yAxis * dy;
-    moveOriginTo(text, origin);
-    if (effect & RESIZE_X) text.boxWidth = std::max(text.boxWidth + (effect & AGAINST_X ? -dx : dx), 0.0);
-    if (effect & RESIZE_Y) text.boxHeight = std::max(text.boxHeight + (effect & AGAINST_Y ? -dy : dy), 0.0);
-    invalidateLines(text);
+    for (int axis = 0; axis < 3; ++axis) resized.transform(axis, 3) = origin[axis];
+    if (effect & RESIZE_X) resized.width = std::max(text.boxWidth + (effect & AGAINST_X ? -dx : dx), 0.0);
+    if (effect & RESIZE_Y) resized.height = std::max(text.boxHeight + (effect & AGAINST_Y ? -dy : dy), 0.0);
+    if (!isFinite(displacement) || !resized.isPlaceable()) return std::nullopt;
+    return resized;
 }
 
 } // namespace
@@ -104,10 +109,14 @@ int beginHandleMove(TextObject& text, MessageArg a, MessageArg b, MessageArg c) 
     return -1;
 }
 
+// A step that would take the box beyond what it can hold leaves it as it was, and answers -1.
 int moveHandles(TextObject& text, const Vec3& displacement, int feedback) {
+    const std::optional<BoxPlacement> resized = resizedBox(text, displacement);
+    if (!resized) return -1;
     if (feedback > 0) DrawFrame(text, kDrawXor);
     if (feedback == 0) eraseFrameAndMarkers(text);
-    resizeBox(text, displacement);
+    setPlacement(text, *resized);
+    invalidateLines(text);
     if (feedback >= 0) DrawFrame(text, kDrawXor);
     return 0;
 }

@@ -29,7 +29,13 @@ bool isEditedOnScreen(const TextObject& text) {
            !(hostSetDrawFlags(kQueryDrawFlags) & kDrawNoHandles);
 }
 
+// A box keeps its height where the text's would take it beyond the range of doubles. While measuring, the
+// width is only a stand-in for no limit.
 void BoxSetHeight(TextObject& text, double height) {
+    BoxPlacement grown = placementOf(text);
+    grown.width = std::min(grown.width, kMaxBoxWidth);
+    grown.height = height;
+    if (!grown.isPlaceable()) return;
     if (text.has(TEXT_MEASURE_ONLY)) {
         text.boxHeight = height;
         return;

@@ -3,6 +3,7 @@
 #include "text/storage.h"
 
 #include "common/streams.h"
+#include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
 #include "text/marks.h"
@@ -12,6 +13,7 @@
 #include "text/text_class.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +25,6 @@ namespace {
 constexpr int kClassVersion = 1;
 constexpr int kMaxStoredCount = 32767;
 constexpr int kNoCaret = -1;
-
-// Keeps a box without a width limit within what floats and pixels can hold.
-constexpr double kMaxStoredWidth = 1e15;
 
 struct StoredBox {
     Matrix4 transform;
@@ -71,6 +70,13 @@ std::optional<int> storableParagraphCount(const TextObject& text) {
     return count;
 }
 
+// A box beyond the width limit is stored as one without a limit. Only what is then placeable is stored, and
+// anything else read is damage.
+BoxPlacement asStored(BoxPlacement placement) {
+    placement.width = std::min(placement.width, kMaxBoxWidth);
+    return placement;
+}
+
 int storedIndex(const CaretRec& caret, const ParaRec& para) {
     return caret.para == &para ? static_cast<int>(caret.index) : kNoCaret;
 }
@@ -92,7 +98,7 @@ int writeParagraph(const ParaRec& para, ObjectStream* stream) {
 
 int writeText(const TextObject& text, ObjectStream* stream) {
     const std::optional<int> paragraphCount = storableParagraphCount(text);
-    if (!paragraphCount) return -1;
+    if (!paragraphCount || !asStored(placementOf(text)).isPlaceable()) return -1;
     StoredBox box{.transform = text.transform,
                   .width = text.boxWidth,
                   .height = text.boxHeight,
@@ -134,13 +140,12 @@ private:
 
     bool readBox() {
         StoredBox box{};
-        if (!take(box.stream(stream_)) || box.paragraphCount < 0) return false;
-        text_.transform = box.transform;
-        text_.boxWidth = std::min(box.width, kMaxStoredWidth);
-        text_.boxHeight = box.height;
+        if (!take(box.stream(stream_)) || box.paragraphCount < 0 || !std::isfinite(box.width)) return false;
+        const BoxPlacement placement = asStored({box.transform, box.width, box.height, box.anchorPoint});
+        if (!placement.isPlaceable()) return false;
+        setPlacement(text_, placement);
         text_.clear(kLastingFlags);
         text_.set(box.flags & kLastingFlags);
-        text_.anchorPoint = box.anchorPoint;
         text_.anchorCode = static_cast<std::uint16_t>(box.anchorCode);
         paragraphCount_ = box.paragraphCount;
 
