@@ -1,5 +1,6 @@
 // The exports with which other modules make a text, describe it by attribute lists, and hang it on an anchor
 // point.
+#include "common/checked_math.h"
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
@@ -12,7 +13,11 @@
 #include "text/text_class.h"
 #include "text/tokens.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <optional>
+#include <vector>
 
 namespace texts {
 
@@ -52,35 +57,102 @@ void setSize(TextObject& text, double worldSize) {
         hostSetCharStyleAttr(&text, *OwnedValue::name("size"), *OwnedValue(size));
 }
 
-void setAxes(TextObject& text, const Vec3* axes) {
+// One code of an attribute list with its values, taken out of the list so that every value can be checked
+// before any is applied.
+struct AttrSetting {
+    int code;
+    std::string_view chars;
+    double real = 0;
+    unsigned word = 0;
+    Vec3 vectors[2]{};
+    Matrix4 matrix{};
+};
+
+std::vector<AttrSetting> readSettings(int code, AttrList& list) {
+    std::vector<AttrSetting> settings;
+    for (; code != TEXT_ATTR_END; code = list.next<int>()) {
+        AttrSetting& setting = settings.emplace_back(AttrSetting{code});
+        switch (code) {
+        case TEXT_ATTR_CHARS:
+        case TEXT_ATTR_FONT:         setting.chars = list.nextText(); break;
+        case TEXT_ATTR_SIZE:         setting.real = list.next<double>(); break;
+        case TEXT_ATTR_ANCHOR_CODE:  setting.word = list.next<unsigned>(); break;
+        case TEXT_ATTR_ANCHOR_POINT: setting.vectors[0] = *list.next<const Vec3*>(); break;
+        case TEXT_ATTR_AXES:         std::copy_n(list.next<const Vec3*>(), 2, setting.vectors); break;
+        case TEXT_ATTR_FRAME:
+        case TEXT_ATTR_UNBOXED:
+        case TEXT_ATTR_ONE_RUN:      setting.word = list.next<int>() != 0; break;
+        case TEXT_ATTR_TRANSFORM:    setting.matrix = *list.next<const Matrix4*>(); break;
+        default:                     settings.pop_back(); break;
+        }
+    }
+    return settings;
+}
+
+// The axes keep their lengths; none when the result would not be finite.
+std::optional<Matrix4> withAxes(const Matrix4& transform, const Vec3* axes) {
+    if (!isFinite(axes[0]) || !isFinite(axes[1])) return std::nullopt;
+    Matrix4 turned = transform;
     const Vec3 directions[] = {axes[0], axes[1], cross(axes[0], axes[1])};
     for (int column = 0; column < 3; ++column) {
-        const Vec3 axis = withLength(directions[column], length(columnOf(text.transform, column)));
-        for (int row = 0; row < 3; ++row) text.transform(row, column) = axis[row];
+        const Vec3 axis = withLength(directions[column], length(columnOf(transform, column)));
+        for (int row = 0; row < 3; ++row) turned(row, column) = axis[row];
     }
+    if (!allFinite(turned.elements)) return std::nullopt;
+    return turned;
+}
+
+// The stored form keeps the anchor code in 16 bits.
+constexpr unsigned kMaxAnchorCode = 0xFFFF;
+
+// Whether every value can be given to the text: finite, an anchor code that can be stored, and axes that stay
+// finite. The box that they make is checked once they are applied.
+bool areSound(const TextObject& text, std::span<const AttrSetting> settings) {
+    Matrix4 transform = text.transform;
+    for (const AttrSetting& setting : settings) {
+        switch (setting.code) {
+        case TEXT_ATTR_ANCHOR_CODE:
+            if (setting.word > kMaxAnchorCode) return false;
+            break;
+        case TEXT_ATTR_SIZE:
+            if (!std::isfinite(setting.real)) return false;
+            break;
+        case TEXT_ATTR_ANCHOR_POINT:
+            if (!isFinite(setting.vectors[0])) return false;
+            break;
+        case TEXT_ATTR_AXES:
+            if (const std::optional<Matrix4> turned = withAxes(transform, setting.vectors))
+                transform = *turned;
+            else
+                return false;
+            break;
+        case TEXT_ATTR_TRANSFORM:
+            if (!allFinite(setting.matrix.elements)) return false;
+            transform = setting.matrix;
+            break;
+        }
+    }
+    return true;
 }
 
 void setAnchorBits(TextObject& text, std::uint32_t mask, std::uint32_t bits) {
     text.anchorCode = (text.anchorCode & ~mask) | (bits & mask);
 }
 
-void setAttr(TextObject& text, int code, AttrList& list) {
-    switch (code) {
-    case TEXT_ATTR_CHARS: replaceChars(text, list.nextText()); break;
-    case TEXT_ATTR_SIZE:  setSize(text, list.next<double>()); break;
+void setAttr(TextObject& text, const AttrSetting& setting) {
+    switch (setting.code) {
+    case TEXT_ATTR_CHARS: replaceChars(text, setting.chars); break;
+    case TEXT_ATTR_SIZE:  setSize(text, setting.real); break;
     case TEXT_ATTR_FONT:
-        hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(list.nextText()));
+        hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(setting.chars));
         break;
-    case TEXT_ATTR_ANCHOR_CODE:
-        setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, list.next<unsigned>());
-        break;
-    case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = *list.next<const Vec3*>(); break;
-    case TEXT_ATTR_AXES:         setAxes(text, list.next<const Vec3*>()); break;
-    case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, list.next<int>() != 0); break;
-    case TEXT_ATTR_UNBOXED:      setAnchorBits(text, ANCHOR_UNBOXED, list.next<int>() != 0 ? ~0u : 0); break;
-    case TEXT_ATTR_TRANSFORM:    text.transform = *list.next<const Matrix4*>(); break;
-    case TEXT_ATTR_ONE_RUN:      text.set(TEXT_ONE_RUN, list.next<int>() != 0); break;
-    default:                     break;
+    case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, setting.word); break;
+    case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = setting.vectors[0]; break;
+    case TEXT_ATTR_AXES:         text.transform = *withAxes(text.transform, setting.vectors); break;
+    case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, setting.word != 0); break;
+    case TEXT_ATTR_UNBOXED:      setAnchorBits(text, ANCHOR_UNBOXED, setting.word != 0 ? ~0u : 0); break;
+    case TEXT_ATTR_TRANSFORM:    text.transform = setting.matrix; break;
+    case TEXT_ATTR_ONE_RUN:      text.set(TEXT_ONE_RUN, setting.word != 0); break;
     }
 }
 
@@ -144,9 +216,23 @@ void Reanchor(TextObject& text) {
     invalidateLines(text);
 }
 
-void applyAttrList(TextObject& text, int code, AttrList& list) {
-    for (; code != TEXT_ATTR_END; code = list.next<int>()) setAttr(text, code, list);
+// Answers false, with the box as it was, when a value is not sound or the box would not be placeable; the
+// characters and styles that the list gave then stay.
+bool applyAttrList(TextObject& text, int code, AttrList& list) {
+    const std::vector<AttrSetting> settings = readSettings(code, list);
+    if (!areSound(text, settings)) return false;
+    const BoxPlacement placement = placementOf(text);
+    const bool framed = text.has(TEXT_FRAME_SHOWN), oneRun = text.has(TEXT_ONE_RUN);
+    const std::uint32_t anchorCode = text.anchorCode;
+    for (const AttrSetting& setting : settings) setAttr(text, setting);
     Reanchor(text);
+    if (placementOf(text).isPlaceable()) return true;
+    setPlacement(text, placement);
+    text.set(TEXT_FRAME_SHOWN, framed);
+    text.set(TEXT_ONE_RUN, oneRun);
+    text.anchorCode = anchorCode;
+    invalidateLines(text);
+    return false;
 }
 
 Owned<TextObject> makeBareText() {
@@ -171,8 +257,7 @@ TextObject* textMake(int code, ...) {
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
         Owned<TextObject> text = makeBareText();
-        applyAttrList(*text, code, list);
-        return text.release();
+        return applyAttrList(*text, code, list) ? text.release() : nullptr;
     });
 }
 

@@ -12,6 +12,8 @@
 #include "text/styles.h"
 #include "text/text_class.h"
 
+#include <optional>
+
 namespace texts {
 
 namespace {
@@ -38,14 +40,21 @@ AttrTable attrTable = 0;
 
 bool isMargin(int id) { return id >= ATTR_TOP_MARGIN && id <= ATTR_RIGHT_MARGIN; }
 
-void setBoxAttr(TextObject& text, int id, const AttrValue& value) {
+// None when the value would leave the box unplaceable.
+std::optional<BoxPlacement> placementWith(const TextObject& text, int id, const AttrValue& value) {
+    BoxPlacement placement = placementOf(text);
+    if (id == ATTR_ORIGIN)
+        for (int axis = 0; axis < 3; ++axis) placement.transform(axis, 3) = value.point()[axis];
+    if (id == ATTR_WIDTH) placement.width = std::abs(value.real);
+    if (id == ATTR_HEIGHT) placement.height = std::abs(value.real);
+    if (!placement.isPlaceable()) return std::nullopt;
+    return placement;
+}
+
+void setBoxAttr(TextObject& text, int id, const BoxPlacement& placement) {
     hostBeginObjectChange(&text, 1);
-    if (id == ATTR_ORIGIN) moveOriginTo(text, value.point());
-    if (id == ATTR_WIDTH) text.boxWidth = std::abs(value.real);
-    if (id == ATTR_HEIGHT) {
-        text.boxHeight = std::abs(value.real);
-        CentreOneLine(text);
-    }
+    setPlacement(text, placement);
+    if (id == ATTR_HEIGHT) CentreOneLine(text);
     invalidateLines(text);
     hostUpdateObject(&text, 1);
 }
@@ -108,13 +117,15 @@ int getTextAttr(TextObject& text, const ScriptValue& key, ScriptValue& result) {
 }
 
 int setTextAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
-    hostEraseObject(&text);
     AttrValue converted;
     const int id = lookUpForSet(key, value, converted);
+    const bool isBox = id == ATTR_ORIGIN || id == ATTR_WIDTH || id == ATTR_HEIGHT;
+    const std::optional<BoxPlacement> placement = isBox ? placementWith(text, id, converted) : std::nullopt;
+    if (isBox && !placement) return ERR_RANGE;
+    hostEraseObject(&text);
     if (isMargin(id)) return setTextStyleAttr(text, key, value);
-    if (id != ATTR_ORIGIN && id != ATTR_WIDTH && id != ATTR_HEIGHT)
-        return passToParent(text, CM_SET_ATTR, &key, &value);
-    setBoxAttr(text, id, converted);
+    if (!isBox) return passToParent(text, CM_SET_ATTR, &key, &value);
+    setBoxAttr(text, id, *placement);
     return 0;
 }
 

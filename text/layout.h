@@ -29,6 +29,9 @@ void eraseBand(TextObject& text, double top, double bottom);
 void growBox(TextObject& text, double y);
 void fitBox(TextObject& text, double y);
 
+// Makes the box as wide as its widest paragraph, unless that would not be placeable.
+void fitNaturalWidth(TextObject& text);
+
 // The answer to CM_DRAW.
 void drawTextObject(TextObject& text);
 

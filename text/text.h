@@ -233,9 +233,11 @@ extern "C" {
 int textInit();
 
 // A new text, the caller's, without margins and aligned with the view, to which the attribute list is
-// applied; null without memory.
+// applied; null without memory, or when textSetAttr would refuse the list.
 TextObject* textMake(int code, ...);
-// Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point.
+// Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. A
+// list with a number that is not finite changes nothing; one that would take the box beyond the range of
+// doubles leaves the box where it was.
 void textSetAttr(TextObject* text, ...);
 // Fills the outputs of an attribute list, up to the first code that cannot be read.
 void textGetAttr(TextObject* text, ...);
@@ -244,7 +246,8 @@ void textCorners(TextObject* text, Vec3 corners[4], const double margins[2]);
 // Draws the first paragraph whole, in its first style and with the pen in force.
 void textDraw(TextObject* text);
 
-// Lays the text out and hands each piece, measured, to `visit`, which may be null.
+// Lays the text out and hands each piece, measured, to `visit`, which may be null. A change that `visit`
+// makes to the transform is kept only while the box stays placeable.
 void txDxfText(TextObject* text, DxfTextProc visit);
 // Lays the text out and hands each piece to `visit` in place of drawing it.
 void fqHandleText(TextObject* text, TextPieceProc visit);
@@ -252,7 +255,8 @@ void fqHandleText(TextObject* text, TextPieceProc visit);
 int txCalcWidth(TextObject* text, double* width);
 
 // Ends the text selection and makes a text box with a paragraph for each line of the characters; *list gets a
-// new list that holds it. Both are null without memory.
+// new list that holds it. Both are null without memory, or when the box could not be placed: a number that is
+// not finite, a width above 1e15, or corners beyond the range of doubles.
 TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
                           ObjectList** list);
 // Adds a paragraph in front of `before` or, when that is null or the first, at the end; what is more than a

@@ -1,4 +1,5 @@
 // The exports that make a text box from plain characters, find its natural width, and hand out its lines.
+#include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
 #include "text/paragraphs.h"
@@ -37,11 +38,20 @@ double naturalWidth(TextObject& text) {
     return (double{max[0]} - min[0]) * kWidthAllowance;
 }
 
+// Hands a piece to `visit` with a copy of the transform, and keeps what the visitor made of it while the box
+// stays placeable.
+void handOut(TextObject& text, DxfTextProc visit, StyleRecord* style, std::string_view chars, double x,
+             double baseline, const TextMeasure& measure) {
+    BoxPlacement changed = placementOf(text);
+    visit(&text, style, chars.data(), static_cast<int>(chars.size()), x, baseline, measure.width,
+          measure.ascent, measure.descent, &changed.transform);
+    if (changed.isPlaceable()) text.transform = changed.transform;
+}
+
 void handOutOneRun(TextObject& text, DxfTextProc visit) {
-    const std::string_view chars = firstChars(text);
     const GlyphBox box = oneRunBox(text);
-    visit(&text, firstCharStyle(text), chars.data(), static_cast<int>(chars.size()), 0, box.maxY,
-          box.maxX - box.minX, box.maxY, -box.minY, &text.transform);
+    handOut(text, visit, firstCharStyle(text), firstChars(text), 0, box.maxY,
+            {.width = box.maxX - box.minX, .ascent = box.maxY, .descent = -box.minY});
 }
 
 void handOutLine(TextObject& text, const ParaRec& para, const LineRec& line, DxfTextProc visit) {
@@ -49,8 +59,7 @@ void handOutLine(TextObject& text, const ParaRec& para, const LineRec& line, Dxf
     for (const Piece& piece : piecesOf(para, line)) {
         x += piece.gapBefore;
         const TextMeasure measure = measureChars(text, piece.style, piece.chars);
-        visit(&text, piece.style, piece.chars.data(), static_cast<int>(piece.chars.size()), x, line.baseline,
-              measure.width, measure.ascent, measure.descent, &text.transform);
+        handOut(text, visit, piece.style, piece.chars, x, line.baseline, measure);
         x += measure.width;
     }
 }
@@ -67,6 +76,14 @@ double handOutParagraph(TextObject& text, const ParaRec& para, double top, DxfTe
 
 } // namespace
 
+void fitNaturalWidth(TextObject& text) {
+    double width = 0;
+    if (txCalcWidth(&text, &width) != 0) return;
+    BoxPlacement fitted = placementOf(text);
+    fitted.width = width;
+    if (fitted.isPlaceable()) text.boxWidth = width;
+}
+
 } // namespace texts
 
 using namespace texts;
@@ -75,11 +92,12 @@ TextObject* txMakeTextBox(const char* chars, int length, double width, double he
                           ObjectList** list) {
     txTextClrSel();
     *list = nullptr;
-    return guarded(nullptr, [&] {
+    return guarded(nullptr, [&]() -> TextObject* {
         Owned<TextObject> made = newTextAt(point);
-        addLines(*made, viewOf(chars, length));
         made->boxWidth = width;
         made->boxHeight = height;
+        if (!placementOf(*made).isPlaceable()) return nullptr;
+        addLines(*made, viewOf(chars, length));
         made->set(TEXT_FRAME_SHOWN);
         TextObject* text = made.release();
         *list = hostMakeObjectList(text);

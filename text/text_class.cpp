@@ -133,12 +133,17 @@ Owned<TextObject> TextObjectAlloc(const StyleRecord* style) {
     return Owned<TextObject>(text);
 }
 
+Matrix4 viewAlignedAt(const Vec3& origin) {
+    Matrix4 worldToPlane, planeToWorld;
+    hostGetViewMatrixPair(worldToPlane, planeToWorld);
+    for (int axis = 0; axis < 3; ++axis) planeToWorld(axis, 3) = origin[axis];
+    return planeToWorld;
+}
+
 Owned<TextObject> newTextAt(const Vec3& origin) {
     Owned<TextObject> text(static_cast<TextObject*>(hostNewObject(classId)));
     if (!text) throw std::bad_alloc();
-    Matrix4 worldToPlane;
-    hostGetViewMatrixPair(worldToPlane, text->transform);
-    moveOriginTo(*text, origin);
+    text->transform = viewAlignedAt(origin);
     return text;
 }
 

@@ -17,6 +17,9 @@ int passToParent(TextObject& text, int message, MessageArg a = {}, MessageArg b 
 // A record without paragraphs, with a private copy of `style` or, for null, the current text style.
 Owned<TextObject> TextObjectAlloc(const StyleRecord* style);
 
+// The transform of a text at the origin that is aligned with the view.
+Matrix4 viewAlignedAt(const Vec3& origin);
+
 // A new object of the class, without paragraphs, that is aligned with the view.
 Owned<TextObject> newTextAt(const Vec3& origin);
 

@@ -7,6 +7,7 @@
 #include "host/text_editing.h"
 #include "text/copying.h"
 #include "text/editing.h"
+#include "text/layout.h"
 #include "text/restyling.h"
 #include "text/tokens.h"
 
@@ -90,7 +91,7 @@ int importIntoNewBox(const std::string& path, int flags, int& made) {
     CentreOneLine(*text);
     hostSetTextSelection(text, 0.0, 0.0);
     const int status = ImportFile(*text, path, flags);
-    if (double width; txCalcWidth(text, &width) == 0) text->boxWidth = width;
+    fitNaturalWidth(*text);
     hostFinishTextBox(text);
     made = 1;
     hostInsertObjectList(owner.release());

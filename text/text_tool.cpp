@@ -5,13 +5,17 @@
 #include "common/matrix4.h"
 #include "common/module.h"
 #include "common/script_values.h"
+#include "host/alerts.h"
 #include "host/document.h"
 #include "host/text_editing.h"
 #include "text/attributes.h"
 #include "text/frame.h"
+#include "text/layout.h"
 #include "text/restyling.h"
+#include "text/text_class.h"
 #include "text/tokens.h"
 
+#include <cmath>
 #include <string>
 
 namespace texts {
@@ -35,10 +39,31 @@ void forEachAttribute(const ScriptValue& array, Visit visit) {
     }
 }
 
+// The alerts of a box that cannot be made.
+constexpr const char* kBadOrigin = "TA text box needs an origin whose coordinates are finite.";
+constexpr const char* kBadWidth = "TA text box needs a finite width of at most 1e15.";
+constexpr const char* kBadHeight = "TA text box needs a finite height.";
+constexpr const char* kBoxBeyondRange = "TA text box so placed would reach beyond the range of numbers.";
+
+int refuseBox(const char* problem) {
+    hostPostAlert(0, problem, nullptr);
+    return OP_FAILED;
+}
+
 struct BoxRequest {
     Vec3 origin{};
     std::optional<double> width;
     double height = 1.0;
+
+    // The alert for a box that cannot be placed, or null. Without a width the box is, at first, as wide as a
+    // box can be.
+    const char* problem() const {
+        if (!isFinite(origin)) return kBadOrigin;
+        if (width && !(std::isfinite(*width) && *width <= kMaxBoxWidth)) return kBadWidth;
+        if (!std::isfinite(height)) return kBadHeight;
+        const BoxPlacement placement{viewAlignedAt(origin), width.value_or(kMaxBoxWidth), height, {}};
+        return placement.isPlaceable() ? nullptr : kBoxBeyondRange;
+    }
 };
 
 BoxRequest requestedBox(const ScriptValue& attributes) {
@@ -84,8 +109,10 @@ std::optional<Vec3> trackedDiagonal(std::span<const TrackPick> picks, const std:
 }
 
 bool insertTrackedBox(const Vec3& corner, const Vec3& diagonal) {
+    const BoxRequest box{corner, std::abs(diagonal.x), std::abs(diagonal.y)};
+    if (const char* problem = box.problem()) return refuseBox(problem), false;
     ObjectList* list = nullptr;
-    TextObject* text = txMakeTextBox(nullptr, 0, std::abs(diagonal.x), std::abs(diagonal.y), corner, &list);
+    TextObject* text = txMakeTextBox(nullptr, 0, *box.width, box.height, corner, &list);
     if (!text) return false;
     const Vec3 toTopLeft{std::min(diagonal.x, 0.0), std::max(diagonal.y, 0.0), 0};
     moveOriginTo(*text, transformPoint(text->transform, toTopLeft));
@@ -135,8 +162,9 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
 
     const BoxRequest box = requestedBox(attributes);
+    if (const char* problem = box.problem()) return refuseBox(problem);
     TextObject* text =
-        txMakeTextBox(nullptr, 0, box.width.value_or(kUnlimitedWidth), box.height, box.origin, &list);
+        txMakeTextBox(nullptr, 0, box.width.value_or(kMaxBoxWidth), box.height, box.origin, &list);
     if (!text) return OP_FAILED;
     CentreOneLine(*text);
     forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key,
@@ -146,7 +174,7 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
         else
             hostSetObjectAttrValue(text, key, value);
     });
-    if (double width; !box.width && txCalcWidth(text, &width) == 0) text->boxWidth = width;
+    if (!box.width) fitNaturalWidth(*text);
     return OP_OK;
 }
 
