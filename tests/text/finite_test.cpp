@@ -1,0 +1,225 @@
+// What a text refuses: numbers that are not finite, that its stored form cannot keep, or that would take its
+// box beyond the range of doubles, through every way they could enter; and the large sound values it still
+// keeps.
+#include "host/attributes.h"
+#include "tests/text/fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using Finite = TextTest;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kBadValues[] = {kNaN, kInfinity, -kInfinity, 1e308};
+
+bool isFiniteBox(const Bounds& box) { return isFinite(box.min) && isFinite(box.max); }
+
+constexpr double kHeight = 6.5;
+
+// A turned text away from the origin, whose stored numbers are found in its record by value.
+Owned<TextObject> placedText() {
+    const Vec3 anchor{1.3, 2.7, 3.1};
+    const Matrix4 turn = concatenate(rotationMatrix({1, 2, 3}, 0.2), translationMatrix({4.1, 5.2, 6.3}));
+    Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, "one two", 7, TEXT_ATTR_TRANSFORM, &turn,
+                                    TEXT_ATTR_ANCHOR_POINT, &anchor, TEXT_ATTR_FRAME, 1, TEXT_ATTR_END));
+    text->boxHeight = kHeight;
+    return text;
+}
+
+// Where the double `value` first stands in the bytes.
+std::size_t offsetOf(const Bytes& bytes, double value) {
+    for (std::size_t at = 0; at + sizeof value <= bytes.size(); ++at)
+        if (std::memcmp(&bytes[at], &value, sizeof value) == 0) return at;
+    ADD_FAILURE() << value << " is not stored";
+    return 0;
+}
+
+// Each stored double of the box replaced in turn: a number that is not finite is refused, and 1e308 is
+// refused or gives a text with a finite box that stores the same bytes again.
+TEST_F(Finite, DamagedNumbersOfTheBoxAreRefusedWhenReadBack) {
+    const Owned<TextObject> text = placedText();
+    const Bytes bytes = storedBytes(text.get());
+    std::vector<double> stored(text->transform.elements, text->transform.elements + 16);
+    stored.insert(stored.end(), {text->boxWidth, text->boxHeight, text->anchorPoint.x, text->anchorPoint.y,
+                                 text->anchorPoint.z});
+    for (const double original : stored) {
+        if (original == 0 || original == 1) continue; // not unique in the record
+        const std::size_t at = offsetOf(bytes, original);
+        for (const double bad : kBadValues) {
+            Bytes damaged = bytes;
+            std::memcpy(&damaged[at], &bad, sizeof bad);
+            const Owned<> read = objectFromBytes(damaged);
+            EXPECT_TRUE(read == nullptr || std::isfinite(bad)) << original << " as " << bad;
+            if (!read) continue;
+            EXPECT_TRUE(isFiniteBox(boundsOf(read.get()))) << original << " as " << bad;
+            hostDrawObject(read.get());
+            const Bytes again = storedBytes(read.get());
+            EXPECT_EQ(storedBytes(objectFromBytes(again).get()), again) << original << " as " << bad;
+        }
+    }
+}
+
+TEST_F(Finite, AnInfiniteHeightOrWidthIsDamageAndAWideBoxIsOneWithoutALimit) {
+    const Owned<TextObject> text = placedText();
+    const Bytes bytes = storedBytes(text.get());
+    const std::size_t height = offsetOf(bytes, kHeight), width = height - sizeof(double);
+    for (const double bad : {kNaN, kInfinity, -kInfinity}) {
+        for (const std::size_t at : {width, height}) {
+            Bytes damaged = bytes;
+            std::memcpy(&damaged[at], &bad, sizeof bad);
+            EXPECT_FALSE(objectFromBytes(damaged)) << bad;
+        }
+    }
+    Bytes wide = bytes;
+    std::memcpy(&wide[width], &kBadValues[3], sizeof(double));
+    EXPECT_EQ(static_cast<TextObject&>(*objectFromBytes(wide)).boxWidth, 1e15);
+}
+
+// The same through a drawing: the load fails as for any damage, and the drawing keeps what it had.
+TEST_F(Finite, ADrawingWithADamagedTextIsNotLoaded) {
+    const std::string path = scratchFile("t.orv");
+    outputOf("[/string (abc) /width 6.25 /height 6.5] aText aInsert (" + path + ") aSave");
+    Bytes bytes = *readFile(path.c_str());
+    const std::size_t height = offsetOf(bytes, 6.25) + sizeof(double);
+    std::memcpy(&bytes[height], &kInfinity, sizeof kInfinity);
+    ASSERT_TRUE(writeFile(path.c_str(), bytes));
+
+    outputOf("[/string (x)] aText aInsert");
+    const standin::Outcome outcome = outcomeOf("(" + path + ") aLoad");
+    EXPECT_FALSE(outcome);
+    EXPECT_THAT(outcome.message, testing::HasSubstr("a \"textEd\" is damaged, at byte"));
+    EXPECT_EQ(resultOf("aAll aCount"), "2");
+}
+
+TEST_F(Finite, LargeSoundValuesStillRoundTrip) {
+    for (const double large : {1e15, 1e100, 1e300}) {
+        const Owned<TextObject> text = placedText();
+        const Matrix4 scaled = scalingMatrix({large, large, large});
+        TextObject* result = nullptr;
+        ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &scaled, &result, -1), 0) << large;
+        const Bytes bytes = storedBytes(text.get());
+        const Owned<> read = objectFromBytes(bytes);
+        ASSERT_TRUE(read) << large;
+        EXPECT_TRUE(isFiniteBox(boundsOf(read.get())));
+        EXPECT_EQ(storedBytes(read.get()), bytes);
+    }
+    const Owned<TextObject> wide = makeBox("abc");
+    wide->boxWidth = 1e15;
+    const Bytes bytes = storedBytes(wide.get());
+    EXPECT_EQ(storedBytes(objectFromBytes(bytes).get()), bytes);
+}
+
+// A transform or a handle move that would leave the box unplaceable is refused and changes nothing.
+TEST_F(Finite, TransformsAndHandleMovesThatWouldOverflowChangeNothing) {
+    const auto scaled = [](double factor) { return scalingMatrix({factor, factor, 1}); };
+    for (const Matrix4& matrix : {scaled(1e308), scaled(kInfinity), translationMatrix({kNaN, 0, 0}),
+                                  translationMatrix({0, -kInfinity, 0})}) {
+        const Owned<TextObject> text = placedText();
+        const Bytes before = storedBytes(text.get());
+        TextObject* result = nullptr;
+        EXPECT_EQ(sendMessage(text.get(), CM_TRANSFORM, &matrix, &result, -1), -1);
+        EXPECT_EQ(storedBytes(text.get()), before);
+    }
+    // By the bottom right handle, from a box whose top is already at -1e308.
+    for (const Vec3& step :
+         {Vec3{kNaN, 0, 0}, Vec3{0, -kInfinity, 0}, Vec3{2e15, 0, 0}, Vec3{0, -1e308, 0}}) {
+        const Owned<TextObject> text = placedText();
+        text->transform = translationMatrix({0, -1e308, 0});
+        sendMessage(text.get(), CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 3);
+        const Bytes before = storedBytes(text.get());
+        EXPECT_EQ(sendMessage(text.get(), CM_MOVE_HANDLES, &step, 0, -1), -1) << step;
+        EXPECT_EQ(storedBytes(text.get()), before);
+    }
+    const Owned<TextObject> text = placedText();
+    text->transform = translationMatrix({0, -1e308, 0});
+    sendMessage(text.get(), CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 3);
+    const double width = text->boxWidth;
+    const Vec3 step{1e15 - 10, -1e300, 0};
+    EXPECT_EQ(sendMessage(text.get(), CM_MOVE_HANDLES, &step, 0, -1), 0);
+    EXPECT_EQ(std::pair(text->boxWidth, text->boxHeight), std::pair(width + step.x, kHeight + 1e300));
+}
+
+TEST_F(Finite, AttributesOutOfRangeAreRefused) {
+    outputOf("/t [/string (ab) /width 3 /height 2] aText def t aInsert");
+    const std::string bounds = resultOf("t aBounds");
+    for (const char* bad : {"/width 1e16", "/width -1e308", "/height 1e308 aSet t /origin [0 -1e308 0]"}) {
+        EXPECT_EQ(outcomeOf(std::string("t ") + bad + " aSet").status, ERR_RANGE) << bad;
+        outputOf("t /height 2 aSet");
+        EXPECT_EQ(resultOf("t aBounds"), bounds) << bad;
+    }
+    for (const double bad : {kNaN, kInfinity}) {
+        for (const char* key : {"width", "height", "origin.x"}) {
+            EXPECT_NE(hostSetObjectAttrValue(standin::drawingObjects().back(), *OwnedValue::name(key),
+                                             *OwnedValue(bad)),
+                      0)
+                << key;
+            EXPECT_EQ(resultOf("t aBounds"), bounds) << key;
+        }
+    }
+    outputOf("t /width 1e15 aSet t /height 1e300 aSet t /origin [1e308 0 0] aSet");
+    EXPECT_TRUE(isFiniteBox(boundsOf(standin::drawingObjects().back())));
+}
+
+TEST_F(Finite, AttributeListsWithBadNumbersChangeNothing) {
+    const Vec3 badPoint{kNaN, 0, 0};
+    const Vec3 badAxes[] = {{kInfinity, 0, 0}, {0, 1, 0}};
+    const Matrix4 badMatrix = translationMatrix({0, -kInfinity, 0}), huge = scalingMatrix({1e308, 1e308, 1});
+    const auto refusedBoth = [&](auto... list) {
+        EXPECT_EQ(textMake(TEXT_ATTR_CHARS, "abc", 3, list..., TEXT_ATTR_END), nullptr);
+        const Owned<TextObject> text = placedText();
+        const Bytes before = storedBytes(text.get());
+        textSetAttr(text.get(), TEXT_ATTR_ANCHOR_CODE, 0x22u, list..., TEXT_ATTR_END);
+        EXPECT_EQ(storedBytes(text.get()), before);
+    };
+    refusedBoth(TEXT_ATTR_SIZE, kNaN);
+    refusedBoth(TEXT_ATTR_SIZE, kInfinity);
+    refusedBoth(TEXT_ATTR_ANCHOR_CODE, 0x10022u);
+    refusedBoth(TEXT_ATTR_ANCHOR_POINT, &badPoint);
+    refusedBoth(TEXT_ATTR_AXES, badAxes);
+    refusedBoth(TEXT_ATTR_TRANSFORM, &badMatrix);
+    refusedBoth(TEXT_ATTR_TRANSFORM, &huge); // finite, but the box it gives is not
+
+    const Matrix4 large = scalingMatrix({1e300, 1e300, 1});
+    const Owned<TextObject> text(
+        textMake(TEXT_ATTR_CHARS, "abc", 3, TEXT_ATTR_TRANSFORM, &large, TEXT_ATTR_END));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(isFiniteBox(boundsOf(text.get())));
+}
+
+TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
+    for (const auto& [width, height, point] : {std::tuple{kNaN, 1.0, Vec3{}},
+                                               {1e16, 1.0, Vec3{}},
+                                               {1.0, kInfinity, Vec3{}},
+                                               {1.0, 1.0, Vec3{kNaN, 0, 0}}}) {
+        ObjectList* list = reinterpret_cast<ObjectList*>(1);
+        EXPECT_EQ(txMakeTextBox("a", 1, width, height, point, &list), nullptr);
+        EXPECT_EQ(list, nullptr);
+    }
+    for (const char* attributes : {"/width 1e16", "/width -1e300", "/origin [0 -1e308] /height 1e308"}) {
+        standin::reports() = {};
+        const standin::Outcome outcome = outcomeOf(std::string("[/string (a) ") + attributes + "] aText");
+        EXPECT_FALSE(outcome) << attributes;
+        EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::StartsWith("A text box "))) << attributes;
+    }
+    EXPECT_EQ(resultOf("[/string (a) /width 1e15 /height 1e300 /origin [1e300 -1e300]] aText aCount"), "1");
+}
+
+// A visitor that makes the transform unplaceable has its change dropped; a sound change is kept.
+TEST_F(Finite, ALineVisitorKeepsOnlyAPlaceableTransform) {
+    for (const double factor : {kInfinity, 1e308, 2.0}) {
+        const Owned<TextObject> text = makeBox("abc");
+        text->transform = kIdentityMatrix;
+        text->boxWidth = 10;
+        static double scale;
+        scale = factor;
+        txDxfText(text.get(), [](TextObject*, StyleRecord*, const char*, int, double, double, double, double,
+                                 double, Matrix4* transform) { (*transform)(0, 0) *= scale; });
+        EXPECT_EQ(text->transform(0, 0), factor == 2.0 ? 2.0 : 1.0) << factor;
+    }
+}
+
+} // namespace
