@@ -36,6 +36,14 @@ bool BoxPlacement::isPlaceable() const {
                                [](const Vec3& c) { return isFinite(c); });
 }
 
+bool staysFiniteWithin(const TextObject& text, double margin) {
+    if (!std::isfinite(margin)) return false;
+    for (const double x : {-margin, text.boxWidth + margin})
+        for (const double y : {margin, -text.boxHeight - margin})
+            if (!isFinite(transformPoint(text.transform, {x, y, 0}))) return false;
+    return true;
+}
+
 BoxPlacement placementOf(const TextObject& text) {
     return {text.transform, text.boxWidth, text.boxHeight, text.anchorPoint};
 }

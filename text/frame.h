@@ -24,6 +24,9 @@ struct BoxPlacement {
 };
 
 BoxPlacement placementOf(const TextObject& text);
+
+// Whether the box grown by `margin` on every side would still have finite corners in the world.
+bool staysFiniteWithin(const TextObject& text, double margin);
 void setPlacement(TextObject& text, const BoxPlacement& placement);
 
 // In the world, clockwise from the top left.

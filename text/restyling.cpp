@@ -3,6 +3,7 @@
 
 #include "common/script_values.h"
 #include "host/text_editing.h"
+#include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
 #include "text/positions.h"
@@ -11,9 +12,21 @@
 #include "text/styles.h"
 #include "text/tokens.h"
 
+#include <cmath>
+
 namespace texts {
 
 namespace {
+
+// A style's lengths are in the text's own space. Characters, margins and indents reach beyond the box by no
+// more than a few of them, so a length that would take what the text draws that far beyond the range of
+// doubles is refused.
+constexpr double kStyleReach = 4;
+
+bool isWithinReach(const TextObject& text, const ScriptValue& value) {
+    const std::optional<double> length = realOf(value);
+    return !length || staysFiniteWithin(text, std::abs(*length) * kStyleReach);
+}
 
 Range rangeToRestyle(TextObject& text) {
     ensureParagraph(text);
@@ -46,12 +59,14 @@ StyleRecord* charStyleOf(TextObject& text) {
 }
 
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    if (!isWithinReach(text, value)) return ERR_RANGE;
     const int refusal = restyle(text.textStyle, key, value);
     renewLines(text);
     return refusal;
 }
 
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    if (!isWithinReach(text, value)) return ERR_RANGE;
     int refusal = 0;
     forEachParagraph(rangeToRestyle(text), [&](ParaRec& para, std::uint32_t, std::uint32_t) {
         if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
@@ -61,6 +76,7 @@ int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 }
 
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
+    if (!isWithinReach(text, value)) return ERR_RANGE;
     const Range range = rangeToRestyle(text);
     int refusal = 0;
     forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {

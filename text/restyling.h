@@ -11,7 +11,8 @@ StyleRecord* paraStyleOf(TextObject& text);
 // Of the selected character next to caret A, or that in effect at the caret. Null when there is no caret.
 StyleRecord* charStyleOf(TextObject& text);
 
-// Each answers 0, or the first refusal of the attribute.
+// Each answers 0, or the first refusal of the attribute; ERR_RANGE for a length that would take what the text
+// draws beyond the range of doubles.
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);

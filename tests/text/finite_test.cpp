@@ -143,6 +143,36 @@ TEST_F(Finite, TransformsAndHandleMovesThatWouldOverflowChangeNothing) {
     EXPECT_EQ(std::pair(text->boxWidth, text->boxHeight), std::pair(width + step.x, kHeight + 1e300));
 }
 
+// Along an axis of 1e300, characters 1e10 wide would be drawn beyond the range of doubles, though the box is
+// not.
+TEST_F(Finite, StyleLengthsThatWouldDrawBeyondTheRangeAreRefused) {
+    const Owned<TextObject> text = makeBox("abc");
+    text->transform = scalingMatrix({1e300, 1, 1});
+    hostDrawObject(text.get());
+    const Bytes before = storedBytes(text.get());
+    EXPECT_EQ(setCharAttr(text.get(), "size", 1e10), ERR_RANGE);
+    setParaAttr(text.get(), "leftIndent", 1e9);
+    const OwnedValue margin = OwnedValue::name("leftMargin"), huge(1e12);
+    EXPECT_EQ(hostSetObjectAttrValue(text.get(), *margin, *huge), ERR_RANGE);
+    EXPECT_EQ(storedBytes(text.get()), before);
+    EXPECT_EQ(setCharAttr(text.get(), "size", 2.5), 0);
+    EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2.5);
+}
+
+// A box takes the height of its text when it is drawn; one that would then reach beyond the range keeps its
+// height.
+TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
+    const Owned<TextObject> text = makeBox(std::string(100, '\n')); // 1.2e9 high in size 1e7
+    text->transform = kIdentityMatrix;
+    ASSERT_EQ(setCharAttr(text.get(), "size", 1e7), 0);
+    const Matrix4 tall = scalingMatrix({1, 1e300, 1});
+    TextObject* result = nullptr;
+    ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &tall, &result, -1), 0);
+    hostDrawObject(text.get());
+    EXPECT_GT(text->boxHeight, 1);
+    EXPECT_TRUE(isFiniteBox(boundsOf(text.get())));
+}
+
 TEST_F(Finite, AttributesOutOfRangeAreRefused) {
     outputOf("/t [/string (ab) /width 3 /height 2] aText def t aInsert");
     const std::string bounds = resultOf("t aBounds");
