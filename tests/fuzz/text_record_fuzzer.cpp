@@ -1,5 +1,7 @@
-// The stored record of a text. Whether or not it reads, the text must be safe to draw, edit, copy and store.
+// The stored record of a text. Whether or not it reads, the text must be safe to draw, edit, copy and store;
+// one that reads has a finite box.
 #include "common/objects.h"
+#include "common/vec3.h"
 #include "host/drawing.h"
 #include "host/text_editing.h"
 #include "standin/orvane/heap.h"
@@ -12,6 +14,12 @@
 #include <cstdlib>
 
 namespace {
+
+bool hasFiniteBox(ObjectHeader* text) {
+    Bounds box{};
+    sendMessage(text, CM_BOUNDS, &box);
+    return isFinite(box.min) && isFinite(box.max);
+}
 
 void exercise(ObjectHeader* text) {
     const standin::Recorder screen;
@@ -35,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     standin::setDoubleByteText(size % 2 == 1);
     ObjectHeader* text = textMake(TEXT_ATTR_END);
     if (size % 3 == 0) hostSelectAllText(text);
-    standin::readStream({data, size},
-                        [&](ObjectStream* stream) { return sendMessage(text, CM_STREAM, stream, &text); });
+    int read = -1;
+    standin::readStream({data, size}, [&](ObjectStream* stream) {
+        return read = sendMessage(text, CM_STREAM, stream, &text);
+    });
+    if (read >= 0 && !hasFiniteBox(text)) std::abort();
     exercise(text);
     dispose(text);
     standin::reset();
