@@ -40,7 +40,7 @@ struct AttrList : Pinned {
     }
 };
 
-double yScale(const TextObject& text) { return length(columnOf(text.transform, 1)); }
+double yScale(const TextObject& text) { return axisLength(text.transform, 1); }
 
 // The characters may be the text's own, so the old paragraphs go last.
 void replaceChars(TextObject& text, std::string_view chars) {
@@ -95,7 +95,7 @@ std::optional<Matrix4> withAxes(const Matrix4& transform, const Vec3* axes) {
     Matrix4 turned = transform;
     const Vec3 directions[] = {axes[0], axes[1], cross(axes[0], axes[1])};
     for (int column = 0; column < 3; ++column) {
-        const Vec3 axis = withLength(directions[column], length(columnOf(transform, column)));
+        const Vec3 axis = withLength(directions[column], axisLength(transform, column));
         for (int row = 0; row < 3; ++row) turned(row, column) = axis[row];
     }
     if (!allFinite(turned.elements)) return std::nullopt;

@@ -28,10 +28,18 @@ constexpr int kParameterOutOfRange = 999;
 
 } // namespace
 
+double axisLength(const Matrix4& transform, int axis) {
+    const double squared = lengthSquared(columnOf(transform, axis));
+    if (std::isfinite(squared)) return std::sqrt(squared);
+    return std::hypot(transform(0, axis), transform(1, axis), transform(2, axis));
+}
+
 bool BoxPlacement::isPlaceable() const {
     if (!allFinite(transform.elements) || !isFinite(anchorPoint) || !std::isfinite(width) ||
         !std::isfinite(height) || width > kMaxBoxWidth)
         return false;
+    // The size of the characters on paper is measured along the y axis, and handles move along both.
+    if (!std::isfinite(axisLength(transform, 0)) || !std::isfinite(axisLength(transform, 1))) return false;
     return std::ranges::all_of(boxCorners(transform, width, height),
                                [](const Vec3& c) { return isFinite(c); });
 }

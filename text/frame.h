@@ -29,6 +29,10 @@ BoxPlacement placementOf(const TextObject& text);
 bool staysFiniteWithin(const TextObject& text, double margin);
 void setPlacement(TextObject& text, const BoxPlacement& placement);
 
+// The length of an axis of the transform (0 x, 1 y, 2 z). It is finite for any axis whose length a double can
+// hold: where the squares overflow, it is found without them.
+double axisLength(const Matrix4& transform, int axis);
+
 // In the world, clockwise from the top left.
 std::array<Vec3, 4> boxCorners(const Matrix4& transform, double width, double height);
 std::array<Vec3, 4> boxCorners(const TextObject& text);

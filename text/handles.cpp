@@ -5,6 +5,7 @@
 #include "text/line_table.h"
 #include "text/text_class.h"
 
+#include <cmath>
 #include <optional>
 
 namespace texts {
@@ -52,10 +53,14 @@ void eraseFrameAndMarkers(TextObject& text) {
     drawBoxMarkers(text, kDrawErase);
 }
 
-// How many times the axis the displacement goes along it.
-double stepsAlong(const Vec3& axis, const Vec3& displacement) {
+// How many times the axis the displacement goes along it. An axis whose square overflows is made a unit
+// first.
+double stepsAlong(const Vec3& axis, double axisLength, const Vec3& displacement) {
     double steps = 0;
-    hostSafeDivide(dot(displacement, axis), lengthSquared(axis), &steps);
+    if (std::isfinite(lengthSquared(axis)))
+        hostSafeDivide(dot(displacement, axis), lengthSquared(axis), &steps);
+    else
+        hostSafeDivide(dot(displacement, axis / axisLength), axisLength, &steps);
     return steps;
 }
 
@@ -63,7 +68,8 @@ double stepsAlong(const Vec3& axis, const Vec3& displacement) {
 std::optional<BoxPlacement> resizedBox(const TextObject& text, const Vec3& displacement) {
     const unsigned effect = kEffects[text.textFlags & TEXT_HANDLE_MASK];
     const Vec3 xAxis = columnOf(text.transform, 0), yAxis = columnOf(text.transform, 1);
-    const double dx = stepsAlong(xAxis, displacement), dy = stepsAlong(yAxis, displacement);
+    const double dx = stepsAlong(xAxis, axisLength(text.transform, 0), displacement);
+    const double dy = stepsAlong(yAxis, axisLength(text.transform, 1), displacement);
     BoxPlacement resized = placementOf(text);
     Vec3 origin = columnOf(text.transform, 3);
     if (effect & SHIFT_X) origin += xAxis * dx;

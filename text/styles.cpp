@@ -4,6 +4,7 @@
 #include "common/matrix4.h"
 #include "common/objects.h"
 #include "host/document.h"
+#include "text/frame.h"
 
 namespace texts {
 
@@ -56,7 +57,7 @@ double displayScale(ObjectHeader* object) {
     const double scale = documentScale();
     hostSwapCurrentDoc(previous);
     const TextObject* text = objectAs<TextObject>(object, kTextClassName);
-    return text ? scale * length(columnOf(text->transform, 1)) : scale;
+    return text ? scale * axisLength(text->transform, 1) : scale;
 }
 
 } // namespace texts

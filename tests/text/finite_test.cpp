@@ -113,6 +113,24 @@ TEST_F(Finite, LargeSoundValuesStillRoundTrip) {
     EXPECT_EQ(storedBytes(objectFromBytes(bytes).get()), bytes);
 }
 
+// Along axes whose squares overflow, the size on paper and the steps of a handle are still measured.
+TEST_F(Finite, ALongAxisStillMeasures) {
+    const Owned<TextObject> text = makeBox("abc");
+    text->transform = kIdentityMatrix;
+    const Matrix4 scaled = scalingMatrix({1e200, 1e200, 1});
+    TextObject* result = nullptr;
+    ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &scaled, &result, -1), 0);
+    double size = 0;
+    textGetAttr(text.get(), TEXT_ATTR_SIZE, &size, TEXT_ATTR_END);
+    EXPECT_DOUBLE_EQ(size, kSize * 1e200);
+
+    sendMessage(text.get(), CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 3);
+    const double width = text->boxWidth;
+    const Vec3 step{1e200, 0, 0};
+    EXPECT_EQ(sendMessage(text.get(), CM_MOVE_HANDLES, &step, 0, -1), 0);
+    EXPECT_DOUBLE_EQ(text->boxWidth, width + 1);
+}
+
 // A transform or a handle move that would leave the box unplaceable is refused and changes nothing.
 TEST_F(Finite, TransformsAndHandleMovesThatWouldOverflowChangeNothing) {
     const auto scaled = [](double factor) { return scalingMatrix({factor, factor, 1}); };
