@@ -226,7 +226,7 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
     const std::uint32_t anchorCode = text.anchorCode;
     for (const AttrSetting& setting : settings) setAttr(text, setting);
     Reanchor(text);
-    if (placementOf(text).isPlaceable()) return true;
+    if (drawnPlacementOf(text).isPlaceable()) return true;
     setPlacement(text, placement);
     text.set(TEXT_FRAME_SHOWN, framed);
     text.set(TEXT_ONE_RUN, oneRun);

@@ -42,7 +42,7 @@ bool isMargin(int id) { return id >= ATTR_TOP_MARGIN && id <= ATTR_RIGHT_MARGIN;
 
 // None when the value would leave the box unplaceable.
 std::optional<BoxPlacement> placementWith(const TextObject& text, int id, const AttrValue& value) {
-    BoxPlacement placement = placementOf(text);
+    BoxPlacement placement = drawnPlacementOf(text);
     if (id == ATTR_ORIGIN)
         for (int axis = 0; axis < 3; ++axis) placement.transform(axis, 3) = value.point()[axis];
     if (id == ATTR_WIDTH) placement.width = std::abs(value.real);

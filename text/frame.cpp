@@ -8,8 +8,10 @@
 #include "host/geometry.h"
 #include "text/line_table.h"
 #include "text/marks.h"
+#include "text/styles.h"
 #include "text/text_class.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace texts {
@@ -26,6 +28,9 @@ constexpr double kParameterTolerance = 1e-6;
 constexpr int kNoDerivative = 1;
 constexpr int kParameterOutOfRange = 999;
 
+// Characters, margins and indents reach beyond the box by no more than this many of the longest length.
+constexpr double kStyleReach = 4;
+
 } // namespace
 
 double axisLength(const Matrix4& transform, int axis) {
@@ -40,20 +45,34 @@ bool BoxPlacement::isPlaceable() const {
         return false;
     // The size of the characters on paper is measured along the y axis, and handles move along both.
     if (!std::isfinite(axisLength(transform, 0)) || !std::isfinite(axisLength(transform, 1))) return false;
-    return std::ranges::all_of(boxCorners(transform, width, height),
-                               [](const Vec3& c) { return isFinite(c); });
-}
-
-bool staysFiniteWithin(const TextObject& text, double margin) {
-    if (!std::isfinite(margin)) return false;
-    for (const double x : {-margin, text.boxWidth + margin})
-        for (const double y : {margin, -text.boxHeight - margin})
-            if (!isFinite(transformPoint(text.transform, {x, y, 0}))) return false;
+    if (!std::isfinite(reach)) return false;
+    for (const double x : {-reach, width + reach})
+        for (const double y : {reach, -height - reach})
+            if (!isFinite(transformPoint(transform, {x, y, 0}))) return false;
     return true;
 }
 
+double reachOf(double styleLength) { return kStyleReach * std::abs(styleLength); }
+
 BoxPlacement placementOf(const TextObject& text) {
     return {text.transform, text.boxWidth, text.boxHeight, text.anchorPoint};
+}
+
+BoxPlacement drawnPlacementOf(const TextObject& text) {
+    double longest = 0;
+    const auto take = [&](const StyleRecord* style, std::initializer_list<StyleCode> codes) {
+        for (const StyleCode code : codes) longest = std::max(longest, std::abs(styleLength(style, code)));
+    };
+    if (text.textStyle)
+        take(text.textStyle, {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN, STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN});
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
+        take(para->paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING, STYLE_FIRST_LINE_INDENT,
+                               STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT});
+        for (const StyleRun& run : para->runs.all()) take(run.style, {STYLE_SIZE});
+    }
+    BoxPlacement placement = placementOf(text);
+    placement.reach = reachOf(longest);
+    return placement;
 }
 
 void setPlacement(TextObject& text, const BoxPlacement& placement) {
@@ -189,7 +208,7 @@ int flattenBox(const TextObject& text, const FlattenRequest& request) {
 // A text that would lie beyond the range of doubles stays where it is.
 int transformBox(TextObject& text, const Matrix4& matrix, TextObject** result, int feedback) {
     if (!result) return -1;
-    BoxPlacement moved = placementOf(text);
+    BoxPlacement moved = drawnPlacementOf(text);
     moved.transform = concatenate(text.transform, matrix);
     moved.anchorPoint = transformPoint(matrix, text.anchorPoint);
     if (!moved.isPlaceable()) return -1;

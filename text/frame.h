@@ -17,17 +17,23 @@ struct BoxPlacement {
     Matrix4 transform;
     double width, height;
     Vec3 anchorPoint;
+    // How far beyond the box, in the text's own space, what it draws may reach: 0 for the box alone.
+    double reach = 0;
 
-    // Whether a text can keep it: every number finite, the width within what is stored, and the corners of
-    // the box, which are also its handles and bound all that it draws, finite in the world.
+    // Whether a text can keep it: every number finite, the width within what is stored, axes whose lengths
+    // a double holds, and the corners of the box, grown by the reach, finite in the world. The corners are
+    // also the handles.
     bool isPlaceable() const;
 };
 
 BoxPlacement placementOf(const TextObject& text);
-
-// Whether the box grown by `margin` on every side would still have finite corners in the world.
-bool staysFiniteWithin(const TextObject& text, double margin);
+// With the reach of its styles: characters, margins and indents go beyond the box by no more than a few of
+// its longest style length.
+BoxPlacement drawnPlacementOf(const TextObject& text);
 void setPlacement(TextObject& text, const BoxPlacement& placement);
+
+// The reach of a style length.
+double reachOf(double styleLength);
 
 // The length of an axis of the transform (0 x, 1 y, 2 z). It is finite for any axis whose length a double can
 // hold: where the squares overflow, it is found without them.

@@ -70,7 +70,7 @@ std::optional<BoxPlacement> resizedBox(const TextObject& text, const Vec3& displ
     const Vec3 xAxis = columnOf(text.transform, 0), yAxis = columnOf(text.transform, 1);
     const double dx = stepsAlong(xAxis, axisLength(text.transform, 0), displacement);
     const double dy = stepsAlong(yAxis, axisLength(text.transform, 1), displacement);
-    BoxPlacement resized = placementOf(text);
+    BoxPlacement resized = drawnPlacementOf(text);
     Vec3 origin = columnOf(text.transform, 3);
     if (effect & SHIFT_X) origin += xAxis * dx;
     if (effect & SHIFT_Y) origin += yAxis * dy;

@@ -18,14 +18,14 @@ namespace texts {
 
 namespace {
 
-// A style's lengths are in the text's own space. Characters, margins and indents reach beyond the box by no
-// more than a few of them, so a length that would take what the text draws that far beyond the range of
+// A style's lengths are in the text's own space; one that would take what the text draws beyond the range of
 // doubles is refused.
-constexpr double kStyleReach = 4;
-
 bool isWithinReach(const TextObject& text, const ScriptValue& value) {
     const std::optional<double> length = realOf(value);
-    return !length || staysFiniteWithin(text, std::abs(*length) * kStyleReach);
+    if (!length) return true;
+    BoxPlacement drawn = drawnPlacementOf(text);
+    drawn.reach = std::max(drawn.reach, reachOf(*length));
+    return drawn.isPlaceable();
 }
 
 Range rangeToRestyle(TextObject& text) {

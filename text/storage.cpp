@@ -98,7 +98,7 @@ int writeParagraph(const ParaRec& para, ObjectStream* stream) {
 
 int writeText(const TextObject& text, ObjectStream* stream) {
     const std::optional<int> paragraphCount = storableParagraphCount(text);
-    if (!paragraphCount || !asStored(placementOf(text)).isPlaceable()) return -1;
+    if (!paragraphCount || !asStored(drawnPlacementOf(text)).isPlaceable()) return -1;
     StoredBox box{.transform = text.transform,
                   .width = text.boxWidth,
                   .height = text.boxHeight,
@@ -123,6 +123,8 @@ public:
         bool complete = readBox();
         for (int index = 0; complete && index < paragraphCount_; ++index) complete = readParagraph();
         internStyles();
+        // What the text draws reaches beyond its box by a few of its style lengths, which come after the box.
+        if (complete) complete = drawnPlacementOf(text_).isPlaceable();
         return complete ? total_.result() : -1;
     }
 

@@ -177,6 +177,28 @@ TEST_F(Finite, StyleLengthsThatWouldDrawBeyondTheRangeAreRefused) {
     EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2.5);
 }
 
+// Characters 100 wide reach beyond a box 0.45 wide: along an axis of 1e306 the box is finite but they are
+// not.
+TEST_F(Finite, WhatATextDrawsStaysWithinTheRange) {
+    const Owned<TextObject> text = makeBox("a", 0.6);
+    text->transform = scalingMatrix({1.5, 1, 1});
+    ASSERT_EQ(setCharAttr(text.get(), "size", 100.0), 0);
+    const Bytes bytes = storedBytes(text.get());
+
+    const Matrix4 stretch = scalingMatrix({1e306, 1, 1});
+    TextObject* result = nullptr;
+    EXPECT_EQ(sendMessage(text.get(), CM_TRANSFORM, &stretch, &result, -1), -1);
+    EXPECT_EQ(storedBytes(text.get()), bytes);
+
+    Bytes damaged = bytes;
+    const double far = 1.5e306;
+    std::memcpy(&damaged[offsetOf(bytes, 1.5)], &far, sizeof far);
+    EXPECT_FALSE(objectFromBytes(damaged));
+    text->transform(0, 0) = far;
+    EXPECT_FALSE(standin::writeStream(
+        [&](ObjectStream* stream) { return sendMessage(text.get(), CM_STREAM, stream, &result); }));
+}
+
 // A box takes the height of its text when it is drawn; one that would then reach beyond the range keeps its
 // height.
 TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
