@@ -97,8 +97,9 @@ extern "C" {
 // A line; its ends may coincide.
 ObjectHeader* hostMakeLineObject(const Vec3& start, const Vec3& end);
 
-// Moves the line in the slot without allocating, or makes one there; sets its owner, who is not told. It
-// takes no reference. Answers 0, or nonzero when no line could be made.
+// Moves the line in the slot without allocating, or makes one there; sets its owner, who is not told. A line
+// of the drawing counts as changed there. It takes no reference. Answers 0, or nonzero when no line could be
+// made.
 int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, ObjectHeader* owner);
 
 // An "arcctr" from `start`, anticlockwise about `normal` (of any length), to the ray from the centre through
@@ -112,7 +113,8 @@ ObjectHeader* hostMakeArc3Points(const Vec3& start, const Vec3& middle, const Ve
 ObjectHeader* hostMakeCircle(const Vec3& centre, const Vec3& start, const Vec3& normal);
 
 // Reshapes the arc in the slot, which keeps its attributes, as hostMakeArcObject would make it, or into a
-// full turn when `closed` is nonzero. An empty slot gets a new arc. Answers 0, or nonzero with the slot
+// full turn when `closed` is nonzero; an arc of the drawing counts as changed there. An empty slot gets a new
+// arc. Answers 0, or nonzero with the slot
 // unchanged.
 int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, const Vec3& end,
                      const Vec3& normal, int closed);

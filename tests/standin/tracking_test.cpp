@@ -244,6 +244,37 @@ TEST_F(Picking, SearchesWhileTrackingFindWhatASearchOfEveryObjectFinds) {
     expectTheSame("a zoom");
 }
 
+// The host's services that reshape a line or an arc in place tell the drawing, and the index kept from the
+// tracking before follows.
+TEST_F(Picking, TrackingFindsALineOrArcWhereAHostServiceMovedIt) {
+    struct Case {
+        ObjectHeader* shape;
+        void (*reshape)(ObjectHeader*);
+    };
+    const Case cases[] = {
+        {hostMakeLineObject({-3, 2, 0}, {-2, 2, 0}),
+         [](ObjectHeader* line) {
+             auto* slot = static_cast<LineObject*>(line);
+             ASSERT_EQ(hostSetLineObject(&slot, {2, 0, 0}, {3, 0, 0}, nullptr), 0);
+         }},
+        {hostMakeArcObject({-2, 2, 0}, {-2.5, 2, 0}, {-3, 2, 0}, {0, 0, 1}),
+         [](ObjectHeader* arc) {
+             ASSERT_EQ(hostAddArcToList(&arc, {3, 0, 0}, {2.5, 0, 0}, {2, 0, 0}, {0, 0, 1}, 0), 0);
+         }},
+    };
+    // Pixels about the shapes, before and after: the view shows 96 pixels a unit about (400, 300).
+    const std::vector<PixelRect> rects{{100, 50, 220, 120}, {580, 250, 700, 310}};
+    for (const auto& [shape, reshape] : cases) {
+        SCOPED_TRACE(shape == cases[0].shape ? "a line" : "an arc");
+        hostAddObjectToDrawing(shape, 0);
+        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{shape}, {}}));
+        reshape(shape);
+        EXPECT_EQ(visitsOfEachObject(rects), (std::vector<Visits>{{}, {shape}}));
+        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{}, {shape}}));
+        hostDeleteObject(shape, 0);
+    }
+}
+
 TEST_F(Dragging, AHandleMovesAloneAndUndoTakesItBack) {
     for (const bool replacesItself : {false, true}) {
         Stick* stick = addStick({0, 0, 0}, {1, 0, 0});

@@ -1,5 +1,6 @@
 // The class "arc" and its kinds. They share one record, and differ in their handles and in how they were
 // made.
+#include "standin/orvane/document.h"
 #include "standin/orvane/shapes/arrows.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/conic_class.h"
@@ -243,6 +244,7 @@ int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, 
     if (!*arc) *arc = makeArc(shapeClasses.arcctr, joined);
     if (!joined || !asArc(*arc)) return 1;
     asArc(*arc)->reshape(*joined);
+    noteChange(*arc);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The class "line".
 #include "host/geometry.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/shapes/arrows.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/simple_curve.h"
@@ -155,5 +156,6 @@ int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, Obj
     *(*slot)->start = from;
     *(*slot)->end = to;
     (*slot)->owner = owner;
+    standin::noteChange(*slot);
     return 0;
 }
