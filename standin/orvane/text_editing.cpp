@@ -31,9 +31,17 @@ int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageAr
     return answer;
 }
 
+// A change to the text may change the object's box, and its class need not regenerate it: the drawing learns
+// of it here.
 int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+    const int answer = sendToText(object, message, a, b);
+    noteChange(object);
+    return answer;
+}
+
+int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     rememberForUndo(object);
-    return sendToText(object, message, a, b);
+    return changeText(object, message, a, b);
 }
 
 } // namespace
@@ -75,10 +83,10 @@ void hostSetTextEditList(ObjectList* list) {
 int hostMoveCaret(ObjectHeader* object, int code) { return sendToText(object, CM_TEXT_MOVE_CARET, code); }
 
 int hostInsertText(ObjectHeader* object, const char* chars, int length) {
-    return changeText(object, CM_TEXT_INSERT, chars, length);
+    return changeTextUndoably(object, CM_TEXT_INSERT, chars, length);
 }
 
-int hostDeleteSelection(ObjectHeader* object) { return changeText(object, CM_TEXT_DELETE_SELECTION); }
+int hostDeleteSelection(ObjectHeader* object) { return changeTextUndoably(object, CM_TEXT_DELETE_SELECTION); }
 
 int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy) {
     *copy = nullptr;
@@ -90,7 +98,7 @@ void hostBeginTextPaste() {
 }
 
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source) {
-    return sendToText(object, CM_TEXT_PASTE, source);
+    return changeText(object, CM_TEXT_PASTE, source);
 }
 
 int hostGetTextChars(ObjectHeader* object, char** chars, int* length, int flags) {
@@ -110,15 +118,15 @@ int hostGetCharStyle(ObjectHeader* object, StyleRecord** style) {
 }
 
 int hostSetTextStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return sendToText(object, CM_SET_TEXT_STYLE_ATTR, &key, &value);
+    return changeText(object, CM_SET_TEXT_STYLE_ATTR, &key, &value);
 }
 
 int hostSetParaStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return sendToText(object, CM_SET_PARA_STYLE_ATTR, &key, &value);
+    return changeText(object, CM_SET_PARA_STYLE_ATTR, &key, &value);
 }
 
 int hostSetCharStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return sendToText(object, CM_SET_CHAR_STYLE_ATTR, &key, &value);
+    return changeText(object, CM_SET_CHAR_STYLE_ATTR, &key, &value);
 }
 
 int hostGetTextBounds(ObjectHeader* object, Bounds* box) {

@@ -7,6 +7,7 @@
 #include "host/document.h"
 #include "host/script.h"
 #include "host/shapes.h"
+#include "host/text_editing.h"
 #include "host/tracking.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
@@ -272,6 +273,55 @@ TEST_F(Picking, TrackingFindsALineOrArcWhereAHostServiceMovedIt) {
         EXPECT_EQ(visitsOfEachObject(rects), (std::vector<Visits>{{}, {shape}}));
         EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{}, {shape}}));
         hostDeleteObject(shape, 0);
+    }
+}
+
+// A stick that holds text, and grows by half a unit with each change to it, as a label does; its class
+// neither regenerates it nor marks it out of date.
+int growingStickProc(Stick* stick, int message, MessageArg a, MessageArg b, MessageArg c);
+
+ClassId growingStickClass() {
+    static const ClassId id = registerClass<growingStickProc>("growstik", stickClass());
+    return id;
+}
+
+int growingStickProc(Stick* stick, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_CREATE:                return createRecord(growingStickClass(), a.as<Stick*>()) ? 0 : -1;
+    case CM_HAS_TEXT:              return 1;
+    case CM_TEXT_INSERT:
+    case CM_TEXT_DELETE_SELECTION:
+    case CM_TEXT_PASTE:
+    case CM_SET_TEXT_STYLE_ATTR:
+    case CM_SET_PARA_STYLE_ATTR:
+    case CM_SET_CHAR_STYLE_ATTR:   stick->ends[1].x += 0.5; return 0;
+    default:                       return sendToParent(growingStickClass(), message, stick, a, b, c);
+    }
+}
+
+TEST_F(Picking, TrackingFindsTextWhereAHostServiceChangedIt) {
+    static const ScriptValue anything{};
+    const std::pair<const char*, void (*)(ObjectHeader*)> changes[] = {
+        {"insert", [](ObjectHeader* text) { hostInsertText(text, "ab", 2); }},
+        {"delete", [](ObjectHeader* text) { hostDeleteSelection(text); }},
+        {"paste", [](ObjectHeader* text) { hostPasteTextObject(text, text); }},
+        {"text style", [](ObjectHeader* text) { hostSetTextStyleAttr(text, anything, anything); }},
+        {"paragraph style", [](ObjectHeader* text) { hostSetParaStyleAttr(text, anything, anything); }},
+        {"character style", [](ObjectHeader* text) { hostSetCharStyleAttr(text, anything, anything); }},
+    };
+    // Only the grown stick reaches x = 2.5, which is pixel 640.
+    const std::vector<PixelRect> rects{{635, 295, 650, 305}};
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto* text = static_cast<Stick*>(hostNewObject(growingStickClass()));
+        text->ends[0] = {2, 0, 0};
+        text->ends[1] = {2.2, 0, 0};
+        hostAddObjectToDrawing(text, 0);
+        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{}}));
+        change(text);
+        EXPECT_EQ(visitsOfEachObject(rects), (std::vector<Visits>{{text}}));
+        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{text}}));
+        hostDeleteObject(text, 0);
     }
 }
 
