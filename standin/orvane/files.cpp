@@ -68,14 +68,23 @@ std::string systemError(const char* action, const std::string& path) {
 }
 
 Failure replaceFile(const std::string& path, const std::function<Failure(const std::string& target)>& write) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return write(path);
+    // A link stays a link: the file that it names is replaced. A link that names nothing yet is written
+    // through, and makes that file.
+    std::string file = path;
+    if (fs::is_symlink(path, error)) {
+        const fs::path named = fs::canonical(path, error);
+        if (error) return write(path);
+        file = named.string();
+    }
+    const auto status = fs::status(file, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return write(path);
 
-    const std::string draft = path + ".part";
+    const std::string draft = file + ".part";
     const ScopeExit removeDraft([&] { std::remove(draft.c_str()); });
     if (Failure failure = write(draft)) return failure;
-    std::filesystem::rename(draft, path, error);
+    fs::rename(draft, file, error);
     return error ? "cannot write " + path + ": " + error.message() : Failure();
 }
 

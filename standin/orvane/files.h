@@ -24,9 +24,9 @@ STANDIN_API FileChoices& fileChoices();
 // "cannot write PATH: " and the system's reason, after a failed call that set errno.
 std::string systemError(const char* action, const std::string& path);
 
-// Has `write` make the file at the path that it is given. A plain file is replaced only once `write` has made
-// a whole new one beside it, so a failure leaves it as it was and leaves nothing behind; a device or a link
-// is written through.
+// Has `write` make the file at the path that it is given. A plain file, or the one that a link names, is
+// replaced only once `write` has made a whole new one beside it, so a failure leaves it as it was and leaves
+// nothing behind; a device is written through.
 Failure replaceFile(const std::string& path, const std::function<Failure(const std::string& target)>& write);
 
 // Forgets both.

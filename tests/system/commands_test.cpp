@@ -144,6 +144,36 @@ TEST_F(Commands, AnExportOfSolidsThatGiveNoTriangleFailsWithTheReason) {
     }
 }
 
+#ifndef _WIN32
+// A link to a file stays a link, to the new file once it is whole, and to the file as it was after a failure.
+TEST_F(Commands, ExportingAndSavingThroughALinkReplaceTheFileItNames) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* extension;
+        std::string words;
+        bool done;
+    } cases[] = {
+        {".stl", "aExport", true},
+        {".slp", "/aFacetOptions << /scale 1e-30 >> def aExport", false},
+        {".stl", "aAll [1e-4 0 0 1e4 0 1e-4 0 1e4 0 0 1e-4 1e4 0 0 0 1] aTransform aExport", false},
+        {".orv", "aSave", true},
+    };
+    for (const auto& [extension, words, done] : cases) {
+        SCOPED_TRACE(words);
+        const std::string target = fileWith(std::string("target") + extension, "earlier");
+        const std::string link = scratchFile(std::string("link") + extension);
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        const ProgramRun written = runScript(kCube + '(' + link + ") " + words);
+        EXPECT_EQ(written.status, done ? 0 : 1) << written.errors;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(contentOf(target) == "earlier", !done);
+        EXPECT_FALSE(fs::exists(link + ".part"));
+        EXPECT_FALSE(fs::exists(target + ".part"));
+    }
+}
+#endif
+
 TEST_F(Commands, ListShowsWhatIsLoaded) {
     const ProgramRun listed = run({"list"});
     EXPECT_EQ(listed.status, 0) << listed.errors;
