@@ -30,6 +30,16 @@ ArcShape shapeOf(const Conic& circular) {
     return {turned.centre, turned.centre + turned.xAxis, turned.yAxis, turned.sweep};
 }
 
+Conic conicOfShape(const ArcShape& shape) {
+    return {shape.centre, shape.start - shape.centre, shape.quarter, 0, shape.sweep};
+}
+
+// None for a shape that the class cannot hold, since what it works out from it would overflow.
+std::optional<ArcShape> heldShape(const ArcShape& shape) {
+    if (!conicOfShape(shape).isValid()) return std::nullopt;
+    return shape;
+}
+
 std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
     const Vec3 first = start - centre, last = end - centre;
     const double radius = length(first);
@@ -37,15 +47,36 @@ std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Ve
     if (!isFinite(quarter) || !isFinite(last) || quarter == Vec3{}) return std::nullopt;
     const double angle = hostCalcArcAngle(dot(last, quarter), dot(last, first));
     const bool closes = std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;
-    return ArcShape{centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)};
+    return heldShape({centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)});
+}
+
+// The chords from the start, in units of a power of two near the longer: exact, and small enough that their
+// squares and products stay finite.
+struct ScaledChords {
+    Vec3 u, v;
+    double unit;
+};
+
+std::optional<ScaledChords> scaledChords(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    const Vec3 u = middle - start, v = end - start;
+    const double longest = std::max(maxNorm(u), maxNorm(v));
+    if (!std::isfinite(longest) || longest == 0) return std::nullopt;
+    const double unit = std::ldexp(1.0, std::ilogb(longest));
+    return ScaledChords{u / unit, v / unit, unit};
+}
+
+bool areCollinear(const ScaledChords& chords) {
+    return !(length(cross(chords.u, chords.v)) > kCollinearSine * length(chords.u) * length(chords.v));
 }
 
 std::optional<ArcShape> arcThrough(const Vec3& start, const Vec3& middle, const Vec3& end) {
-    const Vec3 u = middle - start, v = end - start, normal = cross(u, v);
-    if (!(length(normal) > kCollinearSine * length(u) * length(v))) return std::nullopt;
+    const std::optional<ScaledChords> chords = scaledChords(start, middle, end);
+    if (!chords || areCollinear(*chords)) return std::nullopt;
+    const auto [u, v, unit] = *chords;
+    const Vec3 normal = cross(u, v);
     const Vec3 toCentre =
         cross(v * lengthSquared(u) - u * lengthSquared(v), normal) / (2 * lengthSquared(normal));
-    return arcAbout(start, start + toCentre, end, normal);
+    return arcAbout(start, start + toCentre * unit, end, normal);
 }
 
 struct Arc : ArcObject {
@@ -75,6 +106,11 @@ struct Arc : ArcObject {
         if (classId == shapeClasses.circle && !conic.isClosed()) classId = shapeClasses.arcctr;
     }
 
+    // Whether the arrowheads stay within the range of doubles on an arc of that shape.
+    bool hasArrowsFor(const ArcShape& candidate) const {
+        return hasValidArrows(*this, conicOfShape(candidate).bounds());
+    }
+
     Vec3 normal() const { return unit(cross(shape.start - shape.centre, shape.quarter)); }
 
     void copyFrom(const Arc& source) {
@@ -96,7 +132,7 @@ struct Arc : ArcObject {
     // and sweep say.
     bool isValid() const {
         const Conic conic = conicOf(*this);
-        return conic.isValid() && conic.isCircular() && hasValidArrows(*this);
+        return conic.isValid() && conic.isCircular() && hasValidArrows(*this, conic.bounds());
     }
 
     void draw() {
@@ -130,7 +166,7 @@ struct Arc : ArcObject {
                 selectedHandles & kCentreHandle ? transformDirection(matrix, normal()) : normal();
             fitted = arcAbout(seam, moved(kCentreHandle, *centre), seam, axis);
         }
-        if (fitted) reshape(*fitted);
+        if (fitted && hasArrowsFor(*fitted)) reshape(*fitted);
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {
@@ -148,9 +184,9 @@ struct Arc : ArcObject {
             conic.xAxis = withLength(conic.xAxis, value.real);
             conic.yAxis = withLength(conic.yAxis, value.real);
             break;
-        default: return setArrowAttribute(*this, id, value);
+        default: return setArrowAttribute(*this, id, value, conic.bounds());
         }
-        if (!conic.isValid()) return ERR_RANGE;
+        if (!conic.isValid() || !hasValidArrows(*this, conic.bounds())) return ERR_RANGE;
         reshape(shapeOf(conic));
         return OP_OK;
     }
@@ -174,7 +210,10 @@ int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
     const Conic image = conicOf(arc).transformed(matrix);
     if (!image.isValid()) return 1;
     if (image.isCircular()) {
-        arc.reshape({image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep});
+        const std::optional<ArcShape> shape =
+            heldShape({image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep});
+        if (!shape || !arc.hasArrowsFor(*shape)) return 1;
+        arc.reshape(*shape);
         return 0;
     }
     ObjectHeader* ellipse = makeEllipse(image);
@@ -212,6 +251,11 @@ Arc* asArc(ObjectHeader* object) {
 }
 
 } // namespace
+
+bool lieOnOneLine(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    const std::optional<ScaledChords> chords = scaledChords(start, middle, end);
+    return chords ? areCollinear(*chords) : isFinite(start) && isFinite(middle) && isFinite(end);
+}
 
 void registerArcClasses() {
     ShapeClasses& classes = shapeClasses;

@@ -26,9 +26,20 @@ int streamArrows(Record& curve, ObjectStream* stream) {
     return hostStreamFields(stream, "bbd", &curve.arrowFlags, &curve.arrowType, &curve.arrowSize);
 }
 
+// No corner of an arrowhead lies farther from its tip than this many arrow sizes.
+constexpr double kArrowReach = 2;
+
+// Whether arrowheads of the size, at points within the box, have corners that are numbers.
+inline bool arrowheadsFit(double arrowSize, const Bounds& box) {
+    const Vec3 reach = Vec3{1, 1, 1} * (kArrowReach * arrowSize);
+    return std::isfinite(arrowSize) && arrowSize >= 0 && isFinite(box.min - reach) &&
+           isFinite(box.max + reach);
+}
+
+// The curve's ends lie within the box.
 template <class Record>
-bool hasValidArrows(const Record& curve) {
-    return curve.arrowType <= kLastArrowType && std::isfinite(curve.arrowSize) && curve.arrowSize >= 0;
+bool hasValidArrows(const Record& curve, const Bounds& box) {
+    return curve.arrowType <= kLastArrowType && arrowheadsFit(curve.arrowSize, box);
 }
 
 template <class Record>
@@ -42,7 +53,8 @@ std::optional<AttrValue> arrowAttribute(const Record& curve, Attribute attribute
 }
 
 template <class Record>
-std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const AttrValue& value) {
+std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const AttrValue& value,
+                                     const Bounds& box) {
     switch (attribute) {
     case Attribute::Arrows:
         if (value.integer < 0 || value.integer > 3) return ERR_RANGE;
@@ -53,7 +65,7 @@ std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const A
         curve.arrowType = static_cast<std::uint8_t>(value.integer);
         return OP_OK;
     case Attribute::ArrowSize:
-        if (value.real < 0) return ERR_RANGE;
+        if (!arrowheadsFit(value.real, box)) return ERR_RANGE;
         curve.arrowSize = value.real;
         return OP_OK;
     default: return std::nullopt;

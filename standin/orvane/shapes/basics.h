@@ -23,6 +23,12 @@ inline double segmentDistance(const Vec3& start, const Vec3& end, const Vec3& po
     return distance(point, lerp(start, end, segmentParameter(start, end, point)));
 }
 
+// Whether a segment can be held: its ends and the step between them are numbers, so that it can be measured
+// and divided as well as drawn.
+inline bool isSoundSegment(const Vec3& start, const Vec3& end) {
+    return isFinite(start) && isFinite(end) && isFinite(end - start);
+}
+
 inline Bounds segmentBounds(const Vec3& start, const Vec3& end) {
     Bounds box = boundsOf(start);
     extend(box, end);

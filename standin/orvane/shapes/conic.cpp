@@ -65,8 +65,12 @@ bool Conic::isCircular() const {
 }
 
 bool Conic::isValid() const {
-    return isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 &&
-           sweep <= 1;
+    if (!(isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 &&
+          sweep <= 1))
+        return false;
+    const Bounds box = bounds();
+    return std::isfinite(lengthSquared(xAxis)) && std::isfinite(lengthSquared(yAxis)) &&
+           isFinite(centre + xAxis) && isFinite(centre + yAxis) && isFinite(box.min) && isFinite(box.max);
 }
 
 // A chord over the angle a has the height r (1 - cos(a / 2)), and no radius exceeds the one taken here.

@@ -23,7 +23,8 @@ struct Conic {
 
     bool isClosed() const { return sweep >= 1; }
     bool isCircular() const;
-    // False for numbers that are not finite, and for a sweep outside (0, 1].
+    // False for numbers that are not finite, for a sweep outside (0, 1], and for a conic too large for what
+    // is worked out from it: its squared radii, the ends of its axes and its box.
     bool isValid() const;
     // The number of equal steps whose chords stay within the tolerance; finite for any tolerance.
     int chordCount(double tolerance) const;

@@ -13,6 +13,9 @@ constexpr double kFullTurnSlack = 1e-9;
 // The geometry of an object of class "conic".
 Conic conicOf(const ObjectHeader& object);
 
+// Whether no arc passes through the points: they coincide or lie on one line.
+bool lieOnOneLine(const Vec3& start, const Vec3& middle, const Vec3& end);
+
 // A new "ellipse"; null when the conic is not valid, and without memory.
 STANDIN_API ObjectHeader* makeEllipse(const Conic& conic);
 

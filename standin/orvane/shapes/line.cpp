@@ -8,6 +8,11 @@
 namespace standin {
 namespace {
 
+// Whether the line can run between the points: they, the step between them and its arrowheads are numbers.
+bool canJoin(const LineObject& line, const Vec3& from, const Vec3& to) {
+    return isSoundSegment(from, to) && hasValidArrows(line, segmentBounds(from, to));
+}
+
 struct Line : LineObject {
     Vec3 from, to; // what `start` and `end` point at
 
@@ -32,7 +37,7 @@ struct Line : LineObject {
         return total.result();
     }
 
-    bool isValid() const { return isFinite(from) && isFinite(to) && hasValidArrows(*this); }
+    bool isValid() const { return canJoin(*this, from, to); }
 
     void draw() {
         drawLine(from, to);
@@ -45,9 +50,13 @@ struct Line : LineObject {
 
     Handles handles() const { return {2, {from, to}}; }
 
+    // A move that would take the line beyond the range of doubles is ignored.
     void moveHandles(const Matrix4& matrix) {
-        from = movedIf(selectedHandles & 1, matrix, from);
-        to = movedIf(selectedHandles & 2, matrix, to);
+        const Vec3 movedFrom = movedIf(selectedHandles & 1, matrix, from);
+        const Vec3 movedTo = movedIf(selectedHandles & 2, matrix, to);
+        if (!canJoin(*this, movedFrom, movedTo)) return;
+        from = movedFrom;
+        to = movedTo;
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {
@@ -57,8 +66,13 @@ struct Line : LineObject {
     }
 
     std::optional<int> setAttribute(Attribute id, const AttrValue& value) {
-        if (id != Attribute::Point0 && id != Attribute::Point1) return setArrowAttribute(*this, id, value);
-        (id == Attribute::Point0 ? from : to) = value.point();
+        if (id != Attribute::Point0 && id != Attribute::Point1)
+            return setArrowAttribute(*this, id, value, segmentBounds(from, to));
+        const Vec3 newFrom = id == Attribute::Point0 ? value.point() : from;
+        const Vec3 newTo = id == Attribute::Point1 ? value.point() : to;
+        if (!canJoin(*this, newFrom, newTo)) return ERR_RANGE;
+        from = newFrom;
+        to = newTo;
         return OP_OK;
     }
 
@@ -105,7 +119,7 @@ int flattenLine(const Line& line, const FlattenRequest& request) {
 // A line beyond the range of doubles could be neither drawn nor stored, so it stays where it is.
 int transform(Line& line, const Matrix4& matrix) {
     const Vec3 from = transformPoint(matrix, line.from), to = transformPoint(matrix, line.to);
-    if (!isFinite(from) || !isFinite(to)) return 1;
+    if (!canJoin(line, from, to)) return 1;
     line.from = from;
     line.to = to;
     return 0;
@@ -145,12 +159,13 @@ void registerLineClass() { shapeClasses.line = registerClass<lineProc>("line", s
 
 ObjectHeader* hostMakeLineObject(const Vec3& start, const Vec3& end) {
     LineObject* line = nullptr;
-    if (isFinite(start) && isFinite(end)) hostSetLineObject(&line, start, end, nullptr);
+    hostSetLineObject(&line, start, end, nullptr);
     return line;
 }
 
 int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, ObjectHeader* owner) {
     const Vec3 from = start, to = end; // either may be one of the line's own
+    if (*slot ? !standin::canJoin(**slot, from, to) : !standin::isSoundSegment(from, to)) return 1;
     if (!*slot) *slot = standin::newShape<LineObject>(standin::shapeClasses.line);
     if (!*slot) return 1;
     *(*slot)->start = from;
