@@ -5,6 +5,7 @@
 #include "common/matrix4.h"
 #include "common/streams.h"
 #include "standin/orvane/shapes/arrows.h"
+#include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/streams.h"
 
@@ -126,33 +127,52 @@ void setContent(LabelObject& label, const Annotation& content) {
 
 // The content
 
+// Leaders and hatch lines become lines, which hold only segments whose arrowheads are numbers too.
+bool hasSoundStrokes(const Annotation& content) {
+    Bounds box{};
+    for (const Stroke& stroke : content.strokes) {
+        if (!isSoundSegment(stroke.start, stroke.end)) return false;
+        extend(box, segmentBounds(stroke.start, stroke.end));
+    }
+    return hasValidArrows(content, box);
+}
+
 bool isValid(const Annotation& content) {
     const auto isAbsentOr = [](const Held<>& object, const char* className) {
         return !object || hostIsObjectOfClass(object.get(), className);
     };
-    const auto isFiniteStroke = [](const Stroke& stroke) {
-        return isFinite(stroke.start) && isFinite(stroke.end);
-    };
     return isAbsentOr(content.text, "textEd") && isAbsentOr(content.secondText, "textEd") &&
-           isAbsentOr(content.frame, "gdt") && hasValidArrows(content) &&
-           std::ranges::all_of(content.figures, isDrawable, &Held<>::get) &&
-           std::ranges::all_of(content.strokes, isFiniteStroke);
+           isAbsentOr(content.frame, "gdt") && hasSoundStrokes(content) &&
+           std::ranges::all_of(content.figures, isDrawable, &Held<>::get);
 }
 
-// With copies of the objects, transformed if there is a matrix.
-Annotation copyOf(Annotation content, const Matrix4* matrix = nullptr) {
+// With copies of the objects.
+Annotation copyOf(Annotation content) {
     const auto replace = [&](Held<>& object) {
         if (!object) return;
         ObjectHeader* copy = nullptr;
-        matrix ? hostCopyTransformedObject(object.get(), *matrix, &copy)
-               : hostDuplicateObject(object.get(), &copy);
+        hostDuplicateObject(object.get(), &copy);
         object = Held(allocated(copy));
     };
     std::ranges::for_each(content.figures, replace);
     for (Held<>* object : {&content.text, &content.secondText, &content.frame}) replace(*object);
-    if (!matrix) return content;
+    return content;
+}
+
+// With transformed copies of the objects; none when one of them, or a stroke, cannot be transformed.
+std::optional<Annotation> transformedCopyOf(Annotation content, const Matrix4& matrix) {
+    const auto replace = [&](Held<>& object) {
+        ObjectHeader* copy = nullptr;
+        if (object && hostCopyTransformedObject(object.get(), matrix, &copy) != 0) return false;
+        object = Held(copy);
+        return true;
+    };
+    if (!std::ranges::all_of(content.figures, replace)) return std::nullopt;
+    for (Held<>* object : {&content.text, &content.secondText, &content.frame})
+        if (!replace(*object)) return std::nullopt;
     for (Stroke& stroke : content.strokes)
-        stroke = {stroke.kind, transformPoint(*matrix, stroke.start), transformPoint(*matrix, stroke.end)};
+        stroke = {stroke.kind, transformPoint(matrix, stroke.start), transformPoint(matrix, stroke.end)};
+    if (!isValid(content)) return std::nullopt;
     return content;
 }
 
@@ -242,6 +262,12 @@ private:
         return rebuildParts(object);
     }
 
+    // The object stays as it was when a part of it cannot be transformed.
+    static int transform(Shown& object, const Matrix4& matrix) {
+        const std::optional<Annotation> transformed = transformedCopyOf(contentOf(object), matrix);
+        return transformed ? assign(object, *transformed) : 1;
+    }
+
     static int copy(Shown& source, ObjectHeader** slot) {
         Shown* destination = beginCopy(classId, source, slot);
         return destination ? assign(*destination, copyOf(contentOf(source))) : 1;
@@ -272,7 +298,7 @@ private:
         case CM_CREATE:        return createRecord(classId, a.as<Shown*>()) ? 0 : 1;
         case CM_COPY:          return copy(*object, a.as<ObjectHeader*>());
         case CM_STREAM:        return stream(*object, a.as<ObjectStream>(), b);
-        case CM_TRANSFORM:     return assign(*object, copyOf(contentOf(*object), a.as<const Matrix4>()));
+        case CM_TRANSFORM:     return transform(*object, *a.as<const Matrix4>());
         case CM_REGENERATE:    rebuildParts(*object); return sendToParent(classId, message, object, a, b, c);
         case CM_ENUM_CHILDREN: return visitParts(*object, a.asProc<ObjectProc>(), b.as<void>());
         case CM_DESTROY:       return destroy(*object);

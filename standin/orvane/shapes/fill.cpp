@@ -91,6 +91,8 @@ int streamFill(FillObject& fill, ObjectStream* stream, MessageArg slot) {
     StreamTotal total;
     total += sendToParent(shapeClasses.fill, CM_STREAM, &fill, stream, slot);
     total += hostStreamFields(stream, "d", &fill.hatchSpacing);
+    if (stream->isReading() && !std::isfinite(fill.hatchSpacing))
+        return failStream(stream, "a fill has no valid hatch spacing");
     if (!stream->isReading()) {
         total += hostWriteObject(stream, fill.boundary);
         return total.result();
@@ -111,6 +113,9 @@ int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
 }
 
 int transformFill(FillObject& fill, const Matrix4& matrix) {
+    const std::vector<ObjectHeader*> boundary(membersOf(fill.boundary).begin(),
+                                              membersOf(fill.boundary).end());
+    if (!allTakeTransform(boundary, matrix)) return 1;
     int status = 0;
     for (ObjectHeader*& curve : membersOf(fill.boundary))
         if (transformHeld(curve, matrix) != 0) status = 1;

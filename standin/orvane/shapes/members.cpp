@@ -129,9 +129,21 @@ int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context) {
     return 0;
 }
 
+bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) {
+        ObjectHeader* trial = nullptr;
+        if (hostCopyTransformedObject(object, matrix, &trial) != 0) return false;
+        hostDestroyObject(trial);
+        return true;
+    });
+}
+
 // Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
 // one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
+    std::vector<ObjectHeader*> members;
+    for (ObjectHeader* member = first; member; member = member->next) members.push_back(member);
+    if (!allTakeTransform(members, matrix)) return 1;
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
         ObjectHeader* next = std::exchange((*link)->next, nullptr);

@@ -21,7 +21,10 @@ STANDIN_API bool setMembers(ObjectHeader& container, ObjectHeader*& first,
                             std::span<ObjectHeader* const> objects, bool copyAll = false);
 STANDIN_API void releaseMembers(ObjectHeader*& first);
 
-// Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM.
+// Whether each of the objects takes the transform; each is tried on a copy.
+STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
+
+// Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);
 STANDIN_API int transformMembers(ObjectHeader*& first, const Matrix4& matrix);
 STANDIN_API int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* stream);

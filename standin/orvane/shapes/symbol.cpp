@@ -1,6 +1,7 @@
 // The classes "symbmast" and "instanc2".
 #include "standin/orvane/shapes/symbol.h"
 
+#include "common/checked_math.h"
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "common/streams.h"
@@ -42,10 +43,6 @@ Expansion expansionOf(ObjectHeader* object) {
     return total;
 }
 
-bool isFinite(const Matrix4& matrix) {
-    return std::ranges::all_of(matrix.elements, [](double element) { return std::isfinite(element); });
-}
-
 // Masters
 
 int createMaster(Master** slot) {
@@ -71,7 +68,7 @@ int streamMaster(Master& master, ObjectStream* stream, MessageArg slot) {
     total += streamMembers(master, master.firstMember, stream);
     if (total.failed() || !stream->isReading()) return total.result();
     master.expansion = expansionOf(&master);
-    if (!isFinite(master.matrix)) return failStream(stream, "a symbol has no valid matrix");
+    if (!allFinite(master.matrix.elements)) return failStream(stream, "a symbol has no valid matrix");
     return master.expansion.isAllowed() ? total.result() : failStream(stream, "a symbol is too large");
 }
 
@@ -118,14 +115,17 @@ int streamInstance(SymbolInstance& instance, ObjectStream* stream, MessageArg sl
     total += streamSharedObject(stream, &master);
     if (!stream->isReading()) return total.result();
 
-    const bool isValid = isA(master, shapeClasses.symbolMaster) && isFinite(instance.transform);
+    const bool isValid = isA(master, shapeClasses.symbolMaster) &&
+                         canPlace(*static_cast<SymbolMaster*>(master), instance.transform);
     if (isValid) setMaster(instance, static_cast<SymbolMaster*>(master));
     release(master);
     return isValid ? total.result() : failStream(stream, "an instance has no symbol or no valid place");
 }
 
 int transformInstance(SymbolInstance& instance, const Matrix4& matrix) {
-    instance.transform = concatenate(instance.transform, matrix);
+    const Matrix4 moved = concatenate(instance.transform, matrix);
+    if (instance.master && !canPlace(*instance.master, moved)) return 1;
+    instance.transform = moved;
     return 0;
 }
 
@@ -154,7 +154,8 @@ int instanceProc(SymbolInstance* instance, int message, MessageArg a, MessageArg
 SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matrix4& matrix) {
     return guarded(nullptr, [&]() -> SymbolMaster* {
         const std::vector<ObjectHeader*> objects(membersOf(members).begin(), membersOf(members).end());
-        Owned<Master> master(newShape<Master>(shapeClasses.symbolMaster));
+        Owned<Master> master(allFinite(matrix.elements) ? newShape<Master>(shapeClasses.symbolMaster)
+                                                        : nullptr);
         if (!master || !setMembers(*master, master->firstMember, objects)) return nullptr;
         name.copy(master->name, sizeof master->name - 1);
         master->matrix = matrix;
@@ -163,8 +164,16 @@ SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matri
     });
 }
 
+bool canPlace(const SymbolMaster& master, const Matrix4& transform) {
+    const Matrix4 toWorld = concatenate(master.matrix, transform);
+    if (!allFinite(transform.elements) || !allFinite(toWorld.elements)) return false;
+    std::vector<ObjectHeader*> members;
+    for (ObjectHeader* member = master.firstMember; member; member = member->next) members.push_back(member);
+    return allTakeTransform(members, toWorld);
+}
+
 SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
-    auto* instance = newShape<SymbolInstance>(shapeClasses.instance);
+    auto* instance = canPlace(*master, transform) ? newShape<SymbolInstance>(shapeClasses.instance) : nullptr;
     if (!instance) return nullptr;
     setMaster(*instance, master);
     instance->transform = transform;

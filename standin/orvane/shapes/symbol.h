@@ -8,11 +8,15 @@
 
 namespace standin {
 
-// A new master, made like a clump; a long name is cut. Null without memory, and for a symbol that is nested
-// too deeply or stands for too many objects.
+// A new master, made like a clump; a long name is cut. Null without memory, for a matrix that is not finite,
+// and for a symbol that is nested too deeply or stands for too many objects.
 STANDIN_API SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matrix4& matrix);
 
-// A new instance whose members show their own colours; null without memory.
+// Whether the master's members can all be shown in that place: the matrices are finite, and each member takes
+// the transform (none would overflow there).
+STANDIN_API bool canPlace(const SymbolMaster& master, const Matrix4& transform);
+
+// A new instance whose members show their own colours; null without memory, and where it cannot be placed.
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
 
 // A new list of copies of the master's members, where the instance shows them; null without memory.
