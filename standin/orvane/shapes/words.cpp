@@ -1,6 +1,7 @@
 // The script words that make the host's own objects and ask about curves.
 #include "standin/orvane/script/words.h"
 
+#include "common/checked_math.h"
 #include "host/curves.h"
 #include "host/document.h"
 #include "host/view.h"
@@ -15,6 +16,9 @@ namespace standin {
 namespace {
 
 constexpr double kIntersectionTolerance = 1e-6;
+
+// For a shape whose size or place would overflow what is worked out from it.
+constexpr const char* kTooLarge = "the shape is too large or too far out";
 
 template <class Record>
 Record* made(Record* object, const char* refusal) {
@@ -34,7 +38,10 @@ Value makeClump(ObjectList* members) {
 
 Value placeSymbol(ObjectHeader* symbol, const Matrix4& place) {
     if (!isA(symbol, shapeClasses.symbolMaster)) fail(ERR_TYPE, "not a symbol");
-    return listOfMade(makeInstance(static_cast<SymbolMaster*>(symbol), place), "out of memory");
+    auto* master = static_cast<SymbolMaster*>(symbol);
+    if (!canPlace(*master, place))
+        fail(ERR_RANGE, "the symbol's members would be too large or too far out there");
+    return listOfMade(makeInstance(master, place), "out of memory");
 }
 
 Vec3 curvePoint(ObjectHeader* curve, double t) {
@@ -64,29 +71,32 @@ std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
 }
 
 void defineMakers() {
-    defineWord("aLine", [](Vec3 start, Vec3 end) {
-        return listOfMade(hostMakeLineObject(start, end), "no such line");
-    });
+    defineWord("aLine",
+               [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), kTooLarge); });
     defineWord("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
-        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)),
-                          "the arc has no radius");
+        if (start == centre) fail(ERR_RANGE, "the arc has no radius");
+        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)), kTooLarge);
     });
     defineWord("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
-        return listOfMade(hostMakeArc3Points(start, middle, end), "the three points lie on one line");
+        if (lieOnOneLine(start, middle, end)) fail(ERR_RANGE, "the three points lie on one line");
+        return listOfMade(hostMakeArc3Points(start, middle, end), kTooLarge);
     });
     defineWord("aCircle", [](Vec3 centre, double radius) {
-        const Vec3 start = centre + *hostGetAxisVector(0) * std::max(radius, 0.0);
-        return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), "the radius must be above 0");
+        if (!(radius > 0)) fail(ERR_RANGE, "the radius must be above 0");
+        const Vec3 start = centre + *hostGetAxisVector(0) * radius;
+        return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), kTooLarge);
     });
     defineWord("aEllipse", [](Vec3 centre, Vec3 xAxis, Vec3 yAxis, double start, double end) {
-        return listOfMade(makeEllipse({centre, xAxis, yAxis, start, end - start}),
-                          "the sweep must be above 0 and at most one turn");
+        const double sweep = end - start;
+        if (!(sweep > 0 && sweep <= 1)) fail(ERR_RANGE, "the sweep must be above 0 and at most one turn");
+        return listOfMade(makeEllipse({centre, xAxis, yAxis, start, sweep}), kTooLarge);
     });
     defineWord("aFill", [](ObjectList* boundary) {
         return listOfMade(makeFill(boundary), "a fill needs a boundary");
     });
     defineWord("aClump", makeClump);
     defineWord("aSymbol", [](ObjectList* members, const std::string& name, Matrix4 matrix) {
+        if (!allFinite(matrix.elements)) fail(ERR_RANGE, "the matrix has a number that is not finite");
         return listOfMade(makeSymbol(members, name, matrix), "the symbol is too large");
     });
     defineWord("aInstance", placeSymbol);
