@@ -34,9 +34,11 @@ Conic conicOfShape(const ArcShape& shape) {
     return {shape.centre, shape.start - shape.centre, shape.quarter, 0, shape.sweep};
 }
 
-// None for a shape that the class cannot hold, since what it works out from it would overflow.
+// None for a shape that the class cannot hold: what it works out from it would overflow, or its radius is
+// lost in the rounding of its centre.
 std::optional<ArcShape> heldShape(const ArcShape& shape) {
-    if (!conicOfShape(shape).isValid()) return std::nullopt;
+    const Conic conic = conicOfShape(shape);
+    if (!conic.isValid() || !conic.isCircular()) return std::nullopt;
     return shape;
 }
 
@@ -186,8 +188,9 @@ struct Arc : ArcObject {
             break;
         default: return setArrowAttribute(*this, id, value, conic.bounds());
         }
-        if (!conic.isValid() || !hasValidArrows(*this, conic.bounds())) return ERR_RANGE;
-        reshape(shapeOf(conic));
+        const std::optional<ArcShape> shape = conic.isValid() ? heldShape(shapeOf(conic)) : std::nullopt;
+        if (!shape || !hasArrowsFor(*shape)) return ERR_RANGE;
+        reshape(*shape);
         return OP_OK;
     }
 
