@@ -1,0 +1,244 @@
+// Numbers beyond what a shape can hold: each way in refuses them and leaves the object as it was, and what is
+// made stores and reads back exactly.
+#include "common/attributes.h"
+#include "host/fill.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/shapes/annotations.h"
+#include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/view/mouse.h"
+#include "tests/standin/shapes/shape_makers.h"
+#include "tests/support/scripts.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kDamage[] = {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity, 1e308};
+
+Owned<> clumpOf(Owned<ObjectList> members) {
+    ObjectList* grouped = nullptr;
+    if (hostGroupObjectList(members.get(), 0, &grouped) != 0) return nullptr;
+    return duplicate(membersOf(Owned<ObjectList>(grouped).get()).front());
+}
+
+Owned<> instanceOf(Owned<ObjectList> members, const Matrix4& place) {
+    const Owned<SymbolMaster> master(standin::makeSymbol(members.get(), "part", kIdentityMatrix));
+    return Owned<>(master ? standin::makeInstance(master.get(), place) : nullptr);
+}
+
+Owned<> balloon() {
+    return Owned<>(standin::makeAnnotation(
+        "ballon",
+        {.strokes = {{LEADER_ARROW_AT_START, {0, 5, 0}, {4, 5, 0}}, {LEADER_PLAIN, {4, 5, 0}, {6, 7, 0}}},
+         .figures = {Held<>(circle({7, 8, 0}, 1.5).release())},
+         .arrowType = 1,
+         .arrowSize = 0.75}));
+}
+
+// One object of each class of the host's that holds numbers, turned out of every plane so that none of its
+// stored coordinates is a round number.
+std::vector<Owned<>> everyShape() {
+    std::vector<Owned<>> shapes;
+    shapes.push_back(line({1, 1, 0}, {4, 5, 0}));
+    shapes.push_back(arc({2, 0, 0}, {}, {0, -7, 0}));
+    shapes.push_back(Owned<>(hostMakeArc3Points({0, 0, 0}, {1, 1, 0}, {2, 0, 0})));
+    shapes.push_back(circle({1, 1, 0}, 3));
+    shapes.push_back(ellipse({1, 0, 0}, 1, 2, 0.125, 0.625));
+    shapes.push_back(Owned<>(fillMake(listOf(circle({1, 1, 0}, 3)).get())));
+    shapes.push_back(clumpOf(listOf(line({1, 1, 0}, {4, 5, 0}), circle({3, 2, 0}, 1))));
+    shapes.push_back(instanceOf(listOf(circle({3, 2, 0}, 1)), translationMatrix({2, 3, 0})));
+    shapes.push_back(balloon());
+    shapes.push_back(Owned<>(standin::makeAnnotation(
+        "label",
+        {.strokes = {{LEADER_BOTH_ARROWS, {0, 2, 0}, {3, 1, 0}}}, .arrowType = 3, .arrowSize = 0.5})));
+    shapes.push_back(Owned<>(standin::makeAnnotation(
+        "hatch", {.strokes = {{0, {0, 0, 0}, {9, 9, 0}}, {1, {3, 0, 0}, {9, 6, 0}}}})));
+    for (Owned<>& shape : shapes) transform(shape, tilt());
+    return shapes;
+}
+
+bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
+// Where a stored double lies: every offset at which eight bytes read as a number of the size of the
+// drawing's. The objects' coordinates are irregular, so a match that is no field is rare and does no harm.
+std::vector<std::size_t> storedDoubles(const Bytes& bytes) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t offset = 0; offset + sizeof(double) <= bytes.size(); ++offset) {
+        double value;
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        if (std::abs(value) > 1e-3 && std::abs(value) < 1e3) offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+class Finite : public HostTest {};
+
+TEST_F(Finite, ADamagedNumberIsRefusedOrLeavesAShapeThatHasABoxAndStoresAgain) {
+    for (const Owned<>& shape : everyShape()) {
+        SCOPED_TRACE(standin::className(shape->classId));
+        const Bytes bytes = storedBytes(shape.get());
+        const std::vector<std::size_t> offsets = storedDoubles(bytes);
+        EXPECT_GE(offsets.size(), 6);
+        for (const std::size_t offset : offsets) {
+            for (const double damage : kDamage) {
+                Bytes damaged = bytes;
+                std::memcpy(damaged.data() + offset, &damage, sizeof damage);
+                const Owned<> read = objectFromBytes(damaged);
+                if (!read) continue;
+                EXPECT_TRUE(hasFiniteBox(read.get())) << "at byte " << offset << ": " << damage;
+                const Bytes again = storedBytes(read.get());
+                EXPECT_TRUE(objectFromBytes(again) && storedBytes(objectFromBytes(again).get()) == again)
+                    << "at byte " << offset << ": " << damage;
+            }
+        }
+    }
+}
+
+// A transform either gives what can be stored, or is refused and changes nothing. It is refused when it would
+// take a corner of the box beyond the range of doubles.
+TEST_F(Finite, ATransformThatWouldOverflowIsRefusedAndChangesNothing) {
+    const Matrix4 transforms[] = {
+        scalingMatrix({1e154, 1e154, 1e154}), scalingMatrix({1e306, 1, 1}),
+        translationMatrix({1.79e308, 0, 0}),
+        concatenate(scalingMatrix({1e300, 1e300, 1}), translationMatrix({0, 1.7e308, 0}))};
+    for (Owned<>& shape : everyShape()) {
+        SCOPED_TRACE(standin::className(shape->classId));
+        for (const Matrix4& matrix : transforms) {
+            const Bounds box = boundsOf(shape.get());
+            bool overflows = false;
+            for (int corner = 0; corner < 8; ++corner)
+                overflows |= !isFinite(transformPoint(matrix, cornerOf(box, corner)));
+            const Bytes before = storedBytes(shape.get());
+            ObjectHeader* result = shape.release();
+            const int status = hostTransformObject(result, matrix, &result, kNoFeedback);
+            shape.reset(result);
+            if (overflows) {
+                EXPECT_NE(status, 0);
+            }
+            if (status != 0) {
+                EXPECT_EQ(storedBytes(shape.get()), before);
+            } else {
+                EXPECT_TRUE(hasFiniteBox(shape.get()) && objectFromBytes(storedBytes(shape.get())));
+            }
+        }
+    }
+    // A member that would overflow holds back the one that would not.
+    const Owned<> nearAndFar = clumpOf(listOf(line({}, {1, 0, 0}), line({1.5e308, 0, 0}, {1.6e308, 0, 0})));
+    const Bytes before = storedBytes(nearAndFar.get());
+    ObjectHeader* result = nearAndFar.get();
+    EXPECT_NE(hostTransformObject(result, translationMatrix({1e308, 0, 0}), &result, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(nearAndFar.get()), before);
+}
+
+TEST_F(Finite, AnAttributeThatWouldOverflowIsOutOfRange) {
+    const Owned<> segment = line({-1e308, 0, 0}, {0, 0, 0});
+    const Owned<> round = circle({}, 1);
+    const Owned<> oval = ellipse({}, 2, 1);
+    const struct {
+        ObjectHeader* object;
+        const char* key;
+        std::variant<double, Vec3> value;
+    } cases[] = {
+        {segment.get(), "pt1", Vec3{1e308, 0, 0}},
+        {segment.get(), "arrowsize", 1e308},
+        {round.get(), "radius", 1e200},
+        {round.get(), "ctrpt", Vec3{1.7e308, 0, 0}},
+        {round.get(), "arrowsize", kInfinity},
+        {oval.get(), "xaxis", Vec3{1e200, 0, 0}},
+        {oval.get(), "yaxis", Vec3{0, 1e160, 0}},
+    };
+    for (const auto& [object, key, value] : cases) {
+        SCOPED_TRACE(key);
+        const Bytes before = storedBytes(object);
+        EXPECT_EQ(std::visit([&](const auto& v) { return setAttribute(object, key, v); }, value), ERR_RANGE);
+        EXPECT_EQ(storedBytes(object), before);
+    }
+    // Large values that the shapes can hold are taken.
+    EXPECT_EQ(setAttribute(round.get(), "radius", 1e150), OP_OK);
+    EXPECT_EQ(setAttribute(segment.get(), "pt1", Vec3{1e308, 0, 0} * 0.5), OP_OK);
+}
+
+// Each drag ends in a shape that can be stored, or changes nothing; one that would give a number that the
+// shape cannot hold is refused.
+TEST_F(Finite, AHandleIsNotDraggedBeyondWhatTheShapeCanHold) {
+    const struct {
+        Owned<> curve;
+        int handle;
+        Vec3 to;
+        bool isRefused;
+    } cases[] = {
+        {line({1.7e308, 0, 0}, {1.7e308, 1, 0}), 1, {-1.7e308, 1, 0}, true},
+        {line({}, {1, 0, 0}), 1, {1.7e308, 0, 0}, false},
+        {circle({}, 1), 0, {1e200, 0, 0}, true},
+        {arc({2, 0, 0}, {}, {0, 2, 0}), 1, {0, 1e200, 0}, true},
+        {ellipse({}, 2, 1), 1, {1e200, 0, 0}, true},
+        {ellipse({}, 2, 1), 0, {1.7e308, 0, 0}, false},
+    };
+    for (auto& [curve, handle, to, isRefused] : cases) {
+        SCOPED_TRACE(standin::className(curve->classId));
+        ObjectHeader* placed = duplicate(curve.get()).release();
+        hostAddObjectToDrawing(placed, 0);
+        const Bytes before = storedBytes(placed);
+        ASSERT_TRUE(standin::selectHandle(placed, handle));
+        ObjectHeader* dragged = standin::dragObject(placed, standin::handlesOf(placed)[handle], to);
+        if (isRefused) {
+            EXPECT_EQ(storedBytes(dragged), before);
+        } else {
+            EXPECT_TRUE(isNear(standin::handlesOf(dragged)[handle], to));
+            EXPECT_TRUE(hasFiniteBox(dragged) && objectFromBytes(storedBytes(dragged)));
+        }
+    }
+}
+
+// The size and the place of each maker's shape at each power of ten from 1e-6 to 1e300.
+TEST_F(Finite, AMakerRefusesWithAReasonOrMakesWhatStoresAgainExactly) {
+    const std::string makers[] = {
+        "[{C} {C}] [{C+S} {C+S}] aLine",
+        "[{C+S} {C}] [{C} {C}] [{C} {C+S}] aArc",
+        "[{C+S} {C}] [{C} {C+S}] [{C-S} {C}] aArc3",
+        "[{C} {C}] {S} aCircle",
+        "[{C} {C}] [{S} 0] [0 {S}] 0 0.5 aEllipse",
+        "[{C} {C}] {S} aCircle aFill",
+        "[[{C} {C}] [{C+S} {C}] aLine 0 get [{C} {C}] {S} aCircle 0 get] aClump",
+        "[[0 0] [1 0] aLine 0 get] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol 0 get "
+        "[{S} 0 0 {C} 0 {S} 0 {C} 0 0 1 0 0 0 0 1] aInstance",
+    };
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    for (int power = -6; power <= 300; ++power) {
+        const double size = std::pow(10.0, power);
+        for (const double centre : {0.0, size}) {
+            for (std::string script : makers) {
+                for (const auto& [name, value] : {std::pair<std::string, double>{"{C+S}", centre + size},
+                                                  {"{C-S}", centre - size},
+                                                  {"{C}", centre},
+                                                  {"{S}", size}})
+                    for (std::size_t at; (at = script.find(name)) != std::string::npos;)
+                        script.replace(at, name.size(), number(value));
+                SCOPED_TRACE(script);
+                standin::reset();
+                const standin::Outcome outcome = outcomeOf(script + " aInsert");
+                if (!outcome) {
+                    EXPECT_NE(outcome.message.find("too large or too far out"), std::string::npos)
+                        << outcome.message;
+                    continue;
+                }
+                for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(hasFiniteBox(object));
+                const Bytes stored = standin::storeDrawing({}).value();
+                standin::reset();
+                ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
+                EXPECT_TRUE(standin::storeDrawing({}).value() == stored);
+            }
+        }
+    }
+}
+
+} // namespace
