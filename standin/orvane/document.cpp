@@ -1,6 +1,7 @@
 // The document's settings: units, layers, the palette and the pens.
 #include "standin/orvane/document.h"
 
+#include "common/checked_math.h"
 #include "host/drawing.h"
 
 #include <algorithm>
@@ -221,8 +222,10 @@ void hostGetDashPattern(int index, const DashPattern** pattern) {
     *pattern = &patterns[at];
 }
 
+// A width that a float cannot hold leaves the object as it was.
 void hostSetObjectLineWidth(ObjectHeader* object, double width) {
     if (!(width > 0) || !std::isfinite(width)) width = 0;
+    if (!fitsFloat(width)) return;
     object->lineWidth = static_cast<float>(width);
     const double weight = std::min<double>(width / unitsPerInch() / kWeightStep, kHeaviestWeight);
     object->setPenWeight(static_cast<int>(std::lround(weight)));

@@ -7,6 +7,7 @@
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/output.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace standin {
@@ -50,6 +51,7 @@ int streamObject(ObjectHeader& object, ObjectStream* stream) {
     const int result = hostStreamFields(stream, "sbbbbf", &flags, &object.pen, &object.color, &object.layer,
                                         &object.viewId, &object.lineWidth);
     if (stream->isReading()) {
+        if (!std::isfinite(object.lineWidth)) return failStream(stream, "an object has no valid line width");
         object.flags = static_cast<std::uint16_t>((object.flags & ~kLastingFlags) | (flags & kLastingFlags));
         object.layer = layerOfStoredIndex(stream, object.layer);
         if (!object.objectId) giveNewId(object);

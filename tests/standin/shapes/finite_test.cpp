@@ -1,6 +1,7 @@
 // Numbers beyond what a shape can hold: each way in refuses them and leaves the object as it was, and what is
 // made stores and reads back exactly.
 #include "common/attributes.h"
+#include "host/document.h"
 #include "host/fill.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/shapes/annotations.h"
@@ -96,6 +97,25 @@ TEST_F(Finite, ADamagedNumberIsRefusedOrLeavesAShapeThatHasABoxAndStoresAgain) {
                     << "at byte " << offset << ": " << damage;
             }
         }
+    }
+}
+
+// Every object's line width is a float.
+TEST_F(Finite, ALineWidthIsANumberThatAFloatHolds) {
+    const Owned<> segment = line({}, {1, 0, 0});
+    hostSetObjectLineWidth(segment.get(), 0.375);
+    hostSetObjectLineWidth(segment.get(), 1e300);
+    EXPECT_EQ(segment->lineWidth, 0.375f);
+
+    const Bytes bytes = storedBytes(segment.get());
+    const float stored = 0.375f;
+    const auto at = std::ranges::search(bytes, std::span(reinterpret_cast<const std::uint8_t*>(&stored), 4));
+    ASSERT_FALSE(at.empty());
+    for (const float damage :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        Bytes damaged = bytes;
+        std::memcpy(damaged.data() + (at.begin() - bytes.begin()), &damage, sizeof damage);
+        EXPECT_FALSE(objectFromBytes(damaged));
     }
 }
 
