@@ -46,10 +46,15 @@ int copySurface(SkeldaObject& source, SkeldaObject** slot) {
 }
 
 // The loops lie in the unit square and stay as they are, but their images in space no longer hold.
+// A transform that would take a control point beyond the range of doubles leaves the surface as it was.
 int transformSurface(SkeldaObject& surface, const Matrix4& matrix) {
-    for (const SkeldaRow& row : std::span(surface.rows, surface.uCount))
-        for (int j = 0; j < row.count; ++j)
-            row.points[j] = transformDirection(matrix, row.points[j]) + columnOf(matrix, 3) * row.weights[j];
+    Net net = netOf(surface);
+    for (std::size_t i = 0; i < net.points.size(); ++i) {
+        const double weight = net.weights.empty() ? 1.0 : net.weights[i];
+        net.points[i] = transformDirection(matrix, net.points[i]) + columnOf(matrix, 3) * weight;
+    }
+    if (!hasSoundValues(net)) return 1;
+    if (surface.rows) std::ranges::copy(net.points, surface.rows[0].points); // all points are one block
     for (SkeldaLoop& loop : surface.trimLoops()) standin::releaseMembers(loop.modelCurves);
     return 0;
 }

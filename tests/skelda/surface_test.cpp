@@ -144,6 +144,15 @@ TEST_F(Surface, ACopyMovesOnItsOwn) {
     dispose(copy);
 }
 
+TEST_F(Surface, ATransformBeyondTheRangeOfDoublesChangesNothing) {
+    for (const auto& surface : {quarterCylinder().make(), Patch().make()}) {
+        const Bytes before = storedBytes(surface.get());
+        ObjectHeader* result = surface.get();
+        EXPECT_NE(hostTransformObject(result, scalingMatrix({1e308, 1e308, 1e308}), &result, kNoFeedback), 0);
+        EXPECT_EQ(storedBytes(surface.get()), before);
+    }
+}
+
 TEST_F(Surface, IsReadBackWholeOrNotAtAll) {
     const auto surface = frame();
     const Bytes bytes = storedBytes(surface.get());
@@ -183,6 +192,11 @@ TEST_F(Volume, OutlivesItsListsAndActsAsOneObject) {
     const Owned<> read = objectFromBytes(storedBytes(volume));
     ASSERT_TRUE(read);
     EXPECT_TRUE(boundsAreNear(boundsOf(duplicate(read.get()).get()), {{2, 1, 0}, {18, 9, 2}}));
+
+    // The ellipse could take this scale, the surface not, and so neither changes.
+    const Bytes before = storedBytes(volume);
+    EXPECT_NE(hostTransformObject(volume, scalingMatrix({1e307, 1, 1}), nullptr, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(volume), before);
 
     EXPECT_EQ(volumeMake(nullptr, nullptr, nullptr), OP_NOTHING);
     EXPECT_EQ(standin::operandStackText(), "null");
