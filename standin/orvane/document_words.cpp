@@ -3,6 +3,7 @@
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/script/words.h"
+#include "standin/orvane/shapes/members.h"
 
 namespace standin {
 namespace {
@@ -36,7 +37,10 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
+// All of the objects or none: each is tried first.
 void transform(ObjectList* objects, const Matrix4& matrix) {
+    const std::vector<ObjectHeader*> members(membersOf(objects).begin(), membersOf(objects).end());
+    if (!allTakeTransform(members, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
     for (ObjectHeader*& object : membersOf(objects)) {
         hostBeginObjectChange(object, 1);
         const int status = transformHeld(object, matrix);
