@@ -58,10 +58,13 @@ Conic Conic::startingOnXAxis() const {
     return {centre, radiusVector(*this, start), radiusVector(*this, start + 0.25), 0, sweep};
 }
 
+// Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
+// out.
 bool Conic::isCircular() const {
-    const double allowed = kCircularity * lengthSquared(xAxis);
-    return std::abs(lengthSquared(xAxis) - lengthSquared(yAxis)) <= allowed &&
-           std::abs(dot(xAxis, yAxis)) <= allowed;
+    const double xSquared = lengthSquared(xAxis), ySquared = lengthSquared(yAxis);
+    if (!std::isfinite(xSquared) || !std::isfinite(ySquared)) return false;
+    const double allowed = kCircularity * xSquared;
+    return std::abs(xSquared - ySquared) <= allowed && std::abs(dot(xAxis, yAxis)) <= allowed;
 }
 
 bool Conic::isValid() const {
@@ -69,8 +72,7 @@ bool Conic::isValid() const {
           sweep <= 1))
         return false;
     const Bounds box = bounds();
-    return std::isfinite(lengthSquared(xAxis)) && std::isfinite(lengthSquared(yAxis)) &&
-           isFinite(centre + xAxis) && isFinite(centre + yAxis) && isFinite(box.min) && isFinite(box.max);
+    return isFinite(centre + xAxis) && isFinite(centre + yAxis) && isFinite(box.min) && isFinite(box.max);
 }
 
 // A chord over the angle a has the height r (1 - cos(a / 2)), and no radius exceeds the one taken here.

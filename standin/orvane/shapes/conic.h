@@ -22,9 +22,10 @@ struct Conic {
     Conic startingOnXAxis() const;
 
     bool isClosed() const { return sweep >= 1; }
+    // False when a squared radius overflows.
     bool isCircular() const;
-    // False for numbers that are not finite, for a sweep outside (0, 1], and for a conic too large for what
-    // is worked out from it: its squared radii, the ends of its axes and its box.
+    // False for numbers that are not finite, for a sweep outside (0, 1], and for a conic whose axis ends or
+    // box would overflow.
     bool isValid() const;
     // The number of equal steps whose chords stay within the tolerance; finite for any tolerance.
     int chordCount(double tolerance) const;

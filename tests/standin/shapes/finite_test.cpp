@@ -155,10 +155,20 @@ TEST_F(Finite, ATransformThatWouldOverflowIsRefusedAndChangesNothing) {
     EXPECT_EQ(storedBytes(nearAndFar.get()), before);
 }
 
+TEST_F(Finite, AScriptTransformsAllOfItsObjectsOrNone) {
+    outputOf("/near [0 0] [1 0] aLine 0 get def /far [1.5e308 0] [1.6e308 0] aLine 0 get def");
+    const std::string before = resultOf("[near] aBounds");
+    const standin::Outcome outcome = outcomeOf("[near far] [1e308 0 0] aTranslate");
+    EXPECT_FALSE(outcome);
+    EXPECT_NE(outcome.message.find("cannot be transformed"), std::string::npos) << outcome.message;
+    EXPECT_EQ(resultOf("[near] aBounds"), before);
+    outputOf("/near null def /far null def");
+}
+
 TEST_F(Finite, AnAttributeThatWouldOverflowIsOutOfRange) {
     const Owned<> segment = line({-1e308, 0, 0}, {0, 0, 0});
     const Owned<> round = circle({}, 1);
-    const Owned<> oval = ellipse({}, 2, 1);
+    const Owned<> oval = ellipse({1e308, 0, 0}, 2, 1);
     const struct {
         ObjectHeader* object;
         const char* key;
@@ -169,8 +179,8 @@ TEST_F(Finite, AnAttributeThatWouldOverflowIsOutOfRange) {
         {round.get(), "radius", 1e200},
         {round.get(), "ctrpt", Vec3{1.7e308, 0, 0}},
         {round.get(), "arrowsize", kInfinity},
-        {oval.get(), "xaxis", Vec3{1e200, 0, 0}},
-        {oval.get(), "yaxis", Vec3{0, 1e160, 0}},
+        {oval.get(), "xaxis", Vec3{1e308, 0, 0}},
+        {oval.get(), "yaxis", Vec3{1e308, 1, 0}},
     };
     for (const auto& [object, key, value] : cases) {
         SCOPED_TRACE(key);
@@ -196,7 +206,8 @@ TEST_F(Finite, AHandleIsNotDraggedBeyondWhatTheShapeCanHold) {
         {line({}, {1, 0, 0}), 1, {1.7e308, 0, 0}, false},
         {circle({}, 1), 0, {1e200, 0, 0}, true},
         {arc({2, 0, 0}, {}, {0, 2, 0}), 1, {0, 1e200, 0}, true},
-        {ellipse({}, 2, 1), 1, {1e200, 0, 0}, true},
+        {ellipse({1e308, 0, 0}, 2, 1), 1, {-1.7e308, 0, 0}, true},
+        {ellipse({}, 2, 1), 1, {1e200, 0, 0}, false},
         {ellipse({}, 2, 1), 0, {1.7e308, 0, 0}, false},
     };
     for (auto& [curve, handle, to, isRefused] : cases) {
