@@ -96,7 +96,7 @@ std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file) {
     return info;
 }
 
-std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat) {
+std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat, StoredNumbers* numbers) {
     const auto write = [&](ObjectStream* stream) {
         Preamble preamble{info, documentRecord(), layers()};
         const std::vector<ObjectHeader*> objects = drawingObjects();
@@ -105,7 +105,7 @@ std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat) {
         const auto written = [&](ObjectHeader* object) { return hostWriteObject(stream, object) >= 0; };
         return std::ranges::all_of(objects, written) ? 0 : -1;
     };
-    return writeStream(write, fileFormat);
+    return writeStream(write, fileFormat, numbers);
 }
 
 Failure restoreDrawing(std::span<const std::uint8_t> file) {

@@ -29,6 +29,8 @@ struct Stream : ObjectStream {
     std::vector<Held<>> shared; // in the order in which they were completed
     std::unordered_map<const ObjectHeader*, std::int32_t> sharedIndexes;
     std::vector<std::uint8_t> layerMap;
+    StoredNumbers* numbers = nullptr; // what a writer notes, when asked
+    ClassId recordClass = 0;          // of the record being moved
 
     Stream(char way, int format) : ObjectStream{way, {}, format} {}
 
@@ -69,6 +71,13 @@ struct Stream : ObjectStream {
 Stream& streamOf(ObjectStream* stream) { return *static_cast<Stream*>(stream); }
 const Stream& streamOf(const ObjectStream* stream) { return *static_cast<const Stream*>(stream); }
 
+// Notes the numbers that the next `count * width` bytes written will hold.
+void noteNumbers(Stream& stream, std::size_t count, std::size_t width) {
+    if (!stream.numbers || stream.isReading() || stream.failure) return;
+    for (std::size_t index = 0; index < count; ++index)
+        stream.numbers->push_back({stream.output.size() + index * width, width, stream.recordClass});
+}
+
 void moveShortInt(Stream& stream, int& value) {
     auto stored = static_cast<std::int16_t>(stream.isReading() ? 0 : value);
     stream.move(stored);
@@ -77,6 +86,7 @@ void moveShortInt(Stream& stream, int& value) {
 
 void movePoint(Stream& stream, PointHandle& handle) {
     Vec3 point = handle ? *handle : Vec3{};
+    noteNumbers(stream, 3, sizeof(double));
     stream.move(point);
     if (!stream.isReading()) return;
     if (handle)
@@ -100,6 +110,7 @@ void moveText(Stream& stream, char*& text) {
 
 void moveValueText(Stream& stream, ValueText& item) {
     moveText(stream, item.text);
+    noteNumbers(stream, 1, sizeof item.value);
     stream.move(item.value);
 }
 
@@ -111,8 +122,8 @@ void moveEach(Stream& stream, void (*moveOne)(Stream&, T&), void* array, std::si
 void moveItem(Stream& stream, char letter, void* data, std::size_t count) {
     switch (letter) {
     case 'd':
-    case 'x': return stream.move(data, 8 * count);
-    case 'f':
+    case 'x': noteNumbers(stream, count, 8); return stream.move(data, 8 * count);
+    case 'f': noteNumbers(stream, count, 4); return stream.move(data, 4 * count);
     case 'l': return stream.move(data, 4 * count);
     case 's': return stream.move(data, 2 * count);
     case 'b':
@@ -129,6 +140,7 @@ void moveItem(Stream& stream, char letter, void* data, std::size_t count) {
 // Sends CM_STREAM. Reading may put another record into the slot.
 void moveRecord(Stream& stream, ObjectHeader*& object) {
     const ScopedValue nested(stream.depth, stream.depth + 1);
+    const ScopedValue inRecord(stream.recordClass, object->classId);
     const char* name = className(object->classId);
     if (stream.depth > kMaxObjectDepth)
         stream.fail("objects are nested too deeply");
@@ -167,8 +179,10 @@ ClassId readClassName(Stream& stream) {
 
 } // namespace
 
-std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write, int fileFormat) {
+std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write, int fileFormat,
+                                 StoredNumbers* numbers) {
     Stream stream('w', fileFormat);
+    stream.numbers = numbers;
     if (write(&stream) < 0 || stream.failure) return std::nullopt;
     return std::move(stream.output);
 }

@@ -7,15 +7,27 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace standin {
 
 // Why something could not be done, for the user; none when it was done.
 using Failure = std::optional<std::string>;
 
+// Where a stored number lies in the bytes that a stream wrote: a double (width 8) or a float (width 4), and
+// the class of the innermost record that holds it (none for the file's own numbers).
+struct StoredNumber {
+    std::size_t offset;
+    std::size_t width;
+    ClassId classId;
+};
+using StoredNumbers = std::vector<StoredNumber>;
+
 // Runs `write` on a new stream of the given file format and gives its bytes; none when the stream failed.
+// With `numbers`, it also notes there each number that an item d, x, f, V or Z writes, in order.
 STANDIN_API std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
-                                             int fileFormat = kCurrentFileFormat);
+                                             int fileFormat = kCurrentFileFormat,
+                                             StoredNumbers* numbers = nullptr);
 // Runs `read` on a stream over the bytes. It fails when the stream did or `read` answers a negative number.
 STANDIN_API Failure readStream(std::span<const std::uint8_t> bytes,
                                const std::function<int(ObjectStream*)>& read,
@@ -46,8 +58,10 @@ struct DrawingInfo {
 STANDIN_API bool isDrawingFile(std::span<const std::uint8_t> file);
 STANDIN_API std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file);
 
-// The document as the bytes of a drawing file; none when an object could not be stored.
-STANDIN_API std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat = kCurrentFileFormat);
+// The document as the bytes of a drawing file; none when an object could not be stored. With `numbers`, as
+// writeStream.
+STANDIN_API std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat = kCurrentFileFormat,
+                                              StoredNumbers* numbers = nullptr);
 // Adds a drawing file's objects and layers to the document, all or nothing. An empty document also takes its
 // units and summary.
 STANDIN_API Failure restoreDrawing(std::span<const std::uint8_t> file);
