@@ -7,6 +7,9 @@
 #include "spline/polyline.h"
 #include "spline/tool.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace spline {
 namespace {
 
@@ -80,11 +83,22 @@ void drawAsLines(const BezierSegment& segment) {
     });
 }
 
+// The power of two that brings the segment's largest weight into [1, 2). Scaling every homogeneous point by
+// it leaves the curve as it is and each product exact, and keeps a weight near the largest double from
+// overflowing when the view moves it.
+double weightScale(const BezierSegment& segment) {
+    double largest = 0;
+    for (int i = 0; i < segment.order(); ++i)
+        largest = std::max(largest, std::abs(segment.weightedPoint(i).weight));
+    return largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
+}
+
 void drawAsRational(const BezierSegment& segment) {
+    const double scale = weightScale(segment);
     std::array<Vec3, kMaxSplineOrder> onScreen{}; // x, y and weight
     for (int i = 0; i < segment.order(); ++i) {
         const auto [weighted, weight] = segment.weightedPoint(i);
-        const double world[] = {weighted.x, weighted.y, weighted.z, weight};
+        const double world[] = {weighted.x * scale, weighted.y * scale, weighted.z * scale, weight * scale};
         double view[4];
         hostMapHomogeneousToView(world, view);
         onScreen[i] = {view[0], view[1], view[3]};

@@ -53,6 +53,45 @@ TEST_F(Drawing, EveryKindOfSegmentIsDrawnOnTheCurve) {
     }
 }
 
+// The point of a quadratic rational Bezier curve in closed form, each weight multiplied last so that none
+// overflows.
+Vec3 rationalQuadratic(std::span<const Vec3, 3> points, std::span<const double, 3> weights, double t) {
+    const double basis[] = {(1 - t) * (1 - t), 2 * t * (1 - t), t * t};
+    Vec3 sum{};
+    double weight = 0;
+    for (int i = 0; i < 3; ++i) {
+        sum = sum + points[i] * (weights[i] * basis[i]);
+        weight += weights[i] * basis[i];
+    }
+    return sum / weight;
+}
+
+// A weight near the largest double must not overflow when the view moves the curve's homogeneous points.
+TEST_F(Drawing, ARationalCurveIsDrawnOnItselfWhateverTheSizeOfItsWeights) {
+    useAwkwardView();
+    const std::array<Vec3, 3> arch{{{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}}};
+    const std::array<double, 3> weightings[] = {
+        {1, 0.5, 1}, {1e300, 5e299, 1e300}, {1e-300, 5e-301, 1e-300}, {1, 1e308, 1}, {1e308, 1, 1e308}};
+    for (const std::array<double, 3>& weights : weightings) {
+        SCOPED_TRACE(testing::PrintToString(weights));
+        const Spline curve =
+            uniformNurb(3, {arch.begin(), arch.end()}, {weights.begin(), weights.end()}).make();
+        ASSERT_TRUE(curve);
+        const standin::Recorder recorder;
+        hostDrawObject(curve.get());
+
+        std::vector<Vec3> drawn;
+        for (const standin::Mark& mark : recorder.marks())
+            for (const Vec3& point : mark.screen) drawn.push_back({point.x, point.y, 0});
+        ASSERT_FALSE(drawn.empty());
+        for (const Vec3& point : drawn)
+            ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << point;
+        for (int i = 0; i <= 50; ++i)
+            ASSERT_LT(distanceToPolyline(onScreen(rationalQuadratic(arch, weights, i / 50.0)), drawn), 0.6)
+                << i;
+    }
+}
+
 TEST_F(Drawing, HandlesShowTheirState) {
     const Spline curve = wave(5).make();
     curve->clearFlag(OBJECT_SELECTED);
