@@ -1,23 +1,50 @@
 // A spline is transformed through its control points, those of a rational one as homogeneous points.
 #include "spline/transform.h"
 
+#include "common/checked_math.h"
 #include "host/vectors.h"
 #include "spline/handles.h"
 #include "spline/screen_cache.h"
 
+#include <algorithm>
+#include <array>
+
 namespace spline {
 namespace {
 
-void TransformSplineRecord(SplineRec& record, const Matrix4& matrix) {
-    const int rows = rowCount(record);
+using RowPoint = std::array<double, kSpaceDimension + 1>; // a control point, with its weight if it has one
+
+RowPoint transformedRow(const SplineRec& record, int i, const Matrix4& matrix) {
+    RowPoint point{};
+    for (int j = 0; j < rowCount(record); ++j) point[j] = row(record, j)[i];
+    hostMatTransformPoint(rowCount(record), point.data(), matrix);
+    return point;
+}
+
+Vec3 transformedHandle(const SplineHandle& handle, const Matrix4& matrix) {
+    Vec3 point = handle.point;
+    hostMatTransformPoint(kSpaceDimension, point.data(), matrix);
+    return point;
+}
+
+// Whether the matrix keeps every control point and handle of the record finite.
+bool staysFinite(const SplineRec& record, const Matrix4& matrix) {
     for (int i = 0; i < record.nPts; ++i) {
-        double point[kSpaceDimension + 1];
-        for (int j = 0; j < rows; ++j) point[j] = row(record, j)[i];
-        hostMatTransformPoint(rows, point, matrix);
-        for (int j = 0; j < rows; ++j) row(record, j)[i] = point[j];
+        const RowPoint point = transformedRow(record, i, matrix);
+        if (!allFinite(std::span(point).first(static_cast<std::size_t>(rowCount(record))))) return false;
     }
-    for (SplineHandle& handle : handles(record))
-        hostMatTransformPoint(kSpaceDimension, handle.point.data(), matrix);
+    return std::ranges::all_of(handles(record), [&](const SplineHandle& handle) {
+        const Vec3 point = transformedHandle(handle, matrix);
+        return allFinite({point.data(), kSpaceDimension});
+    });
+}
+
+void TransformSplineRecord(SplineRec& record, const Matrix4& matrix) {
+    for (int i = 0; i < record.nPts; ++i) {
+        const RowPoint point = transformedRow(record, i, matrix);
+        for (int j = 0; j < rowCount(record); ++j) row(record, j)[i] = point[j];
+    }
+    for (SplineHandle& handle : handles(record)) handle.point = transformedHandle(handle, matrix);
     FreeScreenCache(record);
 }
 
@@ -29,6 +56,7 @@ void transformPair(SplineRec& curve, const Matrix4& matrix) {
 }
 
 int SplineTransform(SplineRec& curve, const Matrix4& matrix, SplineRec** slot) {
+    if (!staysFinite(curve, matrix) || (curve.sibling && !staysFinite(*curve.sibling, matrix))) return -1;
     if (*slot != &curve) CopySpline(&curve, slot);
     if (!*slot) return -1;
     transformPair(**slot, matrix);

@@ -5,6 +5,7 @@
 #include "tests/spline/curves.h"
 
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,37 @@ TEST_F(Operations, ACircleStaysACircleThroughEveryOperation) {
     // A cut inside a span has a weight other than 1, and the parts differ in order.
     const Spline first = partOf(made.get(), 0, 0.4), second = partOf(back.get(), 0.6, 0);
     expectCircle(Spline(JoinSplines(first.get(), second.get())).get(), 3);
+}
+
+TEST_F(Operations, ATransformBeyondTheRangeOfDoublesIsRefusedAndChangesNothing) {
+    const struct {
+        Nurb nurb;
+        Matrix4 matrix;
+    } refused[] = {{wave(5), scalingMatrix({1e308, 1, 1})},
+                   {circle(1e300), scalingMatrix({1e10, 1e10, 1})},
+                   {circle(1), translationMatrix({std::numeric_limits<double>::infinity(), 0, 0})},
+                   {circle(1), scalingMatrix({1, std::nan(""), 1})}};
+    for (const auto& [nurb, matrix] : refused) {
+        const Spline curve = nurb.make();
+        const Bytes before = storedBytes(curve.get());
+        ObjectHeader* result = nullptr;
+        EXPECT_NE(hostTransformObject(curve.get(), matrix, &result, kNoFeedback), 0);
+        EXPECT_EQ(storedBytes(curve.get()), before);
+        ObjectHeader* copy = nullptr;
+        EXPECT_NE(hostCopyTransformedObject(curve.get(), matrix, &copy), 0);
+        EXPECT_EQ(copy, nullptr);
+    }
+
+    // Far out, yet within range: it moves, and is stored and read again unchanged.
+    const Nurb unit = circle(1);
+    const Spline curve = unit.make();
+    ObjectHeader* result = nullptr;
+    ASSERT_EQ(hostTransformObject(curve.get(), scalingMatrix({1e300, 1e300, 1e300}), &result, kNoFeedback),
+              0);
+    for (int i = 0; i <= 20; ++i)
+        EXPECT_TRUE(isNear(evaluate(curve, i / 20.0) / 1e300, unit.at(i / 20.0), 1e-12)) << i;
+    const Bytes stored = storedBytes(curve.get());
+    EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
 }
 
 TEST_F(Operations, RaisingTheOrderKeepsTheCurve) {
