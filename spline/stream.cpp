@@ -41,10 +41,13 @@ int streamArrays(SplineRec& record, ObjectStream* stream) {
     return total.result();
 }
 
+// The capacity stored is the number of points: a reader makes room for those alone, so a record is stored
+// again as it was read.
 int writeForm(SplineRec& record, ObjectStream* stream, std::int32_t hasSibling) {
     StreamTotal total;
+    std::int16_t capacity = record.nPts;
     total += sendToParent(splineClassId, CM_STREAM, &record, stream);
-    total += hostStreamFields(stream, "sss sss l", &record.order, &record.dim, &record.nPts, &record.maxPts,
+    total += hostStreamFields(stream, "sss sss l", &record.order, &record.dim, &record.nPts, &capacity,
                               &record.nSegs, &record.flags, &hasSibling);
     total += streamArrays(record, stream);
     return total.result();

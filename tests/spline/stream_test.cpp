@@ -80,6 +80,7 @@ TEST_F(Storage, AWrittenPairReadsBackTheSame) {
         auto* const back = static_cast<SplineRec*>(object.get());
         EXPECT_EQ(back->color, 9);
         EXPECT_EQ(back->maxPts, back->nPts);
+        EXPECT_EQ(storedBytes(back), storedBytes(curve.get())) << "with room for " << curve->maxPts;
         EXPECT_EQ(knotsOf(back), knotsOf(curve.get()));
         EXPECT_EQ(knotsOf(back->sibling), knotsOf(curve->sibling));
         for (const double t : {0.1, 0.5, 0.9}) {
