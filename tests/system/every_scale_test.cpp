@@ -34,8 +34,8 @@ const Making kMakings[] = {
                           "  [1 0 0 s 0 1 0 s 0 0 1 0 0 0 0 1] aInstance aInsert"},
     {"spline",
      "1 aSplineType [[s s 0] [s 2 mul s 3 mul 0] [s 3 mul s 0]] { aAddSplinePt } forall aEndSpline"},
-    {"spline", "/h 0.5 sqrt def"
-               "  3 [s 0 0 1  s h mul s h mul 0 h  0 s 0 1] [0 0 0 1 1 1] aMakeRationalSpline aInsert"},
+    {"spline", "/h 0.5 sqrt def  3 [s 7 mul 0 0 1  s 7 mul h mul s 3 mul h mul 0 h  s 4 mul s 3 mul 0 1"
+               "  s h mul s 3 mul h mul 0 h  s 0 0 1] [0 0 0 1 1 2 2 2] aMakeRationalSpline aInsert"},
     {"textEd", "[/origin [s s] /width s /string (Type in place)] aText dup /size s 0.2 mul aTextPutCharStyle"
                "  aInsert"},
     {"rectangl", "[/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert"},
