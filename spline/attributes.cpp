@@ -49,10 +49,12 @@ std::optional<PointKey> parsePointKey(const char* chars) {
     return parsed;
 }
 
+// A curve whose points would not be finite is refused as out of range, and the curve stays as it was.
 int rebuildFrom(XPolyLine& definingPoints, SplineRec& curve) {
     const SplinePtr rebuilt = buildFromPoints(
         definingPoints, curve.isInterpolating() ? CreationType::Interpolating : CreationType::ControlPoints);
     if (!rebuilt) return OP_FAILED;
+    if (!rowsAreFinite(*rebuilt) || (rebuilt->sibling && !rowsAreFinite(*rebuilt->sibling))) return ERR_RANGE;
     hostDrawWithProc(nullptr, kDrawErase, DrawSpline, &curve);
     SwapSplineBodies(*rebuilt, curve);
     hostUpdateObject(&curve, 0);
@@ -70,8 +72,9 @@ std::optional<int> setPointCoordinate(SplineRec& curve, const ScriptValue& key, 
 
     Vec3& point = definingPoints->pts[parsed->index];
     point[parsed->axis] = coordinate;
-    SplineToolSetPoint(static_cast<int>(parsed->index), point);
-    return rebuildFrom(*definingPoints, curve);
+    const int status = rebuildFrom(*definingPoints, curve);
+    if (status == OP_OK) SplineToolSetPoint(static_cast<int>(parsed->index), point);
+    return status;
 }
 
 } // namespace

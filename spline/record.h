@@ -46,6 +46,13 @@ struct WeightedPoint {
 inline int rowCount(const SplineRec& record) { return record.dim + record.isRational(); }
 inline double* row(const SplineRec& record, int index) { return record.x + index * record.maxPts; }
 
+// Whether every coordinate and weight of the record is finite, as a reader requires.
+inline bool rowsAreFinite(const SplineRec& record) {
+    for (int j = 0; j < rowCount(record); ++j)
+        if (!allFinite({row(record, j), static_cast<std::size_t>(record.nPts)})) return false;
+    return true;
+}
+
 inline WeightedPoint controlPoint(const SplineRec& record, int i) {
     return {{record.x[i], record.y[i], record.z[i]}, record.w ? record.w[i] : 1.0};
 }

@@ -67,12 +67,8 @@ bool conformBreakpoints(SplineRec& bezier) {
 
 bool conformArrays(SplineRec& record) {
     if (record.nPts == 0) return true;
-    if (!(record.isBezierForm() ? conformBreakpoints(record) : conformKnots(record))) return false;
-    for (int j = 0; j < rowCount(record); ++j)
-        if (!std::all_of(row(record, j), row(record, j) + record.nPts,
-                         [](double v) { return std::isfinite(v); }))
-            return false;
-    return true;
+    return (record.isBezierForm() ? conformBreakpoints(record) : conformKnots(record)) &&
+           rowsAreFinite(record);
 }
 
 // `first` is the record that this one is the sibling of, or null. Only a first record may announce a sibling.

@@ -1,5 +1,6 @@
 // Handles, dragging them, and the attributes that move a curve's points.
 #include "common/attributes.h"
+#include "common/checked_math.h"
 #include "common/drawing.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
@@ -235,6 +236,43 @@ TEST_F(Attributes, SettingACoordinateRebuildsTheCurveFromItsDefiningPoints) {
     ASSERT_EQ(setAttribute(controlled.get(), "pt3.y", 0), 0);
     const Nurb expected = uniformNurb(4, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 0, 0}, {4, 0, 0}});
     EXPECT_TRUE(follows(controlled.get(), [&](double t) { return expected.at(t); }));
+}
+
+// Drawn in a view that shows the box, each point is finite.
+testing::AssertionResult isPlaced(SplineRec* curve) {
+    Bounds box{};
+    hostGetObjectBox(curve, box);
+    if (!allFinite({&box.min.x, 6})) return testing::AssertionFailure() << "its box is not finite";
+    standin::setViewCentre(box.min * 0.5 + box.max * 0.5, 1e-300);
+    const standin::Recorder recorder;
+    hostDrawObject(curve);
+    for (const standin::Mark& mark : recorder.marks())
+        for (const Vec3& point : mark.screen)
+            if (!allFinite({&point.x, 2})) return testing::AssertionFailure() << "it draws " << point;
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Attributes, ACoordinateThatIsNotFiniteOrOverflowsTheCurveIsRefused) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (const char* tool : {"1 aSplineType", "0 aSplineType"}) {
+        for (const double coordinate : {std::nan(""), kInfinity, -kInfinity, 1e308, -1.7e308}) {
+            SCOPED_TRACE(std::string(tool) + " " + std::to_string(coordinate));
+            standin::reset();
+            script(
+                std::string(tool) +
+                " [-1e308 0 0] aAddSplinePt [1 1 0] aAddSplinePt [2 0 0] aAddSplinePt [3 1 0] aAddSplinePt "
+                "aEndSpline");
+            auto* const curve = static_cast<SplineRec*>(standin::drawingObjects().at(0));
+            const Bytes before = storedBytes(curve);
+            if (setAttribute(curve, "pt2.x", coordinate) != 0) {
+                EXPECT_EQ(storedBytes(curve), before);
+            } else {
+                EXPECT_TRUE(isPlaced(curve));
+                const Bytes stored = storedBytes(curve);
+                EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+            }
+        }
+    }
 }
 
 TEST_F(Attributes, OtherKeysGoToTheParentAndLeaveTheCurveDrawn) {
