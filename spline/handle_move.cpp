@@ -16,6 +16,7 @@
 #include "spline/refine.h"
 #include "spline/transform.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace spline {
@@ -129,6 +130,15 @@ SplinePtr applyDrag(Drag& drag) {
     return withBezierForm(std::move(nurb));
 }
 
+// Whether the dragged curve can take the place of the old one: every control point, weight and handle
+// finite.
+bool isPlaceable(SplineRec& curve) {
+    if (!rowsAreFinite(curve) || (curve.sibling && !rowsAreFinite(*curve.sibling))) return false;
+    if (!ensureHandles(curve)) return true; // a curve without handles has nothing more to check
+    return std::ranges::all_of(
+        handles(curve), [](const SplineHandle& handle) { return allFinite({handle.point.data(), 3}); });
+}
+
 } // namespace
 
 int BeginHandleMove(SplineRec& curve, const Vec3& grip) {
@@ -157,7 +167,9 @@ void MoveHandles(SplineRec& curve, const Vec3& step, int feedbackMode) {
     const ScopedValue working(busy, true);
     Drag& drag = *curve.editblock->drag;
     const Vec3 handlePoint = drag.handlePoint + step;
-    drag.displacement = (transformPoint(drag.toView, handlePoint) - drag.startInView) * drag.scale;
+    const Vec3 displacement = (transformPoint(drag.toView, handlePoint) - drag.startInView) * drag.scale;
+    if (!allFinite({displacement.data(), 3})) return; // a step beyond the range of doubles is not taken
+    drag.displacement = displacement;
     if (drag.region.tangent) drawTangentLine(curve, drag, handlePoint);
     drag.preview.moveTo(drag.displacement, feedbackMode >= 0);
     drag.handlePoint = handlePoint;
@@ -172,7 +184,7 @@ void EndHandleMove(SplineRec& curve, SplineRec** edited) {
     const std::unique_ptr<Drag> drag = std::move(curve.editblock->drag);
     freeMoveState(curve);
     SplinePtr result = drag ? applyDrag(*drag) : nullptr;
-    if (!result) return;
+    if (!result || !isPlaceable(*result)) return;
     copyGenericData(curve, *result);
     checkPair(*result, *result->sibling);
     result->clearFlag(OBJECT_SELECTED);

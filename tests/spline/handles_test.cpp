@@ -34,9 +34,9 @@ std::vector<int> selectedIndexes(SplineRec* curve, int first = 0) {
 }
 
 // Drags the handle in two steps. `preview` gets the new image that the last step draws.
-Spline drag(SplineRec* curve, int index, std::vector<Vec3>* preview = nullptr) {
+Spline drag(SplineRec* curve, int index, std::vector<Vec3>* preview = nullptr, const Vec3& by = kDrag) {
     select(curve, index);
-    const Vec3 grip = curve->control[index].point, step = kDrag / 2;
+    const Vec3 grip = curve->control[index].point, step = by / 2;
     EXPECT_EQ(sendMessage(curve, CM_BEGIN_HANDLE_MOVE, &grip), -1);
     sendMessage(curve, CM_MOVE_HANDLES, &step, 0, 0);
 
@@ -271,6 +271,27 @@ TEST_F(Attributes, ACoordinateThatIsNotFiniteOrOverflowsTheCurveIsRefused) {
                 const Bytes stored = storedBytes(curve);
                 EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
             }
+        }
+    }
+}
+
+// Each step goes halfway to the largest double, so that the curve, its handles or its drawing would overflow.
+TEST_F(Handles, ADragBeyondTheRangeOfDoublesIsRefused) {
+    const Nurb line = uniformNurb(2, {{0, 0, 0}, {1, 0, 0}});
+    for (const auto& [nurb, index] : {std::pair{wave(6), 0},
+                                      {wave(6), 1},
+                                      {wave(6), 2},
+                                      {wave(6), 3},
+                                      {wave(6), 5},
+                                      {line, 0},
+                                      {line, 1}}) {
+        const Spline curve = nurb.make();
+        const Bytes before = storedBytes(curve.get());
+        const Spline edited = drag(curve.get(), index, nullptr, {1.7e308, -1.7e308, 0});
+        if (edited) {
+            EXPECT_TRUE(isPlaced(edited.get())) << index;
+        } else if (storedBytes(curve.get()) != before) {
+            EXPECT_TRUE(isPlaced(curve.get())) << index << ", changed in place";
         }
     }
 }
