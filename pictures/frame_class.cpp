@@ -14,13 +14,17 @@ constexpr int kStreamPieceSize = 16384;
 
 ClassId classId = 0;
 
-void transformFrame(PictureFrame& frame, const Matrix4& matrix, PictureFrame** slot, int feedbackMode) {
-    if (!slot) return;
+// A frame that would lie beyond the range of doubles stays where it is, and the transform fails.
+int transformFrame(PictureFrame& frame, const Matrix4& matrix, PictureFrame** slot, int feedbackMode) {
+    if (!slot) return 0;
     *slot = &frame;
+    const Corners moved = transformed(cornersOf(frame), matrix);
+    if (!std::ranges::all_of(moved, isFinite)) return -1;
     const bool showsFeedback = frame.handleEdit && feedbackMode >= 0;
     if (showsFeedback) drawFrameOutline(frame, modeBeforeStep(feedbackMode));
-    setCorners(frame, transformed(cornersOf(frame), matrix));
+    setCorners(frame, moved);
     if (showsFeedback) drawFrameOutline(frame, kDrawXor);
+    return 0;
 }
 
 void redisplayFrame(PictureFrame& frame, MessageArg reason) {
@@ -38,7 +42,7 @@ int frameProc(PictureFrame* frame, int message, MessageArg a, MessageArg b, Mess
     switch (message) {
     // There is no frame without a picture, whatever class a file may name.
     case CM_CREATE:    return *a.as<PictureFrame*>() ? passOn() : -1;
-    case CM_TRANSFORM: transformFrame(*frame, *a.as<Matrix4>(), b.as<PictureFrame*>(), c.asInt()); return 0;
+    case CM_TRANSFORM: return transformFrame(*frame, *a.as<Matrix4>(), b.as<PictureFrame*>(), c.asInt());
 
     case CM_ERASE:     eraseFrame(*frame); return 0;
     case CM_REDISPLAY: redisplayFrame(*frame, a); return 0;

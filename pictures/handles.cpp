@@ -108,7 +108,9 @@ void endHandleMove(PictureFrame& frame) {
     const Corners moved = cornersOf(frame);
     setCorners(frame, edit.savedCorners);
     hostEraseObject(&frame);
-    setCorners(frame, edit.isMovingHandles() ? transformed(moved, edit.frameMatrix) : moved);
+    const Corners placed = edit.isMovingHandles() ? transformed(moved, edit.frameMatrix) : moved;
+    // A drag that would take a corner beyond the range of doubles leaves the frame as it was.
+    setCorners(frame, std::ranges::all_of(placed, isFinite) ? placed : edit.savedCorners);
 
     drawFrameOutline(frame, kDrawErase);
     freeBlock(frame.handleEdit);

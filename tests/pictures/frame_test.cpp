@@ -5,6 +5,8 @@
 #include "standin/orvane/view/recorder.h"
 #include "tests/pictures/fixture.h"
 
+#include <limits>
+
 namespace {
 
 const ModuleSetUp setUp([] { standin::loadModule("Pavro"); });
@@ -64,6 +66,31 @@ TEST_F(Frame, ADragSeenEdgeOnOrNeverBegunChangesNothing) {
     standin::setStandardView(standin::StandardView::Front);
     standin::dragObject(picture.get(), {}, step);
     EXPECT_TRUE(hasCorners(*picture, rectangle(-2, 1, 2, -1, turn)));
+}
+
+TEST_F(Frame, ATransformOrDragBeyondTheRangeOfDoublesLeavesItWhereItIs) {
+    const Held<PictureFrame> picture = turnedPicture();
+    const Corners before = rectangle(-2, 1, 2, -1, turn);
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const Matrix4& matrix : {scalingMatrix({1e308, 1e308, 1}), translationMatrix({infinity, 0, 0}),
+                                  scalingMatrix({1, std::nan(""), 1})}) {
+        ObjectHeader* result = nullptr;
+        EXPECT_NE(hostTransformObject(picture.get(), matrix, &result, kNoFeedback), 0);
+        EXPECT_TRUE(hasCorners(*picture, before));
+    }
+
+    standin::selectHandle(picture.get(), 2);
+    const Vec3 half{8e307, 8e307, 0};
+    EXPECT_EQ(sendMessage(picture.get(), CM_BEGIN_HANDLE_MOVE, &picture->corners[2]), -1);
+    for (int step = 0; step < 3; ++step) sendMessage(picture.get(), CM_MOVE_HANDLES, &half, 0, 0);
+    sendMessage(picture.get(), CM_END_HANDLE_MOVE);
+    EXPECT_TRUE(hasCorners(*picture, before));
+
+    // Far out, yet within range.
+    ObjectHeader* result = nullptr;
+    ASSERT_EQ(hostTransformObject(picture.get(), scalingMatrix({1e300, 1e300, 1e300}), &result, kNoFeedback),
+              0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(isNear(picture->corners[i] / 1e300, before[i])) << i;
 }
 
 TEST_F(Frame, TheFeedbackOfADragIsWhereThePictureWillBe) {
