@@ -1,6 +1,6 @@
-// Every stored class made as a user makes it, at coordinates and sizes of each power of ten from 1e-6 to
-// 1e300: each operator either refuses with a message, or what it makes has a finite box, draws, and is stored
-// as a drawing that loads again with the same bytes.
+// Every stored class made as a user makes it, and every stored object scaled, at coordinates and sizes of
+// each power of ten from 1e-6 to 1e300: each operator either refuses with a message, or what it leaves has a
+// finite box, draws, and is stored as a drawing that loads again with the same bytes.
 #include "standin/orvane/console.h"
 #include "standin/orvane/objects.h"
 #include "tests/system/object_checks.h"
@@ -131,8 +131,15 @@ TEST_F(EveryScale, EachClassIsMadeByItsOperatorOrRefused) {
     EXPECT_EQ(count, 0) << faults;
 }
 
+// The bytes that store the object.
+Bytes storedObject(ObjectHeader* object) {
+    return standin::writeStream([&](ObjectStream* stream) { return hostWriteObject(stream, object); })
+        .value_or(Bytes());
+}
+
 // The classes that no operator makes, and all others too, as a user changes them: each object of the drawing
-// of every class moved and scaled by the power of ten.
+// of every class moved and scaled by the power of ten, and then once more, which takes the largest beyond the
+// range of doubles. A transform that is refused leaves the object as it was.
 TEST_F(EveryScale, EachStoredObjectIsScaledOrRefused) {
     const Bytes file = readFile(kEveryClass.c_str()).value();
     const auto start = std::chrono::steady_clock::now();
@@ -144,22 +151,29 @@ TEST_F(EveryScale, EachStoredObjectIsScaledOrRefused) {
         const std::string s = scaleName(power);
         const std::string matrix = formatText("[%s 0 0 %s  0 %s 0 %s  0 0 %s 0  0 0 0 1]", s.c_str(),
                                               s.c_str(), s.c_str(), s.c_str(), s.c_str());
-        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
-        for (std::size_t index = 0; index < objects.size(); ++index) {
-            const standin::Outcome outcome = standin::runScript(
-                formatText("aAll %zu get %s aTransform", index, matrix.c_str()), [](std::string_view) {});
-            if (!outcome && outcome.message.empty())
-                report(faults, count,
-                       formatText("the \"%s\" scaled by %s", standin::className(objects[index]->classId),
-                                  s.c_str()),
-                       "it is refused without a message");
+        for (const char* times : {"once", "twice"}) {
+            const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+            for (std::size_t index = 0; index < objects.size(); ++index) {
+                const Bytes before = storedObject(objects[index]);
+                const standin::Outcome outcome = standin::runScript(
+                    formatText("aAll %zu get %s aTransform", index, matrix.c_str()), [](std::string_view) {});
+                const std::string what =
+                    formatText("the \"%s\" scaled %s by %s", standin::className(objects[index]->classId),
+                               times, s.c_str());
+                if (!outcome && outcome.message.empty())
+                    report(faults, count, what, "it is refused without a message");
+                if (!outcome && standin::drawingObjects().at(index) == objects[index] &&
+                    storedObject(objects[index]) != before)
+                    report(faults, count, what, "it is refused, and changed");
+            }
+            outputOf("clear");
         }
-        outputOf("clear");
         for (ObjectHeader* object : standin::drawingObjects())
-            report(faults, count,
-                   formatText("the \"%s\" scaled by %s", standin::className(object->classId), s.c_str()),
-                   faultOfObject(object));
-        report(faults, count, "the drawing scaled by " + s, faultOfStoring());
+            report(
+                faults, count,
+                formatText("the \"%s\" scaled twice by %s", standin::className(object->classId), s.c_str()),
+                faultOfObject(object));
+        report(faults, count, "the drawing scaled twice by " + s, faultOfStoring());
     }
     printTime("every stored object scaled", start);
     EXPECT_EQ(count, 0) << faults;

@@ -74,6 +74,8 @@ std::string faultOfObject(ObjectHeader* object) {
     hostGetObjectBox(object, box);
     if (!isFinite(box)) return "its box is " + boxText(box);
     if (!standin::isKindOf(object->classId, hostClassIdByName("gobject"))) return {}; // nothing to draw
+    // From the view at first, since resizing a view keeps its centre, which one so far out may not.
+    standin::setViewCentre({}, kStartingZoom);
     if (!standin::setViewSize(kViewWidth, kViewHeight) || !showBox(box))
         return "its box " + boxText(box) + " cannot be shown";
 
