@@ -111,12 +111,14 @@ protected:
         EXPECT_EQ(count, 0) << faults;
     }
 
-    // The drawing that an example script saves, made in the scratch folder.
+    // The drawing that an example script saves, made in the scratch folder by the command-line program: an
+    // example also sets what new objects get, which would stay with this process.
     Bytes savedByExample(const std::string& script, const std::string& drawing) {
         const ScopeExit goBack(
             [before = std::filesystem::current_path()] { std::filesystem::current_path(before); });
         std::filesystem::current_path(std::filesystem::path(scratchFile(drawing)).parent_path());
-        outputOf(contentOf(PROJECT_ROOT "/examples/" + script));
+        const ProgramRun result = run({"script", PROJECT_ROOT "/examples/" + script});
+        EXPECT_EQ(result.status, 0) << result.errors;
         return readFile(drawing.c_str()).value_or(Bytes());
     }
 

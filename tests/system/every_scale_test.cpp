@@ -112,6 +112,9 @@ TEST_F(EveryScale, EachClassIsMadeByItsOperatorOrRefused) {
     for (const std::string& name : classesStoredIn(readFile(kEveryClass.c_str()).value()))
         EXPECT_NE(made.contains(name), kMadeOnlyByLoading.contains(name)) << name;
 
+    // A text's style also becomes the current one, which later texts and dimensions start from.
+    const std::string restoreTextSize =
+        "[] /size " + resultOf("[] aTextGetCharStyle /size aGet") + " aTextPutCharStyle";
     const auto start = std::chrono::steady_clock::now();
     std::string faults, refusals;
     int count = 0;
@@ -124,6 +127,7 @@ TEST_F(EveryScale, EachClassIsMadeByItsOperatorOrRefused) {
             const std::string what = formatText("%s at %s", making.classes, scaleName(power).c_str());
             if (!outcome && !std::exchange(refused, true)) refusals += what + ": " + outcome.message + "\n";
             report(faults, count, what, faultAfter(outcome));
+            outputOf(restoreTextSize);
         }
     }
     printTime("every class made at every scale", start);
