@@ -97,8 +97,10 @@ void rebuildTextPoint(ArcLengthMeztorRec& dimension) {
                                               *dimension.normal, dimension.textRatio));
 }
 
+// The text is placed afresh from an untransformed state, so that where it stood before leaves no trace in
+// how it is placed now.
 void layOut(ArcLengthMeztorRec& dimension) {
-    readLabelSize(dimension);
+    resetLabel(dimension);
     dimDeleteLines(&dimension);
     if (std::abs(dimension.ctrpt->x) > kLostCentre) dimension.ctrpt->x = dimension.ctrpt->y = kFarCentre;
     dimension.value = sweepOf(dimension) * kRadiansPerTurn * distance(*dimension.ctrpt, *dimension.pt0);

@@ -147,6 +147,32 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
         }
 }
 
+TEST_F(Finite, AnArcLengthWithItsTextOverTheArcIsStoredAgainAsItWasReadAtAnyScale) {
+    // Far from the origin the text's placement rounds; it must not depend on where the text stood before, or
+    // the drawing is stored as other bytes each time it is loaded.
+    const auto firstDifference = [](const Bytes& a, const Bytes& b) {
+        return std::ranges::mismatch(a, b).in1 - a.begin();
+    };
+    int tried = 0;
+    for (double scale = 1e8; scale < 1e11; scale *= 1.023, ++tried) {
+        const std::string s = testing::PrintToString(scale);
+        const std::string script = "[" + s + " 3 mul " + s + "] [" + s + " " + s + " 2 mul] [" + s + " " + s +
+                                   " 3 mul] aArc3 [/textsize " + s + " 5 div /rottext 2] aArclenMeztor pop";
+        SCOPED_TRACE(script);
+        const Held<> made = madeBy(script);
+        ASSERT_TRUE(made);
+        const Bytes stored = storedBytes(made.get());
+        Bytes again = stored;
+        for (int load = 0; load < 2; ++load) {
+            const Owned<> loaded = objectFromBytes(again);
+            ASSERT_TRUE(loaded);
+            again = storedBytes(loaded.get());
+            ASSERT_EQ(firstDifference(again, stored), static_cast<std::ptrdiff_t>(stored.size()));
+        }
+    }
+    EXPECT_GT(tried, 300);
+}
+
 TEST_F(Finite, ARadiusIsRefusedOnlyWhenItsTextCannotBePlaced) {
     const auto radius = [](const char* size) {
         return std::string("/c [0 0] ") + size +
