@@ -32,11 +32,14 @@ bool hasFiniteBase(const MeztorRec& d) {
     return allFinite(numbers);
 }
 
+// The dimension's box holds the text's box, unless the text has no extent: only then is the text measured
+// on its own.
 bool hasFiniteLayout(MeztorRec& dimension) {
     for (const LineItem* item = dimension.lineItems; item; item = item->next)
         if (!isFinite(*item)) return false;
-    if (dimension.textObject && !isFinite(boundsOf(dimension.textObject))) return false;
-    return isFinite(currentBox(dimension));
+    if (!isFinite(currentBox(dimension))) return false;
+    return !dimension.textObject || !hostTestBox(dimension.textObject->box) ||
+           isFinite(boundsOf(dimension.textObject));
 }
 
 Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {

@@ -34,11 +34,10 @@ bool isSound(Record& dimension) {
     return hasFiniteFields(dimension) && hasFiniteLayout(dimension);
 }
 
-// For a record that was just read: it is laid out once its fields are known to be finite, and so it is up to
-// date when it is sound.
+// For a record that was just read, whose reader has already refused fields that are not finite: it is laid
+// out, and so it is up to date when it is sound.
 template <class Record>
 bool laysOutSoundly(Record& dimension) {
-    if (!hasFiniteFields(dimension)) return false;
     sendMessage(&dimension, CM_REGENERATE);
     if (!isSound(dimension)) return false;
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
@@ -46,7 +45,7 @@ bool laysOutSoundly(Record& dimension) {
 }
 
 // A record is written only with finite fields, and is taken only when it is sound once read. A failure counts
-// as damage.
+// as damage. Each reader checks the fields that it read before it calls this.
 template <class Record>
 void requireSound(ClassPart& part, Record& dimension) {
     if (part.result() < 0) return;
