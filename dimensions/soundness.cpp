@@ -14,6 +14,20 @@ bool isFinite(const LineItem& item) {
     return isFinite(item.start) && isFinite(item.end) && isFinite(item.centre) && isFinite(item.normal);
 }
 
+bool liesNearOrigin(const LineItem& item) {
+    return isNearOrigin(item.start) && isNearOrigin(item.end) && isNearOrigin(item.centre) &&
+           isNearOrigin(item.normal);
+}
+
+bool hasKeyPointsNearOrigin(MeztorRec& dimension) {
+    bool near = true;
+    const HandleProc check = [](const Vec3& point, void* all, int) {
+        *static_cast<bool*>(all) = *static_cast<bool*>(all) && isNearOrigin(point);
+    };
+    hostForEachKeyPoint(&dimension, check, &near, 0);
+    return near;
+}
+
 // The box of what the dimension shows now, without the update that CM_BOUNDS makes of a record out of date.
 Bounds currentBox(MeztorRec& dimension) {
     const bool outOfDate = dimension.hasFlag(OBJECT_OUT_OF_DATE);
@@ -32,14 +46,21 @@ bool hasFiniteBase(const MeztorRec& d) {
     return allFinite(numbers);
 }
 
-// The dimension's box holds the text's box, unless the text has no extent: only then is the text measured
-// on its own.
-bool hasFiniteLayout(MeztorRec& dimension) {
-    for (const LineItem* item = dimension.lineItems; item; item = item->next)
+// The box is made of the text's box, the items' and the key points. When all but the text are near the
+// origin, it is finite when the text's box is, and is left to be measured where it is asked for.
+// Elsewhere it is measured, and holds the text's box unless the text has no extent.
+bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin) {
+    bool near = pointsNearOrigin;
+    for (const LineItem* item = dimension.lineItems; item; item = item->next) {
         if (!isFinite(*item)) return false;
+        near = near && liesNearOrigin(*item);
+    }
+    const auto textIsFinite = [&] {
+        return !dimension.textObject || isFinite(boundsOf(dimension.textObject));
+    };
+    if (near && hasKeyPointsNearOrigin(dimension)) return textIsFinite();
     if (!isFinite(currentBox(dimension))) return false;
-    return !dimension.textObject || !hostTestBox(dimension.textObject->box) ||
-           isFinite(boundsOf(dimension.textObject));
+    return !dimension.textObject || !hostTestBox(dimension.textObject->box) || textIsFinite();
 }
 
 Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {

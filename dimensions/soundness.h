@@ -26,12 +26,24 @@ bool hasFiniteFields(Record& dimension) {
            std::ranges::all_of(dimension.directions(), hasLength);
 }
 
-// What the last layout made: the line items, the box of the text and the whole box.
-bool hasFiniteLayout(MeztorRec& dimension);
+// Coordinates this near the origin cannot take a box made from them beyond the range of doubles: even a
+// computation of the fourth degree in them stays within it, and the sizes added to them are floats.
+inline constexpr double kNearOrigin = 1e75;
+
+inline bool isNearOrigin(const Vec3& point) {
+    return std::abs(point.x) <= kNearOrigin && std::abs(point.y) <= kNearOrigin &&
+           std::abs(point.z) <= kNearOrigin;
+}
+
+// What the last layout made: the line items, the box of the text and the whole box. `pointsNearOrigin` tells
+// whether every point of the record is near the origin.
+bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin);
 
 template <class Record>
 bool isSound(Record& dimension) {
-    return hasFiniteFields(dimension) && hasFiniteLayout(dimension);
+    const auto near = [](PointHandle* point) { return isNearOrigin(**point); };
+    return hasFiniteFields(dimension) &&
+           hasFiniteLayout(dimension, std::ranges::all_of(dimension.points(), near));
 }
 
 // For a record that was just read, whose reader has already refused fields that are not finite: it is laid
