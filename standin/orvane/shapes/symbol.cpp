@@ -9,7 +9,10 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/streams.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -29,6 +32,32 @@ struct Expansion {
 struct Master : SymbolMaster {
     Expansion expansion;
 };
+
+// The instances that show each master, so that a master takes no change that one of them could not show.
+struct Placements {
+    std::unordered_multimap<const SymbolMaster*, const SymbolInstance*> byMaster;
+
+    void erase(const SymbolMaster* master, const SymbolInstance& instance) {
+        const auto [first, last] = byMaster.equal_range(master);
+        const auto entry =
+            std::find_if(first, last, [&](const auto& each) { return each.second == &instance; });
+        if (entry != last) byMaster.erase(entry);
+    }
+};
+Placements placements;
+
+std::vector<ObjectHeader*> memberChain(const SymbolMaster& master) {
+    std::vector<ObjectHeader*> members;
+    for (ObjectHeader* member = master.firstMember; member; member = member->next) members.push_back(member);
+    return members;
+}
+
+// Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
+// the transform to the world.
+bool canShow(std::span<ObjectHeader* const> members, const SymbolMaster& master, const Matrix4& transform) {
+    const Matrix4 toWorld = concatenate(master.matrix, transform);
+    return allFinite(transform.elements) && allFinite(toWorld.elements) && allTakeTransform(members, toWorld);
+}
 
 Expansion expansionOf(ObjectHeader* object) {
     if (isA(object, shapeClasses.instance)) {
@@ -72,6 +101,26 @@ int streamMaster(Master& master, ObjectStream* stream, MessageArg slot) {
     return master.expansion.isAllowed() ? total.result() : failStream(stream, "a symbol is too large");
 }
 
+// Each instance must be able to show the members where they are moved to: they are tried on copies first.
+bool instancesCanShow(const Master& master, const Matrix4& matrix) {
+    const auto [first, last] = placements.byMaster.equal_range(&master);
+    if (first == last) return true;
+    std::vector<Owned<>> copies;
+    std::vector<ObjectHeader*> moved;
+    for (ObjectHeader* member : memberChain(master)) {
+        ObjectHeader* copy = nullptr;
+        if (hostCopyTransformedObject(member, matrix, &copy) != 0) return false;
+        moved.push_back(copies.emplace_back(copy).get());
+    }
+    return std::all_of(first, last,
+                       [&](const auto& each) { return canShow(moved, master, each.second->transform); });
+}
+
+int transformMaster(Master& master, const Matrix4& matrix) {
+    if (!instancesCanShow(master, matrix)) return 1;
+    return transformMembers(master.firstMember, matrix);
+}
+
 int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageArg c) {
     const ClassId self = shapeClasses.symbolMaster;
     switch (message) {
@@ -79,7 +128,7 @@ int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageA
     case CM_COPY:          return copyMaster(*master, a.as<ObjectHeader*>());
     case CM_STREAM:        return streamMaster(*master, a.as<ObjectStream>(), b);
     case CM_ENUM_CHILDREN: return visitMembers(master->firstMember, a, b);
-    case CM_TRANSFORM:     return transformMembers(master->firstMember, *a.as<const Matrix4>());
+    case CM_TRANSFORM:     return transformMaster(*master, *a.as<const Matrix4>());
     case CM_DESTROY:       releaseMembers(master->firstMember); return sendToParent(self, message, master);
     default:               return answerFromMembers(self, master, message, a, b, c);
     }
@@ -89,8 +138,10 @@ int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageA
 
 void setMaster(SymbolInstance& instance, SymbolMaster* master) {
     retain(master);
+    placements.erase(instance.master, instance);
     release(instance.master);
     instance.master = master;
+    if (master) placements.byMaster.emplace(master, &instance);
 }
 
 int createInstance(SymbolInstance** slot) {
@@ -144,7 +195,7 @@ int instanceProc(SymbolInstance* instance, int message, MessageArg a, MessageArg
     case CM_ENUM_CHILDREN: return instance->master ? visitMembers(instance->master->firstMember, a, b) : 0;
     case CM_TRANSFORM:     return transformInstance(*instance, *a.as<const Matrix4>());
     case CM_DRAW:          return drawInstance(*instance);
-    case CM_DESTROY:       release(instance->master); return sendToParent(self, message, instance);
+    case CM_DESTROY:       setMaster(*instance, nullptr); return sendToParent(self, message, instance);
     default:               return answerFromMembers(self, instance, message, a, b, c);
     }
 }
@@ -165,11 +216,7 @@ SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matri
 }
 
 bool canPlace(const SymbolMaster& master, const Matrix4& transform) {
-    const Matrix4 toWorld = concatenate(master.matrix, transform);
-    if (!allFinite(transform.elements) || !allFinite(toWorld.elements)) return false;
-    std::vector<ObjectHeader*> members;
-    for (ObjectHeader* member = master.firstMember; member; member = member->next) members.push_back(member);
-    return allTakeTransform(members, toWorld);
+    return canShow(memberChain(master), master, transform);
 }
 
 SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {

@@ -155,6 +155,26 @@ TEST_F(Finite, ATransformThatWouldOverflowIsRefusedAndChangesNothing) {
     EXPECT_EQ(storedBytes(nearAndFar.get()), before);
 }
 
+// An instance shows its master's members wherever it is, so the master takes no transform that would take
+// them beyond the doubles there, and a drawing that holds the instance loads again.
+TEST_F(Finite, ASymbolTakesNoTransformThatAnInstanceCouldNotShow) {
+    Owned<SymbolMaster> made(standin::makeSymbol(listOf(line({}, {1, 0, 0})).get(), "s", kIdentityMatrix));
+    const Owned<> far(standin::makeInstance(made.get(), scalingMatrix({1e150, 1e150, 1})));
+    ASSERT_TRUE(far);
+    SymbolMaster* master = made.release(); // the instance holds it
+    const Bytes before = storedBytes(master);
+    ObjectHeader* result = master;
+    EXPECT_NE(hostTransformObject(result, scalingMatrix({1e200, 1e200, 1}), &result, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(master), before);
+    EXPECT_EQ(boundsOf(far.get()).max.x, 1e150);
+    EXPECT_TRUE(objectFromBytes(storedBytes(far.get())));
+
+    // Where every instance can still show them, the members move, and the instances with them.
+    EXPECT_EQ(hostTransformObject(result, scalingMatrix({2, 2, 1}), &result, kNoFeedback), 0);
+    EXPECT_EQ(boundsOf(far.get()).max.x, 2e150);
+    EXPECT_TRUE(objectFromBytes(storedBytes(far.get())));
+}
+
 TEST_F(Finite, AScriptTransformsAllOfItsObjectsOrNone) {
     outputOf("/near [0 0] [1 0] aLine 0 get def /far [1.5e308 0] [1.6e308 0] aLine 0 get def");
     const std::string before = resultOf("[near] aBounds");
