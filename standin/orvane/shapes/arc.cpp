@@ -208,12 +208,11 @@ int measure(const Arc& arc, const ArcLengthRequest& request) {
     return 0;
 }
 
-// A mirror turns the quarter vector with the rest, and so needs no care. Unequal scales make an ellipse.
+// A mirror turns the quarter vector with the rest, and so needs no care. Unequal scales make an ellipse, and
+// so does a radius too large for a circle to measure.
 int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
     const Conic image = conicOf(arc).transformed(matrix);
-    const bool isMeasurable =
-        std::isfinite(lengthSquared(image.xAxis)) && std::isfinite(lengthSquared(image.yAxis));
-    if (!image.isValid() || !isMeasurable) return 1;
+    if (!image.isValid()) return 1;
     if (image.isCircular()) {
         const std::optional<ArcShape> shape =
             heldShape({image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep});

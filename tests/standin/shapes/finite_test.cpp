@@ -155,6 +155,28 @@ TEST_F(Finite, ATransformThatWouldOverflowIsRefusedAndChangesNothing) {
     EXPECT_EQ(storedBytes(nearAndFar.get()), before);
 }
 
+// An ellipse needs no squared radius, so an arc scaled beyond what a circle can measure still becomes one.
+TEST_F(Finite, AnArcScaledBeyondTheLargestCircleBecomesAnEllipse) {
+    const struct {
+        Vec3 scale, corner;
+    } cases[] = {{{1e5, 1, 1}, {1e155, 1e150, 0}}, {{1e5, 1e5, 1}, {1e155, 1e155, 0}}};
+    for (const auto& [scale, corner] : cases) {
+        ObjectHeader* result = circle({}, 1e150).release();
+        const int status = hostTransformObject(result, scalingMatrix(scale), &result, kNoFeedback);
+        const Owned<> scaled(result);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(hostIsObjectOfClass(scaled.get(), "ellipse"));
+        const Bounds box = boundsOf(scaled.get());
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_NEAR(box.max[axis], corner[axis], corner[axis] * 1e-12);
+            EXPECT_NEAR(box.min[axis], -corner[axis], corner[axis] * 1e-12);
+        }
+        const Owned<> loaded = objectFromBytes(storedBytes(scaled.get()));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(storedBytes(loaded.get()), storedBytes(scaled.get()));
+    }
+}
+
 // An instance shows its master's members wherever it is, so the master takes no transform that would take
 // them beyond the doubles there, and a drawing that holds the instance loads again.
 TEST_F(Finite, ASymbolTakesNoTransformThatAnInstanceCouldNotShow) {
