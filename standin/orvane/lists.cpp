@@ -4,6 +4,7 @@
 #include "common/vec3.h"
 #include "host/drawing.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/shapes/members.h"
 
 #include <algorithm>
 
@@ -104,8 +105,10 @@ int listBounds(ObjectList& list, Bounds& box) {
     return 0;
 }
 
-// A member that refuses does not stop the others, but fails the whole.
+// All of the members or none: a member that refuses, tried on a copy first, fails the whole.
 int transformList(ObjectList& list, const Matrix4& matrix) {
+    const std::vector<ObjectHeader*> members(membersOf(&list).begin(), membersOf(&list).end());
+    if (!allTakeTransform(members, matrix)) return -1;
     int status = 0;
     for (ObjectHeader*& object : membersOf(&list))
         if (transformHeld(object, matrix) != 0) status = -1;

@@ -87,10 +87,15 @@ TEST_F(DocumentTest, GroupListsNestAndShareMembers) {
     EXPECT_EQ(boundsOf(copies.get()), (Bounds{{0, 0, 0}, {1, 99, 0}}));
 }
 
+// A member that cannot be transformed fails the list, and holds back the members that could.
 TEST_F(DocumentTest, AListReportsAMemberThatCannotBeTransformed) {
-    const Owned<> list(standin::makeList(std::array{hostMakeCircle({}, {9, 0, 0}, {0, 0, 1}), lineAt(1)}));
+    const Owned<ObjectList> list(
+        standin::makeList(std::array{hostMakeCircle({}, {9, 0, 0}, {0, 0, 1}), lineAt(1)}));
     EXPECT_EQ(hostTransformObject(list.get(), translationMatrix({1, 0, 0}), nullptr, kNoFeedback), 0);
-    EXPECT_NE(hostTransformObject(list.get(), scalingMatrix({1e308, 1, 1}), nullptr, kNoFeedback), 0);
+    const std::vector<ObjectHeader*> members(membersOf(list.get()).begin(), membersOf(list.get()).end());
+    const Bounds line = boundsOf(members[1]);
+    EXPECT_NE(hostTransformObject(list.get(), scalingMatrix({2e307, 1, 1}), nullptr, kNoFeedback), 0);
+    EXPECT_EQ(boundsOf(members[1]), line);
 }
 
 TEST_F(DocumentTest, UndoAndRedoWalkThroughAdditionsEditsAndDeletions) {
