@@ -39,8 +39,7 @@ Value boundsArray(ObjectList* objects) {
 
 // All of the objects or none: each is tried first.
 void transform(ObjectList* objects, const Matrix4& matrix) {
-    const std::vector<ObjectHeader*> members(membersOf(objects).begin(), membersOf(objects).end());
-    if (!allTakeTransform(members, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
+    if (!allTakeTransform(objects, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
     for (ObjectHeader*& object : membersOf(objects)) {
         hostBeginObjectChange(object, 1);
         const int status = transformHeld(object, matrix);

@@ -107,8 +107,7 @@ int listBounds(ObjectList& list, Bounds& box) {
 
 // All of the members or none: a member that refuses, tried on a copy first, fails the whole.
 int transformList(ObjectList& list, const Matrix4& matrix) {
-    const std::vector<ObjectHeader*> members(membersOf(&list).begin(), membersOf(&list).end());
-    if (!allTakeTransform(members, matrix)) return -1;
+    if (!allTakeTransform(&list, matrix)) return -1;
     int status = 0;
     for (ObjectHeader*& object : membersOf(&list))
         if (transformHeld(object, matrix) != 0) status = -1;

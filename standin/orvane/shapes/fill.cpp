@@ -113,9 +113,7 @@ int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
 }
 
 int transformFill(FillObject& fill, const Matrix4& matrix) {
-    const std::vector<ObjectHeader*> boundary(membersOf(fill.boundary).begin(),
-                                              membersOf(fill.boundary).end());
-    if (!allTakeTransform(boundary, matrix)) return 1;
+    if (!allTakeTransform(fill.boundary, matrix)) return 1;
     int status = 0;
     for (ObjectHeader*& curve : membersOf(fill.boundary))
         if (transformHeld(curve, matrix) != 0) status = 1;

@@ -129,6 +129,12 @@ int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context) {
     return 0;
 }
 
+std::vector<ObjectHeader*> chainFrom(ObjectHeader* first) {
+    std::vector<ObjectHeader*> members;
+    for (ObjectHeader* member = first; member; member = member->next) members.push_back(member);
+    return members;
+}
+
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
     return std::ranges::all_of(objects, [&](ObjectHeader* object) {
         ObjectHeader* trial = nullptr;
@@ -138,12 +144,15 @@ bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& mat
     });
 }
 
+bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
+    const std::vector<ObjectHeader*> members(membersOf(objects).begin(), membersOf(objects).end());
+    return allTakeTransform(members, matrix);
+}
+
 // Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
 // one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    std::vector<ObjectHeader*> members;
-    for (ObjectHeader* member = first; member; member = member->next) members.push_back(member);
-    if (!allTakeTransform(members, matrix)) return 1;
+    if (!allTakeTransform(chainFrom(first), matrix)) return 1;
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
         ObjectHeader* next = std::exchange((*link)->next, nullptr);

@@ -21,8 +21,12 @@ STANDIN_API bool setMembers(ObjectHeader& container, ObjectHeader*& first,
                             std::span<ObjectHeader* const> objects, bool copyAll = false);
 STANDIN_API void releaseMembers(ObjectHeader*& first);
 
+// The members of a chain, first to last.
+STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
+
 // Whether each of the objects takes the transform; each is tried on a copy.
 STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
+STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix);
 
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);

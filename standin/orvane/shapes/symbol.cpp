@@ -46,12 +46,6 @@ struct Placements {
 };
 Placements placements;
 
-std::vector<ObjectHeader*> memberChain(const SymbolMaster& master) {
-    std::vector<ObjectHeader*> members;
-    for (ObjectHeader* member = master.firstMember; member; member = member->next) members.push_back(member);
-    return members;
-}
-
 // Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
 // the transform to the world.
 bool canShow(std::span<ObjectHeader* const> members, const SymbolMaster& master, const Matrix4& transform) {
@@ -107,7 +101,7 @@ bool instancesCanShow(const Master& master, const Matrix4& matrix) {
     if (first == last) return true;
     std::vector<Owned<>> copies;
     std::vector<ObjectHeader*> moved;
-    for (ObjectHeader* member : memberChain(master)) {
+    for (ObjectHeader* member : chainFrom(master.firstMember)) {
         ObjectHeader* copy = nullptr;
         if (hostCopyTransformedObject(member, matrix, &copy) != 0) return false;
         moved.push_back(copies.emplace_back(copy).get());
@@ -216,7 +210,7 @@ SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matri
 }
 
 bool canPlace(const SymbolMaster& master, const Matrix4& transform) {
-    return canShow(memberChain(master), master, transform);
+    return canShow(chainFrom(master.firstMember), master, transform);
 }
 
 SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
