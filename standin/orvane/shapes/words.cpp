@@ -12,6 +12,8 @@
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
 
+#include <limits>
+
 namespace standin {
 namespace {
 
@@ -19,6 +21,12 @@ constexpr double kIntersectionTolerance = 1e-6;
 
 // For a shape whose size or place would overflow what is worked out from it.
 constexpr const char* kTooLarge = "the shape is too large or too far out";
+
+// Why an arc of about that radius was refused: a radius whose square is below the normal doubles cannot be
+// measured, and a larger one was too large or too far out.
+const char* arcRefusal(double radius) {
+    return radius * radius < std::numeric_limits<double>::min() ? "the shape is too small" : kTooLarge;
+}
 
 template <class Record>
 Record* made(Record* object, const char* refusal) {
@@ -75,16 +83,18 @@ void defineMakers() {
                [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), kTooLarge); });
     defineWord("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
         if (start == centre) fail(ERR_RANGE, "the arc has no radius");
-        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)), kTooLarge);
+        return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)),
+                          arcRefusal(maxNorm(start - centre)));
     });
     defineWord("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
         if (lieOnOneLine(start, middle, end)) fail(ERR_RANGE, "the three points lie on one line");
-        return listOfMade(hostMakeArc3Points(start, middle, end), kTooLarge);
+        return listOfMade(hostMakeArc3Points(start, middle, end),
+                          arcRefusal(std::max(maxNorm(middle - start), maxNorm(end - start))));
     });
     defineWord("aCircle", [](Vec3 centre, double radius) {
         if (!(radius > 0)) fail(ERR_RANGE, "the radius must be above 0");
         const Vec3 start = centre + *hostGetAxisVector(0) * radius;
-        return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), kTooLarge);
+        return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), arcRefusal(radius));
     });
     defineWord("aEllipse", [](Vec3 centre, Vec3 xAxis, Vec3 yAxis, double start, double end) {
         const double sweep = end - start;

@@ -269,6 +269,36 @@ TEST_F(Finite, AHandleIsNotDraggedBeyondWhatTheShapeCanHold) {
 }
 
 // The size and the place of each maker's shape at each power of ten from 1e-6 to 1e300.
+// The largest circle has the largest radius whose square is a double; the smallest, one whose square is more
+// than nothing.
+TEST_F(Finite, AMakerSaysWhyItRefuses) {
+    const struct {
+        const char* script;
+        const char* refusal; // null when the shape is made
+    } cases[] = {
+        {"[0 0] 1.3407807929942596e154 aCircle", nullptr},
+        {"[0 0] 1.3407807929942597e154 aCircle", "too large or too far out"},
+        {"[1e308 0] 1 aCircle", "too large or too far out"},
+        {"[0 0] 1e-160 aCircle", nullptr},
+        {"[0 0] 1e-300 aCircle", "too small"},
+        {"[0 0] 0 aCircle", "the radius must be above 0"},
+        {"[0 0] [1e-170 0] [0 1] aArc", "too small"},
+        {"[0 0] [0 0] [0 1] aArc", "the arc has no radius"},
+        {"[0 0] [1e-320 1e-320] [2e-320 0] aArc3", "too small"},
+        {"[0 0] [1 1] [2 2] aArc3", "the three points lie on one line"},
+    };
+    for (const auto& [script, refusal] : cases) {
+        SCOPED_TRACE(script);
+        const standin::Outcome outcome = outcomeOf(std::string(script) + " pop");
+        if (!refusal) {
+            EXPECT_TRUE(outcome) << outcome.message;
+        } else {
+            EXPECT_FALSE(outcome);
+            EXPECT_NE(outcome.message.find(refusal), std::string::npos) << outcome.message;
+        }
+    }
+}
+
 TEST_F(Finite, AMakerRefusesWithAReasonOrMakesWhatStoresAgainExactly) {
     const std::string makers[] = {
         "[{C} {C}] [{C+S} {C+S}] aLine",
