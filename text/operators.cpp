@@ -118,13 +118,23 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     return OP_OK;
 }
 
+// Sets the attribute on every object of the target, and answers the first refusal of one that holds text
+// (an object without text answers -1). The current style takes the attribute only when none refused.
+template <class Set>
+int setOnEach(ObjectList* target, StyleRecord* current, const ScriptValue& key, const ScriptValue& value,
+              Set set) {
+    int refusal = OP_OK;
+    for (ObjectHeader* object : membersOf(target))
+        if (const int answer = set(object); answer > 0 && refusal == OP_OK) refusal = answer;
+    return refusal != OP_OK ? refusal : setStyleAttr(current, key, value);
+}
+
 int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key,
              const ScriptValue& value) {
     ObjectList* target = selectionOr(list);
     hostBeginListChange(target, 1);
-    for (ObjectHeader* object : membersOf(target)) set(object, key, value);
-    setStyleAttr(current, key, value);
-    return OP_OK;
+    return setOnEach(target, current, key, value,
+                     [&](ObjectHeader* object) { return set(object, key, value); });
 }
 
 int aTextPutTextStyle(ObjectList* list, const ScriptValue& key, const ScriptValue& value) {
@@ -140,9 +150,10 @@ bool hasBareCaret(const ObjectHeader* object) {
     return object == edit().object && placeOf(edit().caretA) == placeOf(edit().caretB);
 }
 
-void setDisplayedSize(ObjectHeader* object, const ScriptValue& key, double displayed) {
-    if (double size; hostSafeDivide(displayed, displayScale(object), &size) == 0)
-        hostSetCharStyleAttr(object, key, *OwnedValue(size));
+int setDisplayedSize(ObjectHeader* object, const ScriptValue& key, double displayed) {
+    double size = 0;
+    if (hostSafeDivide(displayed, displayScale(object), &size) != 0) return OP_OK;
+    return hostSetCharStyleAttr(object, key, *OwnedValue(size));
 }
 
 int aTextPutCharStyleX(ObjectList* target, const ScriptValue& key, const ScriptValue& value) {
@@ -152,14 +163,10 @@ int aTextPutCharStyleX(ObjectList* target, const ScriptValue& key, const ScriptV
 
     const ListMembers objects = membersOf(target);
     if (!std::all_of(objects.begin(), objects.end(), hasBareCaret)) hostBeginListChange(target, 1);
-    for (ObjectHeader* object : objects) {
-        if (isSize)
-            setDisplayedSize(object, key, *realOf(value));
-        else
-            hostSetCharStyleAttr(object, key, value);
-    }
-    setStyleAttr(styleCurrentChar(), key, value);
-    return OP_OK;
+    return setOnEach(target, styleCurrentChar(), key, value, [&](ObjectHeader* object) {
+        return isSize ? setDisplayedSize(object, key, *realOf(value))
+                      : hostSetCharStyleAttr(object, key, value);
+    });
 }
 
 int aTextPutCharStyle(ObjectList* list, const ScriptValue& key, const ScriptValue& value) {

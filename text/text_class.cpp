@@ -72,8 +72,8 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     case CM_GET_TEXT_STYLE:        return answerStyle(text.textStyle, a);
     case CM_GET_PARA_STYLE:        return answerStyle(paraStyleOf(text), a);
     case CM_GET_CHAR_STYLE:        return answerStyle(charStyleOf(text), a);
-    case CM_SET_TEXT_STYLE_ATTR:   return setTextStyleAttr(text, *key, *value), 0;
-    case CM_SET_PARA_STYLE_ATTR:   return setParaStyleAttr(text, *key, *value), 0;
+    case CM_SET_TEXT_STYLE_ATTR:   return setTextStyleAttr(text, *key, *value);
+    case CM_SET_PARA_STYLE_ATTR:   return setParaStyleAttr(text, *key, *value);
     case CM_SET_CHAR_STYLE_ATTR:   return setCharStyleAttr(text, *key, *value);
     default:                       return moveCaret(text, a.asInt());
     }

@@ -177,6 +177,22 @@ TEST_F(Finite, StyleLengthsThatWouldDrawBeyondTheRangeAreRefused) {
     EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2.5);
 }
 
+// The operators that restyle texts say when one refuses, and the current styles then stay as they were.
+TEST_F(Finite, RestylingOperatorsReportWhatATextRefuses) {
+    outputOf("/t [/string (abc) /width 3] aText def t aInsert "
+             "t [1e300 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform");
+    const std::string current = "[] aTextGetTextStyle /leftMargin aGet [] aTextGetParaStyle /leftIndent aGet "
+                                "[] aTextGetCharStyle /size aGet";
+    const std::string before = resultOf(current);
+    for (const char* put : {"t /leftMargin 1e9 aTextPutTextStyle", "t /leftIndent 1e9 aTextPutParaStyle",
+                            "t /size 1e10 aTextPutCharStyle", "t /size 1e10 aTextPutCharStyleX"}) {
+        EXPECT_EQ(outcomeOf(put).status, ERR_RANGE) << put;
+        EXPECT_EQ(resultOf(current), before) << put;
+    }
+    EXPECT_EQ(outcomeOf("t /leftIndent 0.5 aTextPutParaStyle").status, 0);
+    EXPECT_EQ(resultOf("t aTextGetParaStyle /leftIndent aGet"), "0.5");
+}
+
 // Characters 100 wide reach beyond a box 0.45 wide: along an axis of 1e306 the box is finite but they are
 // not.
 TEST_F(Finite, WhatATextDrawsStaysWithinTheRange) {
