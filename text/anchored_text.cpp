@@ -5,6 +5,7 @@
 #include "common/script_values.h"
 #include "host/drawing.h"
 #include "host/text_editing.h"
+#include "text/copying.h"
 #include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace texts {
@@ -42,15 +44,37 @@ struct AttrList : Pinned {
 
 double yScale(const TextObject& text) { return axisLength(text.transform, 1); }
 
-// The characters may be the text's own, so the old paragraphs go last.
-void replaceChars(TextObject& text, std::string_view chars) {
-    endEdit(text);
-    ensureParagraph(text);
-    const StyleRun run{firstCharStyle(text), 0};
-    ParaRec& para = addParagraph(text, nullptr, text.paraHead->paraStyle, chars, {&run, 1});
-    while (text.paraHead != &para) ParaFree(text, text.paraHead);
-    limitParagraph(text, startOf(text));
-}
+// The paragraphs that new characters replaced, kept until the box that they give is known to be placeable.
+class ReplacedParagraphs : Pinned {
+public:
+    ReplacedParagraphs() = default;
+    ~ReplacedParagraphs() { freeDetached(first_); }
+
+    // The characters may be the text's own, so the old paragraphs go last.
+    void replaceChars(TextObject& text, std::string_view chars) {
+        endEdit(text);
+        const bool hadParagraphs = text.paraHead != nullptr;
+        ensureParagraph(text);
+        const StyleRun run{firstCharStyle(text), 0};
+        ParaRec& para = addParagraph(text, nullptr, text.paraHead->paraStyle, chars, {&run, 1});
+        ParaRec* const old = detachParagraphsBefore(text, para);
+        // Only what the text had before the list is kept.
+        if (replaced_ || !hadParagraphs)
+            freeDetached(old);
+        else
+            first_ = old;
+        replaced_ = true;
+        limitParagraph(text, startOf(text));
+    }
+
+    void putBack(TextObject& text) {
+        if (replaced_) putBackParagraphs(text, std::exchange(first_, nullptr));
+    }
+
+private:
+    ParaRec* first_ = nullptr;
+    bool replaced_ = false;
+};
 
 void setSize(TextObject& text, double worldSize) {
     if (double size; hostSafeDivide(worldSize, yScale(text), &size) == 0)
@@ -141,8 +165,7 @@ void setAnchorBits(TextObject& text, std::uint32_t mask, std::uint32_t bits) {
 
 void setAttr(TextObject& text, const AttrSetting& setting) {
     switch (setting.code) {
-    case TEXT_ATTR_CHARS: replaceChars(text, setting.chars); break;
-    case TEXT_ATTR_SIZE:  setSize(text, setting.real); break;
+    case TEXT_ATTR_SIZE: setSize(text, setting.real); break;
     case TEXT_ATTR_FONT:
         hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(setting.chars));
         break;
@@ -216,23 +239,57 @@ void Reanchor(TextObject& text) {
     invalidateLines(text);
 }
 
-// Answers false, with the box as it was, when a value is not sound or the box would not be placeable; the
-// characters and styles that the list gave then stay.
-bool applyAttrList(TextObject& text, int code, AttrList& list) {
-    const std::vector<AttrSetting> settings = readSettings(code, list);
-    if (!areSound(text, settings)) return false;
+// Whether the settings restyle the characters: their size or their font.
+bool restyles(std::span<const AttrSetting> settings) {
+    return std::ranges::any_of(settings, [](const AttrSetting& setting) {
+        return setting.code == TEXT_ATTR_SIZE || setting.code == TEXT_ATTR_FONT;
+    });
+}
+
+// Answers false when the box would not be placeable, and puts back the box and the paragraphs; a size or a
+// font that the settings gave then stays.
+bool applySettings(TextObject& text, std::span<const AttrSetting> settings) {
     const BoxPlacement placement = placementOf(text);
     const bool framed = text.has(TEXT_FRAME_SHOWN), oneRun = text.has(TEXT_ONE_RUN);
     const std::uint32_t anchorCode = text.anchorCode;
-    for (const AttrSetting& setting : settings) setAttr(text, setting);
+    ReplacedParagraphs replaced;
+    for (const AttrSetting& setting : settings) {
+        if (setting.code == TEXT_ATTR_CHARS)
+            replaced.replaceChars(text, setting.chars);
+        else
+            setAttr(text, setting);
+    }
     Reanchor(text);
     if (drawnPlacementOf(text).isPlaceable()) return true;
+    replaced.putBack(text);
     setPlacement(text, placement);
     text.set(TEXT_FRAME_SHOWN, framed);
     text.set(TEXT_ONE_RUN, oneRun);
     text.anchorCode = anchorCode;
     invalidateLines(text);
     return false;
+}
+
+// Whether the settings would leave the text placeable, found on a copy of it. An edited text restyles only
+// its selection, which a copy has not, so it is not tried.
+bool wouldBePlaceable(TextObject& text, std::span<const AttrSetting> settings) {
+    if (isEdited(text)) return true;
+    const Owned<TextObject> trial = copyWholeText(text);
+    trial->anchorPoint = text.anchorPoint;
+    trial->anchorCode = text.anchorCode;
+    return applySettings(*trial, settings);
+}
+
+// Answers false when a value is not sound or the box would not be placeable. A text that is to be kept then
+// stays as it was: a list that restyles its characters is tried on a copy first, since a style cannot be put
+// back.
+enum class OnRefusal { Discard, Keep };
+
+bool applyAttrList(TextObject& text, int code, AttrList& list, OnRefusal refused) {
+    const std::vector<AttrSetting> settings = readSettings(code, list);
+    if (!areSound(text, settings)) return false;
+    if (refused == OnRefusal::Keep && restyles(settings) && !wouldBePlaceable(text, settings)) return false;
+    return applySettings(text, settings);
 }
 
 Owned<TextObject> makeBareText() {
@@ -257,14 +314,14 @@ TextObject* textMake(int code, ...) {
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
         Owned<TextObject> text = makeBareText();
-        return applyAttrList(*text, code, list) ? text.release() : nullptr;
+        return applyAttrList(*text, code, list, OnRefusal::Discard) ? text.release() : nullptr;
     });
 }
 
 void textSetAttr(TextObject* text, ...) {
     AttrList list;
     va_start(list.arguments, text);
-    guarded([&] { applyAttrList(*text, list.next<int>(), list); });
+    guarded([&] { applyAttrList(*text, list.next<int>(), list, OnRefusal::Keep); });
 }
 
 void textGetAttr(TextObject* text, ...) {

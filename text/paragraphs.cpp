@@ -123,6 +123,33 @@ void freeParagraphs(TextObject& text) {
     while (text.paraHead) ParaFree(text, text.paraHead->prev);
 }
 
+ParaRec* detachParagraphsBefore(TextObject& text, ParaRec& para) {
+    ParaRec* const first = text.paraHead;
+    if (first == &para) return nullptr;
+    ParaRec *const last = para.prev, *const tail = first->prev;
+    last->next = first;
+    first->prev = last;
+    para.prev = tail;
+    tail->next = &para;
+    text.paraHead = &para;
+    return first;
+}
+
+void putBackParagraphs(TextObject& text, ParaRec* first) {
+    freeParagraphs(text);
+    text.paraHead = first;
+}
+
+void freeDetached(ParaRec* first) {
+    if (!first) return;
+    first->prev->next = nullptr;
+    while (ParaRec* const para = first) {
+        first = para->next;
+        LineTableDrop(para);
+        freeRecord(para);
+    }
+}
+
 void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars,
                      const StyleRecord* style) {
     if (chars.empty()) return;

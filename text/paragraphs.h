@@ -51,6 +51,13 @@ void ensureParagraph(TextObject& text);
 void ParaFree(TextObject& text, ParaRec* para);
 void freeParagraphs(TextObject& text);
 
+// Takes the paragraphs in front of `para` out of the text, which then begins with it, and gives them as a
+// ring of their own: null when `para` is the first. The ring goes back with putBackParagraphs, which frees
+// what the text then holds, or is freed with freeDetached.
+ParaRec* detachParagraphsBefore(TextObject& text, ParaRec& para);
+void putBackParagraphs(TextObject& text, ParaRec* first);
+void freeDetached(ParaRec* first);
+
 // `style` is the one in effect at the position. The paragraph may become too long: see limitParagraph.
 void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars, const StyleRecord* style);
 

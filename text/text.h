@@ -236,8 +236,8 @@ int textInit();
 // applied; null without memory, or when textSetAttr would refuse the list.
 TextObject* textMake(int code, ...);
 // Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. A
-// list with a number that is not finite changes nothing; one that would take the box beyond the range of
-// doubles leaves the box where it was.
+// list with a number that is not finite, or one that would take the box beyond the range of doubles, changes
+// nothing (except a size or font given to a text being edited).
 void textSetAttr(TextObject* text, ...);
 // Fills the outputs of an attribute list, up to the first code that cannot be read.
 void textGetAttr(TextObject* text, ...);

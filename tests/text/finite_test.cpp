@@ -276,6 +276,32 @@ TEST_F(Finite, AttributeListsWithBadNumbersChangeNothing) {
     EXPECT_TRUE(isFiniteBox(boundsOf(text.get())));
 }
 
+// Along an axis of 1e306, a thousand characters, or forty of eight times the size, would make the box reach
+// beyond the range: the whole list is refused, characters and size with the box.
+TEST_F(Finite, CharactersThatWouldTakeTheBoxBeyondTheRangeChangeNothing) {
+    const Matrix4 stretch = scalingMatrix({1e306, 1, 1});
+    const std::string many(1000, 'a'), forty(40, 'a');
+    const auto unchangedBy = [&](const std::string& chars, auto... list) {
+        const Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, chars.data(), static_cast<int>(chars.size()),
+                                              TEXT_ATTR_TRANSFORM, &stretch, TEXT_ATTR_END));
+        ASSERT_TRUE(text);
+        const Bytes before = storedBytes(text.get());
+        textSetAttr(text.get(), TEXT_ATTR_ANCHOR_CODE, 0x22u, list..., TEXT_ATTR_END);
+        EXPECT_EQ(storedBytes(text.get()), before) << chars.size();
+    };
+    unchangedBy("a", TEXT_ATTR_CHARS, many.data(), 1000);
+    unchangedBy(forty, TEXT_ATTR_SIZE, 8 * kSize);
+    unchangedBy("a", TEXT_ATTR_CHARS, forty.data(), 40, TEXT_ATTR_SIZE, 8 * kSize);
+
+    const Owned<TextObject> text(
+        textMake(TEXT_ATTR_CHARS, "a", 1, TEXT_ATTR_TRANSFORM, &stretch, TEXT_ATTR_END));
+    textSetAttr(text.get(), TEXT_ATTR_CHARS, "ab", 2, TEXT_ATTR_END);
+    char* chars = nullptr;
+    int length = 0;
+    textGetAttr(text.get(), TEXT_ATTR_CHARS, &chars, &length, TEXT_ATTR_END);
+    EXPECT_EQ(std::string_view(chars, length), "ab");
+}
+
 TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
     for (const auto& [width, height, point] : {std::tuple{kNaN, 1.0, Vec3{}},
                                                {1e16, 1.0, Vec3{}},
