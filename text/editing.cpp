@@ -4,6 +4,7 @@
 #include "common/objects.h"
 #include "text/caret_moves.h"
 #include "text/copying.h"
+#include "text/frame.h"
 #include "text/line_breaking.h"
 #include "text/line_table.h"
 #include "text/marks.h"
@@ -14,6 +15,7 @@
 #include "text/selection.h"
 #include "text/tokens.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace texts {
@@ -199,6 +201,14 @@ bool hasRoomForText(TextObject& text) {
     return margins.leftMargin < margins.rightLimit;
 }
 
+// The pasted paragraphs bring their styles along, which must not take what the text draws beyond the range of
+// doubles.
+bool canTakeStylesOf(const TextObject& text, const TextObject& source) {
+    BoxPlacement pasted = drawnPlacementOf(text);
+    pasted.reach = std::max(pasted.reach, paragraphsReach(source));
+    return pasted.isPlaceable();
+}
+
 } // namespace
 
 std::size_t reflowBreakLength(std::string_view bytes) {
@@ -239,7 +249,7 @@ int deleteSelection(TextObject& text) {
 }
 
 int PasteText(TextObject& text, TextObject* source) {
-    if (!isEdited(text) || !source) return -1;
+    if (!isEdited(text) || !source || !canTakeStylesOf(text, *source)) return -1;
     const Owned<TextObject> snapshot = source == &text ? copyWholeText(text) : nullptr;
     Change change(text, true);
     change.paste(snapshot ? *snapshot : *source);

@@ -58,20 +58,35 @@ BoxPlacement placementOf(const TextObject& text) {
     return {text.transform, text.boxWidth, text.boxHeight, text.anchorPoint};
 }
 
-BoxPlacement drawnPlacementOf(const TextObject& text) {
+namespace {
+
+double longestLength(const StyleRecord* style, std::initializer_list<StyleCode> codes) {
     double longest = 0;
-    const auto take = [&](const StyleRecord* style, std::initializer_list<StyleCode> codes) {
-        for (const StyleCode code : codes) longest = std::max(longest, std::abs(styleLength(style, code)));
-    };
-    if (text.textStyle)
-        take(text.textStyle, {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN, STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN});
+    for (const StyleCode code : codes) longest = std::max(longest, std::abs(styleLength(style, code)));
+    return longest;
+}
+
+} // namespace
+
+double paragraphsReach(const TextObject& text) {
+    double longest = 0;
     for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
-        take(para->paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING, STYLE_FIRST_LINE_INDENT,
-                               STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT});
-        for (const StyleRun& run : para->runs.all()) take(run.style, {STYLE_SIZE});
+        longest = std::max(longest, longestLength(para->paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING,
+                                                                    STYLE_FIRST_LINE_INDENT,
+                                                                    STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT}));
+        for (const StyleRun& run : para->runs.all())
+            longest = std::max(longest, longestLength(run.style, {STYLE_SIZE}));
     }
+    return reachOf(longest);
+}
+
+BoxPlacement drawnPlacementOf(const TextObject& text) {
     BoxPlacement placement = placementOf(text);
-    placement.reach = reachOf(longest);
+    placement.reach = paragraphsReach(text);
+    if (text.textStyle)
+        placement.reach = std::max(
+            placement.reach, reachOf(longestLength(text.textStyle, {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN,
+                                                                    STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN})));
     return placement;
 }
 

@@ -34,6 +34,8 @@ void setPlacement(TextObject& text, const BoxPlacement& placement);
 
 // The reach of a style length.
 double reachOf(double styleLength);
+// The reach of the styles of the paragraphs and their characters, without the text's margins.
+double paragraphsReach(const TextObject& text);
 
 // The length of an axis of the transform (0 x, 1 y, 2 z). It is finite for any axis whose length a double can
 // hold: where the squares overflow, it is found without them.

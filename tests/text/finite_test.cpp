@@ -320,6 +320,25 @@ TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
     EXPECT_EQ(resultOf("[/string (a) /width 1e15 /height 1e300 /origin [1e300 -1e300]] aText aCount"), "1");
 }
 
+// Pasted characters bring their styles: along an axis of 1e300, characters of size 1e10 would be drawn beyond
+// the range, so such a paste changes nothing, while one of a sound size goes in.
+TEST_F(Finite, APasteWhoseStylesWouldDrawBeyondTheRangeIsRefused) {
+    const Owned<TextObject> text = makeBox("abc");
+    text->transform = scalingMatrix({1e300, 1, 1});
+    for (const auto& [size, accepted] : {std::pair{1e10, false}, {2.5, true}}) {
+        const Owned<TextObject> source = makeBox("x");
+        ASSERT_EQ(setCharAttr(source.get(), "size", size), 0);
+        hostSelectAllText(text.get());
+        EXPECT_EQ(hostPasteTextObject(text.get(), source.get()), accepted ? 0 : -1) << size;
+        txTextClrSel();
+        EXPECT_EQ(charsOf(text.get()), accepted ? "x" : "abc") << size;
+        TextObject* result = nullptr;
+        EXPECT_TRUE(standin::writeStream([&](ObjectStream* stream) {
+            return sendMessage(text.get(), CM_STREAM, stream, &result);
+        })) << size;
+    }
+}
+
 // A visitor that makes the transform unplaceable has its change dropped; a sound change is kept.
 TEST_F(Finite, ALineVisitorKeepsOnlyAPlaceableTransform) {
     for (const double factor : {kInfinity, 1e308, 2.0}) {
