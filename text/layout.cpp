@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace texts {
@@ -29,12 +30,39 @@ bool isEditedOnScreen(const TextObject& text) {
            !(hostSetDrawFlags(kQueryDrawFlags) & kDrawNoHandles);
 }
 
-// A box keeps its height where the text's would take it beyond the range of doubles. While measuring, the
-// width is only a stand-in for no limit.
+// The reach of the styles of the text that a pass of the layout is on. A pass changes no style, so the reach
+// is found at most once for the pass, when the box first grows, rather than at each growth, which would make
+// a layout quadratic.
+struct LayoutPassReach {
+    const TextObject* text = nullptr;
+    std::optional<double> reach;
+};
+LayoutPassReach passReach;
+
+double reachFor(const TextObject& text) {
+    if (passReach.text != &text) return drawnPlacementOf(text).reach;
+    if (!passReach.reach) passReach.reach = drawnPlacementOf(text).reach;
+    return *passReach.reach;
+}
+
+} // namespace
+
+LayoutPass::LayoutPass(const TextObject& text) : previous_{passReach.text, passReach.reach} {
+    passReach = {&text, std::nullopt};
+}
+
+LayoutPass::~LayoutPass() { passReach = {previous_.first, previous_.second}; }
+
+namespace {
+
+// A box keeps its height where what the text draws would then reach beyond the range of doubles. While
+// measuring, the width is only a stand-in for no limit.
 void BoxSetHeight(TextObject& text, double height) {
     BoxPlacement grown = placementOf(text);
     grown.width = std::min(grown.width, kMaxBoxWidth);
     grown.height = height;
+    if (!grown.isPlaceable()) return;
+    grown.reach = reachFor(text);
     if (!grown.isPlaceable()) return;
     if (text.has(TEXT_MEASURE_ONLY)) {
         text.boxHeight = height;
@@ -107,6 +135,7 @@ struct LayoutEnd {
 
 template <class Show>
 LayoutEnd layOutParagraphs(TextObject& text, Show show) {
+    const LayoutPass pass(text);
     LayoutEnd end{styleLength(text.textStyle, STYLE_LEFT_MARGIN),
                   styleLength(text.textStyle, STYLE_TOP_MARGIN)};
     for (ParaRec* para = text.paraHead; para && end.cancel == 0; para = text.after(para)) {

@@ -1,9 +1,24 @@
 // Laying a whole text out in its box, and drawing it.
 #pragma once
 
+#include "common/guards.h"
 #include "text/line_breaking.h"
 
+#include <optional>
+#include <utility>
+
 namespace texts {
+
+// For its lifetime, a pass of the layout over the text, whose styles it does not change: the box grows only
+// while what the text draws stays within the range of doubles, which is found at most once for the pass.
+class LayoutPass : Pinned {
+public:
+    explicit LayoutPass(const TextObject& text);
+    ~LayoutPass();
+
+private:
+    std::pair<const TextObject*, std::optional<double>> previous_;
+};
 
 // Lays out every paragraph, draws it unless only measuring, and fits the box's height to the text. `min` and
 // `max` get x and y of the bounds, margins included; they may be null.

@@ -83,6 +83,7 @@ double bringUpToDate(TextObject& text, ParaRec& para, double top) {
 void RelayoutFrom(TextObject& text, ParaRec& para) {
     const ParaLines* entry = LineTableFind(&para);
     if (!entry) return TextLayout(text);
+    const LayoutPass pass(text);
     double y = RelayoutLines(text, *entry);
     for (ParaRec* next = text.after(&para); next; next = text.after(next)) {
         y = bringUpToDate(text, *next, y);

@@ -215,18 +215,24 @@ TEST_F(Finite, WhatATextDrawsStaysWithinTheRange) {
         [&](ObjectStream* stream) { return sendMessage(text.get(), CM_STREAM, stream, &result); }));
 }
 
-// A box takes the height of its text when it is drawn; one that would then reach beyond the range keeps its
-// height.
+// A box takes the height of its text when it is drawn. Lines are 1.2e7 high in size 1e7: along an axis of
+// 1e300, a dozen of them would leave no room for the reach of the characters below the box, so the box keeps
+// the last height that holds both, and can still be stored.
 TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
-    const Owned<TextObject> text = makeBox(std::string(100, '\n')); // 1.2e9 high in size 1e7
-    text->transform = kIdentityMatrix;
-    ASSERT_EQ(setCharAttr(text.get(), "size", 1e7), 0);
-    const Matrix4 tall = scalingMatrix({1, 1e300, 1});
-    TextObject* result = nullptr;
-    ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &tall, &result, -1), 0);
-    hostDrawObject(text.get());
-    EXPECT_GT(text->boxHeight, 1);
-    EXPECT_TRUE(isFiniteBox(boundsOf(text.get())));
+    for (const int breaks : {11, 14, 100}) {
+        const Owned<TextObject> text = makeBox(std::string(breaks, '\n'));
+        text->transform = kIdentityMatrix;
+        ASSERT_EQ(setCharAttr(text.get(), "size", 1e7), 0);
+        const Matrix4 tall = scalingMatrix({1, 1e300, 1});
+        TextObject* result = nullptr;
+        ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &tall, &result, -1), 0);
+        hostDrawObject(text.get());
+        EXPECT_GT(text->boxHeight, 1) << breaks;
+        EXPECT_TRUE(isFiniteBox(boundsOf(text.get()))) << breaks;
+        EXPECT_TRUE(standin::writeStream([&](ObjectStream* stream) {
+            return sendMessage(text.get(), CM_STREAM, stream, &result);
+        })) << breaks;
+    }
 }
 
 TEST_F(Finite, AttributesOutOfRangeAreRefused) {
