@@ -96,7 +96,8 @@ std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file) {
     return info;
 }
 
-std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat, StoredNumbers* numbers) {
+std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat, StoredNumbers* numbers,
+                                  Failure* failure) {
     const auto write = [&](ObjectStream* stream) {
         Preamble preamble{info, documentRecord(), layers()};
         const std::vector<ObjectHeader*> objects = drawingObjects();
@@ -105,7 +106,7 @@ std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat, Store
         const auto written = [&](ObjectHeader* object) { return hostWriteObject(stream, object) >= 0; };
         return std::ranges::all_of(objects, written) ? 0 : -1;
     };
-    return writeStream(write, fileFormat, numbers);
+    return writeStream(write, fileFormat, numbers, failure);
 }
 
 Failure restoreDrawing(std::span<const std::uint8_t> file) {
@@ -141,8 +142,10 @@ Failure restoreDrawing(std::span<const std::uint8_t> file) {
 }
 
 Failure saveDrawing(const std::string& path, int fileFormat) {
-    const auto bytes = storeDrawing({std::time(nullptr), documentSummary(), previewMetafile()}, fileFormat);
-    if (!bytes) return "cannot save " + path + ": an object cannot be stored";
+    Failure failure;
+    const auto bytes = storeDrawing({std::time(nullptr), documentSummary(), previewMetafile()}, fileFormat,
+                                    nullptr, &failure);
+    if (!bytes) return "cannot save " + path + ": " + failure.value_or("an object cannot be stored");
 
     return replaceFile(path, [&](const std::string& target) {
         return writeFile(target.c_str(), *bytes) ? Failure() : systemError("write", path);

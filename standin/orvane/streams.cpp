@@ -180,10 +180,13 @@ ClassId readClassName(Stream& stream) {
 } // namespace
 
 std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write, int fileFormat,
-                                 StoredNumbers* numbers) {
+                                 StoredNumbers* numbers, Failure* failure) {
     Stream stream('w', fileFormat);
     stream.numbers = numbers;
-    if (write(&stream) < 0 || stream.failure) return std::nullopt;
+    if (write(&stream) < 0 || stream.failure) {
+        if (failure) *failure = stream.failure;
+        return std::nullopt;
+    }
     return std::move(stream.output);
 }
 

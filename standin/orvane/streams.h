@@ -23,11 +23,12 @@ struct StoredNumber {
 };
 using StoredNumbers = std::vector<StoredNumber>;
 
-// Runs `write` on a new stream of the given file format and gives its bytes; none when the stream failed.
-// With `numbers`, it also notes there each number that an item d, x, f, V or Z writes, in order.
+// Runs `write` on a new stream of the given file format and gives its bytes; none when the stream failed,
+// with why in `failure` when asked. With `numbers`, it also notes there each number that an item d, x, f, V
+// or Z writes, in order.
 STANDIN_API std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
                                              int fileFormat = kCurrentFileFormat,
-                                             StoredNumbers* numbers = nullptr);
+                                             StoredNumbers* numbers = nullptr, Failure* failure = nullptr);
 // Runs `read` on a stream over the bytes. It fails when the stream did or `read` answers a negative number.
 STANDIN_API Failure readStream(std::span<const std::uint8_t> bytes,
                                const std::function<int(ObjectStream*)>& read,
@@ -58,10 +59,10 @@ struct DrawingInfo {
 STANDIN_API bool isDrawingFile(std::span<const std::uint8_t> file);
 STANDIN_API std::optional<DrawingInfo> readDrawingInfo(std::span<const std::uint8_t> file);
 
-// The document as the bytes of a drawing file; none when an object could not be stored. With `numbers`, as
-// writeStream.
+// The document as the bytes of a drawing file; none when an object could not be stored. With `numbers` and
+// `failure`, as writeStream.
 STANDIN_API std::optional<Bytes> storeDrawing(const DrawingInfo& info, int fileFormat = kCurrentFileFormat,
-                                              StoredNumbers* numbers = nullptr);
+                                              StoredNumbers* numbers = nullptr, Failure* failure = nullptr);
 // Adds a drawing file's objects and layers to the document, all or nothing. An empty document also takes its
 // units and summary.
 STANDIN_API Failure restoreDrawing(std::span<const std::uint8_t> file);

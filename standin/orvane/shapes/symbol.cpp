@@ -152,7 +152,15 @@ int copyInstance(SymbolInstance& source, ObjectHeader** slot) {
     return 0;
 }
 
+// What an instance must hold to be stored, and so to be read again: a symbol, and a place where each of its
+// members can be shown. Its members may have been edited since it was placed, without its hearing of it.
+bool isPlaceable(const ObjectHeader* master, const Matrix4& transform) {
+    return isA(master, shapeClasses.symbolMaster) &&
+           canPlace(*static_cast<const SymbolMaster*>(master), transform);
+}
+
 int streamInstance(SymbolInstance& instance, ObjectStream* stream, MessageArg slot) {
+    if (!stream->isReading() && !isPlaceable(instance.master, instance.transform)) return -1;
     StreamTotal total;
     total += sendToParent(shapeClasses.instance, CM_STREAM, &instance, stream, slot);
     total += hostStreamFields(stream, "16d", instance.transform.data());
@@ -160,8 +168,7 @@ int streamInstance(SymbolInstance& instance, ObjectStream* stream, MessageArg sl
     total += streamSharedObject(stream, &master);
     if (!stream->isReading()) return total.result();
 
-    const bool isValid = isA(master, shapeClasses.symbolMaster) &&
-                         canPlace(*static_cast<SymbolMaster*>(master), instance.transform);
+    const bool isValid = isPlaceable(master, instance.transform);
     if (isValid) setMaster(instance, static_cast<SymbolMaster*>(master));
     release(master);
     return isValid ? total.result() : failStream(stream, "an instance has no symbol or no valid place");

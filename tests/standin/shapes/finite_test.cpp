@@ -344,4 +344,46 @@ TEST_F(Finite, AMakerRefusesWithAReasonOrMakesWhatStoresAgainExactly) {
     }
 }
 
+// A symbol's members can be edited where no instance hears of it. An instance that can then no longer show
+// them is not stored, so that no drawing is written that cannot be read again; one that still can stores
+// exactly as before.
+TEST_F(Finite, AnInstanceThatCannotShowItsSymbolIsNotStored) {
+    const std::string symbol = "/one [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def "
+                               "/far [1e150 0 0 0 0 1e150 0 0 0 0 1 0 0 0 0 1] def "
+                               "/huge [1e200 0 0 0 0 1e200 0 0 0 0 1 0 0 0 0 1] def "
+                               "/a [[0 0] [1 0] aLine 0 get] (a) one aSymbol 0 get def ";
+    const struct {
+        const char* edit;
+        bool isSound;
+    } cases[] = {
+        {"a far aInstance aInsert  a aMembers /pt1 [1e200 0] aSet", false},
+        {"a far aInstance aInsert  a aMembers [1e200 0 0] aTranslate", false},
+        {"[a one aInstance 0 get] (b) one aSymbol 0 get far aInstance aInsert  a huge aTransform", false},
+        {"a far aInstance aInsert  a aMembers /pt1 [2 0] aSet", true},
+    };
+    const std::string path = scratchFile("symbol.orv");
+    for (const auto& [edit, isSound] : cases) {
+        SCOPED_TRACE(edit);
+        standin::reset();
+        outputOf("[0 0] [1 0] aLine aInsert");
+        ASSERT_EQ(standin::saveDrawing(path), std::nullopt);
+        const Bytes earlier = readFile(path.c_str()).value();
+        outputOf(symbol + edit + " /a null def");
+
+        const standin::Failure failure = standin::saveDrawing(path);
+        if (isSound) {
+            ASSERT_EQ(failure, std::nullopt);
+            const Bytes stored = standin::storeDrawing({}).value();
+            standin::reset();
+            ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == stored);
+            continue;
+        }
+        ASSERT_NE(failure, std::nullopt);
+        EXPECT_NE(failure->find("a \"instanc2\" cannot be stored"), std::string::npos) << *failure;
+        EXPECT_TRUE(readFile(path.c_str()).value() == earlier);
+    }
+    outputOf("/one null def /far null def /huge null def");
+}
+
 } // namespace
