@@ -4,6 +4,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/symbol.h"
 
 namespace standin {
 namespace {
@@ -37,8 +38,11 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
-// All of the objects or none: each is tried first.
+// All of the objects or none: each is tried first, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
+    if (const ListMembers members = membersOf(objects);
+        anyWithinAnother(std::vector<ObjectHeader*>(members.begin(), members.end())))
+        fail(ERR_FAILED, "an object is listed twice, or within another of the list");
     if (!allTakeTransform(objects, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
     for (ObjectHeader*& object : membersOf(objects)) {
         hostBeginObjectChange(object, 1);

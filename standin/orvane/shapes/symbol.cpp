@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace standin {
@@ -227,6 +228,37 @@ SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
     instance->transform = transform;
     instance->color = kColorOfMembers;
     return instance;
+}
+
+namespace {
+
+using ObjectSet = std::unordered_set<const ObjectHeader*>;
+
+// What the object holds itself: an instance its symbol, and a container its members.
+std::vector<ObjectHeader*> heldBy(ObjectHeader* object) {
+    if (!isA(object, shapeClasses.instance)) return childrenOf(object);
+    if (ObjectHeader* master = static_cast<SymbolInstance*>(object)->master) return {master};
+    return {};
+}
+
+// Adds the object and all that it holds to `found`, visiting each once.
+void collectHeld(ObjectHeader* object, ObjectSet& found) {
+    if (!found.insert(object).second) return;
+    for (ObjectHeader* held : heldBy(object)) collectHeld(held, found);
+}
+
+} // namespace
+
+bool anyWithinAnother(std::span<ObjectHeader* const> objects) {
+    const ObjectSet listed(objects.begin(), objects.end());
+    if (listed.size() < objects.size()) return true;
+    for (ObjectHeader* object : objects) {
+        ObjectSet held;
+        for (ObjectHeader* each : heldBy(object)) collectHeld(each, held);
+        if (std::ranges::any_of(held, [&](const ObjectHeader* each) { return listed.contains(each); }))
+            return true;
+    }
+    return false;
 }
 
 ObjectList* placedMembersOf(const SymbolInstance& instance) {

@@ -4,6 +4,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/api.h"
 
+#include <span>
 #include <string_view>
 
 namespace standin {
@@ -18,6 +19,10 @@ STANDIN_API bool canPlace(const SymbolMaster& master, const Matrix4& transform);
 
 // A new instance whose members show their own colours; null without memory, and where it cannot be placed.
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
+
+// Whether one of the objects is listed twice or lies within another of them, where an instance holds its
+// symbol: a transform of each of them would move it twice.
+STANDIN_API bool anyWithinAnother(std::span<ObjectHeader* const> objects);
 
 // A new list of copies of the master's members, where the instance shows them; null without memory.
 ObjectList* placedMembersOf(const SymbolInstance& instance);

@@ -207,6 +207,28 @@ TEST_F(Finite, AScriptTransformsAllOfItsObjectsOrNone) {
     outputOf("/near null def /far null def");
 }
 
+// Each object of a list is tried on its own first, so one that the list holds twice, or that another holds (a
+// symbol under its instance), would move twice: the list is refused whole.
+TEST_F(Finite, AScriptTransformsNoObjectTwice) {
+    outputOf("/one [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def /far [1e150 0 0 0 0 1e150 0 0 0 0 1 0 0 0 0 1] def "
+             "/a [[0 0] [1 0] aLine 0 get] (a) one aSymbol 0 get def "
+             "/i a far aInstance 0 get def /b [a one aInstance 0 get] (b) one aSymbol 0 get def "
+             "/ib b far aInstance 0 get def /l [0 0] [1e200 0] aLine 0 get def "
+             "/c [[0 0] [1 0] aLine 0 get] aClump 0 get def [i ib l c] aInsert");
+    const Bytes before = standin::storeDrawing({}).value();
+    for (const char* list : {"[a i]", "[i a]", "[l l]", "[a ib]", "[c c aMembers 0 get]"}) {
+        SCOPED_TRACE(list);
+        const standin::Outcome outcome =
+            outcomeOf(std::string(list) + " [1e100 0 0 0 0 1e100 0 0 0 0 1 0 0 0 0 1] aTransform");
+        EXPECT_FALSE(outcome);
+        EXPECT_NE(outcome.message.find("twice"), std::string::npos) << outcome.message;
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+    }
+    outputOf("[i ib] [2 0 0 0 0 2 0 0 0 0 1 0 0 0 0 1] aTransform [i] aBounds");
+    outputOf("/one null def /far null def /a null def /i null def /b null def /ib null def /l null def /c "
+             "null def");
+}
+
 TEST_F(Finite, AnAttributeThatWouldOverflowIsOutOfRange) {
     const Owned<> segment = line({-1e308, 0, 0}, {0, 0, 0});
     const Owned<> round = circle({}, 1);
