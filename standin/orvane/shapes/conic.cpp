@@ -13,6 +13,14 @@ constexpr double kCircularity = 4e-6;
 constexpr double kDefaultChordHeight = 1e-6;
 constexpr double kLeastChordHeight = 1e-10;
 
+// No point of a conic whose centre and axes stay within this, coordinate by coordinate, lies further from
+// the origin than three times it: its axis ends and its box are finite without being worked out.
+constexpr double kSurelyHeld = 1e300;
+
+bool isWithin(const Vec3& a, double limit) {
+    return std::abs(a.x) <= limit && std::abs(a.y) <= limit && std::abs(a.z) <= limit;
+}
+
 // From the centre to the point at an angle.
 Vec3 radiusVector(const Conic& conic, double turns) {
     double cosine, sine;
@@ -71,6 +79,8 @@ bool Conic::isValid() const {
     if (!(isFinite(centre) && isFinite(xAxis) && isFinite(yAxis) && std::isfinite(start) && sweep > 0 &&
           sweep <= 1))
         return false;
+    if (isWithin(centre, kSurelyHeld) && isWithin(xAxis, kSurelyHeld) && isWithin(yAxis, kSurelyHeld))
+        return true;
     const Bounds box = bounds();
     return isFinite(centre + xAxis) && isFinite(centre + yAxis) && isFinite(box.min) && isFinite(box.max);
 }
