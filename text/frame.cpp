@@ -11,6 +11,7 @@
 #include "text/styles.h"
 #include "text/text_class.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 
@@ -31,6 +32,18 @@ constexpr int kParameterOutOfRange = 999;
 // Characters, margins and indents reach beyond the box by no more than this many of the longest length.
 constexpr double kStyleReach = 4;
 
+// A box whose transform, size and reach stay within this, number by number, has axes and grown corners far
+// inside the range of doubles: their squares and products are below 1e301.
+constexpr double kSurelyPlaced = 1e150;
+
+// Without a branch per number: most boxes pass, and NaN fails every comparison.
+bool isSurelyPlaced(const BoxPlacement& placement) {
+    const auto within = [](double value) { return std::abs(value) <= kSurelyPlaced; };
+    bool held = within(placement.width) && within(placement.height) && within(placement.reach);
+    for (const double element : placement.transform.elements) held &= within(element);
+    return held;
+}
+
 } // namespace
 
 double axisLength(const Matrix4& transform, int axis) {
@@ -40,9 +53,9 @@ double axisLength(const Matrix4& transform, int axis) {
 }
 
 bool BoxPlacement::isPlaceable() const {
-    if (!allFinite(transform.elements) || !isFinite(anchorPoint) || !std::isfinite(width) ||
-        !std::isfinite(height) || width > kMaxBoxWidth)
-        return false;
+    if (!isFinite(anchorPoint) || width > kMaxBoxWidth) return false;
+    if (isSurelyPlaced(*this)) return true;
+    if (!allFinite(transform.elements) || !std::isfinite(width) || !std::isfinite(height)) return false;
     // The size of the characters on paper is measured along the y axis, and handles move along both.
     if (!std::isfinite(axisLength(transform, 0)) || !std::isfinite(axisLength(transform, 1))) return false;
     if (!std::isfinite(reach)) return false;
