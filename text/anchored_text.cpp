@@ -89,13 +89,20 @@ struct AttrSetting {
     double real = 0;
     unsigned word = 0;
     Vec3 vectors[2]{};
+    // The transform given, or the one that the axes make, worked out while they are checked.
     Matrix4 matrix{};
 };
 
+// Lists seldom hold more codes than this; room for them is made at once.
+constexpr std::size_t kUsualSettings = 8;
+
 std::vector<AttrSetting> readSettings(int code, AttrList& list) {
     std::vector<AttrSetting> settings;
+    settings.reserve(kUsualSettings);
     for (; code != TEXT_ATTR_END; code = list.next<int>()) {
-        AttrSetting& setting = settings.emplace_back(AttrSetting{code});
+        // Made in place: a setting is large, and most lists are read on every layout.
+        AttrSetting& setting = settings.emplace_back();
+        setting.code = code;
         switch (code) {
         case TEXT_ATTR_CHARS:
         case TEXT_ATTR_FONT:         setting.chars = list.nextText(); break;
@@ -130,10 +137,11 @@ std::optional<Matrix4> withAxes(const Matrix4& transform, const Vec3* axes) {
 constexpr unsigned kMaxAnchorCode = 0xFFFF;
 
 // Whether every value can be given to the text: finite, an anchor code that can be stored, and axes that stay
-// finite. The box that they make is checked once they are applied.
-bool areSound(const TextObject& text, std::span<const AttrSetting> settings) {
+// finite. The box that they make is checked once they are applied. Each setting of the axes keeps the
+// transform that it makes, so that applying it turns nothing again.
+bool areSound(const TextObject& text, std::span<AttrSetting> settings) {
     Matrix4 transform = text.transform;
-    for (const AttrSetting& setting : settings) {
+    for (AttrSetting& setting : settings) {
         switch (setting.code) {
         case TEXT_ATTR_ANCHOR_CODE:
             if (setting.word > kMaxAnchorCode) return false;
@@ -146,7 +154,7 @@ bool areSound(const TextObject& text, std::span<const AttrSetting> settings) {
             break;
         case TEXT_ATTR_AXES:
             if (const std::optional<Matrix4> turned = withAxes(transform, setting.vectors))
-                transform = *turned;
+                transform = setting.matrix = *turned;
             else
                 return false;
             break;
@@ -171,7 +179,7 @@ void setAttr(TextObject& text, const AttrSetting& setting) {
         break;
     case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, setting.word); break;
     case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = setting.vectors[0]; break;
-    case TEXT_ATTR_AXES:         text.transform = *withAxes(text.transform, setting.vectors); break;
+    case TEXT_ATTR_AXES:         text.transform = setting.matrix; break;
     case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, setting.word != 0); break;
     case TEXT_ATTR_UNBOXED:      setAnchorBits(text, ANCHOR_UNBOXED, setting.word != 0 ? ~0u : 0); break;
     case TEXT_ATTR_TRANSFORM:    text.transform = setting.matrix; break;
@@ -286,7 +294,7 @@ bool wouldBePlaceable(TextObject& text, std::span<const AttrSetting> settings) {
 enum class OnRefusal { Discard, Keep };
 
 bool applyAttrList(TextObject& text, int code, AttrList& list, OnRefusal refused) {
-    const std::vector<AttrSetting> settings = readSettings(code, list);
+    std::vector<AttrSetting> settings = readSettings(code, list);
     if (!areSound(text, settings)) return false;
     if (refused == OnRefusal::Keep && restyles(settings) && !wouldBePlaceable(text, settings)) return false;
     return applySettings(text, settings);
