@@ -23,6 +23,16 @@ PixelRect around(const Vec3& world, int reach) {
     return {pixel.x - reach, pixel.y - reach, pixel.x + reach, pixel.y + reach};
 }
 
+// The screen points of every mark that drawing the curve makes, in the order drawn.
+std::vector<Vec3> screenPointsDrawn(SplineRec* curve) {
+    const standin::Recorder recorder;
+    hostDrawObject(curve);
+    std::vector<Vec3> drawn;
+    for (const standin::Mark& mark : recorder.marks())
+        for (const Vec3& point : mark.screen) drawn.push_back({point.x, point.y, 0});
+    return drawn;
+}
+
 std::vector<int> handleKindsDrawn(SplineRec* curve) {
     const standin::Recorder recorder;
     hostDrawObject(curve);
@@ -38,12 +48,7 @@ TEST_F(Drawing, EveryKindOfSegmentIsDrawnOnTheCurve) {
         for (const int pattern : {0, 4}) {
             const Spline curve = nurb.make();
             curve->setDashPattern(pattern);
-            const standin::Recorder recorder;
-            hostDrawObject(curve.get());
-
-            std::vector<Vec3> drawn;
-            for (const standin::Mark& mark : recorder.marks())
-                for (const Vec3& point : mark.screen) drawn.push_back({point.x, point.y, 0});
+            const std::vector<Vec3> drawn = screenPointsDrawn(curve.get());
             ASSERT_FALSE(drawn.empty());
             EXPECT_TRUE(isNear(drawn.front(), onScreen(nurb.at(0))));
             EXPECT_TRUE(isNear(drawn.back(), onScreen(nurb.at(1))));
@@ -77,12 +82,7 @@ TEST_F(Drawing, ARationalCurveIsDrawnOnItselfWhateverTheSizeOfItsWeights) {
         const Spline curve =
             uniformNurb(3, {arch.begin(), arch.end()}, {weights.begin(), weights.end()}).make();
         ASSERT_TRUE(curve);
-        const standin::Recorder recorder;
-        hostDrawObject(curve.get());
-
-        std::vector<Vec3> drawn;
-        for (const standin::Mark& mark : recorder.marks())
-            for (const Vec3& point : mark.screen) drawn.push_back({point.x, point.y, 0});
+        const std::vector<Vec3> drawn = screenPointsDrawn(curve.get());
         ASSERT_FALSE(drawn.empty());
         for (const Vec3& point : drawn)
             ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << point;
