@@ -135,13 +135,20 @@ std::vector<ObjectHeader*> chainFrom(ObjectHeader* first) {
     return members;
 }
 
+std::optional<std::vector<Owned<>>> transformedCopies(std::span<ObjectHeader* const> objects,
+                                                      const Matrix4& matrix) {
+    std::vector<Owned<>> copies;
+    copies.reserve(objects.size());
+    for (ObjectHeader* object : objects) {
+        ObjectHeader* copy = nullptr;
+        if (hostCopyTransformedObject(object, matrix, &copy) != 0) return std::nullopt;
+        copies.emplace_back(copy);
+    }
+    return copies;
+}
+
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    return std::ranges::all_of(objects, [&](ObjectHeader* object) {
-        ObjectHeader* trial = nullptr;
-        if (hostCopyTransformedObject(object, matrix, &trial) != 0) return false;
-        hostDestroyObject(trial);
-        return true;
-    });
+    return transformedCopies(objects, matrix).has_value();
 }
 
 bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {

@@ -2,11 +2,13 @@
 // through the members' headers, holds a reference on each, and makes the container their owner.
 #pragma once
 
+#include "common/objects.h"
 #include "host/objects.h"
 #include "host/script.h"
 #include "host/streams.h"
 #include "standin/orvane/api.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,10 @@ STANDIN_API void releaseMembers(ObjectHeader*& first);
 
 // The members of a chain, first to last.
 STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
+
+// Transformed copies of the objects, in their order; none when one of them refuses the transform.
+STANDIN_API std::optional<std::vector<Owned<>>> transformedCopies(std::span<ObjectHeader* const> objects,
+                                                                  const Matrix4& matrix);
 
 // Whether each of the objects takes the transform; each is tried on a copy.
 STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);

@@ -100,13 +100,11 @@ int streamMaster(Master& master, ObjectStream* stream, MessageArg slot) {
 bool instancesCanShow(const Master& master, const Matrix4& matrix) {
     const auto [first, last] = placements.byMaster.equal_range(&master);
     if (first == last) return true;
-    std::vector<Owned<>> copies;
+    const std::optional<std::vector<Owned<>>> copies =
+        transformedCopies(chainFrom(master.firstMember), matrix);
+    if (!copies) return false;
     std::vector<ObjectHeader*> moved;
-    for (ObjectHeader* member : chainFrom(master.firstMember)) {
-        ObjectHeader* copy = nullptr;
-        if (hostCopyTransformedObject(member, matrix, &copy) != 0) return false;
-        moved.push_back(copies.emplace_back(copy).get());
-    }
+    for (const Owned<>& copy : *copies) moved.push_back(copy.get());
     return std::all_of(first, last,
                        [&](const auto& each) { return canShow(moved, master, each.second->transform); });
 }
