@@ -43,8 +43,7 @@ bool isMargin(int id) { return id >= ATTR_TOP_MARGIN && id <= ATTR_RIGHT_MARGIN;
 // None when the value would leave the box unplaceable.
 std::optional<BoxPlacement> placementWith(const TextObject& text, int id, const AttrValue& value) {
     BoxPlacement placement = drawnPlacementOf(text);
-    if (id == ATTR_ORIGIN)
-        for (int axis = 0; axis < 3; ++axis) placement.transform(axis, 3) = value.point()[axis];
+    if (id == ATTR_ORIGIN) moveOriginTo(placement.transform, value.point());
     if (id == ATTR_WIDTH) placement.width = std::abs(value.real);
     if (id == ATTR_HEIGHT) placement.height = std::abs(value.real);
     if (!placement.isPlaceable()) return std::nullopt;

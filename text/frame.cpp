@@ -120,9 +120,11 @@ std::array<Vec3, 4> boxCorners(const TextObject& text) {
     return boxCorners(text.transform, text.boxWidth, text.boxHeight);
 }
 
-void moveOriginTo(TextObject& text, const Vec3& origin) {
-    for (int axis = 0; axis < 3; ++axis) text.transform(axis, 3) = origin[axis];
+void moveOriginTo(Matrix4& transform, const Vec3& origin) {
+    for (int axis = 0; axis < 3; ++axis) transform(axis, 3) = origin[axis];
 }
+
+void moveOriginTo(TextObject& text, const Vec3& origin) { moveOriginTo(text.transform, origin); }
 
 std::optional<Vec3> ViewToObject(const Matrix4& transform, double viewX, double viewY) {
     const Matrix4 m = concatenate(transform, *hostGetViewMatrix());

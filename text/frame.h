@@ -45,6 +45,7 @@ double axisLength(const Matrix4& transform, int axis);
 std::array<Vec3, 4> boxCorners(const Matrix4& transform, double width, double height);
 std::array<Vec3, 4> boxCorners(const TextObject& text);
 
+void moveOriginTo(Matrix4& transform, const Vec3& origin);
 void moveOriginTo(TextObject& text, const Vec3& origin);
 
 // The point of the text's plane that is seen at a view point, in object space; none when the plane is seen

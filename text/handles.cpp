@@ -74,7 +74,7 @@ std::optional<BoxPlacement> resizedBox(const TextObject& text, const Vec3& displ
     Vec3 origin = columnOf(text.transform, 3);
     if (effect & SHIFT_X) origin += xAxis * dx;
     if (effect & SHIFT_Y) origin += yAxis * dy;
-    for (int axis = 0; axis < 3; ++axis) resized.transform(axis, 3) = origin[axis];
+    moveOriginTo(resized.transform, origin);
     if (effect & RESIZE_X) resized.width = std::max(text.boxWidth + (effect & AGAINST_X ? -dx : dx), 0.0);
     if (effect & RESIZE_Y) resized.height = std::max(text.boxHeight + (effect & AGAINST_Y ? -dy : dy), 0.0);
     if (!isFinite(displacement) || !resized.isPlaceable()) return std::nullopt;
