@@ -204,9 +204,7 @@ bool hasRoomForText(TextObject& text) {
 // The pasted paragraphs bring their styles along, which must not take what the text draws beyond the range of
 // doubles.
 bool canTakeStylesOf(const TextObject& text, const TextObject& source) {
-    BoxPlacement pasted = drawnPlacementOf(text);
-    pasted.reach = std::max(pasted.reach, paragraphsReach(source));
-    return pasted.isPlaceable();
+    return isPlaceableWithReach(text, paragraphsReach(source));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "text/styles.h"
 #include "text/text_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -101,6 +102,12 @@ BoxPlacement drawnPlacementOf(const TextObject& text) {
             placement.reach, reachOf(longestLength(text.textStyle, {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN,
                                                                     STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN})));
     return placement;
+}
+
+bool isPlaceableWithReach(const TextObject& text, double reach) {
+    BoxPlacement drawn = drawnPlacementOf(text);
+    drawn.reach = std::max(drawn.reach, reach);
+    return drawn.isPlaceable();
 }
 
 void setPlacement(TextObject& text, const BoxPlacement& placement) {

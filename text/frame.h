@@ -30,6 +30,8 @@ BoxPlacement placementOf(const TextObject& text);
 // With the reach of its styles: characters, margins and indents go beyond the box by no more than a few of
 // its longest style length.
 BoxPlacement drawnPlacementOf(const TextObject& text);
+// Whether the text stays placeable should what it draws also reach this far beyond its box.
+bool isPlaceableWithReach(const TextObject& text, double reach);
 void setPlacement(TextObject& text, const BoxPlacement& placement);
 
 // The reach of a style length.

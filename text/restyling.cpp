@@ -22,10 +22,7 @@ namespace {
 // doubles is refused.
 bool isWithinReach(const TextObject& text, const ScriptValue& value) {
     const std::optional<double> length = realOf(value);
-    if (!length) return true;
-    BoxPlacement drawn = drawnPlacementOf(text);
-    drawn.reach = std::max(drawn.reach, reachOf(*length));
-    return drawn.isPlaceable();
+    return !length || isPlaceableWithReach(text, reachOf(*length));
 }
 
 Range rangeToRestyle(TextObject& text) {
