@@ -12,8 +12,6 @@
 #include "text/styles.h"
 #include "text/tokens.h"
 
-#include <cmath>
-
 namespace texts {
 
 namespace {
