@@ -4,6 +4,7 @@
 #include "common/attributes.h"
 #include "host/drawing.h"
 #include "pictures/frame.h"
+#include "pictures/frame_class.h"
 
 namespace pictures {
 namespace {
@@ -20,7 +21,9 @@ constexpr int kEditable = 1;
 AttrTable attrTable = 0;
 
 int changeCorners(PictureFrame& frame, const Corners& corners) {
-    if (!std::ranges::all_of(corners, isFinite)) return ERR_RANGE;
+    const Corners before = cornersOf(frame);
+    if (!moveFrame(frame, corners)) return ERR_RANGE;
+    setCorners(frame, before);
     hostEraseObject(&frame);
     hostBeginObjectChange(&frame, 1);
     setCorners(frame, corners);

@@ -75,7 +75,7 @@ int readDeviceBits(BitmapObjectRecord& object, ObjectStream* stream) {
 int streamBitmap(BitmapObjectRecord* receiver, ObjectStream* stream, BitmapObjectRecord** slot) {
     const int version = hostStreamClassVersion(stream, classId, kClassVersion);
     BitmapObjectRecord* object = recordToStream(classId, receiver, *stream, slot);
-    if (!object) return -1;
+    if (!object || !mayStream(*object, *stream)) return -1;
     if (stream->isReading()) setBitmap(*object, nullptr);
 
     StreamTotal total;
@@ -87,7 +87,7 @@ int streamBitmap(BitmapObjectRecord* receiver, ObjectStream* stream, BitmapObjec
         total += writeDib(*object, stream);
     else
         total += version >= kClassVersion ? readDib(*object, stream) : readDeviceBits(*object, stream);
-    return total.result();
+    return checkedStream(*object, total.result());
 }
 
 // Drawing
@@ -122,12 +122,13 @@ int bitmapProc(BitmapObjectRecord* object, int message, MessageArg a, MessageArg
 
 // A list of one new object, which takes over the bitmap only if all goes well.
 ObjectList* listOfBitmap(BitmapHandle bitmap, int bitCount, const Corners& corners) {
-    auto* object = static_cast<BitmapObjectRecord*>(hostNewObject(classId));
-    ObjectList* list = object ? hostMakeObjectList(object) : nullptr;
+    Owned<BitmapObjectRecord> object(static_cast<BitmapObjectRecord*>(hostNewObject(classId)));
+    if (!object || !placeFrame(*object, corners)) return nullptr;
+    BitmapObjectRecord& made = *object;
+    ObjectList* list = hostMakeObjectList(object.release());
     if (!list) return nullptr;
-    object->bitmapHandle = bitmap;
-    object->bitCount = static_cast<std::int16_t>(bitCount);
-    placeFrame(*object, corners);
+    made.bitmapHandle = bitmap;
+    made.bitCount = static_cast<std::int16_t>(bitCount);
     return list;
 }
 

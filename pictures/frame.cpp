@@ -71,6 +71,12 @@ void measureToEdges(const PictureFrame& frame, const HitTestRequest& request) {
 
 } // namespace
 
+bool isSound(const PictureFrame& frame) {
+    const Plane& plane = frame.plane;
+    return std::ranges::all_of(frame.corners, isFinite) && isFinite(plane.normal) &&
+           std::isfinite(plane.offset) && isFinite(frame.upVector);
+}
+
 Corners cornersAround(const Vec3& centre, const Size& size) {
     const Vec3 right{size.width / 2, 0, 0}, up{0, size.height / 2, 0};
     return {centre - right + up, centre + right + up, centre + right - up, centre - right - up};

@@ -22,6 +22,10 @@ inline void setCorners(PictureFrame& frame, const Corners& corners) {
     for (int i = 0; i < kCornerCount; ++i) frame.corners[i] = corners[i];
 }
 
+// The one test of a sound "bitmap" or "meta": every number of the frame is finite, so that its box and what
+// it draws are too. Their own fields are handles and whole numbers, which cannot break it.
+bool isSound(const PictureFrame& frame);
+
 // An upright rectangle, parallel to the XY plane.
 Corners cornersAround(const Vec3& centre, const Size& size);
 Corners transformed(Corners corners, const Matrix4& matrix);

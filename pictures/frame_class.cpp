@@ -14,16 +14,22 @@ constexpr int kStreamPieceSize = 16384;
 
 ClassId classId = 0;
 
-// A frame that would lie beyond the range of doubles stays where it is, and the transform fails.
+// Takes away the outline at the corners before a step and draws the one where the frame is now.
+void drawFeedbackStep(PictureFrame& frame, const Corners& before, int feedbackMode) {
+    const Corners after = cornersOf(frame);
+    setCorners(frame, before);
+    drawFrameOutline(frame, modeBeforeStep(feedbackMode));
+    setCorners(frame, after);
+    drawFrameOutline(frame, kDrawXor);
+}
+
+// A frame that would not stay sound stays where it is, and the transform fails.
 int transformFrame(PictureFrame& frame, const Matrix4& matrix, PictureFrame** slot, int feedbackMode) {
     if (!slot) return 0;
     *slot = &frame;
-    const Corners moved = transformed(cornersOf(frame), matrix);
-    if (!std::ranges::all_of(moved, isFinite)) return -1;
-    const bool showsFeedback = frame.handleEdit && feedbackMode >= 0;
-    if (showsFeedback) drawFrameOutline(frame, modeBeforeStep(feedbackMode));
-    setCorners(frame, moved);
-    if (showsFeedback) drawFrameOutline(frame, kDrawXor);
+    const Corners before = cornersOf(frame);
+    if (!moveFrame(frame, transformed(before, matrix))) return -1;
+    if (frame.handleEdit && feedbackMode >= 0) drawFeedbackStep(frame, before, feedbackMode);
     return 0;
 }
 
@@ -78,10 +84,21 @@ void registerFrameClass() { classId = registerClass<frameProc>("win", hostClassI
 
 ClassId frameClassId() { return classId; }
 
-void placeFrame(PictureFrame& frame, const Corners& corners) {
+bool placeFrame(PictureFrame& frame, const Corners& corners) {
     setCorners(frame, corners);
     deriveFramePlane(frame);
     deriveFrameUp(frame);
+    if (isSound(frame)) return true;
+    hostPostAlert(0, hostTranslateText("TTThe picture would lie beyond the range of the drawing."), nullptr);
+    return false;
+}
+
+bool moveFrame(PictureFrame& frame, const Corners& corners) {
+    const Corners before = cornersOf(frame);
+    setCorners(frame, corners);
+    if (isSound(frame)) return true;
+    setCorners(frame, before);
+    return false;
 }
 
 int destroyFrame(PictureFrame* frame) {
@@ -92,11 +109,14 @@ int destroyFrame(PictureFrame* frame) {
 }
 
 int streamOrientation(ObjectStream* stream, PictureFrame& frame, int version) {
-    if (stream->isReading() && !std::ranges::all_of(frame.corners, isFinite)) return -1;
     if (version > 1) return hostStreamFields(stream, "4d3d", &frame.plane, &frame.upVector);
     deriveFramePlane(frame);
     deriveFrameUp(frame);
     return 0;
+}
+
+int checkedStream(const PictureFrame& frame, int result) {
+    return result >= 0 && isSound(frame) ? result : -1;
 }
 
 int streamPieces(ObjectStream* stream, Bytes& bytes, int size) {

@@ -3,6 +3,7 @@
 
 #include "common/drawing.h"
 #include "common/host_memory.h"
+#include "pictures/frame_class.h"
 #include "pictures/frame_drawing.h"
 
 namespace pictures {
@@ -109,8 +110,8 @@ void endHandleMove(PictureFrame& frame) {
     setCorners(frame, edit.savedCorners);
     hostEraseObject(&frame);
     const Corners placed = edit.isMovingHandles() ? transformed(moved, edit.frameMatrix) : moved;
-    // A drag that would take a corner beyond the range of doubles leaves the frame as it was.
-    setCorners(frame, std::ranges::all_of(placed, isFinite) ? placed : edit.savedCorners);
+    // A drag that would leave the frame unsound leaves it as it was.
+    moveFrame(frame, placed);
 
     drawFrameOutline(frame, kDrawErase);
     freeBlock(frame.handleEdit);

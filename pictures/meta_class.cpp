@@ -41,7 +41,7 @@ int streamFields(MetaObjectRecord& object, ObjectStream* stream, int version, By
 int streamMeta(MetaObjectRecord* receiver, ObjectStream* stream, MetaObjectRecord** slot) {
     const int version = hostStreamClassVersion(stream, classId, kClassVersion);
     MetaObjectRecord* object = recordToStream(classId, receiver, *stream, slot);
-    if (!object) return -1;
+    if (!object || !mayStream(*object, *stream)) return -1;
     if (stream->isReading()) setMetafile(*object, nullptr);
     Bytes bits = object->metafileHandle ? metafileBits(object->metafileHandle) : Bytes();
 
@@ -51,7 +51,8 @@ int streamMeta(MetaObjectRecord* receiver, ObjectStream* stream, MetaObjectRecor
     if (!total.failed() && stream->isReading() && !bits.empty()) {
         if (const auto checked = checkedMetafileBits(bits)) setMetafile(*object, metafileFromBits(*checked));
     }
-    return bits.empty() == (object->metafileHandle == nullptr) ? total.result() : -1;
+    if (bits.empty() != (object->metafileHandle == nullptr)) return -1;
+    return checkedStream(*object, total.result());
 }
 
 void drawContent(const MetaObjectRecord& object) {
@@ -92,12 +93,11 @@ void registerMetaClass() { classId = registerClass<metaProc>(kMetaClassName, fra
 
 ObjectList* makeMetaObject(Metafile metafile, const PixelRect& extents, const Size& size,
                            const Vec3& centre) {
-    auto* object = static_cast<MetaObjectRecord*>(hostNewObject(classId));
-    if (!object) return nullptr;
+    Owned<MetaObjectRecord> object(static_cast<MetaObjectRecord*>(hostNewObject(classId)));
+    if (!object || !placeFrame(*object, cornersAround(centre, size))) return nullptr;
     setMetafile(*object, std::move(metafile));
     object->extents = extents;
-    placeFrame(*object, cornersAround(centre, size));
-    return hostMakeObjectList(object);
+    return hostMakeObjectList(object.release());
 }
 
 } // namespace pictures

@@ -153,6 +153,43 @@ TEST_F(Import, FailuresAreReported) {
                             HasSubstr("junk is not a Legitimate DIB File!"), "Could not create bitmap!"));
 }
 
+// At a zoom this small the middle of the view lies beyond the range of doubles.
+TEST_F(Import, APictureThatWouldNotBeSoundIsRefusedWithAMessage) {
+    const std::string bmp = quoted("red.bmp"), wmf = quoted("a.wmf");
+    fileWith("red.bmp", redDib(10, 10).file());
+    fileWith("a.wmf", placeable(0, 0, 10, 10, 10));
+    outputOf("[0 0] 1e-300 aZoom");
+    for (const std::string& import : {bmp + "0 aBmpImport", wmf + "0 aPavroImport"})
+        EXPECT_EQ(outcomeOf(import).status, ERR_FAILED) << import;
+    ObjectList* list = nullptr;
+    EXPECT_EQ(bmMakeDDBObjOnDraft(nullptr, {0, 0, 4, 4}, scalingMatrix({1e308, 1, 1}), &list), ERR_FAILED);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_THAT(takeAlerts(), testing::Each("The picture would lie beyond the range of the drawing."));
+
+    // Where the numbers allow it, the picture is made, and it saves and loads.
+    outputOf("[0 0] 1e-100 aZoom");
+    for (const std::string& import : {bmp + "0 aBmpImport", wmf + "0 aPavroImport"}) {
+        const Held<PictureFrame> picture = objectFrom(import);
+        ASSERT_TRUE(picture) << import;
+        EXPECT_TRUE(objectFromBytes(storedBytes(picture.get()))) << import;
+    }
+}
+
+// Should a record become unsound all the same, the writer refuses it rather than store what cannot be read.
+TEST_F(Storage, OnlySoundRecordsAreWrittenAndRead) {
+    const Held<PictureFrame> picture = import("red.bmp", redDib(2, 2).file());
+    const Bytes sound = storedBytes(picture.get());
+    ASSERT_FALSE(sound.empty());
+    picture->upVector.y = std::nan("");
+    const auto write = [&](ObjectStream* stream) { return hostWriteObject(stream, picture.get()); };
+    EXPECT_FALSE(standin::writeStream(write, kCurrentFileFormat));
+    picture->upVector.y = 1;
+
+    const std::size_t corners = sound.size() - sizeOf(redDib(2, 2).dib()) - 4 - 7 * 8 - 12 * 8;
+    for (const std::size_t field : {corners, corners + 12 * 8 + 8, corners + 12 * 8 + 4 * 8})
+        EXPECT_FALSE(objectFromBytes(patched(sound, field, HUGE_VAL))) << field;
+}
+
 TEST_F(Import, ABitmapOnTheDraftGetsTheTransformedRectangle) {
     ObjectList* list = nullptr;
     const Matrix4 matrix = concatenate(scalingMatrix({1, -1, 1}), rotationMatrix({1, 0, 0}, 0.25));
