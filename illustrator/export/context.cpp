@@ -2,6 +2,10 @@
 #include "illustrator/export/context.h"
 
 #include "host/memory.h"
+#include "illustrator/export/errors.h"
+
+#include <cmath>
+#include <limits>
 
 namespace kolvex {
 namespace {
@@ -22,7 +26,12 @@ void ExportContext::writeBytes(const char* bytes, std::size_t count) {
 
 void ExportContext::writeText(std::string_view text) { writeBytes(text.data(), text.size()); }
 
-void ExportContext::writeFormatted(const char* format, ...) {
+void requireWritable(double number) {
+    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+        raiseExportError(MESSAGE_NUMBER_OUT_OF_RANGE);
+}
+
+void ExportContext::writeLine(const char* format, ...) {
     char line[kMaxFormattedLength];
     va_list values;
     va_start(values, format);

@@ -43,6 +43,11 @@ struct LayerRecord {
     bool isVisible;
 };
 
+// A reader of the file takes reals as floats: a number that is not finite, or beyond the range of a float,
+// raises MESSAGE_NUMBER_OUT_OF_RANGE. Other values pass.
+void requireWritable(double number);
+inline void requireWritable(const auto&) {}
+
 struct ExportContext {
     ExportContext(Options options, std::FILE* output, ObjectList* objects)
         : options(options), output(output), objects(objects) {}
@@ -51,7 +56,12 @@ struct ExportContext {
     void writeBytes(const char* bytes, std::size_t count);
     void writeText(std::string_view text);
     // For a line of numbers and operators. Names and texts may be of any length, and go through writeText.
-    [[gnu::format(printf, 2, 3)]] void writeFormatted(const char* format, ...);
+    // A real that the file cannot hold stops the export (requireWritable).
+    template <class... Values>
+    void writeFormatted(const char* format, Values... values) {
+        (requireWritable(values), ...);
+        writeLine(format, values...);
+    }
 
     Options options;
     std::FILE* output;
@@ -76,6 +86,9 @@ struct ExportContext {
     std::vector<LayerRecord> layers; // in the order in which they are met
     std::map<int, std::vector<ObjectHeader*>> objectsByLayer;
     int currentLayer = 0;
+
+private:
+    [[gnu::format(printf, 2, 3)]] void writeLine(const char* format, ...);
 };
 
 // The bytes as they can stand between the parentheses of a PostScript string.

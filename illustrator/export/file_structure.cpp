@@ -41,6 +41,7 @@ Bounds boundsOfAll(const ObjectList* objects) {
 std::string integerText(double whole) { return std::to_string(truncateTo(whole)); }
 
 std::string realText(double number) {
+    requireWritable(number);
     char text[32];
     hostFormatString(text, "%G", number);
     return text;

@@ -1,7 +1,7 @@
 // The translator that the host calls, and the options that it asks the host for.
 #include "illustrator/export/kolvex.h"
 
-#include "common/files.h"
+#include "common/draft_file.h"
 #include "common/script_values.h"
 #include "host/translators.h"
 #include "illustrator/export/file_structure.h"
@@ -42,14 +42,18 @@ Answer askForOptions() {
 int exportObjects(const char* path, ObjectList* objects) {
     const Answer answer = askForOptions();
     if (answer.status != OP_OK || answer.isCancelled) return answer.status;
-    File output(std::fopen(path, "wt"));
+    // An export that stops early leaves no file, and what was there stays.
+    DraftFile draft(path);
+    const std::string& draftPath = draft.open();
+    File output(draftPath.empty() ? nullptr : std::fopen(draftPath.c_str(), "wt"));
     if (!output) return OP_FAILED;
 
     const LongOperation busy;
     ExportContext context(answer.options, output.get(), objects);
     const int status = writeFile(context, illustrator::iniFilePath());
     const bool isWritten = finishFile(std::move(output));
-    return status == OP_OK && !isWritten ? OP_FAILED : status;
+    if (status != OP_OK) return status;
+    return isWritten && draft.commit() ? OP_OK : OP_FAILED;
 }
 
 int exportHandler(const char* path, int pathLength, int /*options*/, ObjectList* objects) {

@@ -2,6 +2,7 @@
 #include "common/script_values.h"
 #include "host/text_editing.h"
 #include "illustrator/export/file_structure.h"
+#include "illustrator/export/messages.h"
 #include "tests/illustrator_export/annotated.h"
 
 namespace {
@@ -67,6 +68,24 @@ TEST_F(ExportFailureTest, LackOfMemoryIsNoSuccess) {
         std::filesystem::remove(path);
         EXPECT_TRUE(!tryExport(path) || contentOf(path).ends_with("%%EOF\n"));
     });
+}
+
+// Whatever stops an export, the file that was there stays as it was, and nothing is left beside it.
+TEST_F(ExportFailureTest, AnExportThatStopsLeavesWhatWasThere) {
+    const std::string path = scratchFile("x.ai");
+    ASSERT_TRUE(writeFile(path.c_str(), bytesOf("before")));
+    const std::string beside = path + ".1.draft"; // another program's file of a draft's sort of name
+    ASSERT_TRUE(writeFile(beside.c_str(), bytesOf("other")));
+    outputOf("[0 0] [1 1] aLine aInsert [0 0] [5e36 0] aLine aInsert");
+    EXPECT_EQ(tryExport(path).status, MESSAGE_NUMBER_OUT_OF_RANGE);
+    standin::closeDocument();
+    EXPECT_EQ(tryExport(path).status, MESSAGE_INTERNAL_ERROR);
+    EXPECT_EQ(contentOf(path), "before");
+    EXPECT_EQ(contentOf(beside), "other");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                            std::filesystem::directory_iterator()),
+              2);
+    standin::reports().alerts.clear();
 }
 
 class TemplateTest : public ExportTest {

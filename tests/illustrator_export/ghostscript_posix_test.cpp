@@ -1,6 +1,7 @@
 // The exported file as a PostScript interpreter sees it.
 #include "common/matrix4.h"
 #include "dimensions/meztor.h"
+#include "illustrator/export/messages.h"
 #include "tests/illustrator_export/annotated.h"
 
 #include <sstream>
@@ -115,6 +116,24 @@ TEST_F(Ghostscript, SetsATextInsideItsBox) {
         text->transform = frameMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {});
         // The baseline is 90 from the top, and capitals are about 57 high and 60 apart.
         EXPECT_TRUE(boundsAreNear(inkedBox(exportFile()), {{33, 4}, {90, 236}}, 8));
+    }
+}
+
+// A reader takes reals as floats: the export goes as far as a float does, and refuses what lies beyond.
+TEST_F(Ghostscript, ReadsNumbersAsFarAsAFloatGoesAndNoneBeyondAreWritten) {
+    drawInPoints();
+    outputOf("[0 0] [3.4e38 0] aLine aInsert [0 0] [0 -3.4e38] aLine aInsert");
+    const std::string path = exportFile();
+    EXPECT_THAT(contentOf(path), HasSubstr("\n3.4E+38 0 L\n"));
+    expectCleanRun(path);
+
+    for (const char* beyond : {"[0 0] [3.5e38 0] aLine aInsert", "[0 0] [3e306 0] aLine aInsert"}) {
+        outputOf(beyond);
+        EXPECT_EQ(tryExport(path).status, MESSAGE_NUMBER_OUT_OF_RANGE) << beyond;
+        EXPECT_THAT(std::exchange(standin::reports().alerts, {}),
+                    ElementsAre("Kolvex: The drawing holds a number that an Illustrator file cannot hold."));
+        expectCleanRun(path); // the file of the export before
+        outputOf("aUndo");
     }
 }
 

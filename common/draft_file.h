@@ -1,0 +1,77 @@
+// A file written under a name of its own beside its target, which takes the target's place only once all of
+// it is written: a failed or refused export leaves what was there.
+#pragma once
+
+#include "common/files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+class DraftFile {
+public:
+    // A target that is no regular file, as a pipe or a device, is written straight: it cannot be replaced,
+    // and a reader may be waiting at it. A link stays a link, and the file that it names is replaced.
+    explicit DraftFile(const std::string& target) : target(target) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (fs::is_symlink(target, error)) {
+            const fs::path named = fs::canonical(target, error);
+            if (!error) this->target = named.string();
+        }
+        const fs::file_status status = fs::status(this->target, error);
+        isStraight = fs::exists(status) && !fs::is_regular_file(status);
+    }
+    DraftFile(const DraftFile&) = delete;
+    DraftFile& operator=(const DraftFile&) = delete;
+    ~DraftFile() { discard(); }
+
+    // Where the writer writes; empty when no draft could be made (errno says why).
+    const std::string& open() {
+        if (isStraight) return path = target;
+        const auto seed =
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (unsigned long long attempt = 0; attempt < kAttempts; ++attempt) {
+            const std::string name = target + '.' + std::to_string((seed + attempt) % kNameRange) + ".draft";
+            // Made here and nowhere else, so that no other file of that name is overwritten or removed.
+            const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                return path = name;
+            }
+            if (errno != EEXIST) break;
+        }
+        return path;
+    }
+
+    // The draft takes the target's place; false leaves the target as it was, and the draft goes.
+    [[nodiscard]] bool commit() {
+        if (isStraight || path.empty()) return !path.empty();
+        std::error_code error;
+        std::filesystem::rename(path, target, error);
+        if (error) return false;
+        path.clear();
+        return true;
+    }
+
+    void discard() {
+        if (!isStraight && !path.empty()) std::remove(path.c_str());
+        path.clear();
+    }
+
+private:
+    static constexpr unsigned long long kAttempts = 100;
+    static constexpr unsigned long long kNameRange = 1000000;
+
+    std::string target;
+    std::string path;
+    bool isStraight = false;
+};
