@@ -49,12 +49,12 @@ std::unique_ptr<FkPolygonOutputCallback> openWriter(const PolygonFileRequest& re
     return std::make_unique<FkPolygonSLPOutput>(path, FK_OUTPUT_TRIANGLES, mode, counter);
 }
 
-bool writePolygonFile(const PolygonFileRequest& request) {
+// The writer counts the triangles that it writes, and so says whether rounding left any.
+bool writePolygonFile(const PolygonFileRequest& request, int& triangles) {
     FkContext& context = ensureContext();
     const BrepOwner brep = collectFaces(request);
     if (!brep) return false;
     const std::unique_ptr<FkTess> tessellation = makeTessellator(context, exportLimits());
-    int triangles = 0;
     return tessellation->DoTessellation(*brep) == FK_SUCCESS &&
            tessellation->OutputPolygons(*openWriter(request, &triangles)) == FK_SUCCESS;
 }
@@ -80,6 +80,15 @@ int GetFacetSettings(double* maxAngle, double* maxAspect, double* minEdge, doubl
 }
 
 int FKCPolygonOut(const PolygonFileRequest* request) {
+    int triangles = 0;
+    return FKCPolygonOutCounted(request, &triangles);
+}
+
+int FKCPolygonOutCounted(const PolygonFileRequest* request, int* triangles) {
+    *triangles = 0;
     if (request->kind != POLYGON_FILE_STL && request->kind != POLYGON_FILE_SLP) return FK_BAD_REQUEST;
-    return guarded(false, [&] { return writePolygonFile(*request); }) ? FK_SUCCESS : FK_FAILURE;
+    int written = 0;
+    if (!guarded(false, [&] { return writePolygonFile(*request, written); })) return FK_FAILURE;
+    *triangles = written;
+    return FK_SUCCESS;
 }

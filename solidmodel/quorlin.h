@@ -199,4 +199,6 @@ int makeTriangleFacet(ObjectHeader* object, FacetProc procedure);
 // FK_BAD_REQUEST for an unknown kind, or FK_FAILURE. The file is not touched when objects that can have faces
 // give none; a list of which no object can have faces gives a file without triangles, and FK_SUCCESS.
 int FKCPolygonOut(const PolygonFileRequest* request);
+// The same, and the number of triangles written, which is 0 for none or on a failure.
+int FKCPolygonOutCounted(const PolygonFileRequest* request, int* triangles);
 }

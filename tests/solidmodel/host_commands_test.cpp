@@ -1,6 +1,14 @@
 // The host's words, which reach the loaded module by its ordinals.
 #include "tests/solidmodel/fixture.h"
 
+#include <filesystem>
+#include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace models {
 namespace {
 
@@ -99,6 +107,51 @@ TEST_F(HostCommands, ExportsGoByExtensionAndOptions) {
     EXPECT_THAT(exported("cube.stl"), HasSubstr("vertex 3e+00 3e+00 3e+00"));
     EXPECT_EQ(outcomeOf("(" + scratchFile("missing/cube.stl") + ") aExport").status, ERR_FAILED);
 }
+
+// The draft is a file of the export's own: another of any name beside the target stays, and a failed export
+// leaves the target as it was.
+TEST_F(HostCommands, AnExportTouchesNoFileButItsTarget) {
+    volumeOf(unitCube());
+    const std::string path = scratchFile("cube.stl");
+    const std::vector<std::string> others = {path + ".part", path + ".1.draft", path + ".draft"};
+    for (const std::string& other : others) ASSERT_TRUE(writeFile(other.c_str(), bytesOf("other")));
+    outputOf("(" + path + ") aExport");
+    EXPECT_EQ(readFile(path.c_str()).value_or(Bytes()).size(), 84u + 12 * 50);
+    // Rounded to single precision, the corners of a cube this small and this far out all meet.
+    outputOf("aAll [1e-4 0 0 1e4 0 1e-4 0 1e4 0 0 1e-4 1e4 0 0 0 1] aTransform");
+    EXPECT_EQ(outcomeOf("(" + path + ") aExport").status, ERR_FAILED);
+    EXPECT_EQ(readFile(path.c_str()).value_or(Bytes()).size(), 84u + 12 * 50);
+    for (const std::string& other : others)
+        EXPECT_EQ(textOf(readFile(other.c_str()).value_or(Bytes())), "other") << other;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratchFile("")), {}), 4);
+}
+
+#ifndef _WIN32
+// A pipe is opened once, by the writer: a reader at its other end gets the whole file from its first open.
+// A binary file cannot go there, since its count of triangles is written last, at its start.
+TEST_F(HostCommands, AnExportToAPipeReachesItsReader) {
+    volumeOf(unitCube());
+    outputOf("/aFacetOptions << /text true >> def");
+    for (const char* name : {"cube.stl", "cube.slp"}) {
+        const std::string pipe = scratchFile(name);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::optional<Bytes> first;
+        std::thread reader([&] {
+            first = readFile(pipe.c_str());
+            // An export that opened the pipe before its writer did would wait for ever for a second reader.
+            if (first && first->empty()) static_cast<void>(readFile(pipe.c_str()));
+        });
+        outputOf("(" + pipe + ") aExport");
+        reader.join();
+        ASSERT_TRUE(first);
+        const std::string_view text = textOf(*first);
+        std::size_t loops = 0;
+        for (std::size_t at = text.find("endloop"); at != text.npos; at = text.find("endloop", at + 1))
+            ++loops;
+        EXPECT_EQ(loops, 12u) << name;
+    }
+}
+#endif
 
 } // namespace
 } // namespace models

@@ -1,4 +1,5 @@
 // The export types that write surfaces and solids as triangles, and say why when they write none.
+#include "common/draft_file.h"
 #include "common/objects.h"
 #include "host/translators.h"
 #include "standin/orvane/files.h"
@@ -9,18 +10,12 @@
 #include "standin/orvane/translators.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
 
 namespace standin {
 namespace {
 
-// A binary stereolithography file gives its number of triangles, in four bytes, after a title of 80.
-constexpr std::size_t kBinaryTitleSize = 80;
-// Longer than any line of a text file of triangles, which names a keyword and three numbers.
-constexpr std::size_t kLongestLine = 256;
+// Writes a polygon file and counts its triangles.
+constexpr SolidExport<decltype(::FKCPolygonOutCounted)> polygonOutCounted{"FKCPolygonOutCounted", 41};
 
 constexpr const char* kNoTriangle =
     "no triangle is left once the corners are rounded to the file's numbers of "
@@ -41,28 +36,6 @@ bool holdsFaces(ObjectHeader* object) {
     return std::ranges::any_of(childrenOf(object), holdsFaces);
 }
 
-// In a text file each triangle begins with a line whose first word is "facet"; a binary file counts them.
-// What is written to a device is not read back, and counts as written.
-bool holdsTriangle(const std::string& path, bool binary) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return !error;
-    const File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    if (binary) {
-        std::array<std::uint8_t, kBinaryTitleSize + sizeof(std::uint32_t)> head{};
-        if (std::fread(head.data(), 1, head.size(), file.get()) != head.size()) return false;
-        return std::any_of(head.begin() + kBinaryTitleSize, head.end(),
-                           [](std::uint8_t byte) { return byte; });
-    }
-    char line[kLongestLine];
-    while (std::fgets(line, sizeof line, file.get())) {
-        const std::string_view text(line);
-        const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
-        if (text.substr(start).starts_with("facet")) return true;
-    }
-    return false;
-}
-
 // The solid-model interface's answer, in words that say what to look at. It fails alike whether it made no
 // face, could not facet one or could not write a triangle.
 std::string explainAnswer(int answer, double scale) {
@@ -75,10 +48,13 @@ std::string explainAnswer(int answer, double scale) {
     return reason + " or a full disk";
 }
 
+// The triangles go to a draft beside the file, which takes its place only when some were written; a pipe or a
+// device is written straight, by the kernel's writer alone, which opens it once.
 template <PolygonFileKind kind>
-Failure writeFacets(const std::string& path, const std::string& target, ObjectList* objects) {
-    // The kernel would only answer that it failed.
-    if (!File(std::fopen(target.c_str(), "wb"))) return systemError("write", path);
+Failure writeFacets(const std::string& path, ObjectList* objects) {
+    DraftFile draft(path);
+    const std::string& target = draft.open();
+    if (target.empty()) return systemError("write", path);
 
     const bool text = option("text", false).asBool();
     const double scale = option("scale", 1.0).asReal();
@@ -88,9 +64,11 @@ Failure writeFacets(const std::string& path, const std::string& target, ObjectLi
                                      .scale = scale,
                                      .objects = objects,
                                      .fileName = target.c_str()};
-    if (const int answer = quorlin::FKCPolygonOut(&request); answer != FK_SUCCESS)
+    int triangles = 0;
+    if (const int answer = polygonOutCounted(&request, &triangles); answer != FK_SUCCESS)
         return explainAnswer(answer, scale);
-    if (!holdsTriangle(target, kind == POLYGON_FILE_STL && !text)) return kNoTriangle;
+    if (triangles == 0) return kNoTriangle;
+    if (!draft.commit()) return systemError("write", path);
     return std::nullopt;
 }
 
@@ -102,10 +80,7 @@ int exportFacets(const char* path, int pathLength, int options, ObjectList* obje
                                  ? "nothing selected has a surface or a solid"
                                  : "nothing in the drawing has a surface or a solid");
         const std::string fileName(path, static_cast<std::size_t>(pathLength));
-        const Failure failure = replaceFile(fileName, [&](const std::string& target) {
-            return writeFacets<kind>(fileName, target, objects);
-        });
-        if (failure) fail(ERR_FAILED, *failure);
+        if (const Failure failure = writeFacets<kind>(fileName, objects)) fail(ERR_FAILED, *failure);
     });
     if (!outcome) explainExportFailure(outcome.message);
     return outcome.status;
