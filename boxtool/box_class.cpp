@@ -12,6 +12,8 @@ namespace boxtool {
 namespace {
 
 constexpr int kClassVersion = 2; // version 1 has no flags
+// A piece of the perimeter also holds its range. Only a piece is written so, and a whole box as before.
+constexpr int kPieceVersion = 3;
 
 // Half-axes are square to each other while |A| |B| exceeds |A × B| by no more than rounding explains.
 constexpr double kSquareTolerance = 1e-10;
@@ -75,16 +77,18 @@ bool buildStreamedSides(Box& box) {
 }
 
 int streamBox(Box& box, ObjectStream* stream, Box** slot) {
-    const int version = hostStreamClassVersion(stream, boxClassId, kClassVersion);
+    const bool isPiece = !stream->isReading() && !box.is(BOX_WHOLE);
+    const int version = hostStreamClassVersion(stream, boxClassId, isPiece ? kPieceVersion : kClassVersion);
     StreamTotal total;
     total += sendToParent(boxClassId, CM_STREAM, &box, stream, slot);
     total += hostStreamFields(stream, "9d", box.trans9);
     if (version > 1) total += hostStreamFields(stream, "s", &box.boxFlags);
+    if (version >= kPieceVersion) total += hostStreamFields(stream, "dd", &box.rangeStart, &box.rangeEnd);
 
     if (stream->isReading()) {
         if (!box.frame().isFinite()) return -1;
         freeBlock(box.moveState);
-        box.set(BOX_WHOLE);
+        if (version < kPieceVersion) box.set(BOX_WHOLE);
     }
     return buildStreamedSides(box) ? total.result() : -1;
 }

@@ -236,6 +236,34 @@ TEST_F(BoxTest, StoringIsRepeatableAndACutRecordIsRefused) {
         EXPECT_FALSE(objectFromBytes({bytes.data(), size}));
 }
 
+// A piece keeps its range through storing, copying and moving; a whole box is stored as before.
+TEST_F(BoxTest, APieceOfTheBoxIsStoredAsAPiece) {
+    const Held<> box = plainBox();
+    const Bytes whole = storedBytes(box.get());
+    EXPECT_EQ(whole[std::string_view("\x08rectangl").size()], 2) << "the version of a whole box";
+    const double from = 0.5, to = 2;
+    ObjectHeader* made = nullptr;
+    ASSERT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &made), 0);
+    const Held<> piece(Owned<>(made).release());
+    transform(piece, tilt);
+    const Bytes stored = storedBytes(piece.get());
+    const Owned<> loaded = objectFromBytes(stored);
+    ASSERT_TRUE(loaded);
+    EXPECT_NEAR(drawnLength(loaded.get()), 4, 1e-12);
+    EXPECT_EQ(storedBytes(loaded.get()), stored);
+    EXPECT_EQ(storedBytes(duplicate(loaded.get()).get()), stored);
+    EXPECT_EQ(storedBytes(box.get()), whole);
+}
+
+// A drawing holding a piece is stored again after loading with the same bytes, its preview too.
+TEST_F(BoxTest, ADrawingWithAPieceIsStoredAgainAlike) {
+    const std::string first = scratchFile("first.orv"), again = scratchFile("again.orv");
+    outputOf("[/center [1 2 0] /length 4 /width 2 /angle 0.1] aNebrixCreate dup 0.2 0.7 aCurvePiece aInsert "
+             "aInsert (" +
+             first + ") aSave aAll aDelete (" + first + ") aLoad (" + again + ") aSave");
+    EXPECT_EQ(readFile(first.c_str()), readFile(again.c_str()));
+}
+
 TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
     const Held<> box = plainBox("/angle 0.25 /corner [1 1 0]");
     EXPECT_TRUE(hasCorners(box.get(), {{{1, 1, 0}, {1, 5, 0}, {-1, 1, 0}, {-1, 5, 0}}}));
