@@ -104,7 +104,7 @@ std::optional<int> setAttribute(Box& box, const ScriptValue& key, const ScriptVa
     case ANGLE:    setAngle(box, given.real); break;
     default:       return std::nullopt;
     }
-    if (!fits || !box.frame().isFinite()) {
+    if (!fits || !isSound(box)) {
         box.setFrame(frame);
         box.angle = angle;
         return ERR_RANGE;

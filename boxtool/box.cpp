@@ -36,6 +36,20 @@ void Box::setFrame(const Frame& frame) {
     }
 }
 
+bool isSound(const Box& box) {
+    const auto corners = box.frame().perimeter();
+    return std::ranges::all_of(corners, [](const Vec3& corner) { return isFinite(corner); }) &&
+           std::isfinite(box.angle) && std::isfinite(box.rangeStart) && std::isfinite(box.rangeEnd);
+}
+
+bool placeSoundly(Box& box, const Frame& frame) {
+    const Frame before = box.frame();
+    box.setFrame(frame);
+    if (isSound(box)) return true;
+    box.setFrame(before);
+    return false;
+}
+
 Vec3 directionOf(const Frame& frame, Extent extent) {
     if (length(frame.halfAxis(extent)) >= kZeroSize) return unit(frame.halfAxis(extent));
     const Vec3 across = cross(frame.otherHalfAxis(extent), *hostGetAxisVector(2));
@@ -45,9 +59,7 @@ Vec3 directionOf(const Frame& frame, Extent extent) {
 bool resize(Box& box, Extent extent, double size) {
     Frame frame = box.frame();
     (extent == Extent::Length ? frame.a : frame.b) = directionOf(frame, extent) * (size / 2);
-    if (!frame.isFinite()) return false;
-    box.setFrame(frame);
-    return true;
+    return placeSoundly(box, frame);
 }
 
 Vec3 axisVector(double size, double turns) {
@@ -99,7 +111,7 @@ void syncFromSides(Box& box) {
     const Vec3 corner = startOfSide(box, 0);
     const Vec3 a = (startOfSide(box, 1) - corner) / 2;
     const Vec3 b = (startOfSide(box, 3) - corner) / 2;
-    if (const Frame frame{a, b, corner + a + b}; frame.isFinite()) box.setFrame(frame);
+    placeSoundly(box, {a, b, corner + a + b});
 }
 
 } // namespace boxtool

@@ -53,11 +53,6 @@ struct Frame {
     const Vec3& halfAxis(Extent extent) const { return extent == Extent::Length ? a : b; }
     const Vec3& otherHalfAxis(Extent extent) const { return extent == Extent::Length ? b : a; }
     double size(Extent extent) const { return 2 * length(halfAxis(extent)); }
-
-    // A box with a corner beyond the range of doubles could be neither drawn nor stored.
-    bool isFinite() const {
-        return std::ranges::all_of(perimeter(), [](const Vec3& corner) { return ::isFinite(corner); });
-    }
 };
 
 BEGIN_RECORDS
@@ -94,6 +89,12 @@ ASSERT_FIELD_OFFSET(Box, sides, 148);
 ASSERT_FIELD_OFFSET(Box, rangeStart, 168);
 
 END_RECORDS
+
+// The one test of a sound box: its corners, angle and range are finite, and so are its box and its sides. The
+// reader, the writer and every change ask it.
+bool isSound(const Box& box);
+// Gives the box the frame when it stays sound; otherwise false, and the box is left as it was.
+bool placeSoundly(Box& box, const Frame& frame);
 
 // The unit direction of a half-axis. One of zero length is taken square to the other, in the work plane.
 Vec3 directionOf(const Frame& frame, Extent extent);

@@ -60,12 +60,21 @@ int copyBox(Box& source, Box** slot) {
     return buildSides(copy) ? 0 : -1;
 }
 
+// A range that would leave the piece unsound is refused, and a piece made for it goes again.
 int splitRange(Box& box, double t0, double t1, Box** slot) {
-    if (!*slot && copyBox(box, slot) != 0) return -1;
+    const bool isMadeHere = !*slot;
+    if (isMadeHere && copyBox(box, slot) != 0) return -1;
     Box& piece = **slot;
+    const std::uint16_t flags = piece.boxFlags;
+    const double start = std::exchange(piece.rangeStart, t0), end = std::exchange(piece.rangeEnd, t1);
     piece.set(BOX_WHOLE, std::abs(t0 - t1) <= kClosedRangeTolerance);
-    piece.rangeStart = t0;
-    piece.rangeEnd = t1;
+    if (!isSound(piece)) {
+        piece.boxFlags = flags;
+        piece.rangeStart = start;
+        piece.rangeEnd = end;
+        if (isMadeHere) dispose(std::exchange(*slot, nullptr));
+        return -1;
+    }
     hostUpdateObject(&piece, 0);
     return 0;
 }
@@ -77,6 +86,7 @@ bool buildStreamedSides(Box& box) {
 }
 
 int streamBox(Box& box, ObjectStream* stream, Box** slot) {
+    if (!stream->isReading() && !isSound(box)) return -1;
     const bool isPiece = !stream->isReading() && !box.is(BOX_WHOLE);
     const int version = hostStreamClassVersion(stream, boxClassId, isPiece ? kPieceVersion : kClassVersion);
     StreamTotal total;
@@ -86,7 +96,7 @@ int streamBox(Box& box, ObjectStream* stream, Box** slot) {
     if (version >= kPieceVersion) total += hostStreamFields(stream, "dd", &box.rangeStart, &box.rangeEnd);
 
     if (stream->isReading()) {
-        if (!box.frame().isFinite()) return -1;
+        if (!isSound(box)) return -1;
         freeBlock(box.moveState);
         if (version < kPieceVersion) box.set(BOX_WHOLE);
     }
@@ -118,9 +128,7 @@ int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
-    if (!moved.isFinite()) return -1;
-    box.setFrame(moved);
-    if (!rebuildSides(box)) return -1;
+    if (!placeSoundly(box, moved) || !rebuildSides(box)) return -1;
     sendToParent(boxClassId, CM_REGENERATE, &box);
 
     ObjectHeader* result = isRectangle(box.frame()) ? &box : groupOfSides(box);

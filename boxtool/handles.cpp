@@ -121,10 +121,11 @@ void moveHandles(Box& box, const Vec3& displacement) {
     const Frame& start = box.moveState->start;
     const Vec3& moved = box.moveState->moved += displacement;
 
+    // A step that would leave the box unsound leaves it where the last one did.
     const std::optional<Place> place = grip(box.handleBits);
-    box.setFrame(place ? stretched(start, *place, moved, box.is(BOX_CENTRED))
-                       : Frame{start.a, start.b, start.centre + moved});
-    rebuildSides(box);
+    if (placeSoundly(box, place ? stretched(start, *place, moved, box.is(BOX_CENTRED))
+                                : Frame{start.a, start.b, start.centre + moved}))
+        rebuildSides(box);
 }
 
 void endHandleMove(Box& box) {

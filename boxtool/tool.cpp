@@ -39,12 +39,11 @@ Owned<Box> makeBox(int centred, const Vec3& point, const Vec3& first, const Vec3
     }
     const Frame frame = centred == 1 ? Frame{first, second, point}
                                      : Frame{first / 2, second / 2, point + first / 2 + second / 2};
-    if (!frame.isFinite()) return nullptr;
     Owned<Box> box = newBox();
     if (!box) return nullptr;
-    box->setFrame(frame);
     box->set(BOX_CENTRED, centred != 0);
     box->angle = turn;
+    if (!placeSoundly(*box, frame)) return nullptr;
     return buildSides(*box) ? std::move(box) : nullptr;
 }
 
@@ -82,8 +81,8 @@ void tellScripts(int event) { hostExecFormattedScript("%d %s", event, "aDoRealbo
 bool showBox(const Vec3& origin, const Vec3& first, const Vec3& second) {
     if (Box* box = tool.currentBox.get()) {
         setOutlineShown(*box, false);
-        box->setFrame(tool.trackCentred ? Frame{first, second, origin}
-                                        : Frame{first / 2, second / 2, origin + (first + second) / 2});
+        placeSoundly(*box, tool.trackCentred ? Frame{first, second, origin}
+                                             : Frame{first / 2, second / 2, origin + (first + second) / 2});
     } else if (tool.currentBox = makeBox(tool.trackCentred, origin, first, second, 0.0); !tool.currentBox) {
         return false;
     }

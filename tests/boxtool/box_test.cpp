@@ -2,12 +2,14 @@
 // and with memory running out.
 #include "tests/boxtool/fixture.h"
 
+#include "boxtool/box.h"
 #include "common/drawing.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
 
+#include <cstring>
 #include <gmock/gmock.h>
 #include <random>
 
@@ -182,6 +184,37 @@ TEST_F(BoxTest, CornersBeyondTheRangeOfDoublesAreRefused) {
     for (const char* key : {"length", "width"})
         EXPECT_EQ(setAttribute(box.get(), key, 1e308), ERR_RANGE) << key;
     EXPECT_EQ(storedBytes(box.get()), before);
+}
+
+// Each change that would leave a corner, the angle or the range not finite is refused, one after another on
+// the same box, and the box stays as it was; the reader and the writer take only a sound record.
+TEST_F(BoxTest, EveryChangeKeepsTheBoxSound) {
+    const Held<> box = create("/length 4 /width 2 /angle 0 /center [1.7e308 0 0]");
+    const Bytes before = storedBytes(box.get());
+    const double nan = std::nan(""), quarter = 0.25;
+
+    dragHandles(box.get(), 2, {1e308, 0, 0});
+    EXPECT_EQ(storedBytes(box.get()), before) << "a drag";
+    EXPECT_EQ(setAttribute(box.get(), "angle", nan), ERR_RANGE);
+    EXPECT_EQ(storedBytes(box.get()), before) << "an angle";
+    ObjectHeader* piece = nullptr;
+    EXPECT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &quarter, &nan, &piece), -1);
+    EXPECT_EQ(piece, nullptr);
+    ASSERT_TRUE(objectFromBytes(before));
+
+    ASSERT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &quarter, &quarter, &piece), 0);
+    const Owned<> owned(piece);
+    static_cast<boxtool::Box*>(piece)->rangeEnd = 1; // the piece of a quarter
+    static_cast<boxtool::Box*>(piece)->set(boxtool::BOX_WHOLE, false);
+    const Bytes stored = storedBytes(piece);
+    static_cast<boxtool::Box*>(piece)->angle = nan;
+    EXPECT_FALSE(standin::writeStream([&](ObjectStream* stream) { return hostWriteObject(stream, piece); },
+                                      kCurrentFileFormat));
+    for (const std::size_t field : {stored.size() - 8, stored.size() - 16}) {
+        Bytes damaged = stored;
+        std::memcpy(&damaged[field], &nan, sizeof nan);
+        EXPECT_FALSE(objectFromBytes(damaged)) << field;
+    }
 }
 
 TEST_F(BoxTest, ACopyHasSidesOfItsOwn) {
