@@ -54,7 +54,7 @@ int rebuildFrom(XPolyLine& definingPoints, SplineRec& curve) {
     const SplinePtr rebuilt = buildFromPoints(
         definingPoints, curve.isInterpolating() ? CreationType::Interpolating : CreationType::ControlPoints);
     if (!rebuilt) return OP_FAILED;
-    if (!rowsAreFinite(*rebuilt) || (rebuilt->sibling && !rowsAreFinite(*rebuilt->sibling))) return ERR_RANGE;
+    if (!isSound(*rebuilt)) return ERR_RANGE;
     hostDrawWithProc(nullptr, kDrawErase, DrawSpline, &curve);
     SwapSplineBodies(*rebuilt, curve);
     hostUpdateObject(&curve, 0);

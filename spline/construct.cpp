@@ -133,20 +133,22 @@ SplineRec* MakeSplineWithoutBezier(int order, int count, int interpolating, cons
                                    const double* z, const double* w, const double* knots) {
     return guarded(nullptr, [&]() -> SplineRec* {
         if (count < 1 || count > kMaxSplinePoints) return nullptr;
-        if (count < order) return makeShortSpline(gatherPoints(count, x, y, z, w), w != nullptr).release();
+        if (count < order)
+            return soundOrNone(makeShortSpline(gatherPoints(count, x, y, z, w), w != nullptr)).release();
         if (!isCurveShape(order, count)) return nullptr;
 
         SplinePtr nurb = makeNurbForm(
             {order, w != nullptr, gatherPoints(count, x, y, z, w), {knots, knots + order + count}});
         if (nurb && interpolating) nurb->flags |= SPLINE_INTERPOLATING;
-        return nurb.release();
+        return soundOrNone(std::move(nurb)).release();
     });
 }
 
 SplineRec* MakeSpline(int order, int count, int interpolating, const double* x, const double* y,
                       const double* z, const double* w, const double* knots) {
     SplinePtr made(MakeSplineWithoutBezier(order, count, interpolating, x, y, z, w, knots));
-    return made && made->isBezierForm() ? made.release() : makeObject(std::move(made)).release();
+    if (made && !made->isBezierForm()) made = makeObject(std::move(made));
+    return soundOrNone(std::move(made)).release();
 }
 
 SplineRec* XPolyLineToSplineK(const XPolyLine* polyline, const double* knots) {

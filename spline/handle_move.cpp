@@ -130,13 +130,10 @@ SplinePtr applyDrag(Drag& drag) {
     return withBezierForm(std::move(nurb));
 }
 
-// Whether the dragged curve can take the place of the old one: every control point, weight and handle
-// finite.
+// Whether the dragged curve can take the place of the old one, with the handles that it will show.
 bool isPlaceable(SplineRec& curve) {
-    if (!rowsAreFinite(curve) || (curve.sibling && !rowsAreFinite(*curve.sibling))) return false;
-    if (!ensureHandles(curve)) return true; // a curve without handles has nothing more to check
-    return std::ranges::all_of(
-        handles(curve), [](const SplineHandle& handle) { return allFinite({handle.point.data(), 3}); });
+    ensureHandles(curve); // a curve without handles has nothing more to check
+    return isSound(curve);
 }
 
 } // namespace

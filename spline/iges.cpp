@@ -82,8 +82,9 @@ SplinePtr convertBSpline(const NurbData& entity, double v0, double v1) {
 
 using namespace spline;
 
+// Either makes a sound curve or none.
 SplineRec* IGES112toTesmerSpline(int segments, const double* breakpoints, const double* coefficients) {
-    return convertPolynomials(segments, breakpoints, coefficients).release();
+    return soundOrNone(convertPolynomials(segments, breakpoints, coefficients)).release();
 }
 
 SplineRec* IGES126toTesmerSpline(int K, int M, int /*planar*/, int /*closed*/, int polynomial,
@@ -94,6 +95,6 @@ SplineRec* IGES126toTesmerSpline(int K, int M, int /*planar*/, int /*closed*/, i
         NurbData entity{M + 1, polynomial == 0 && weights, {}, {knots, knots + K + M + 2}};
         for (int i = 0; i <= K; ++i, points += kSpaceDimension)
             entity.points.push_back({toVec3(points), entity.rational ? weights[i] : 1.0});
-        return convertBSpline(entity, v0, v1).release();
+        return soundOrNone(convertBSpline(entity, v0, v1)).release();
     });
 }

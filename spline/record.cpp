@@ -55,7 +55,20 @@ void collapse(SplineRec& record, const Vec3& point) {
     FreeScreenCache(record);
 }
 
+bool isSoundForm(const SplineRec& record) {
+    if (!std::ranges::all_of(knotVector(record), [](double knot) { return std::isfinite(knot); }))
+        return false;
+    for (int i = 0; i < record.nPts; ++i)
+        if (!isSoundPoint(controlPoint(record, i))) return false;
+    return std::ranges::all_of(handles(record),
+                               [](const SplineHandle& handle) { return isFinite(handle.point); });
+}
+
 } // namespace
+
+bool isSound(const SplineRec& curve) {
+    return isSoundForm(curve) && (!curve.sibling || isSoundForm(*curve.sibling));
+}
 
 SplinePtr NewSpline(int order, int dim, int capacity, bool rational) {
     void* block;

@@ -46,13 +46,6 @@ struct WeightedPoint {
 inline int rowCount(const SplineRec& record) { return record.dim + record.isRational(); }
 inline double* row(const SplineRec& record, int index) { return record.x + index * record.maxPts; }
 
-// Whether every coordinate and weight of the record is finite, as a reader requires.
-inline bool rowsAreFinite(const SplineRec& record) {
-    for (int j = 0; j < rowCount(record); ++j)
-        if (!allFinite({row(record, j), static_cast<std::size_t>(record.nPts)})) return false;
-    return true;
-}
-
 inline WeightedPoint controlPoint(const SplineRec& record, int i) {
     return {{record.x[i], record.y[i], record.z[i]}, record.w ? record.w[i] : 1.0};
 }
@@ -86,6 +79,19 @@ inline const SplineRec* definingForm(const SplineRec& record) {
     const SplineRec* const nurb = SplineGetNurb(&record);
     return nurb && nurb->nPts > 0 && record.nPts > 0 ? nurb : nullptr;
 }
+
+// A control point is sound when its coordinates and its weight are finite; the point in space is then finite
+// too, since a quotient that overflows is not taken.
+inline bool isSoundPoint(const WeightedPoint& point) {
+    return isFinite(point.weighted) && std::isfinite(point.weight);
+}
+
+// The one test of a sound spline: its knots, control points and handles are finite, and so is its sibling.
+// The curve then lies in the hull of finite points, and its box, its drawing and its stored form are finite
+// too. The reader, the writer and every change ask it.
+bool isSound(const SplineRec& curve);
+// What a maker hands out: the curve when it is sound, else none.
+inline SplinePtr soundOrNone(SplinePtr made) { return made && isSound(*made) ? std::move(made) : nullptr; }
 
 // For the host's services that only read an object.
 inline ObjectHeader* asObject(const SplineRec& record) { return const_cast<SplineRec*>(&record); }

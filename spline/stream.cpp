@@ -23,7 +23,7 @@ struct StoredHeader {
 
     bool isBezierForm() const { return flags & SPLINE_BEZIER_FORM; }
 
-    bool isSound() const {
+    bool hasCurveShape() const {
         if (dim != kSpaceDimension || !isCurveShape(order, count == 0 ? order : count)) return false;
         return count == 0 || !isBezierForm() || (segments >= 1 && count >= segments * (order - 1) + 1);
     }
@@ -54,6 +54,7 @@ int writeForm(SplineRec& record, ObjectStream* stream, std::int32_t hasSibling) 
 }
 
 int SplineStreamWrite(SplineRec& record, ObjectStream* stream) {
+    if (!isSound(record)) return kRefused;
     StreamTotal total;
     total += writeForm(record, stream, record.sibling != nullptr);
     if (record.sibling) total += writeForm(*record.sibling, stream, false);
@@ -67,8 +68,7 @@ bool conformBreakpoints(SplineRec& bezier) {
 
 bool conformArrays(SplineRec& record) {
     if (record.nPts == 0) return true;
-    return (record.isBezierForm() ? conformBreakpoints(record) : conformKnots(record)) &&
-           rowsAreFinite(record);
+    return record.isBezierForm() ? conformBreakpoints(record) : conformKnots(record);
 }
 
 // `first` is the record that this one is the sibling of, or null. Only a first record may announce a sibling.
@@ -78,7 +78,7 @@ int readForm(SplineRec& record, ObjectStream* stream, const SplineRec* first) {
     total += sendToParent(splineClassId, CM_STREAM, &record, stream);
     total += hostStreamFields(stream, "ssi iss l", &stored.order, &stored.dim, &stored.count,
                               &stored.capacity, &stored.segments, &stored.flags, &stored.hasSibling);
-    if (total.failed() || !stored.isSound() || (first && !stored.suits(*first))) return kRefused;
+    if (total.failed() || !stored.hasCurveShape() || (first && !stored.suits(*first))) return kRefused;
     if (!reshape(record, stored.order, stored.count, stored.flags)) return kRefused;
 
     record.nPts = static_cast<std::int16_t>(stored.count);
@@ -96,7 +96,8 @@ int readForm(SplineRec& record, ObjectStream* stream, const SplineRec* first) {
 
 int SplineStreamRead(SplineRec& record, ObjectStream* stream) {
     FreeSplineParts(record);
-    const int bytes = readForm(record, stream, nullptr);
+    int bytes = readForm(record, stream, nullptr);
+    if (bytes >= 0 && !isSound(record)) bytes = kRefused;
     if (bytes < 0) {
         FreeSplineParts(record);
         record.nPts = record.nSegs = 0;

@@ -27,15 +27,16 @@ Vec3 transformedHandle(const SplineHandle& handle, const Matrix4& matrix) {
     return point;
 }
 
-// Whether the matrix keeps every control point and handle of the record finite.
-bool staysFinite(const SplineRec& record, const Matrix4& matrix) {
+// Whether the matrix keeps the record sound: each control point and handle, computed before any is moved.
+// Knots do not change.
+bool staysSound(const SplineRec& record, const Matrix4& matrix) {
     for (int i = 0; i < record.nPts; ++i) {
         const RowPoint point = transformedRow(record, i, matrix);
-        if (!allFinite(std::span(point).first(static_cast<std::size_t>(rowCount(record))))) return false;
+        const WeightedPoint moved({point[0], point[1], point[2]}, record.isRational() ? point[3] : 1.0);
+        if (!isSoundPoint(moved)) return false;
     }
     return std::ranges::all_of(handles(record), [&](const SplineHandle& handle) {
-        const Vec3 point = transformedHandle(handle, matrix);
-        return allFinite({point.data(), kSpaceDimension});
+        return isFinite(transformedHandle(handle, matrix));
     });
 }
 
@@ -56,7 +57,7 @@ void transformPair(SplineRec& curve, const Matrix4& matrix) {
 }
 
 int SplineTransform(SplineRec& curve, const Matrix4& matrix, SplineRec** slot) {
-    if (!staysFinite(curve, matrix) || (curve.sibling && !staysFinite(*curve.sibling, matrix))) return -1;
+    if (!staysSound(curve, matrix) || (curve.sibling && !staysSound(*curve.sibling, matrix))) return -1;
     if (*slot != &curve) CopySpline(&curve, slot);
     if (!*slot) return -1;
     transformPair(**slot, matrix);

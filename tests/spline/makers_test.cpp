@@ -67,6 +67,28 @@ TEST_F(Makers, RefuseWhatDefinesNoCurve) {
     EXPECT_EQ(Nurb{4}.make(), nullptr);
 }
 
+// A curve that could be neither bounded nor stored and loaded again is not made, by any maker or conversion.
+TEST_F(Makers, RefuseACurveWhosePointsWouldNotBeFinite) {
+    const double x[] = {0, 1, std::nan(""), 3}, zeros[4] = {}, w[] = {1, 0.5, 0.5, HUGE_VAL};
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (const double* weights : {static_cast<const double*>(nullptr), w}) {
+        EXPECT_EQ(Spline(MakeSpline(4, 4, 0, x, zeros, zeros, weights, knots)), nullptr);
+        EXPECT_EQ(Spline(MakeSplineWithoutBezier(4, 4, 0, x, zeros, zeros, weights, knots)), nullptr);
+        EXPECT_EQ(Spline(MakeSpline(4, 3, 0, x, zeros, zeros, weights, knots)), nullptr);
+    }
+    EXPECT_EQ(Spline(MakeSpline(4, 4, 0, zeros, zeros, zeros, w, knots)), nullptr);
+
+    // A polynomial segment whose control points overflow, and one that does not.
+    const double breakpoints[] = {0, 1};
+    std::vector<double> coefficients(12, 0.0);
+    coefficients[0] = coefficients[1] = 1.7e308;
+    EXPECT_EQ(Spline(IGES112toTesmerSpline(1, breakpoints, coefficients.data())), nullptr);
+    coefficients[0] = coefficients[1] = 1e307;
+    const Spline sound(IGES112toTesmerSpline(1, breakpoints, coefficients.data()));
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(objectFromBytes(storedBytes(sound.get())));
+}
+
 TEST_F(Makers, FewerPointsThanTheOrderGiveALineOrAParabola) {
     for (const int count : {1, 2, 3}) {
         Nurb few = wave(count, true);
