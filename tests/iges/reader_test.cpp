@@ -218,6 +218,8 @@ TEST_F(Reader, ADamagedEntityIsLoggedAndThePassGoesOn) {
         {106, {1, 2, 0, 0, 0, 1, 1}, {.form = 20}, 0},
         {104, {1, 2, 1, 1, 0, 0, 0, 0, 0, -1, 0}, {}, 0},
         {112, {3, 2, 3, 3001}, {}, 0},
+        // A segment whose curve would lie beyond the range of doubles.
+        {112, {3, 2, 3, 1, 0, 1, Raw{"1.7E308"}, Raw{"1.7E308"}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, 0},
         {126, Fields{1, 1, 0, 0, 0, 0} + knots + Fields{1, -1} + net, {}, 0},
         {126, Fields{1, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1} + net, {}, 0},
         {128, {kHuge, kHuge, 3, 3, 0, 0, 1, 0, 0, 0}, {}, 0},
