@@ -120,7 +120,7 @@ void markAsBezierForm(SplineRec& record) {
 SplinePtr withBezierForm(SplinePtr nurb) {
     SplinePtr bezier(SetBezier(nurb.get()));
     if (bezier) std::ignore = nurb.release();
-    return bezier;
+    return soundOrNone(std::move(bezier));
 }
 
 } // namespace spline

@@ -16,7 +16,8 @@ bool InsertBezierBreak(SplineRec& bezier, double t);
 // Turns a record whose inner knots all have the multiplicity order - 1 into a Bezier form.
 void markAsBezierForm(SplineRec& record);
 
-// The Bezier form of a NURB form, which it takes as its sibling. Null when either cannot be had.
+// The Bezier form of a NURB form, which it takes as its sibling. Null when either cannot be had, or the pair
+// would not be sound.
 SplinePtr withBezierForm(SplinePtr nurb);
 
 } // namespace spline
