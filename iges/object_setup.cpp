@@ -64,14 +64,22 @@ Matrix4 igesApplyUnits(const Import& import, const Matrix4& matrix) {
     return import.destination.space == Space::Model ? scaledBy(matrix, import.settings.unitScale) : matrix;
 }
 
+// An object that its class will not place so, as beyond the range of what it can hold, is left out and the
+// loss is logged: placed elsewhere, it would be in the drawing where the file does not put it.
 Owned<> transformed(Import& import, Owned<> object, const Matrix4& matrix) {
-    if (matrix == kIdentityMatrix) return object;
+    if (matrix == kIdentityMatrix || !object) return object;
     ObjectHeader* result = object.release();
-    if (hostTransformObject(result, matrix, &result, kNoFeedback) != 0) import.noteLoss();
-    return Owned<>(result);
+    Owned<> placed(result);
+    if (hostTransformObject(result, matrix, &result, kNoFeedback) == 0) {
+        static_cast<void>(placed.release());
+        return Owned<>(result);
+    }
+    import.noteLoss();
+    return nullptr;
 }
 
 ObjectHeader* addToList(Owned<> object) {
+    if (!object) return nullptr;
     ObjectHeader* const added = object.release();
     return hostAddToGroupList(added) == 0 ? added : nullptr;
 }
@@ -142,6 +150,7 @@ void addText(Import& import, Owned<> text, const Matrix4& turn, const Appearance
     if (const DrawingView* view = import.destination.viewState.soleView)
         matrix = concatenate(matrix, view->placement);
     text = transformed(import, std::move(text), igesApplyUnits(import, matrix));
+    if (!text) return;
     setColorAndLayer(import, text.get(), appearance);
     addToList(std::move(text));
 }

@@ -252,6 +252,18 @@ TEST_F(Reader, EveryEntityUnderADamagedMatrixIsLogged) {
     EXPECT_EQ(verdict(), "error 110, error 110, 0/2");
 }
 
+// An object that its matrix would carry beyond the range of doubles is left out, not left where it was.
+TEST_F(Reader, AnObjectThatCannotBePlacedIsLoggedAndLeftOut) {
+    Model model;
+    const Entry far{.matrix = model.matrix(scalingMatrix({1e300, 1e300, 1e300}))};
+    model.line({}, {1e10, 0, 0}, far);
+    model.line({}, {1, 0, 0}, far);
+    const std::vector<ObjectHeader*> objects = import(model);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(runs(objects[0], {}, {1e300, 0, 0}));
+    EXPECT_EQ(verdict(), "error 110, 1/2");
+}
+
 TEST_F(Reader, AFileCutAnywhereIsReported) {
     constexpr std::size_t kRecord = 81;
     const std::string whole = sampler().text();
