@@ -147,8 +147,8 @@ SplineRec* MakeSplineWithoutBezier(int order, int count, int interpolating, cons
 SplineRec* MakeSpline(int order, int count, int interpolating, const double* x, const double* y,
                       const double* z, const double* w, const double* knots) {
     SplinePtr made(MakeSplineWithoutBezier(order, count, interpolating, x, y, z, w, knots));
-    if (made && !made->isBezierForm()) made = makeObject(std::move(made));
-    return soundOrNone(std::move(made)).release();
+    // Both ways are sound or none: the maker tests what it makes, and so does the Bezier form.
+    return made && made->isBezierForm() ? made.release() : makeObject(std::move(made)).release();
 }
 
 SplineRec* XPolyLineToSplineK(const XPolyLine* polyline, const double* knots) {

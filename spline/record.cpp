@@ -55,12 +55,12 @@ void collapse(SplineRec& record, const Vec3& point) {
     FreeScreenCache(record);
 }
 
+// Row by row, which is every control point's coordinates and weight as isSoundPoint takes them.
 bool isSoundForm(const SplineRec& record) {
-    if (!std::ranges::all_of(knotVector(record), [](double knot) { return std::isfinite(knot); }))
-        return false;
-    for (int i = 0; i < record.nPts; ++i)
-        if (!isSoundPoint(controlPoint(record, i))) return false;
-    return std::ranges::all_of(handles(record),
+    for (int j = 0; j < rowCount(record); ++j)
+        if (!allFinite({row(record, j), static_cast<std::size_t>(record.nPts)})) return false;
+    return allFinite(knotVector(record)) &&
+           std::ranges::all_of(handles(record),
                                [](const SplineHandle& handle) { return isFinite(handle.point); });
 }
 
