@@ -150,6 +150,10 @@ TEST_F(HostCommands, AnExportToAPipeReachesItsReader) {
             ++loops;
         EXPECT_EQ(loops, 12u) << name;
     }
+    outputOf("/aFacetOptions << /text false >> def");
+    const standin::Outcome binary = outcomeOf("(" + scratchFile("cube.stl") + ") aExport");
+    EXPECT_EQ(binary.status, ERR_FAILED);
+    EXPECT_THAT(binary.message, HasSubstr("cannot go to a pipe"));
 }
 #endif
 

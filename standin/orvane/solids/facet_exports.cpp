@@ -10,12 +10,16 @@
 #include "standin/orvane/translators.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace standin {
 namespace {
 
 // Writes a polygon file and counts its triangles.
 constexpr SolidExport<decltype(::FKCPolygonOutCounted)> polygonOutCounted{"FKCPolygonOutCounted", 41};
+
+constexpr const char* kBinaryToPipe =
+    "a binary stereolithography file cannot go to a pipe: give aFacetOptions /text true";
 
 constexpr const char* kNoTriangle =
     "no triangle is left once the corners are rounded to the file's numbers of "
@@ -52,11 +56,16 @@ std::string explainAnswer(int answer, double scale) {
 // device is written straight, by the kernel's writer alone, which opens it once.
 template <PolygonFileKind kind>
 Failure writeFacets(const std::string& path, ObjectList* objects) {
+    const bool text = option("text", false).asBool();
+    // A binary file gives its count of triangles at its start, once they are written, and a pipe cannot go
+    // back.
+    std::error_code error;
+    if (kind == POLYGON_FILE_STL && !text && std::filesystem::is_fifo(path, error)) return kBinaryToPipe;
+
     DraftFile draft(path);
     const std::string& target = draft.open();
     if (target.empty()) return systemError("write", path);
 
-    const bool text = option("text", false).asBool();
     const double scale = option("scale", 1.0).asReal();
     const PolygonFileRequest request{.kind = kind,
                                      .flags = text ? 0u : unsigned{STL_BINARY},
