@@ -103,10 +103,24 @@ int streamBox(Box& box, ObjectStream* stream, Box** slot) {
     return buildStreamedSides(box) ? total.result() : -1;
 }
 
+// Divided by its largest coordinate, so that the squares of a length cannot overflow.
+Vec3 scaledDown(const Vec3& vector) {
+    const double largest = std::max({std::abs(vector.x), std::abs(vector.y), std::abs(vector.z)});
+    return largest > 0 ? vector / largest : vector;
+}
+
+bool isRectangle(const Vec3& a, const Vec3& b) {
+    const double product = length(a) * length(b);
+    const double tolerance = std::max(kSquareTolerance, kRelativeSquareTolerance * product);
+    return std::abs(product - length(cross(a, b))) <= tolerance;
+}
+
+// A box too large for its squares is judged at a smaller size: how square it is does not change with it.
 bool isRectangle(const Frame& frame) {
     const double product = length(frame.a) * length(frame.b);
-    const double tolerance = std::max(kSquareTolerance, kRelativeSquareTolerance * product);
-    return std::abs(product - length(cross(frame.a, frame.b))) <= tolerance;
+    if (std::isfinite(product) && std::isfinite(length(cross(frame.a, frame.b))))
+        return isRectangle(frame.a, frame.b);
+    return isRectangle(scaledDown(frame.a), scaledDown(frame.b));
 }
 
 // One object made of the four side lines; null when there is no memory.

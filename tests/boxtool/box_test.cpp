@@ -157,6 +157,14 @@ TEST_F(BoxTest, RotationsKeepALargeDistantBox) {
     }
 }
 
+// The squares of its sides would overflow, but the box is as square as before.
+TEST_F(BoxTest, AHugeBoxStaysABoxUnderUniformScales) {
+    const Held<> box = plainBox();
+    for (const double factor : {1e200, 1e100, 1e-250})
+        transform(box, scalingMatrix({factor, factor, factor}));
+    EXPECT_TRUE(hasCorners(box.get(), transformed(kPlainCorners, scalingMatrix({1e50, 1e50, 1e50})), 1e40));
+}
+
 TEST_F(BoxTest, AShearReplacesTheBoxByItsLinesUntilUndone) {
     const Matrix4 shear = frameMatrix({1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}, {});
     hostAddObjectToDrawing(plainBox("/colorno 3").get(), 0);
@@ -214,6 +222,51 @@ TEST_F(BoxTest, EveryChangeKeepsTheBoxSound) {
         Bytes damaged = stored;
         std::memcpy(&damaged[field], &nan, sizeof nan);
         EXPECT_FALSE(objectFromBytes(damaged)) << field;
+    }
+}
+
+// Chains of changes on the same box, at ordinary and extreme numbers: each is done or refused, and after each
+// the box is stored, loads, and is stored again with the same bytes.
+TEST_F(BoxTest, ChainsOfChangesLeaveABoxThatStoresAndLoadsAlike) {
+    std::mt19937 random(23);
+    const double magnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
+    const auto number = [&] {
+        const double sign = random() % 2 ? 1 : -1;
+        return sign * magnitudes[random() % std::size(magnitudes)] *
+               std::uniform_real_distribution(0.5, 2.0)(random);
+    };
+    const auto point = [&] { return Vec3{number(), number(), 0}; };
+    for (int chain = 0; chain < 60; ++chain) {
+        Held<> box = plainBox();
+        // Neither of these shears, so the box stays a box.
+        const auto move = [&](const Matrix4& matrix) {
+            ObjectHeader* result = box.get();
+            hostTransformObject(box.get(), matrix, &result, kNoFeedback);
+            EXPECT_EQ(result, box.get());
+        };
+        for (int step = 0; step < 8; ++step) {
+            switch (random() % 6) {
+            case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
+            case 1: move(translationMatrix(point())); break;
+            case 2: setAttribute(box.get(), random() % 2 ? "length" : "width", number()); break;
+            case 3: setAttribute(box.get(), "center", point()); break;
+            case 4: dragHandles(box.get(), random() % 512, point()); break;
+            case 5: {
+                const double from = random() % 17 / 4.0, to = random() % 17 / 4.0;
+                ObjectHeader* piece = nullptr;
+                if (sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &piece) == 0)
+                    box = Held<>(Owned<>(piece).release());
+                break;
+            }
+            }
+            const Bytes stored = storedBytes(box.get());
+            const Owned<> loaded = objectFromBytes(stored);
+            ASSERT_TRUE(loaded) << "chain " << chain << ", step " << step;
+            ASSERT_EQ(storedBytes(loaded.get()), stored) << "chain " << chain << ", step " << step;
+            const Bounds bounds = boundsOf(box.get());
+            ASSERT_TRUE(isFinite(bounds.min) && isFinite(bounds.max))
+                << "chain " << chain << ", step " << step;
+        }
     }
 }
 
