@@ -1,4 +1,5 @@
 // Joining, raising the order, reversing and cutting, and the operators that do so.
+#include "common/attributes.h"
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/curves.h"
@@ -103,6 +104,52 @@ TEST_F(Operations, ATransformBeyondTheRangeOfDoublesIsRefusedAndChangesNothing) 
         EXPECT_TRUE(isNear(evaluate(curve, i / 20.0) / 1e300, unit.at(i / 20.0), 1e-12)) << i;
     const Bytes stored = storedBytes(curve.get());
     EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+}
+
+// Chains of operations, each on what the one before left, at ordinary and extreme numbers: each is done or
+// refused, and after each the curve is stored, loads, and is stored again with the same bytes.
+TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
+    std::mt19937 random(23);
+    const double magnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
+    const auto number = [&] {
+        const double sign = random() % 2 ? 1 : -1;
+        return sign * magnitudes[random() % std::size(magnitudes)] *
+               std::uniform_real_distribution(0.5, 2.0)(random);
+    };
+    const auto replace = [](Spline& curve, SplineRec* made) {
+        if (made && made != curve.get()) curve.reset(made);
+    };
+    for (int chain = 0; chain < 40; ++chain) {
+        Spline curve = (chain % 2 ? circle(1) : wave(5 + chain % 4)).make();
+        ASSERT_TRUE(curve);
+        const auto move = [&](const Matrix4& matrix) {
+            ObjectHeader* result = curve.get();
+            hostTransformObject(curve.get(), matrix, &result, kNoFeedback);
+            EXPECT_EQ(result, curve.get());
+        };
+        for (int step = 0; step < 8; ++step) {
+            switch (random() % 6) {
+            case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
+            case 1: move(translationMatrix({number(), number(), 0})); break;
+            case 2: setAttribute(curve.get(), "pt1.x", number()); break;
+            case 3: replace(curve, partOf(curve.get(), 0.1, 0.8).release()); break;
+            case 4: replace(curve, SplineElevateOrder(curve.get())); break;
+            case 5: {
+                SplineRec* backwards = nullptr;
+                ReverseSpline(curve.get(), &backwards);
+                replace(curve, backwards);
+                break;
+            }
+            }
+            const std::string where = "chain " + std::to_string(chain) + ", step " + std::to_string(step);
+            const Bytes stored = storedBytes(curve.get());
+            const Owned<> loaded = objectFromBytes(stored);
+            ASSERT_TRUE(loaded) << where;
+            ASSERT_EQ(storedBytes(loaded.get()), stored) << where;
+            const Bounds box = boundsOf(curve.get());
+            ASSERT_TRUE(isFinite(box.min) && isFinite(box.max)) << where;
+        }
+    }
 }
 
 TEST_F(Operations, RaisingTheOrderKeepsTheCurve) {
