@@ -109,18 +109,13 @@ Vec3 scaledDown(const Vec3& vector) {
     return largest > 0 ? vector / largest : vector;
 }
 
-bool isRectangle(const Vec3& a, const Vec3& b) {
-    const double product = length(a) * length(b);
-    const double tolerance = std::max(kSquareTolerance, kRelativeSquareTolerance * product);
-    return std::abs(product - length(cross(a, b))) <= tolerance;
-}
-
-// A box too large for its squares is judged at a smaller size: how square it is does not change with it.
+// A box too large for the squares of its sides is judged at a smaller size: how square it is does not change.
 bool isRectangle(const Frame& frame) {
-    const double product = length(frame.a) * length(frame.b);
-    if (std::isfinite(product) && std::isfinite(length(cross(frame.a, frame.b))))
-        return isRectangle(frame.a, frame.b);
-    return isRectangle(scaledDown(frame.a), scaledDown(frame.b));
+    const double product = length(frame.a) * length(frame.b), area = length(cross(frame.a, frame.b));
+    if (!std::isfinite(product) || !std::isfinite(area))
+        return isRectangle({scaledDown(frame.a), scaledDown(frame.b), frame.centre});
+    const double tolerance = std::max(kSquareTolerance, kRelativeSquareTolerance * product);
+    return std::abs(product - area) <= tolerance;
 }
 
 // One object made of the four side lines; null when there is no memory.
