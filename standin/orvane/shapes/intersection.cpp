@@ -29,6 +29,11 @@ constexpr double kEndPreference = 1e-3;
 
 constexpr double kSegmentTolerance = 1e-9; // of hostIntersectObjectSegment, as a fraction of the sizes
 
+// Pairs of chords that are near each other, and each costs a few descents. Curves that run together give a
+// few pairs per chord; more than this come of a tolerance that is large beside the curves, and the chords are
+// then joined in pairs until the count is below it.
+constexpr std::size_t kMaxNearPairs = 1 << 14;
+
 bool areNear(const Bounds& a, const Bounds& b, double reach) {
     for (int axis = 0; axis < 3; ++axis)
         if (!(a.min[axis] <= b.max[axis] + reach && b.min[axis] <= a.max[axis] + reach)) return false;
@@ -46,10 +51,12 @@ void addIfNew(const Contact& contact, double tolerance, std::vector<Contact>& kn
 struct Chord {
     CurveSample start, end;
     Bounds box;
+    bool isJoined = false; // of several, so that the curve may stray from it by more than the slack
 
     double span() const { return end.t - start.t; }
     // A long slanting chord has a large box; this tells that most of what lies in it is still far away.
     bool mayReach(const Chord& other, double reach) const {
+        if (isJoined || other.isJoined) return true;
         return segmentDistance(start.point, end.point, midpoint(other.start.point, other.end.point)) <=
                reach + distance(other.start.point, other.end.point) / 2;
     }
@@ -57,6 +64,21 @@ struct Chord {
         return std::lerp(start.t, end.t, segmentParameter(start.point, end.point, point));
     }
 };
+
+// Each chord with the next, which halves their number; the box of the two holds the curve over both.
+std::vector<Chord> joinedInPairs(std::span<const Chord> chords) {
+    std::vector<Chord> joined;
+    for (std::size_t i = 0; i < chords.size(); i += 2) {
+        Chord chord = chords[i];
+        if (i + 1 < chords.size()) {
+            chord.end = chords[i + 1].end;
+            extend(chord.box, chords[i + 1].box);
+            chord.isJoined = true;
+        }
+        joined.push_back(chord);
+    }
+    return joined;
+}
 
 // A curve on which the search moves: it stops at the ends, or goes round when the curve is closed.
 class Track {
@@ -130,22 +152,39 @@ private:
     std::vector<Contact> findApproaches(const Bounds& firstBox, const Bounds& secondBox) const {
         const double reach = tolerance + first.slack() + second.slack();
         if (!std::isfinite(reach)) return {}; // too large to measure, and every pair of chords would be tried
-        const std::vector<Chord> secondChords = second.chordsNear(firstBox, reach);
         std::vector<Contact> approaches;
-        for (const Chord& a : first.chordsNear(secondBox, reach)) {
-            for (const Chord& b : secondChords) {
-                if (!areNear(a.box, b.box, reach) || !a.mayReach(b, reach) || !b.mayReach(a, reach)) continue;
-                const auto descendFrom = [&](double s, double t) {
-                    const Contact contact = descend(contactAt(s, t), {a.span(), b.span()});
-                    if (contact.gap <= tolerance) approaches.push_back(contact);
-                };
-                for (const CurveSample& end : {a.start, a.end})
-                    descendFrom(end.t, b.parameterNear(end.point));
-                for (const CurveSample& end : {b.start, b.end})
-                    descendFrom(a.parameterNear(end.point), end.t);
-            }
+        for (const auto& [a, b] :
+             nearPairs(first.chordsNear(secondBox, reach), second.chordsNear(firstBox, reach), reach)) {
+            const auto descendFrom = [&](double s, double t) {
+                const Contact contact = descend(contactAt(s, t), {a.span(), b.span()});
+                if (contact.gap <= tolerance) approaches.push_back(contact);
+            };
+            for (const CurveSample& end : {a.start, a.end}) descendFrom(end.t, b.parameterNear(end.point));
+            for (const CurveSample& end : {b.start, b.end}) descendFrom(a.parameterNear(end.point), end.t);
         }
         return approaches;
+    }
+
+    // The pairs of chords, one of each curve, that may come within the reach; at most kMaxNearPairs of them.
+    static std::vector<std::pair<Chord, Chord>> nearPairs(std::vector<Chord> firstChords,
+                                                          std::vector<Chord> secondChords, double reach) {
+        for (;;) {
+            std::vector<std::pair<Chord, Chord>> pairs;
+            for (const Chord& a : firstChords) {
+                for (const Chord& b : secondChords) {
+                    if (!areNear(a.box, b.box, reach) || !a.mayReach(b, reach) || !b.mayReach(a, reach))
+                        continue;
+                    if (pairs.size() == kMaxNearPairs) break;
+                    pairs.emplace_back(a, b);
+                }
+                if (pairs.size() == kMaxNearPairs) break;
+            }
+            if (pairs.size() < kMaxNearPairs || (firstChords.size() == 1 && secondChords.size() == 1))
+                return pairs;
+            std::vector<Chord>& longer =
+                firstChords.size() >= secondChords.size() ? firstChords : secondChords;
+            longer = joinedInPairs(longer);
+        }
     }
 
     // Both curves move if that helps. Where they are parallel, or one is at its end, one moves alone.
@@ -274,7 +313,9 @@ int hostIntersectObjectSegment(ObjectHeader* curve, const Vec3& start, const Vec
                                double* onCurve, double* onSegment) {
     return guarded(0, [&] {
         const Owned<> segment(hostMakeLineObject(start, end));
-        const double tolerance = kSegmentTolerance * std::max({1.0, maxNorm(start), maxNorm(end)});
+        const Bounds box = boundsOf(curve);
+        const double tolerance =
+            kSegmentTolerance * std::max({maxNorm(start), maxNorm(end), maxNorm(box.min), maxNorm(box.max)});
         const std::vector<Contact> contacts = findContacts(curve, segment.get(), tolerance);
         const int count = std::min(capacity, static_cast<int>(contacts.size()));
         for (int i = 0; i < count; ++i) {

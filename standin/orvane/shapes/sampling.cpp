@@ -21,6 +21,9 @@ constexpr double kRoundingNoise = 1e-13;
 constexpr double kClosureGap = 1e-9;
 
 constexpr int kMaxSampleDepth = 12;
+// A class may flatten a curve far larger than the window into many more chords than a search needs to start
+// from: the depth above refines where these are too few.
+constexpr std::size_t kMaxSampleSteps = 4096;
 constexpr int kBisections = 52; // one for each bit of a parameter
 
 // A fraction of the curve's size, but never less than its points can be trusted.
@@ -106,7 +109,8 @@ std::vector<Polyline> flatten(ObjectHeader* object, double tolerance) {
 CurveSamples sampleCurve(ObjectHeader* curve) {
     const double tolerance = scaledTolerance(curve, kSampleChordHeight);
     const std::vector<Polyline> flat = flatten(curve, tolerance);
-    const std::size_t steps = flat.empty() || flat[0].size() < 2 ? 16 : flat[0].size() - 1;
+    const std::size_t steps =
+        flat.empty() || flat[0].size() < 2 ? 16 : std::min(flat[0].size() - 1, kMaxSampleSteps);
 
     CurveSamples result{{{0, pointAt(curve, 0)}}, 4 * tolerance};
     for (std::size_t i = 1; i <= steps; ++i) {

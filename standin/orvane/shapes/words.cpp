@@ -17,7 +17,17 @@
 namespace standin {
 namespace {
 
+// Curves meet where they come within a millionth of a unit, or of their size where they are smaller; but
+// never closer than their coordinates can be told apart.
 constexpr double kIntersectionTolerance = 1e-6;
+constexpr double kCoordinateRounding = 1e-15;
+
+double toleranceBetween(ObjectHeader* first, ObjectHeader* second) {
+    const Bounds a = boundsOf(first), b = boundsOf(second);
+    const double size = std::max(distance(a.min, a.max), distance(b.min, b.max));
+    const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
+    return std::max(kIntersectionTolerance * std::min(size, 1.0), kCoordinateRounding * place);
+}
 
 // For a shape whose size or place would overflow what is worked out from it.
 constexpr const char* kTooLarge = "the shape is too large or too far out";
@@ -73,7 +83,7 @@ Value toSpline(ObjectHeader* curve) {
 
 std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
     std::vector<Value> points;
-    for (const Contact& contact : findContacts(first, second, kIntersectionTolerance))
+    for (const Contact& contact : findContacts(first, second, toleranceBetween(first, second)))
         points.emplace_back(contact.point);
     return points;
 }

@@ -1,6 +1,8 @@
 // Intersections of curves against closed forms, the radical line of random circles, and segments.
 #include "tests/standin/shapes/shape_makers.h"
+#include "tests/support/scripts.h"
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -112,6 +114,37 @@ TEST_F(Intersections, WithASegmentGiveBothParameters) {
     EXPECT_NEAR(onCurve[0], 0.25, 1e-12);
     EXPECT_NEAR(onSegment[0], 0.75, 1e-12);
     EXPECT_EQ(hostIntersectObjectSegment(round.get(), {0, -2, 0}, {0, 2, 0}, 1, onCurve, onSegment), 1);
+}
+
+// A chord of a circle at half its radius from the centre, at every scale at which the circle can be made: the
+// tolerance follows the curves' size, and a search among tiny curves ends, with the closed form.
+TEST_F(Intersections, OfASegmentAndACircleFollowTheirScale) {
+    const double half = std::sqrt(0.75);
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    for (const double scale : {1.0, 1e-3, 1e-100, 1e-150, 1e-152, 1e-154, 1e-156, 1e12, 1e150}) {
+        SCOPED_TRACE(scale);
+        const Owned<> round = circle({}, scale);
+        double onCurve[3], onSegment[3];
+        ASSERT_EQ(hostIntersectObjectSegment(round.get(), Vec3{-2, 0.5, 0} * scale, Vec3{2, 0.5, 0} * scale,
+                                             3, onCurve, onSegment),
+                  2);
+        // Below about 1e-153 the squares of distances lose their digits, and with them the descent.
+        const double within = scale < 1e-153 ? 1e-6 : 1e-9;
+        EXPECT_NEAR(onCurve[0], 1.0 / 12, within);
+        EXPECT_NEAR(onCurve[1], 5.0 / 12, within);
+        EXPECT_NEAR(onSegment[0], (2 + half) / 4, within);
+        EXPECT_NEAR(onSegment[1], (2 - half) / 4, within);
+
+        // The script word asks the same of any two curves.
+        const std::string y = number(0.5 * scale);
+        EXPECT_EQ(resultOf("[0 0] " + number(scale) + " aCircle 0 get [" + number(-2 * scale) + " " + y +
+                           "] [" + number(2 * scale) + " " + y + "] aLine 0 get aIntersections length"),
+                  "2");
+    }
 }
 
 } // namespace
