@@ -34,12 +34,13 @@ Conic conicOfShape(const ArcShape& shape) {
     return {shape.centre, shape.start - shape.centre, shape.quarter, 0, shape.sweep};
 }
 
-// None for a shape that the class cannot hold: what it works out from it would overflow, or its radius is
-// lost in the rounding of its centre.
-std::optional<ArcShape> heldShape(const ArcShape& shape) {
-    const Conic conic = conicOfShape(shape);
-    if (!conic.isValid() || !conic.isCircular()) return std::nullopt;
-    return shape;
+// Where an arc lies far from the origin, the rounding of its start moves it off the circle of the exact
+// quarter vector. The quarter is then turned and scaled to fit the start as it is stored.
+ArcShape fittedToStart(const ArcShape& shape) {
+    if (conicOfShape(shape).isCircular()) return shape;
+    const Vec3 radius = shape.start - shape.centre;
+    const Vec3 across = shape.quarter - radius * (dot(shape.quarter, radius) / lengthSquared(radius));
+    return {shape.centre, shape.start, withLength(across, length(radius)), shape.sweep};
 }
 
 std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
@@ -49,7 +50,7 @@ std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Ve
     if (!isFinite(quarter) || !isFinite(last) || quarter == Vec3{}) return std::nullopt;
     const double angle = hostCalcArcAngle(dot(last, quarter), dot(last, first));
     const bool closes = std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;
-    return heldShape({centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)});
+    return ArcShape{centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)};
 }
 
 // The chords from the start, in units of a power of two near the longer: exact, and small enough that their
@@ -108,11 +109,6 @@ struct Arc : ArcObject {
         if (classId == shapeClasses.circle && !conic.isClosed()) classId = shapeClasses.arcctr;
     }
 
-    // Whether the arrowheads stay within the range of doubles on an arc of that shape.
-    bool hasArrowsFor(const ArcShape& candidate) const {
-        return hasValidArrows(*this, conicOfShape(candidate).bounds());
-    }
-
     Vec3 normal() const { return unit(cross(shape.start - shape.centre, shape.quarter)); }
 
     void copyFrom(const Arc& source) {
@@ -130,12 +126,7 @@ struct Arc : ArcObject {
         return total.result();
     }
 
-    // A quarter vector that is no quarter turn of the radius would make the arc another curve than its radius
-    // and sweep say.
-    bool isValid() const {
-        const Conic conic = conicOf(*this);
-        return conic.isValid() && conic.isCircular() && hasValidArrows(*this, conic.bounds());
-    }
+    bool isSound() const { return standin::isSound(*this); }
 
     void draw() {
         hostDrawArc(*start, *centre, *end, normal());
@@ -168,7 +159,7 @@ struct Arc : ArcObject {
                 selectedHandles & kCentreHandle ? transformDirection(matrix, normal()) : normal();
             fitted = arcAbout(seam, moved(kCentreHandle, *centre), seam, axis);
         }
-        if (fitted && hasArrowsFor(*fitted)) reshape(*fitted);
+        if (fitted) reshape(*fitted);
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {
@@ -186,11 +177,10 @@ struct Arc : ArcObject {
             conic.xAxis = withLength(conic.xAxis, value.real);
             conic.yAxis = withLength(conic.yAxis, value.real);
             break;
-        default: return setArrowAttribute(*this, id, value, conic.bounds());
+        default: return setArrowAttribute(*this, id, value);
         }
-        const std::optional<ArcShape> shape = conic.isValid() ? heldShape(shapeOf(conic)) : std::nullopt;
-        if (!shape || !hasArrowsFor(*shape)) return ERR_RANGE;
-        reshape(*shape);
+        if (!conic.isValid()) return ERR_RANGE;
+        reshape(shapeOf(conic));
         return OP_OK;
     }
 
@@ -214,11 +204,8 @@ int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
     const Conic image = conicOf(arc).transformed(matrix);
     if (!image.isValid()) return 1;
     if (image.isCircular()) {
-        const std::optional<ArcShape> shape =
-            heldShape({image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep});
-        if (!shape || !arc.hasArrowsFor(*shape)) return 1;
-        arc.reshape(*shape);
-        return 0;
+        const ArcShape shape{image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep};
+        return changeSoundly(arc, [&] { arc.reshape(shape); }) ? 0 : 1;
     }
     ObjectHeader* ellipse = makeEllipse(image);
     if (!ellipse) return 1;
@@ -230,8 +217,8 @@ int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
 int split(Arc& arc, double t0, double t1, ObjectHeader** slot) {
     const Conic piece = conicOf(arc).piece(t0, t1);
     if (!piece.isValid() || (*slot != &arc && sendMessage(&arc, CM_COPY, slot) != 0)) return 1;
-    static_cast<Arc*>(*slot)->reshape(shapeOf(piece));
-    return 0;
+    Arc& made = *static_cast<Arc*>(*slot);
+    return changeSoundly(made, [&] { made.reshape(fittedToStart(shapeOf(piece))); }) ? 0 : 1;
 }
 
 int arcProc(Arc* arc, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -245,9 +232,9 @@ int arcProc(Arc* arc, int message, MessageArg a, MessageArg b, MessageArg c) {
 }
 
 ObjectHeader* makeArc(ClassId classId, const std::optional<ArcShape>& shape) {
-    Arc* arc = shape ? newShape<Arc>(classId) : nullptr;
+    Owned<Arc> arc(shape ? newShape<Arc>(classId) : nullptr);
     if (arc) arc->reshape(*shape);
-    return arc;
+    return arc && arc->isSound() ? arc.release() : nullptr;
 }
 
 Arc* asArc(ObjectHeader* object) {
@@ -255,6 +242,13 @@ Arc* asArc(ObjectHeader* object) {
 }
 
 } // namespace
+
+// A quarter vector that is no quarter turn of the radius would make the arc another curve than its radius and
+// sweep say; so would one whose radius is lost in the rounding of its centre, or whose square overflows.
+bool isSound(const ArcObject& arc) {
+    const Conic conic = conicOf(arc);
+    return conic.isValid() && conic.isCircular() && hasValidArrows(arc, conic.bounds());
+}
 
 bool lieOnOneLine(const Vec3& start, const Vec3& middle, const Vec3& end) {
     const std::optional<ScaledChords> chords = scaledChords(start, middle, end);
@@ -290,8 +284,8 @@ int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, 
                      const Vec3& normal, int closed) {
     const std::optional<ArcShape> joined = arcAbout(start, centre, closed ? start : end, normal);
     if (!*arc) *arc = makeArc(shapeClasses.arcctr, joined);
-    if (!joined || !asArc(*arc)) return 1;
-    asArc(*arc)->reshape(*joined);
+    Arc* made = asArc(*arc);
+    if (!joined || !made || !changeSoundly(*made, [&] { made->reshape(*joined); })) return 1;
     noteChange(*arc);
     return 0;
 }

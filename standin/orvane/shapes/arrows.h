@@ -52,9 +52,9 @@ std::optional<AttrValue> arrowAttribute(const Record& curve, Attribute attribute
     }
 }
 
+// Whether arrowheads of that size fit at the curve's ends is left to the curve's test of a sound record.
 template <class Record>
-std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const AttrValue& value,
-                                     const Bounds& box) {
+std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const AttrValue& value) {
     switch (attribute) {
     case Attribute::Arrows:
         if (value.integer < 0 || value.integer > 3) return ERR_RANGE;
@@ -64,11 +64,8 @@ std::optional<int> setArrowAttribute(Record& curve, Attribute attribute, const A
         if (value.integer < 0 || value.integer > kLastArrowType) return ERR_RANGE;
         curve.arrowType = static_cast<std::uint8_t>(value.integer);
         return OP_OK;
-    case Attribute::ArrowSize:
-        if (!arrowheadsFit(value.real, box)) return ERR_RANGE;
-        curve.arrowSize = value.real;
-        return OP_OK;
-    default: return std::nullopt;
+    case Attribute::ArrowSize: curve.arrowSize = value.real; return OP_OK;
+    default:                   return std::nullopt;
     }
 }
 

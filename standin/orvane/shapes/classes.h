@@ -7,7 +7,17 @@
 
 #include <optional>
 
+struct LineObject;
+struct ArcObject;
+struct EllipseObject;
+
 namespace standin {
+
+// The one test of a sound record of each class of curves: every number finite, and what is worked out from
+// it (box, handles, arrowheads, what it draws) finite too. Its reader, its writer and every change ask it.
+bool isSound(const LineObject& line);
+bool isSound(const ArcObject& arc);
+bool isSound(const EllipseObject& ellipse);
 
 struct ShapeClasses {
     ClassId generic, curve, line, conic, arc, arc3pt, arcctr, circle, ellipse;

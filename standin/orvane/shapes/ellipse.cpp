@@ -20,9 +20,7 @@ struct Ellipse : EllipseObject {
 
     void initialise() { reshape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1}); }
 
-    // False, with nothing changed, for a conic that is not valid.
-    bool reshape(const Conic& conic) {
-        if (!conic.isValid()) return false;
+    void reshape(const Conic& conic) {
         for (int row = 0; row < 3; ++row) {
             frame[row][0] = conic.xAxis[row];
             frame[row][1] = conic.yAxis[row];
@@ -30,7 +28,6 @@ struct Ellipse : EllipseObject {
         }
         startAngle = conic.start * kRadiansPerTurn;
         endAngle = (conic.start + conic.sweep) * kRadiansPerTurn;
-        return true;
     }
 
     void copyFrom(const Ellipse& source) {
@@ -43,12 +40,7 @@ struct Ellipse : EllipseObject {
         return hostStreamFields(stream, "9ddd", frame, &startAngle, &endAngle);
     }
 
-    // The angles may not span more than the turn that the ellipse is taken for, since modules read them as
-    // they stand.
-    bool isValid() const {
-        return std::isfinite(endAngle) && endAngle - startAngle <= (1 + kFullTurnSlack) * kRadiansPerTurn &&
-               conicOf(*this).isValid();
-    }
+    bool isSound() const { return standin::isSound(*this); }
 
     void draw() const {
         const Conic conic = conicOf(*this);
@@ -94,7 +86,8 @@ struct Ellipse : EllipseObject {
             break;
         default: return std::nullopt;
         }
-        return reshape(conic) ? OP_OK : ERR_RANGE;
+        reshape(conic);
+        return OP_OK;
     }
 
     void addProperties() const {
@@ -107,14 +100,15 @@ struct Ellipse : EllipseObject {
 };
 
 int transform(Ellipse& ellipse, const Matrix4& matrix) {
-    return ellipse.reshape(conicOf(ellipse).transformed(matrix)) ? 0 : 1;
+    const Conic image = conicOf(ellipse).transformed(matrix);
+    return changeSoundly(ellipse, [&] { ellipse.reshape(image); }) ? 0 : 1;
 }
 
 int split(Ellipse& ellipse, double t0, double t1, ObjectHeader** slot) {
     const Conic piece = conicOf(ellipse).piece(t0, t1);
     if (!piece.isValid() || (*slot != &ellipse && sendMessage(&ellipse, CM_COPY, slot) != 0)) return 1;
-    static_cast<Ellipse*>(*slot)->reshape(piece);
-    return 0;
+    Ellipse& made = *static_cast<Ellipse*>(*slot);
+    return changeSoundly(made, [&] { made.reshape(piece); }) ? 0 : 1;
 }
 
 int ellipseProc(Ellipse* ellipse, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -128,10 +122,18 @@ int ellipseProc(Ellipse* ellipse, int message, MessageArg a, MessageArg b, Messa
 
 } // namespace
 
+// The angles may not span more than the turn that the ellipse is taken for, since modules read them as they
+// stand.
+bool isSound(const EllipseObject& ellipse) {
+    return std::isfinite(ellipse.startAngle) && std::isfinite(ellipse.endAngle) &&
+           ellipse.endAngle - ellipse.startAngle <= (1 + kFullTurnSlack) * kRadiansPerTurn &&
+           conicOf(ellipse).isValid();
+}
+
 ObjectHeader* makeEllipse(const Conic& conic) {
-    Ellipse* ellipse = conic.isValid() ? newShape<Ellipse>(shapeClasses.ellipse) : nullptr;
+    Owned<Ellipse> ellipse(conic.isValid() ? newShape<Ellipse>(shapeClasses.ellipse) : nullptr);
     if (ellipse) ellipse->reshape(conic);
-    return ellipse;
+    return ellipse && ellipse->isSound() ? ellipse.release() : nullptr;
 }
 
 void registerEllipseClass() {

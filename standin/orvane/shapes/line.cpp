@@ -6,12 +6,15 @@
 #include "standin/orvane/shapes/simple_curve.h"
 
 namespace standin {
-namespace {
+namespace {} // namespace
 
-// Whether the line can run between the points: they, the step between them and its arrowheads are numbers.
-bool canJoin(const LineObject& line, const Vec3& from, const Vec3& to) {
-    return isSoundSegment(from, to) && hasValidArrows(line, segmentBounds(from, to));
+// Its ends, the step between them and the corners of its arrowheads are numbers.
+bool isSound(const LineObject& line) {
+    return isSoundSegment(*line.start, *line.end) &&
+           hasValidArrows(line, segmentBounds(*line.start, *line.end));
 }
+
+namespace {
 
 struct Line : LineObject {
     Vec3 from, to; // what `start` and `end` point at
@@ -37,7 +40,7 @@ struct Line : LineObject {
         return total.result();
     }
 
-    bool isValid() const { return canJoin(*this, from, to); }
+    bool isSound() const { return standin::isSound(*this); }
 
     void draw() {
         drawLine(from, to);
@@ -50,13 +53,9 @@ struct Line : LineObject {
 
     Handles handles() const { return {2, {from, to}}; }
 
-    // A move that would take the line beyond the range of doubles is ignored.
     void moveHandles(const Matrix4& matrix) {
-        const Vec3 movedFrom = movedIf(selectedHandles & 1, matrix, from);
-        const Vec3 movedTo = movedIf(selectedHandles & 2, matrix, to);
-        if (!canJoin(*this, movedFrom, movedTo)) return;
-        from = movedFrom;
-        to = movedTo;
+        from = movedIf(selectedHandles & 1, matrix, from);
+        to = movedIf(selectedHandles & 2, matrix, to);
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {
@@ -66,13 +65,8 @@ struct Line : LineObject {
     }
 
     std::optional<int> setAttribute(Attribute id, const AttrValue& value) {
-        if (id != Attribute::Point0 && id != Attribute::Point1)
-            return setArrowAttribute(*this, id, value, segmentBounds(from, to));
-        const Vec3 newFrom = id == Attribute::Point0 ? value.point() : from;
-        const Vec3 newTo = id == Attribute::Point1 ? value.point() : to;
-        if (!canJoin(*this, newFrom, newTo)) return ERR_RANGE;
-        from = newFrom;
-        to = newTo;
+        if (id != Attribute::Point0 && id != Attribute::Point1) return setArrowAttribute(*this, id, value);
+        (id == Attribute::Point0 ? from : to) = value.point();
         return OP_OK;
     }
 
@@ -118,20 +112,23 @@ int flattenLine(const Line& line, const FlattenRequest& request) {
 
 // A line beyond the range of doubles could be neither drawn nor stored, so it stays where it is.
 int transform(Line& line, const Matrix4& matrix) {
-    const Vec3 from = transformPoint(matrix, line.from), to = transformPoint(matrix, line.to);
-    if (!canJoin(line, from, to)) return 1;
-    line.from = from;
-    line.to = to;
-    return 0;
+    const bool kept = changeSoundly(line, [&] {
+        line.from = transformPoint(matrix, line.from);
+        line.to = transformPoint(matrix, line.to);
+    });
+    return kept ? 0 : 1;
 }
 
+// The parameters may lie beyond the ends, and take the piece beyond the doubles.
 int split(Line& line, double t0, double t1, ObjectHeader** slot) {
     const Vec3 from = line.at(t0), to = line.at(t1);
     if (*slot != &line && sendMessage(&line, CM_COPY, slot) != 0) return 1;
     Line& piece = *static_cast<Line*>(*slot);
-    piece.from = from;
-    piece.to = to;
-    return 0;
+    const bool kept = changeSoundly(piece, [&] {
+        piece.from = from;
+        piece.to = to;
+    });
+    return kept ? 0 : 1;
 }
 
 int lineProc(Line* line, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -164,13 +161,21 @@ ObjectHeader* hostMakeLineObject(const Vec3& start, const Vec3& end) {
 }
 
 int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, ObjectHeader* owner) {
+    using namespace standin;
     const Vec3 from = start, to = end; // either may be one of the line's own
-    if (*slot ? !standin::canJoin(**slot, from, to) : !standin::isSoundSegment(from, to)) return 1;
-    if (!*slot) *slot = standin::newShape<LineObject>(standin::shapeClasses.line);
-    if (!*slot) return 1;
-    *(*slot)->start = from;
-    *(*slot)->end = to;
-    (*slot)->owner = owner;
-    standin::noteChange(*slot);
+    Owned<LineObject> made(*slot ? nullptr : newShape<LineObject>(shapeClasses.line));
+    LineObject* line = *slot ? *slot : made.get();
+    if (!line) return 1;
+    const Vec3 oldFrom = *line->start, oldTo = *line->end;
+    *line->start = from;
+    *line->end = to;
+    if (!isSound(*line)) {
+        *line->start = oldFrom;
+        *line->end = oldTo;
+        return 1;
+    }
+    if (made) *slot = made.release();
+    line->owner = owner;
+    noteChange(line);
     return 0;
 }

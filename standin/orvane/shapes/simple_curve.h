@@ -3,12 +3,16 @@
 //   static ClassId kind()                        the class whose procedure this is
 //   void initialise()                            the geometry of a new object
 //   void copyFrom(const Record&)
-//   int streamFields(ObjectStream*)              and bool isValid(), asked after reading
+//   int streamFields(ObjectStream*)
+//   bool isSound()                               the one test of a record that can be stored and drawn
 //   void draw()
 //   Handles handles(), void moveHandles(const Matrix4&), selectedHandles
 //   std::optional<AttrValue> attribute(Attribute)
 //   std::optional<int> setAttribute(Attribute, const AttrValue&)    a status; none for another's attribute
 //   void addProperties()
+//
+// Every change goes through changeSoundly, so that a change that would leave a record unsound leaves it as it
+// was; the reader takes, and the writer writes, only a sound record.
 #pragma once
 
 #include "common/drawing.h"
@@ -17,7 +21,28 @@
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/streams.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace standin {
+
+// Makes a change, and keeps it only when the curve is sound afterwards; else the curve is as it was, byte for
+// byte. Tells whether the change was kept.
+template <class Record, class Change>
+bool changeSoundly(Record& curve, Change change) {
+    static_assert(std::is_trivially_copyable_v<Record>); // its pointers point into itself, and stay so
+    alignas(Record) std::byte before[sizeof(Record)];
+    std::memcpy(before, static_cast<const void*>(&curve), sizeof(Record));
+    change();
+    if (curve.isSound()) return true;
+    std::memcpy(static_cast<void*>(&curve), before, sizeof(Record));
+    return false;
+}
+
+template <class Record>
+std::string noValidShape(const Record& curve) {
+    return std::string("an object of class ") + className(curve.classId) + " has no valid shape";
+}
 
 struct Handles {
     int count;
@@ -55,12 +80,12 @@ int copySimpleCurve(Record& source, ObjectHeader** slot) {
 
 template <class Record>
 int streamSimpleCurve(Record& curve, ObjectStream* stream, MessageArg slot) {
+    if (!stream->isReading() && !curve.isSound()) return failStream(stream, noValidShape(curve));
     StreamTotal total;
     total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
     total += curve.streamFields(stream);
-    if (total.failed() || curve.isValid()) return total.result();
-    return failStream(stream,
-                      std::string("an object of class ") + className(curve.classId) + " has no valid shape");
+    if (total.failed() || curve.isSound()) return total.result();
+    return failStream(stream, noValidShape(curve));
 }
 
 template <class Record>
@@ -89,13 +114,14 @@ int selectHandle(Record& curve, int selection, int index) {
     return 0;
 }
 
+// A drag that would leave the curve unsound leaves it where it was, and answers 1.
 template <class Record>
 int dragHandles(Record& curve, const Matrix4& matrix, int feedbackMode) {
     const DrawingSequence feedback(kDrawXor);
     if (feedbackMode > 0) curve.draw();
-    if (curve.selectedHandles != 0) curve.moveHandles(matrix);
+    const bool moved = curve.selectedHandles == 0 || changeSoundly(curve, [&] { curve.moveHandles(matrix); });
     if (feedbackMode >= 0) curve.draw();
-    return 0;
+    return moved ? 0 : 1;
 }
 
 template <class Record>
@@ -104,8 +130,11 @@ int setSimpleCurveAttribute(Record& curve, MessageArg key, MessageArg value) {
     const int id = hostLookupAttrForSet(shapeClasses.attributes, *key.as<const ScriptValue>(),
                                         *value.as<const ScriptValue>(), converted);
     if (id != 0 && !(isFinite(converted.point()) && std::isfinite(converted.real))) return ERR_RANGE;
-    const std::optional<int> status = curve.setAttribute(static_cast<Attribute>(id), converted);
-    return status ? *status : sendToParent(Record::kind(), CM_SET_ATTR, &curve, key, value);
+    std::optional<int> status;
+    const bool kept =
+        changeSoundly(curve, [&] { status = curve.setAttribute(static_cast<Attribute>(id), converted); });
+    if (!status) return sendToParent(Record::kind(), CM_SET_ATTR, &curve, key, value);
+    return kept ? *status : ERR_RANGE;
 }
 
 template <class Record>

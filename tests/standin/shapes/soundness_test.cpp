@@ -1,0 +1,183 @@
+// Chains of changes on the same curves, at ordinary and extreme numbers: after each step a curve is sound
+// (its box is finite, and it stores, loads and stores again with the same bytes), or the step was refused and
+// the curve is as it was.
+#include "common/attributes.h"
+#include "host/document.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/view/mouse.h"
+#include "tests/standin/shapes/shape_makers.h"
+#include "tests/support/scripts.h"
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+class Soundness : public HostTest {};
+
+bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
+// Stored, loaded and stored again, the same bytes.
+bool storesAgainAlike(ObjectHeader* object) {
+    const Bytes stored = storedBytes(object);
+    const Owned<> loaded = objectFromBytes(stored);
+    return !stored.empty() && loaded && storedBytes(loaded.get()) == stored;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// A piece far from the origin, where its start is rounded, is still an arc of its own; a piece beyond the
+// doubles is refused.
+TEST_F(Soundness, APieceOfACurveIsSoundOrRefused) {
+    const char* makers[] = {
+        "[0 1e12] 1 aCircle",
+        "[1e15 -3e14] 0.75 aCircle",
+        "[1 1e12] [0 1e12] [0 1.000000000001e12] aArc",
+        "[0 0] 1e150 aCircle",
+        "[0 0] 1e-160 aCircle",
+        "[1e12 0] [3 0] [0 2] 0 1 aEllipse",
+        "[-8e307 0] [8e307 0] aLine",
+        "[0 0] [1 1] aLine",
+    };
+    const struct {
+        double t0, t1;
+    } pieces[] = {{0.32, 0.48}, {0.48, 0.32}, {0.1, 0.9}, {-0.5, 1.5}, {0, 1}, {-1e300, 1e300}};
+    for (const char* maker : makers) {
+        for (const auto [t0, t1] : pieces) {
+            const std::string script =
+                std::string(maker) + " 0 get " + number(t0) + " " + number(t1) + " aCurvePiece aInsert";
+            SCOPED_TRACE(script);
+            standin::reset();
+            const standin::Outcome outcome = outcomeOf(script);
+            if (!outcome) {
+                EXPECT_NE(outcome.message.find("the object has no such piece"), std::string::npos)
+                    << outcome.message;
+                continue;
+            }
+            for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(hasFiniteBox(object));
+            const std::optional<Bytes> stored = standin::storeDrawing({});
+            ASSERT_TRUE(stored);
+            standin::reset();
+            ASSERT_EQ(standin::restoreDrawing(*stored), std::nullopt);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == *stored);
+        }
+    }
+    // The piece of the circle far out runs where the circle does.
+    const Owned<> far = circle({0, 1e12, 0}, 1);
+    ObjectHeader* piece = nullptr;
+    ASSERT_EQ(hostCopyCurvePiece(far.get(), 0.32, 0.48, &piece), 0);
+    const Owned<> held(piece);
+    for (const double t : {0.0, 0.5, 1.0})
+        EXPECT_TRUE(isNear(pointOn(held, t), pointOn(far, std::lerp(0.32, 0.48, t)), 1e-3));
+}
+
+// One step of a chain, on the object in the slot; it may put another object there. Answers its status.
+using Step = int (*)(Owned<>& object, std::mt19937& random);
+
+double anyOf(std::mt19937& random, std::initializer_list<double> values) {
+    return values.begin()[random() % values.size()];
+}
+
+// A size or a place from the smallest that the shapes hold to the largest.
+double anyMagnitude(std::mt19937& random) {
+    const double magnitude = anyOf(random, {1, 0.3, 7, 1e-150, 1e-6, 1e12, 1e150, 1e200, 1e300, 1.7e308});
+    return random() % 2 ? magnitude : -magnitude;
+}
+
+Vec3 anyPoint(std::mt19937& random) {
+    return {anyMagnitude(random), anyMagnitude(random), random() % 4 ? 0 : anyMagnitude(random)};
+}
+
+int transformed(Owned<>& object, const Matrix4& matrix) {
+    ObjectHeader* result = object.release();
+    const int status = hostTransformObject(result, matrix, &result, kNoFeedback);
+    object.reset(result);
+    return status;
+}
+
+const Step kSteps[] = {
+    [](Owned<>& object, std::mt19937& random) {
+        const double scale = anyMagnitude(random);
+        return transformed(object, scalingMatrix({scale, scale, random() % 2 ? scale : 1}));
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        return transformed(object, scalingMatrix({anyMagnitude(random), 1, 1}));
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        return transformed(object, translationMatrix(anyPoint(random)));
+    },
+    [](Owned<>& object, std::mt19937&) { return transformed(object, tilt()); },
+    [](Owned<>& object, std::mt19937& random) {
+        const char* key = random() % 3 == 0 ? "pt0" : random() % 2 ? "pt1" : "ctrpt";
+        return setAttribute(object.get(), key, anyPoint(random));
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        const char* key = random() % 3 == 0 ? "radius" : random() % 2 ? "arrowsize" : "sweep";
+        return setAttribute(object.get(), key, std::abs(anyMagnitude(random)) * anyOf(random, {1, 1e-3}));
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        return setAttribute(object.get(), random() % 2 ? "xaxis" : "yaxis", anyPoint(random));
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        ObjectHeader* piece = nullptr;
+        const double t0 = anyOf(random, {0, 0.32, -0.5, 0.9}), t1 = anyOf(random, {1, 0.48, 1.5, 0.1});
+        if (hostCopyCurvePiece(object.get(), t0, t1, &piece) != 0) return 1;
+        object.reset(piece);
+        return 0;
+    },
+    [](Owned<>& object, std::mt19937& random) {
+        ObjectHeader* placed = object.release();
+        hostAddObjectToDrawing(placed, 0);
+        const std::vector<Vec3> handles = standin::handlesOf(placed);
+        const int handle = static_cast<int>(random() % handles.size());
+        if (standin::selectHandle(placed, handle))
+            placed = standin::dragObject(placed, handles[handle], handles[handle] + anyPoint(random));
+        object = duplicate(placed);
+        hostDeleteObject(placed, 0);
+        return 0;
+    },
+};
+
+// A curve of each class of the host's, at the place.
+std::vector<Owned<>> startingCurves(double place) {
+    std::vector<Owned<>> curves;
+    const Vec3 at{place, -place / 3, 0};
+    curves.push_back(line(at, at + Vec3{1, 2, 0}));
+    curves.push_back(arc(at + Vec3{2, 0, 0}, at, at + Vec3{0, 2, 0}));
+    curves.push_back(Owned<>(hostMakeArc3Points(at, at + Vec3{1, 1, 0}, at + Vec3{2, 0, 0})));
+    curves.push_back(circle(at, 3));
+    curves.push_back(ellipse(at, 2, 1, 0.125, 0.625));
+    std::erase_if(curves, [](const Owned<>& curve) { return !curve; });
+    return curves;
+}
+
+TEST_F(Soundness, ChainsOfChangesLeaveEachCurveSoundOrAsItWas) {
+    std::mt19937 random(23);
+    for (int chain = 0; chain < 200; ++chain) {
+        for (Owned<>& curve : startingCurves(anyOf(random, {0, 10, 1e12, 1e150, 1e300}))) {
+            for (int step = 0; step < 8; ++step) {
+                const std::size_t which = random() % std::size(kSteps);
+                SCOPED_TRACE(testing::Message() << "chain " << chain << ", step " << step << " (" << which
+                                                << ") of a " << standin::className(curve->classId));
+                const Bytes before = storedBytes(curve.get());
+                const int status = kSteps[which](curve, random);
+                ASSERT_TRUE(curve);
+                if (status != 0) {
+                    EXPECT_EQ(storedBytes(curve.get()), before);
+                    continue;
+                }
+                EXPECT_TRUE(hasFiniteBox(curve.get()));
+                EXPECT_TRUE(storesAgainAlike(curve.get()));
+            }
+        }
+    }
+}
+
+} // namespace
