@@ -5,6 +5,7 @@
 #include "autoface/frontend/warning_points.h"
 #include "autoface/prepass/prepass.h"
 #include "common/module.h"
+#include "host/alerts.h"
 #include "host/drawing.h"
 #include "host/volume.h"
 #include "nurbs/nurbs.h"
@@ -64,7 +65,9 @@ void aWireToVolumeEx(ObjectList* wires, int prePasses, const ScriptValue* attrib
     }
     hostExecScript("[");
     results.handOut([&](ObjectList* curves, ObjectList* surfaces) {
-        volumeMake(curves, surfaces, attributes);
+        // The volume module refuses a volume whose box it cannot hold, and makes nothing.
+        if (volumeMake(curves, surfaces, attributes) == ERR_RANGE)
+            hostPostAlert(0, "TA volume this large cannot be stored", nullptr);
         hostExecScript("pop");
         sendMessage(curves, CM_DISPOSE);
         sendMessage(surfaces, CM_DISPOSE);

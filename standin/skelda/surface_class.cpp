@@ -21,6 +21,14 @@ constexpr int kMaxLines = 1000;
 
 ClassId surfaceClassId = 0;
 
+// The one test of a sound surface: its net makes a surface, and what it draws, and so its box, is finite.
+// The net's numbers can be finite while a point worked out from them is not, near the largest doubles.
+bool isSound(const SkeldaObject& surface) {
+    if (surface.rows && !hasSoundValues(netOf(surface))) return false;
+    const Bounds box = boxOf(surface);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
 void setLines(SkeldaObject& surface, int uLines, int vLines) {
     surface.uLines = std::clamp(uLines, 0, kMaxLines);
     surface.vLines = std::clamp(vLines, 0, kMaxLines);
@@ -48,13 +56,19 @@ int copySurface(SkeldaObject& source, SkeldaObject** slot) {
 // The loops lie in the unit square and stay as they are, but their images in space no longer hold.
 // A transform that would take a control point beyond the range of doubles leaves the surface as it was.
 int transformSurface(SkeldaObject& surface, const Matrix4& matrix) {
-    Net net = netOf(surface);
+    if (!surface.rows) return 0;
+    const Net before = netOf(surface);
+    Net net = before;
     for (std::size_t i = 0; i < net.points.size(); ++i) {
         const double weight = net.weights.empty() ? 1.0 : net.weights[i];
         net.points[i] = transformDirection(matrix, net.points[i]) + columnOf(matrix, 3) * weight;
     }
     if (!hasSoundValues(net)) return 1;
-    if (surface.rows) std::ranges::copy(net.points, surface.rows[0].points); // all points are one block
+    std::ranges::copy(net.points, surface.rows[0].points); // all points are one block
+    if (!isSound(surface)) {
+        std::ranges::copy(before.points, surface.rows[0].points);
+        return 1;
+    }
     for (SkeldaLoop& loop : surface.trimLoops()) standin::releaseMembers(loop.modelCurves);
     return 0;
 }
@@ -136,6 +150,8 @@ int streamLoops(SkeldaObject& surface, ObjectStream* stream) {
 }
 
 int streamSurface(SkeldaObject& surface, ObjectStream* stream, MessageArg slot) {
+    constexpr const char* kUnsound = "a surface that reaches beyond the range of doubles";
+    if (!stream->isReading() && !isSound(surface)) return standin::failStream(stream, kUnsound);
     StreamTotal total;
     total += sendToParent(surfaceClassId, CM_STREAM, &surface, stream, slot);
     if (hostStreamClassVersion(stream, surfaceClassId, kStreamVersion) != kStreamVersion)
@@ -144,6 +160,8 @@ int streamSurface(SkeldaObject& surface, ObjectStream* stream, MessageArg slot) 
     setLines(surface, surface.uLines, surface.vLines);
     total += streamNet(surface, stream);
     total += streamLoops(surface, stream);
+    if (stream->isReading() && !total.failed() && !isSound(surface))
+        return standin::failStream(stream, kUnsound);
     return total.result();
 }
 
@@ -193,7 +211,7 @@ int skeldaCreateSurface(int uOrder, int vOrder, int uCount, int vCount, const Ve
 
         skeldaInit();
         Owned<SkeldaObject> made(static_cast<SkeldaObject*>(hostNewObject(surfaceClassId)));
-        if (!made || !storeNet(net, *made)) return kFailed;
+        if (!made || !storeNet(net, *made) || !isSound(*made)) return kFailed;
         setLines(*made, uLines, vLines);
         *surface = made.release();
         return 0;

@@ -1,6 +1,7 @@
 // The class "volume": a container of faces and curves that act as one.
 #include "common/script_values.h"
 #include "common/streams.h"
+#include "common/vec3.h"
 #include "host/attributes.h"
 #include "host/document.h"
 #include "host/volume.h"
@@ -20,6 +21,20 @@ bool isMember(const ObjectHeader* object) {
     return hostIsObjectOfClass(object, "skelda") || hostIsObjectOfClass(object, "curve");
 }
 
+bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
+// The one test of a sound volume. It has no numbers of its own: it is sound when each member is a face or a
+// curve whose box is finite, and so is the box of them all. Each member's class keeps its own record sound,
+// so a transform that each member takes leaves the volume sound.
+bool isSound(const VolumeObject& volume) {
+    for (ObjectHeader* member = volume.firstMember; member; member = member->next)
+        if (!isMember(member) || !hasFiniteBox(member)) return false;
+    return volume.firstMember != nullptr;
+}
+
 int destroyVolume(VolumeObject* volume) {
     releaseMembers(volume->firstMember);
     return sendToParent(volumeClassId, CM_DESTROY, volume);
@@ -31,11 +46,15 @@ int copyVolume(VolumeObject& source, VolumeObject** slot) {
 }
 
 int streamVolume(VolumeObject& volume, ObjectStream* stream, MessageArg slot) {
+    constexpr const char* kUnsound =
+        "a volume of objects that are no faces or curves, or reach beyond the doubles";
+    if (!stream->isReading() && !isSound(volume)) return failStream(stream, kUnsound);
     StreamTotal total;
     total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
     if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
         return failStream(stream, "a volume of an unknown version");
     total += streamMembers(volume, volume.firstMember, stream);
+    if (stream->isReading() && !total.failed() && !isSound(volume)) return failStream(stream, kUnsound);
     return total.result();
 }
 
@@ -62,6 +81,7 @@ int addVolume(ObjectList* curves, ObjectList* surfaces, const ScriptValue* attri
     volumeInit();
     const Held volume(static_cast<VolumeObject*>(hostNewObject(volumeClassId)));
     if (!volume || !setMembers(*volume, volume->firstMember, members, true)) return ERR_FAILED;
+    if (!isSound(*volume)) return ERR_RANGE;
     const int status =
         attributes && attributes->isArray() ? hostApplyAttrArray(volume.get(), *attributes) : OP_OK;
     hostAddObjectToDrawing(volume.get(), 1);

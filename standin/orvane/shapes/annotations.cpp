@@ -137,7 +137,7 @@ bool hasSoundStrokes(const Annotation& content) {
     return hasValidArrows(content, box);
 }
 
-bool isValid(const Annotation& content) {
+bool isSound(const Annotation& content) {
     const auto isAbsentOr = [](const Held<>& object, const char* className) {
         return !object || hostIsObjectOfClass(object.get(), className);
     };
@@ -172,7 +172,7 @@ std::optional<Annotation> transformedCopyOf(Annotation content, const Matrix4& m
         if (!replace(*object)) return std::nullopt;
     for (Stroke& stroke : content.strokes)
         stroke = {stroke.kind, transformPoint(matrix, stroke.start), transformPoint(matrix, stroke.end)};
-    if (!isValid(content)) return std::nullopt;
+    if (!isSound(content)) return std::nullopt;
     return content;
 }
 
@@ -206,7 +206,7 @@ int streamContent(ObjectStream* stream, Annotation& content) {
     total += streamItems(stream, content.figures, streamHeld);
     for (Held<>* object : {&content.text, &content.secondText, &content.frame})
         total += streamHeld(stream, *object);
-    return isValid(content) ? total.result() : failStream(stream, "an annotation is not valid");
+    return isSound(content) ? total.result() : failStream(stream, "an annotation is not valid");
 }
 
 // What is shown
@@ -310,7 +310,7 @@ private:
 } // namespace
 
 ObjectHeader* makeAnnotation(const char* className, Annotation content) {
-    if (!isValid(content)) return nullptr;
+    if (!isSound(content)) return nullptr;
     return guarded(nullptr, [&]() -> ObjectHeader* {
         for (const auto make :
              {AnnotationClass<HatchObject>::make, AnnotationClass<BalloonObject>::make,
