@@ -152,39 +152,41 @@ private:
     std::vector<Contact> findApproaches(const Bounds& firstBox, const Bounds& secondBox) const {
         const double reach = tolerance + first.slack() + second.slack();
         if (!std::isfinite(reach)) return {}; // too large to measure, and every pair of chords would be tried
+        std::vector<Chord> firstChords = first.chordsNear(secondBox, reach);
+        std::vector<Chord> secondChords = second.chordsNear(firstBox, reach);
         std::vector<Contact> approaches;
-        for (const auto& [a, b] :
-             nearPairs(first.chordsNear(secondBox, reach), second.chordsNear(firstBox, reach), reach)) {
+        for (const auto& [a, b] : nearPairs(firstChords, secondChords, reach)) {
             const auto descendFrom = [&](double s, double t) {
-                const Contact contact = descend(contactAt(s, t), {a.span(), b.span()});
+                const Contact contact = descend(contactAt(s, t), {a->span(), b->span()});
                 if (contact.gap <= tolerance) approaches.push_back(contact);
             };
-            for (const CurveSample& end : {a.start, a.end}) descendFrom(end.t, b.parameterNear(end.point));
-            for (const CurveSample& end : {b.start, b.end}) descendFrom(a.parameterNear(end.point), end.t);
+            for (const CurveSample& end : {a->start, a->end}) descendFrom(end.t, b->parameterNear(end.point));
+            for (const CurveSample& end : {b->start, b->end}) descendFrom(a->parameterNear(end.point), end.t);
         }
         return approaches;
     }
 
-    // The pairs of chords, one of each curve, that may come within the reach; at most kMaxNearPairs of them.
-    static std::vector<std::pair<Chord, Chord>> nearPairs(std::vector<Chord> firstChords,
-                                                          std::vector<Chord> secondChords, double reach) {
-        for (;;) {
-            std::vector<std::pair<Chord, Chord>> pairs;
-            for (const Chord& a : firstChords) {
-                for (const Chord& b : secondChords) {
-                    if (!areNear(a.box, b.box, reach) || !a.mayReach(b, reach) || !b.mayReach(a, reach))
-                        continue;
-                    if (pairs.size() == kMaxNearPairs) break;
-                    pairs.emplace_back(a, b);
-                }
-                if (pairs.size() == kMaxNearPairs) break;
-            }
-            if (pairs.size() < kMaxNearPairs || (firstChords.size() == 1 && secondChords.size() == 1))
-                return pairs;
+    // The pairs of chords, one of each curve, that may come within the reach; fewer than kMaxNearPairs of
+    // them, for which the longer list of chords may be joined in pairs, again and again.
+    static std::vector<std::pair<const Chord*, const Chord*>>
+    nearPairs(std::vector<Chord>& firstChords, std::vector<Chord>& secondChords, double reach) {
+        std::vector<std::pair<const Chord*, const Chord*>> pairs;
+        const auto collect = [&] {
+            pairs.clear();
+            for (const Chord& a : firstChords)
+                for (const Chord& b : secondChords)
+                    if (areNear(a.box, b.box, reach) && a.mayReach(b, reach) && b.mayReach(a, reach)) {
+                        if (pairs.size() == kMaxNearPairs) return false;
+                        pairs.emplace_back(&a, &b);
+                    }
+            return true;
+        };
+        while (!collect()) {
             std::vector<Chord>& longer =
                 firstChords.size() >= secondChords.size() ? firstChords : secondChords;
             longer = joinedInPairs(longer);
         }
+        return pairs;
     }
 
     // Both curves move if that helps. Where they are parallel, or one is at its end, one moves alone.

@@ -1,5 +1,6 @@
 // Curves as splines. The host has no spline of its own and links no plug-in: it calls the loaded module
 // `spline`.
+#include "common/objects.h"
 #include "host/alerts.h"
 #include "host/curves.h"
 #include "host/shapes.h"
@@ -51,6 +52,17 @@ ObjectHeader* makeSpline(const ControlPolygon& polygon) {
     return reinterpret_cast<ObjectHeader*>(spline);
 }
 
+// The control points of a conic lie outside it, by up to the square root of two times its radius at a quarter
+// turn, and may pass the largest double where the conic does not: no spline can hold them, nor its box.
+bool isHeld(const ControlPolygon& polygon) {
+    return std::ranges::all_of(polygon.points, [](const Vec3& point) { return isFinite(point); });
+}
+
+bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
 } // namespace
 } // namespace standin
 
@@ -59,8 +71,9 @@ int hostApproxBySpline(ObjectHeader* curve, double, ObjectHeader** spline) {
     if (hostIsObjectOfClass(curve, "spline")) return hostDuplicateObject(curve, spline);
     *spline = guarded(nullptr, [&] {
         const std::optional<ControlPolygon> polygon = exactPolygonOf(curve);
-        return polygon ? makeSpline(*polygon) : nullptr;
+        return polygon && isHeld(*polygon) ? makeSpline(*polygon) : nullptr;
     });
+    if (*spline && !hasFiniteBox(*spline)) dispose(std::exchange(*spline, nullptr));
     if (!*spline) return 1;
     hostCopyObjectAttrs(curve, *spline);
     return 0;

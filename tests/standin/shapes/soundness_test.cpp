@@ -132,6 +132,12 @@ const Step kSteps[] = {
         object.reset(piece);
         return 0;
     },
+    [](Owned<>& object, std::mt19937&) {
+        ObjectHeader* spline = nullptr;
+        if (hostApproxBySpline(object.get(), 0, &spline) != 0) return 1;
+        object.reset(spline);
+        return 0;
+    },
     [](Owned<>& object, std::mt19937& random) {
         ObjectHeader* placed = object.release();
         hostAddObjectToDrawing(placed, 0);
