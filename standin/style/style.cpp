@@ -73,7 +73,8 @@ struct Contents {
         name.substr(0, name.find('\0')).copy(fontName.data(), kMaxFontName);
     }
 
-    bool isValid() const {
+    // The one test of a sound style: its level, every number finite, and each attribute within its range.
+    bool isSound() const {
         const auto finite = [](double value) { return std::isfinite(value); };
         const auto inRange = [&](const Attribute& a) { return a.accepts(number(a.code)); };
         return level >= kTextLevel && level <= kCharLevel && std::ranges::all_of(numbers, finite) &&
@@ -173,9 +174,9 @@ int setAttribute(Style& style, const ScriptValue& key, const ScriptValue& value)
         contents.setFont(*textOf(value));
     } else {
         if (!value.isNumber()) return ERR_TYPE;
-        if (!attribute->accepts(*realOf(value))) return ERR_RANGE;
         contents.numbers[slotOf(attribute->code)] = *realOf(value);
     }
+    if (!contents.isSound()) return ERR_RANGE;
     stopSharing(style);
     fill(style, contents);
     return OP_OK;
@@ -208,7 +209,7 @@ int streamContents(ObjectStream* stream, Contents& contents) {
     std::string name(contents.fontName.data(), nameLength);
     total += hostStreamFields(stream, "*c", int{nameLength}, name.data());
     contents.setFont(name);
-    return contents.isValid() ? total.result() : -1;
+    return contents.isSound() ? total.result() : -1;
 }
 
 } // namespace

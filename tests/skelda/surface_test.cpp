@@ -9,6 +9,7 @@
 #include "tests/support/scripts.h"
 
 #include <gmock/gmock.h>
+#include <limits>
 
 namespace {
 
@@ -200,6 +201,21 @@ TEST_F(Volume, OutlivesItsListsAndActsAsOneObject) {
 
     EXPECT_EQ(volumeMake(nullptr, nullptr, nullptr), OP_NOTHING);
     EXPECT_EQ(standin::operandStackText(), "null");
+}
+
+// A quarter cylinder on the plane of the largest y: its points are finite, but points worked out between them
+// round to infinity. It is not made there, and one made elsewhere is not moved there.
+TEST_F(Surface, IsRefusedWhereItsPointsRoundBeyondTheDoubles) {
+    constexpr double y = std::numeric_limits<double>::max();
+    Patch far = quarterCylinder();
+    for (std::size_t i = 0; i < far.points.size(); ++i) far.points[i].y = y * far.weights[i];
+    EXPECT_FALSE(far.make());
+
+    const auto near = quarterCylinder().make();
+    const Bytes before = storedBytes(near.get());
+    ObjectHeader* result = near.get();
+    EXPECT_NE(hostTransformObject(result, translationMatrix({0, y, 0}), &result, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(near.get()), before);
 }
 
 } // namespace
