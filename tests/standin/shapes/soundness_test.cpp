@@ -34,7 +34,7 @@ std::string number(double value) {
 }
 
 // A piece far from the origin, where its start is rounded, is still an arc of its own; a piece beyond the
-// doubles is refused.
+// doubles is refused. Pieces, splines of pieces and pieces of splines store and load again exactly.
 TEST_F(Soundness, APieceOfACurveIsSoundOrRefused) {
     const char* makers[] = {
         "[0 1e12] 1 aCircle",
@@ -45,19 +45,27 @@ TEST_F(Soundness, APieceOfACurveIsSoundOrRefused) {
         "[1e12 0] [3 0] [0 2] 0 1 aEllipse",
         "[-8e307 0] [8e307 0] aLine",
         "[0 0] [1 1] aLine",
+        "[0 0] [4 0] [2 3] aArc3",
+        "[3 4] [1 1] [0.5 2] 0.1 0.7 aEllipse",
     };
     const struct {
         double t0, t1;
     } pieces[] = {{0.32, 0.48}, {0.48, 0.32}, {0.1, 0.9}, {-0.5, 1.5}, {0, 1}, {-1e300, 1e300}};
+    std::vector<std::string> conversions;
+    for (const auto [t0, t1] : pieces) {
+        const std::string piece = " 0 get " + number(t0) + " " + number(t1) + " aCurvePiece";
+        conversions.insert(conversions.end(),
+                           {piece, piece + " 0 get aToSpline", " 0 get aToSpline" + piece});
+    }
     for (const char* maker : makers) {
-        for (const auto [t0, t1] : pieces) {
-            const std::string script =
-                std::string(maker) + " 0 get " + number(t0) + " " + number(t1) + " aCurvePiece aInsert";
+        for (const std::string& conversion : conversions) {
+            const std::string script = maker + conversion + " aInsert";
             SCOPED_TRACE(script);
             standin::reset();
             const standin::Outcome outcome = outcomeOf(script);
             if (!outcome) {
-                EXPECT_NE(outcome.message.find("the object has no such piece"), std::string::npos)
+                EXPECT_TRUE(outcome.message.find("the object has no such piece") != std::string::npos ||
+                            outcome.message.find("the object cannot become a spline") != std::string::npos)
                     << outcome.message;
                 continue;
             }
