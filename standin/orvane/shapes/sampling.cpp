@@ -22,8 +22,10 @@ constexpr double kClosureGap = 1e-9;
 
 constexpr int kMaxSampleDepth = 12;
 // A class may flatten a curve far larger than the window into many more chords than a search needs to start
-// from: the depth above refines where these are too few.
+// from: the depth above refines where these are too few. Refinement stops once there are as many samples as
+// the last constant says, which only a curve that strays at every depth of every step reaches.
 constexpr std::size_t kMaxSampleSteps = 4096;
+constexpr std::size_t kMaxSamples = 1 << 16;
 constexpr int kBisections = 52; // one for each bit of a parameter
 
 // A fraction of the curve's size, but never less than its points can be trusted.
@@ -45,7 +47,8 @@ void sampleUpTo(ObjectHeader* curve, const CurveSample& end, double tolerance, i
         return segmentDistance(start.point, end.point, pointAt(curve, std::lerp(start.t, end.t, fraction))) >
                tolerance;
     };
-    if (depth == kMaxSampleDepth || !(strays(1.0 / 3) || strays(2.0 / 3))) return samples.push_back(end);
+    if (depth == kMaxSampleDepth || samples.size() >= kMaxSamples || !(strays(1.0 / 3) || strays(2.0 / 3)))
+        return samples.push_back(end);
     const double middle = (start.t + end.t) / 2;
     sampleUpTo(curve, {middle, pointAt(curve, middle)}, tolerance, depth + 1, samples);
     sampleUpTo(curve, end, tolerance, depth + 1, samples);
