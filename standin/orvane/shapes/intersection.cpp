@@ -32,7 +32,7 @@ constexpr double kSegmentTolerance = 1e-9; // of hostIntersectObjectSegment, as 
 // Pairs of chords that are near each other, and each costs a few descents. Curves that run together give a
 // few pairs per chord; more than this come of a tolerance that is large beside the curves, and the chords are
 // then joined in pairs until the count is below it.
-constexpr std::size_t kMaxNearPairs = 1 << 14;
+constexpr std::size_t kMaxNearPairs = 1 << 11;
 
 bool areNear(const Bounds& a, const Bounds& b, double reach) {
     for (int axis = 0; axis < 3; ++axis)

@@ -107,6 +107,24 @@ TEST_F(Intersections, OfRandomCirclesAgreeWithTheRadicalLine) {
     }
 }
 
+// Curves far smaller than the tolerance lie within it everywhere: the search is bounded, and each point found
+// is within the tolerance of both.
+TEST_F(Intersections, OfCurvesMuchSmallerThanTheToleranceEnd) {
+    for (const double scale : {1e-3, 1e-20, 1e-152}) {
+        SCOPED_TRACE(scale);
+        const Owned<> round = circle({}, scale), oval = ellipse({}, 2 * scale, scale);
+        IntersectRequest request{.first = round.get(), .second = oval.get(), .tolerance = 1};
+        const int count = sendMessage(round.get(), CM_INTERSECT_ITERATOR, &request);
+        EXPECT_GE(count, 1);
+        for (int index = 0; index < count; ++index) {
+            Vec3 point;
+            request.getPoint(&request, index, &point);
+            EXPECT_LE(length(point), 2 * scale);
+        }
+        request.release(&request);
+    }
+}
+
 TEST_F(Intersections, WithASegmentGiveBothParameters) {
     double onCurve[2], onSegment[2];
     const Owned<> round = circle({}, 1);
