@@ -123,10 +123,15 @@ void freeNet(SkeldaObject& surface) {
     surface.uCount = surface.vCount = 0;
 }
 
+// The point lies within the box of the control points that weigh in it, since the weights are positive.
+// Rounding may take it a little outside, and past the largest double when they lie near it; it is held to
+// that box.
 Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv) {
     Basis uBasis, vBasis;
     const int firstRow = evaluateBasis(surface.uOrder, surface.uCount, surface.uKnots, uv.x, uBasis);
     const int firstColumn = evaluateBasis(surface.vOrder, surface.vCount, surface.vKnots, uv.y, vBasis);
+    const SkeldaRow& corner = surface.rows[firstRow];
+    Bounds hull = boundsOf(corner.points[firstColumn] / corner.weights[firstColumn]);
     Vec3 sum{};
     double weight = 0;
     for (int i = 0; i < surface.uOrder; ++i) {
@@ -134,9 +139,12 @@ Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv) {
         for (int j = 0; j < surface.vOrder; ++j) {
             sum += row.points[firstColumn + j] * (uBasis[i] * vBasis[j]);
             weight += row.weights[firstColumn + j] * (uBasis[i] * vBasis[j]);
+            extend(hull, row.points[firstColumn + j] / row.weights[firstColumn + j]);
         }
     }
-    return sum / weight;
+    const Vec3 point = sum / weight;
+    return {std::clamp(point.x, hull.min.x, hull.max.x), std::clamp(point.y, hull.min.y, hull.max.y),
+            std::clamp(point.z, hull.min.z, hull.max.z)};
 }
 
 } // namespace skelda

@@ -2,7 +2,6 @@
 #include "common/script_values.h"
 #include "host/curves.h"
 #include "host/document.h"
-#include "standin/orvane/console.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
@@ -72,20 +71,23 @@ TEST_F(Autoface, EachShellBecomesAVolume) {
     EXPECT_EQ(standin::drawingObjects().back()->color, 4);
 }
 
-// A face on the plane of the largest y has finite points, but a point that is worked out from them rounds to
-// infinity: the volume is refused with a message, and the drawing still saves.
-TEST_F(Autoface, AVolumeBeyondTheDoublesIsRefusedWithAMessage) {
+// A face on the plane of the largest y has finite points, and points worked out between them stay finite: the
+// volume has a finite box, and the drawing stores and loads again with the same bytes.
+TEST_F(Autoface, AVolumeNearTheLargestDoublesHasAFiniteBox) {
     constexpr double y = std::numeric_limits<double>::max();
     draw({line({0, y, 0}, {1, y, 1}), line({1, y, 1}, {2, y, 0}), line({2, y, 0}, {1, y, -1}),
           line({1, y, -1}, {0, y, 0})});
-    standin::reports().alerts.clear();
     EXPECT_EQ(resultOf("aAll [] aWireToVolume"), "[]");
-    EXPECT_EQ(countInDrawing("volume"), 0);
-    EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("A volume this large cannot be stored"));
+    ASSERT_EQ(countInDrawing("volume"), 1);
+    for (ObjectHeader* object : standin::drawingObjects()) {
+        const Bounds box = boundsOf(object);
+        EXPECT_TRUE(isFinite(box.min) && isFinite(box.max));
+    }
     const std::optional<Bytes> stored = standin::storeDrawing({});
     ASSERT_TRUE(stored);
     standin::reset();
-    EXPECT_EQ(standin::restoreDrawing(*stored), std::nullopt);
+    ASSERT_EQ(standin::restoreDrawing(*stored), std::nullopt);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == *stored);
 }
 
 TEST_F(Autoface, TheMarkerMovesSurvivesARedrawAndLeavesNoTrace) {

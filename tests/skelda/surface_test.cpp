@@ -203,19 +203,26 @@ TEST_F(Volume, OutlivesItsListsAndActsAsOneObject) {
     EXPECT_EQ(standin::operandStackText(), "null");
 }
 
-// A quarter cylinder on the plane of the largest y: its points are finite, but points worked out between them
-// round to infinity. It is not made there, and one made elsewhere is not moved there.
-TEST_F(Surface, IsRefusedWhereItsPointsRoundBeyondTheDoubles) {
+// A quarter cylinder on the plane of the largest y: its points are finite, and so are the points worked out
+// between them, which rounding would take past the largest double. It is made there and moved there, and is
+// stored and read back.
+TEST_F(Surface, KeepsItsPointsFiniteNearTheLargestDoubles) {
     constexpr double y = std::numeric_limits<double>::max();
     Patch far = quarterCylinder();
     for (std::size_t i = 0; i < far.points.size(); ++i) far.points[i].y = y * far.weights[i];
-    EXPECT_FALSE(far.make());
-
     const auto near = quarterCylinder().make();
-    const Bytes before = storedBytes(near.get());
-    ObjectHeader* result = near.get();
-    EXPECT_NE(hostTransformObject(result, translationMatrix({0, y, 0}), &result, kNoFeedback), 0);
-    EXPECT_EQ(storedBytes(near.get()), before);
+    ObjectHeader* moved = near.get();
+    ASSERT_EQ(hostTransformObject(moved, translationMatrix({0, y, 0}), &moved, kNoFeedback), 0);
+    for (ObjectHeader* surface : {static_cast<ObjectHeader*>(far.make().release()), moved}) {
+        const Bounds box = boundsOf(surface);
+        EXPECT_TRUE(isFinite(box.min) && isFinite(box.max));
+        EXPECT_EQ(box.max.y, y);
+        const Bytes bytes = storedBytes(surface);
+        const Owned<> read = objectFromBytes(bytes);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(storedBytes(read.get()), bytes);
+        if (surface != moved) dispose(surface);
+    }
 }
 
 } // namespace
