@@ -93,10 +93,15 @@ int hostGetNearestPoint(ObjectHeader* object, const Vec3& viewPoint, double tole
     return 0;
 }
 
+// A class of a plug-in answers for its own pieces; one whose box is not finite is refused here all the same.
 int hostCopyCurvePiece(ObjectHeader* curve, double t0, double t1, ObjectHeader** piece) {
     ObjectHeader* made = nullptr;
     if (curve && sendMessage(curve, CM_SPLIT_RANGE, &t0, &t1, &made) != 0)
         dispose(std::exchange(made, nullptr));
+    if (made) {
+        const Bounds box = boundsOf(made);
+        if (!isFinite(box.min) || !isFinite(box.max)) dispose(std::exchange(made, nullptr));
+    }
     *piece = made;
     return made ? 0 : 1;
 }
