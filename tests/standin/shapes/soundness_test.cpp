@@ -4,6 +4,7 @@
 #include "common/attributes.h"
 #include "host/document.h"
 #include "standin/orvane/session.h"
+#include "standin/orvane/shapes/annotations.h"
 #include "standin/orvane/view/mouse.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
@@ -150,8 +151,8 @@ const Step kSteps[] = {
         ObjectHeader* placed = object.release();
         hostAddObjectToDrawing(placed, 0);
         const std::vector<Vec3> handles = standin::handlesOf(placed);
-        const int handle = static_cast<int>(random() % handles.size());
-        if (standin::selectHandle(placed, handle))
+        const int handle = handles.empty() ? 0 : static_cast<int>(random() % handles.size());
+        if (!handles.empty() && standin::selectHandle(placed, handle))
             placed = standin::dragObject(placed, handles[handle], handles[handle] + anyPoint(random));
         object = duplicate(placed);
         hostDeleteObject(placed, 0);
@@ -159,7 +160,7 @@ const Step kSteps[] = {
     },
 };
 
-// A curve of each class of the host's, at the place.
+// A shape of each class of the host's that holds numbers of its own, at the place.
 std::vector<Owned<>> startingCurves(double place) {
     std::vector<Owned<>> curves;
     const Vec3 at{place, -place / 3, 0};
@@ -168,6 +169,18 @@ std::vector<Owned<>> startingCurves(double place) {
     curves.push_back(Owned<>(hostMakeArc3Points(at, at + Vec3{1, 1, 0}, at + Vec3{2, 0, 0})));
     curves.push_back(circle(at, 3));
     curves.push_back(ellipse(at, 2, 1, 0.125, 0.625));
+    // Annotations hold strokes, arrowheads and other objects.
+    curves.push_back(Owned<>(standin::makeAnnotation(
+        "label",
+        {.strokes = {{LEADER_BOTH_ARROWS, at, at + Vec3{3, 1, 0}}}, .arrowType = 3, .arrowSize = 0.5})));
+    curves.push_back(Owned<>(standin::makeAnnotation(
+        "ballon", {.strokes = {{LEADER_ARROW_AT_START, at, at + Vec3{4, 0, 0}},
+                               {LEADER_PLAIN, at + Vec3{4, 0, 0}, at + Vec3{6, 2, 0}}},
+                   .figures = {Held<>(circle(at + Vec3{7, 3, 0}, 1.5).release())},
+                   .arrowType = 1,
+                   .arrowSize = 0.75})));
+    curves.push_back(Owned<>(standin::makeAnnotation(
+        "hatch", {.strokes = {{0, at, at + Vec3{9, 9, 0}}, {1, at + Vec3{3, 0, 0}, at + Vec3{9, 6, 0}}}})));
     std::erase_if(curves, [](const Owned<>& curve) { return !curve; });
     return curves;
 }
