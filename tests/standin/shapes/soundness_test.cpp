@@ -1,6 +1,6 @@
-// Chains of changes on the same curves, at ordinary and extreme numbers: after each step a curve is sound
+// Chains of changes on the same shapes, at ordinary and extreme numbers: after each step a shape is sound
 // (its box is finite, and it stores, loads and stores again with the same bytes), or the step was refused and
-// the curve is as it was.
+// the shape is as it was.
 #include "common/attributes.h"
 #include "host/document.h"
 #include "standin/orvane/session.h"
@@ -161,47 +161,47 @@ const Step kSteps[] = {
 };
 
 // A shape of each class of the host's that holds numbers of its own, at the place.
-std::vector<Owned<>> startingCurves(double place) {
-    std::vector<Owned<>> curves;
+std::vector<Owned<>> startingShapes(double place) {
+    std::vector<Owned<>> shapes;
     const Vec3 at{place, -place / 3, 0};
-    curves.push_back(line(at, at + Vec3{1, 2, 0}));
-    curves.push_back(arc(at + Vec3{2, 0, 0}, at, at + Vec3{0, 2, 0}));
-    curves.push_back(Owned<>(hostMakeArc3Points(at, at + Vec3{1, 1, 0}, at + Vec3{2, 0, 0})));
-    curves.push_back(circle(at, 3));
-    curves.push_back(ellipse(at, 2, 1, 0.125, 0.625));
+    shapes.push_back(line(at, at + Vec3{1, 2, 0}));
+    shapes.push_back(arc(at + Vec3{2, 0, 0}, at, at + Vec3{0, 2, 0}));
+    shapes.push_back(Owned<>(hostMakeArc3Points(at, at + Vec3{1, 1, 0}, at + Vec3{2, 0, 0})));
+    shapes.push_back(circle(at, 3));
+    shapes.push_back(ellipse(at, 2, 1, 0.125, 0.625));
     // Annotations hold strokes, arrowheads and other objects.
-    curves.push_back(Owned<>(standin::makeAnnotation(
+    shapes.push_back(Owned<>(standin::makeAnnotation(
         "label",
         {.strokes = {{LEADER_BOTH_ARROWS, at, at + Vec3{3, 1, 0}}}, .arrowType = 3, .arrowSize = 0.5})));
-    curves.push_back(Owned<>(standin::makeAnnotation(
+    shapes.push_back(Owned<>(standin::makeAnnotation(
         "ballon", {.strokes = {{LEADER_ARROW_AT_START, at, at + Vec3{4, 0, 0}},
                                {LEADER_PLAIN, at + Vec3{4, 0, 0}, at + Vec3{6, 2, 0}}},
                    .figures = {Held<>(circle(at + Vec3{7, 3, 0}, 1.5).release())},
                    .arrowType = 1,
                    .arrowSize = 0.75})));
-    curves.push_back(Owned<>(standin::makeAnnotation(
+    shapes.push_back(Owned<>(standin::makeAnnotation(
         "hatch", {.strokes = {{0, at, at + Vec3{9, 9, 0}}, {1, at + Vec3{3, 0, 0}, at + Vec3{9, 6, 0}}}})));
-    std::erase_if(curves, [](const Owned<>& curve) { return !curve; });
-    return curves;
+    std::erase_if(shapes, [](const Owned<>& shape) { return !shape; });
+    return shapes;
 }
 
-TEST_F(Soundness, ChainsOfChangesLeaveEachCurveSoundOrAsItWas) {
+TEST_F(Soundness, ChainsOfChangesLeaveEachShapeSoundOrAsItWas) {
     std::mt19937 random(23);
     for (int chain = 0; chain < 200; ++chain) {
-        for (Owned<>& curve : startingCurves(anyOf(random, {0, 10, 1e12, 1e150, 1e300}))) {
+        for (Owned<>& shape : startingShapes(anyOf(random, {0, 10, 1e12, 1e150, 1e300}))) {
             for (int step = 0; step < 8; ++step) {
                 const std::size_t which = random() % std::size(kSteps);
                 SCOPED_TRACE(testing::Message() << "chain " << chain << ", step " << step << " (" << which
-                                                << ") of a " << standin::className(curve->classId));
-                const Bytes before = storedBytes(curve.get());
-                const int status = kSteps[which](curve, random);
-                ASSERT_TRUE(curve);
+                                                << ") of a " << standin::className(shape->classId));
+                const Bytes before = storedBytes(shape.get());
+                const int status = kSteps[which](shape, random);
+                ASSERT_TRUE(shape);
                 if (status != 0) {
-                    EXPECT_EQ(storedBytes(curve.get()), before);
+                    EXPECT_EQ(storedBytes(shape.get()), before);
                     continue;
                 }
-                EXPECT_TRUE(hasFiniteBox(curve.get()));
-                EXPECT_TRUE(storesAgainAlike(curve.get()));
+                EXPECT_TRUE(hasFiniteBox(shape.get()));
+                EXPECT_TRUE(storesAgainAlike(shape.get()));
             }
         }
     }
