@@ -9,7 +9,9 @@
 #include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
+#include "text/restyling.h"
 #include "text/selection.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 #include "text/tokens.h"
@@ -76,20 +78,19 @@ private:
     bool replaced_ = false;
 };
 
-void setSize(TextObject& text, double worldSize) {
-    if (double size; hostSafeDivide(worldSize, yScale(text), &size) == 0)
-        hostSetCharStyleAttr(&text, *OwnedValue::name("size"), *OwnedValue(size));
+int setSize(TextObject& text, double worldSize) {
+    double size = 0;
+    if (hostSafeDivide(worldSize, yScale(text), &size) != 0) return ERR_RANGE;
+    return hostSetCharStyleAttr(&text, *OwnedValue::name("size"), *OwnedValue(size));
 }
 
-// One code of an attribute list with its values, taken out of the list so that every value can be checked
-// before any is applied.
+// One code of an attribute list with its values, taken out of the list before any is applied.
 struct AttrSetting {
     int code;
     std::string_view chars;
     double real = 0;
     unsigned word = 0;
     Vec3 vectors[2]{};
-    // The transform given, or the one that the axes make, worked out while they are checked.
     Matrix4 matrix{};
 };
 
@@ -120,71 +121,43 @@ std::vector<AttrSetting> readSettings(int code, AttrList& list) {
     return settings;
 }
 
-// The axes keep their lengths; none when the result would not be finite.
-std::optional<Matrix4> withAxes(const Matrix4& transform, const Vec3* axes) {
-    if (!isFinite(axes[0]) || !isFinite(axes[1])) return std::nullopt;
+// The axes keep their lengths. What is not finite is left to the test of the whole text.
+Matrix4 withAxes(const Matrix4& transform, const Vec3* axes) {
     Matrix4 turned = transform;
     const Vec3 directions[] = {axes[0], axes[1], cross(axes[0], axes[1])};
     for (int column = 0; column < 3; ++column) {
         const Vec3 axis = withLength(directions[column], axisLength(transform, column));
         for (int row = 0; row < 3; ++row) turned(row, column) = axis[row];
     }
-    if (!allFinite(turned.elements)) return std::nullopt;
     return turned;
-}
-
-// The stored form keeps the anchor code in 16 bits.
-constexpr unsigned kMaxAnchorCode = 0xFFFF;
-
-// Whether every value can be given to the text: finite, an anchor code that can be stored, and axes that stay
-// finite. The box that they make is checked once they are applied. Each setting of the axes keeps the
-// transform that it makes, so that applying it turns nothing again.
-bool areSound(const TextObject& text, std::span<AttrSetting> settings) {
-    Matrix4 transform = text.transform;
-    for (AttrSetting& setting : settings) {
-        switch (setting.code) {
-        case TEXT_ATTR_ANCHOR_CODE:
-            if (setting.word > kMaxAnchorCode) return false;
-            break;
-        case TEXT_ATTR_SIZE:
-            if (!std::isfinite(setting.real)) return false;
-            break;
-        case TEXT_ATTR_ANCHOR_POINT:
-            if (!isFinite(setting.vectors[0])) return false;
-            break;
-        case TEXT_ATTR_AXES:
-            if (const std::optional<Matrix4> turned = withAxes(transform, setting.vectors))
-                transform = setting.matrix = *turned;
-            else
-                return false;
-            break;
-        case TEXT_ATTR_TRANSFORM:
-            if (!allFinite(setting.matrix.elements)) return false;
-            transform = setting.matrix;
-            break;
-        }
-    }
-    return true;
 }
 
 void setAnchorBits(TextObject& text, std::uint32_t mask, std::uint32_t bits) {
     text.anchorCode = (text.anchorCode & ~mask) | (bits & mask);
 }
 
-void setAttr(TextObject& text, const AttrSetting& setting) {
+// Re-anchoring replaces the origin, so a number there that is not finite would not be seen otherwise.
+int setTransform(TextObject& text, const Matrix4& transform) {
+    if (!allFinite(transform.elements)) return ERR_RANGE;
+    text.transform = transform;
+    return 0;
+}
+
+// Answers 0, or the refusal of a value.
+int setAttr(TextObject& text, const AttrSetting& setting) {
     switch (setting.code) {
-    case TEXT_ATTR_SIZE: setSize(text, setting.real); break;
+    case TEXT_ATTR_SIZE: return setSize(text, setting.real);
     case TEXT_ATTR_FONT:
-        hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(setting.chars));
-        break;
+        return hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(setting.chars));
     case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, setting.word); break;
     case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = setting.vectors[0]; break;
-    case TEXT_ATTR_AXES:         text.transform = setting.matrix; break;
+    case TEXT_ATTR_AXES:         text.transform = withAxes(text.transform, setting.vectors); break;
     case TEXT_ATTR_FRAME:        text.set(TEXT_FRAME_SHOWN, setting.word != 0); break;
     case TEXT_ATTR_UNBOXED:      setAnchorBits(text, ANCHOR_UNBOXED, setting.word != 0 ? ~0u : 0); break;
-    case TEXT_ATTR_TRANSFORM:    text.transform = setting.matrix; break;
+    case TEXT_ATTR_TRANSFORM:    return setTransform(text, setting.matrix);
     case TEXT_ATTR_ONE_RUN:      text.set(TEXT_ONE_RUN, setting.word != 0); break;
     }
+    return 0;
 }
 
 void getChars(const TextObject& text, AttrList& list) {
@@ -254,50 +227,48 @@ bool restyles(std::span<const AttrSetting> settings) {
     });
 }
 
-// Answers false when the box would not be placeable, and puts back the box and the paragraphs; a size or a
-// font that the settings gave then stays.
-bool applySettings(TextObject& text, std::span<const AttrSetting> settings) {
-    const BoxPlacement placement = placementOf(text);
-    const bool framed = text.has(TEXT_FRAME_SHOWN), oneRun = text.has(TEXT_ONE_RUN);
-    const std::uint32_t anchorCode = text.anchorCode;
-    ReplacedParagraphs replaced;
-    for (const AttrSetting& setting : settings) {
-        if (setting.code == TEXT_ATTR_CHARS)
-            replaced.replaceChars(text, setting.chars);
-        else
-            setAttr(text, setting);
+// What an attribute list changes, kept so that a refused list can put it all back.
+class TextSnapshot : Pinned {
+public:
+    TextSnapshot(const TextObject& text, bool withStyles)
+        : placement_(placementOf(text)), flags_(text.textFlags & kLastingFlags),
+          anchorCode_(text.anchorCode) {
+        if (withStyles) styles_.emplace(text);
     }
-    Reanchor(text);
-    if (drawnPlacementOf(text).isPlaceable()) return true;
-    replaced.putBack(text);
-    setPlacement(text, placement);
-    text.set(TEXT_FRAME_SHOWN, framed);
-    text.set(TEXT_ONE_RUN, oneRun);
-    text.anchorCode = anchorCode;
-    invalidateLines(text);
+
+    void putBack(TextObject& text, ReplacedParagraphs& replaced) {
+        replaced.putBack(text);
+        if (styles_) styles_->putBack(text);
+        setPlacement(text, placement_);
+        text.clear(kLastingFlags);
+        text.set(flags_);
+        text.anchorCode = anchorCode_;
+        invalidateLines(text);
+    }
+
+private:
+    BoxPlacement placement_;
+    std::uint32_t flags_, anchorCode_;
+    std::optional<StylesSnapshot> styles_;
+};
+
+// All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
+// it was and answers false.
+bool applyAttrList(TextObject& text, int code, AttrList& list) {
+    const std::vector<AttrSetting> settings = readSettings(code, list);
+    TextSnapshot snapshot(text, restyles(settings));
+    ReplacedParagraphs replaced;
+    int refusal = 0;
+    for (auto setting = settings.begin(); setting != settings.end() && refusal == 0; ++setting) {
+        if (setting->code == TEXT_ATTR_CHARS)
+            replaced.replaceChars(text, setting->chars);
+        else
+            refusal = setAttr(text, *setting);
+    }
+    if (refusal == 0) Reanchor(text);
+    if (refusal == 0 && isSound(text)) return true;
+    snapshot.putBack(text, replaced);
     return false;
-}
-
-// Whether the settings would leave the text placeable, found on a copy of it. An edited text restyles only
-// its selection, which a copy has not, so it is not tried.
-bool wouldBePlaceable(TextObject& text, std::span<const AttrSetting> settings) {
-    if (isEdited(text)) return true;
-    const Owned<TextObject> trial = copyWholeText(text);
-    trial->anchorPoint = text.anchorPoint;
-    trial->anchorCode = text.anchorCode;
-    return applySettings(*trial, settings);
-}
-
-// Answers false when a value is not sound or the box would not be placeable. A text that is to be kept then
-// stays as it was: a list that restyles its characters is tried on a copy first, since a style cannot be put
-// back.
-enum class OnRefusal { Discard, Keep };
-
-bool applyAttrList(TextObject& text, int code, AttrList& list, OnRefusal refused) {
-    std::vector<AttrSetting> settings = readSettings(code, list);
-    if (!areSound(text, settings)) return false;
-    if (refused == OnRefusal::Keep && restyles(settings) && !wouldBePlaceable(text, settings)) return false;
-    return applySettings(text, settings);
 }
 
 Owned<TextObject> makeBareText() {
@@ -322,14 +293,14 @@ TextObject* textMake(int code, ...) {
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
         Owned<TextObject> text = makeBareText();
-        return applyAttrList(*text, code, list, OnRefusal::Discard) ? text.release() : nullptr;
+        return applyAttrList(*text, code, list) ? text.release() : nullptr;
     });
 }
 
 void textSetAttr(TextObject* text, ...) {
     AttrList list;
     va_start(list.arguments, text);
-    guarded([&] { applyAttrList(*text, list.next<int>(), list, OnRefusal::Keep); });
+    guarded([&] { applyAttrList(*text, list.next<int>(), list); });
 }
 
 void textGetAttr(TextObject* text, ...) {

@@ -9,6 +9,7 @@
 #include "text/frame.h"
 #include "text/line_table.h"
 #include "text/restyling.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 
@@ -40,22 +41,26 @@ AttrTable attrTable = 0;
 
 bool isMargin(int id) { return id >= ATTR_TOP_MARGIN && id <= ATTR_RIGHT_MARGIN; }
 
-// None when the value would leave the box unplaceable.
-std::optional<BoxPlacement> placementWith(const TextObject& text, int id, const AttrValue& value) {
-    BoxPlacement placement = drawnPlacementOf(text);
+BoxPlacement placementWith(const TextObject& text, int id, const AttrValue& value) {
+    BoxPlacement placement = placementOf(text);
     if (id == ATTR_ORIGIN) moveOriginTo(placement.transform, value.point());
     if (id == ATTR_WIDTH) placement.width = std::abs(value.real);
     if (id == ATTR_HEIGHT) placement.height = std::abs(value.real);
-    if (!placement.isPlaceable()) return std::nullopt;
     return placement;
 }
 
-void setBoxAttr(TextObject& text, int id, const BoxPlacement& placement) {
+// A value that would leave the text unsound is out of range, and changes nothing.
+int setBoxAttr(TextObject& text, int id, const AttrValue& value) {
+    const BoxPlacement before = placementOf(text), placement = placementWith(text, id, value);
+    if (!placeSoundly(text, placement)) return ERR_RANGE;
+    setPlacement(text, before);
+    hostEraseObject(&text);
     hostBeginObjectChange(&text, 1);
     setPlacement(text, placement);
     if (id == ATTR_HEIGHT) CentreOneLine(text);
     invalidateLines(text);
     hostUpdateObject(&text, 1);
+    return 0;
 }
 
 // Null when the style has no such attribute.
@@ -118,14 +123,10 @@ int getTextAttr(TextObject& text, const ScriptValue& key, ScriptValue& result) {
 int setTextAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     AttrValue converted;
     const int id = lookUpForSet(key, value, converted);
-    const bool isBox = id == ATTR_ORIGIN || id == ATTR_WIDTH || id == ATTR_HEIGHT;
-    const std::optional<BoxPlacement> placement = isBox ? placementWith(text, id, converted) : std::nullopt;
-    if (isBox && !placement) return ERR_RANGE;
+    if (id == ATTR_ORIGIN || id == ATTR_WIDTH || id == ATTR_HEIGHT) return setBoxAttr(text, id, converted);
     hostEraseObject(&text);
     if (isMargin(id)) return setTextStyleAttr(text, key, value);
-    if (!isBox) return passToParent(text, CM_SET_ATTR, &key, &value);
-    setBoxAttr(text, id, *placement);
-    return 0;
+    return passToParent(text, CM_SET_ATTR, &key, &value);
 }
 
 int fillProperties(TextObject& text) {

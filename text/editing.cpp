@@ -13,6 +13,8 @@
 #include "text/relayout.h"
 #include "text/runs.h"
 #include "text/selection.h"
+#include "text/soundness.h"
+#include "text/styles.h"
 #include "text/tokens.h"
 
 #include <algorithm>
@@ -201,10 +203,41 @@ bool hasRoomForText(TextObject& text) {
     return margins.leftMargin < margins.rightLimit;
 }
 
-// The pasted paragraphs bring their styles along, which must not take what the text draws beyond the range of
-// doubles.
-bool canTakeStylesOf(const TextObject& text, const TextObject& source) {
-    return isPlaceableWithReach(text, paragraphsReach(source));
+// The characters of the paragraphs that a change at the selection joins into one; at the end of the text for
+// a text that is not edited.
+std::size_t joinedLength(TextObject& text) {
+    if (!isEdited(text)) return text.paraHead ? text.paraHead->prev->length : 0;
+    const Range range = selectedRange(text);
+    return range.start.para->length + (range.end.para != range.start.para ? range.end.para->length : 0);
+}
+
+// Whether the text stays sound with these bytes more. They make a paragraph at each line end, and one each
+// time that the joined paragraph that they go into passes the length limit. A paragraph that is emptied or
+// split at an end takes the current character style.
+bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes) {
+    const std::size_t added = lineEnds + (joinedLength(text) + bytes) / kMaxParagraphLength;
+    return hasRoomForParagraphs(text, added) && takesStyleLength(text, defaultCharSize());
+}
+
+bool hasRoomFor(TextObject& text, std::string_view bytes) {
+    return hasRoomFor(text, static_cast<std::size_t>(std::ranges::count_if(bytes, isLineEnd)), bytes.size());
+}
+
+// Only a change that breaks, joins or empties paragraphs brings new styles or paragraphs.
+bool mayReshape(TextObject& text, std::string_view bytes) {
+    return bytes.find_first_of("\b\r\n") != std::string_view::npos ||
+           (isEdited(text) && !selectedRange(text).isEmpty());
+}
+
+// The pasted paragraphs bring their styles along, and more paragraphs. The last joins the rest of the
+// paragraph at the caret, which may pass the limit once more.
+bool canTake(TextObject& text, const TextObject& source) {
+    std::size_t bytes = 0, breaks = 0;
+    for (const ParaRec* para = source.paraHead; para; para = source.after(para)) {
+        bytes += para->length;
+        breaks += para != source.paraHead;
+    }
+    return hasRoomFor(text, breaks + 1, bytes) && takesStyleLength(text, longestParagraphLength(source));
 }
 
 } // namespace
@@ -214,12 +247,14 @@ std::size_t reflowBreakLength(std::string_view bytes) {
     return bytes.starts_with('\r') ? 1 : 0;
 }
 
-void InsertBytes(TextObject& text, std::string_view bytes) {
-    if (!isEdited(text)) return appendBytes(text, bytes);
-    if (bytes.empty() || !hasRoomForText(text)) return;
+bool InsertBytes(TextObject& text, std::string_view bytes) {
+    if (mayReshape(text, bytes) && !hasRoomFor(text, bytes)) return false;
+    if (!isEdited(text)) return appendBytes(text, bytes), true;
+    if (bytes.empty() || !hasRoomForText(text)) return true;
     Change change(text, insertion.flags & INSERT_INTERACTIVE);
     while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
     change.finish();
+    return true;
 }
 
 InsertionInParts::InsertionInParts(TextObject& text) : text_(text) { insertion.inParts = true; }
@@ -240,6 +275,7 @@ InsertionInParts::~InsertionInParts() {
 int deleteSelection(TextObject& text) {
     if (!isEdited(text)) return -1;
     if (selectedRange(text).isEmpty()) return 0;
+    if (!hasRoomFor(text, 0, 0)) return -1;
     Change change(text, true);
     change.DeleteBack();
     change.finish();
@@ -247,7 +283,7 @@ int deleteSelection(TextObject& text) {
 }
 
 int PasteText(TextObject& text, TextObject* source) {
-    if (!isEdited(text) || !source || !canTakeStylesOf(text, *source)) return -1;
+    if (!isEdited(text) || !source || !canTake(text, *source)) return -1;
     const Owned<TextObject> snapshot = source == &text ? copyWholeText(text) : nullptr;
     Change change(text, true);
     change.paste(snapshot ? *snapshot : *source);

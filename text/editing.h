@@ -7,8 +7,9 @@
 namespace texts {
 
 // Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
-// text gets the bytes at its end, with a new paragraph for each line feed.
-void InsertBytes(TextObject& text, std::string_view bytes);
+// text gets the bytes at its end, with a new paragraph for each line feed. Bytes that would leave the text
+// unsound change nothing, and the answer is false.
+bool InsertBytes(TextObject& text, std::string_view bytes);
 
 // While one lives, the paragraph at the caret of the edited text may pass the length limit, and at its end it
 // is held to it: bytes inserted in parts then break it as they would all at once. Nothing is laid out.

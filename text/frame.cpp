@@ -8,12 +8,11 @@
 #include "host/geometry.h"
 #include "text/line_table.h"
 #include "text/marks.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 
-#include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 
 namespace texts {
@@ -29,9 +28,6 @@ constexpr double kCentreParameter = -0.5;
 constexpr double kParameterTolerance = 1e-6;
 constexpr int kNoDerivative = 1;
 constexpr int kParameterOutOfRange = 999;
-
-// Characters, margins and indents reach beyond the box by no more than this many of the longest length.
-constexpr double kStyleReach = 4;
 
 // A box whose transform, size and reach stay within this, number by number, has axes and grown corners far
 // inside the range of doubles: their squares and products are below 1e301.
@@ -66,48 +62,8 @@ bool BoxPlacement::isPlaceable() const {
     return true;
 }
 
-double reachOf(double styleLength) { return kStyleReach * std::abs(styleLength); }
-
 BoxPlacement placementOf(const TextObject& text) {
     return {text.transform, text.boxWidth, text.boxHeight, text.anchorPoint};
-}
-
-namespace {
-
-double longestLength(const StyleRecord* style, std::initializer_list<StyleCode> codes) {
-    double longest = 0;
-    for (const StyleCode code : codes) longest = std::max(longest, std::abs(styleLength(style, code)));
-    return longest;
-}
-
-} // namespace
-
-double paragraphsReach(const TextObject& text) {
-    double longest = 0;
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
-        longest = std::max(longest, longestLength(para->paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING,
-                                                                    STYLE_FIRST_LINE_INDENT,
-                                                                    STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT}));
-        for (const StyleRun& run : para->runs.all())
-            longest = std::max(longest, longestLength(run.style, {STYLE_SIZE}));
-    }
-    return reachOf(longest);
-}
-
-BoxPlacement drawnPlacementOf(const TextObject& text) {
-    BoxPlacement placement = placementOf(text);
-    placement.reach = paragraphsReach(text);
-    if (text.textStyle)
-        placement.reach = std::max(
-            placement.reach, reachOf(longestLength(text.textStyle, {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN,
-                                                                    STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN})));
-    return placement;
-}
-
-bool isPlaceableWithReach(const TextObject& text, double reach) {
-    BoxPlacement drawn = drawnPlacementOf(text);
-    drawn.reach = std::max(drawn.reach, reach);
-    return drawn.isPlaceable();
 }
 
 void setPlacement(TextObject& text, const BoxPlacement& placement) {
@@ -242,17 +198,21 @@ int flattenBox(const TextObject& text, const FlattenRequest& request) {
     return 0;
 }
 
-// A text that would lie beyond the range of doubles stays where it is.
+// A text that would not stay sound stays where it is.
 int transformBox(TextObject& text, const Matrix4& matrix, TextObject** result, int feedback) {
     if (!result) return -1;
-    BoxPlacement moved = drawnPlacementOf(text);
+    const BoxPlacement before = placementOf(text);
+    BoxPlacement moved = before;
     moved.transform = concatenate(text.transform, matrix);
     moved.anchorPoint = transformPoint(matrix, text.anchorPoint);
-    if (!moved.isPlaceable()) return -1;
+    if (!placeSoundly(text, moved)) return -1;
     *result = &text;
     const bool dragged = text.has(TEXT_MOVING_HANDLES) && feedback >= 0;
-    if (dragged) DrawFrame(text, feedback > 0 ? kDrawXor : kDrawErase);
-    setPlacement(text, moved);
+    if (dragged) {
+        setPlacement(text, before);
+        DrawFrame(text, feedback > 0 ? kDrawXor : kDrawErase);
+        setPlacement(text, moved);
+    }
     invalidateLines(text);
     if (dragged) DrawFrame(text, kDrawXor);
     return 0;

@@ -20,24 +20,14 @@ struct BoxPlacement {
     // How far beyond the box, in the text's own space, what it draws may reach: 0 for the box alone.
     double reach = 0;
 
-    // Whether a text can keep it: every number finite, the width within what is stored, axes whose lengths
-    // a double holds, and the corners of the box, grown by the reach, finite in the world. The corners are
-    // also the handles.
+    // Every number finite, the width within what is stored, axes whose lengths a double holds, and the
+    // corners of the box, grown by the reach, finite in the world. The corners are also the handles. This is
+    // the part of isSound (text/soundness.h) that is about the box.
     bool isPlaceable() const;
 };
 
 BoxPlacement placementOf(const TextObject& text);
-// With the reach of its styles: characters, margins and indents go beyond the box by no more than a few of
-// its longest style length.
-BoxPlacement drawnPlacementOf(const TextObject& text);
-// Whether the text stays placeable should what it draws also reach this far beyond its box.
-bool isPlaceableWithReach(const TextObject& text, double reach);
 void setPlacement(TextObject& text, const BoxPlacement& placement);
-
-// The reach of a style length.
-double reachOf(double styleLength);
-// The reach of the styles of the paragraphs and their characters, without the text's margins.
-double paragraphsReach(const TextObject& text);
 
 // The length of an axis of the transform (0 x, 1 y, 2 z). It is finite for any axis whose length a double can
 // hold: where the squares overflow, it is found without them.

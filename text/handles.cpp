@@ -3,6 +3,7 @@
 #include "host/drawing.h"
 #include "text/frame.h"
 #include "text/line_table.h"
+#include "text/soundness.h"
 #include "text/text_class.h"
 
 #include <cmath>
@@ -64,20 +65,20 @@ double stepsAlong(const Vec3& axis, double axisLength, const Vec3& displacement)
     return steps;
 }
 
-// None when the box would not be placeable.
+// None for a displacement that is not finite.
 std::optional<BoxPlacement> resizedBox(const TextObject& text, const Vec3& displacement) {
     const unsigned effect = kEffects[text.textFlags & TEXT_HANDLE_MASK];
     const Vec3 xAxis = columnOf(text.transform, 0), yAxis = columnOf(text.transform, 1);
     const double dx = stepsAlong(xAxis, axisLength(text.transform, 0), displacement);
     const double dy = stepsAlong(yAxis, axisLength(text.transform, 1), displacement);
-    BoxPlacement resized = drawnPlacementOf(text);
+    BoxPlacement resized = placementOf(text);
     Vec3 origin = columnOf(text.transform, 3);
     if (effect & SHIFT_X) origin += xAxis * dx;
     if (effect & SHIFT_Y) origin += yAxis * dy;
     moveOriginTo(resized.transform, origin);
     if (effect & RESIZE_X) resized.width = std::max(text.boxWidth + (effect & AGAINST_X ? -dx : dx), 0.0);
     if (effect & RESIZE_Y) resized.height = std::max(text.boxHeight + (effect & AGAINST_Y ? -dy : dy), 0.0);
-    if (!isFinite(displacement) || !resized.isPlaceable()) return std::nullopt;
+    if (!isFinite(displacement)) return std::nullopt;
     return resized;
 }
 
@@ -115,10 +116,12 @@ int beginHandleMove(TextObject& text, MessageArg a, MessageArg b, MessageArg c) 
     return -1;
 }
 
-// A step that would take the box beyond what it can hold leaves it as it was, and answers -1.
+// A step that would leave the text unsound leaves it as it was, and answers -1.
 int moveHandles(TextObject& text, const Vec3& displacement, int feedback) {
     const std::optional<BoxPlacement> resized = resizedBox(text, displacement);
-    if (!resized) return -1;
+    const BoxPlacement before = placementOf(text);
+    if (!resized || !placeSoundly(text, *resized)) return -1;
+    setPlacement(text, before);
     if (feedback > 0) DrawFrame(text, kDrawXor);
     if (feedback == 0) eraseFrameAndMarkers(text);
     setPlacement(text, *resized);

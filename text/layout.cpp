@@ -6,6 +6,7 @@
 #include "text/frame.h"
 #include "text/line_table.h"
 #include "text/marks.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 
@@ -40,8 +41,8 @@ struct LayoutPassReach {
 LayoutPassReach passReach;
 
 double reachFor(const TextObject& text) {
-    if (passReach.text != &text) return drawnPlacementOf(text).reach;
-    if (!passReach.reach) passReach.reach = drawnPlacementOf(text).reach;
+    if (passReach.text != &text) return stylesReach(text);
+    if (!passReach.reach) passReach.reach = stylesReach(text);
     return *passReach.reach;
 }
 
@@ -55,8 +56,8 @@ LayoutPass::~LayoutPass() { passReach = {previous_.first, previous_.second}; }
 
 namespace {
 
-// A box keeps its height where what the text draws would then reach beyond the range of doubles. While
-// measuring, the width is only a stand-in for no limit.
+// A box keeps its height where the text would not then be sound. While measuring, the width is only a
+// stand-in for no limit. A pass changes no count, so only the box is tried.
 void BoxSetHeight(TextObject& text, double height) {
     BoxPlacement grown = placementOf(text);
     grown.width = std::min(grown.width, kMaxBoxWidth);

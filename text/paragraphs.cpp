@@ -5,6 +5,7 @@
 #include "text/host_vector.h"
 #include "text/line_table.h"
 #include "text/runs.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/tokens.h"
 
@@ -209,18 +210,25 @@ using namespace texts;
 
 ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
                       int length, const StyleRun* runs, int runCount) {
-    return guarded(nullptr, [&] {
+    // What the new paragraphs go in front of: the first paragraph when they are appended.
+    ParaRec* const stop = before ? before : text->paraHead;
+    return guarded(nullptr, [&]() -> ParaRec* {
         ParaRec* para = &addParagraph(*text, before, paraStyle, viewOf(chars, length),
                                       {runs, static_cast<std::size_t>(std::max(runCount, 0))});
         limitParagraph(*text, {para, 0});
         invalidateLines(*text);
-        return para;
+        if (keepsSoundWith(*text, *para, stop)) return para;
+        while (para->next != stop && para->next != para) ParaFree(*text, para->next);
+        ParaFree(*text, para);
+        return nullptr;
     });
 }
 
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,
                    int count, StyleRecord* style) {
     if (end < start || end > para->length || count < 0) return;
+    if (!hasRoomForParagraphs(*text, (para->length + static_cast<std::size_t>(count)) / kMaxParagraphLength))
+        return;
     guarded([&] {
         spliceChars(*para, start, end - start, viewOf(chars, count));
         if (end > start) RunsShift(para->runs, start, start - end, nullptr);

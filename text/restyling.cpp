@@ -9,18 +9,20 @@
 #include "text/positions.h"
 #include "text/runs.h"
 #include "text/selection.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/tokens.h"
+
+#include <utility>
 
 namespace texts {
 
 namespace {
 
-// A style's lengths are in the text's own space; one that would take what the text draws beyond the range of
-// doubles is refused.
+// A style's lengths are in the text's own space; one that would leave the text unsound is refused.
 bool isWithinReach(const TextObject& text, const ScriptValue& value) {
     const std::optional<double> length = realOf(value);
-    return !length || isPlaceableWithReach(text, reachOf(*length));
+    return !length || takesStyleLength(text, *length);
 }
 
 Range rangeToRestyle(TextObject& text) {
@@ -82,6 +84,36 @@ int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
     });
     renewLines(text);
     return refusal;
+}
+
+StylesSnapshot::StylesSnapshot(const TextObject& text) : textStyle_(text.textStyle) {
+    styleAddRef(textStyle_);
+    for (ParaRec* para = text.paraHead; para; para = text.after(para)) {
+        Paragraph& kept = paragraphs_.emplace_back(para, para->paraStyle, std::vector<StyleRun>());
+        styleAddRef(kept.paraStyle);
+        kept.runs.assign(para->runs.items, para->runs.items + para->runs.count);
+        for (const StyleRun& run : kept.runs) styleAddRef(run.style);
+    }
+}
+
+StylesSnapshot::~StylesSnapshot() {
+    styleRelease(textStyle_);
+    for (const Paragraph& kept : paragraphs_) {
+        styleRelease(kept.paraStyle);
+        for (const StyleRun& run : kept.runs) styleRelease(run.style);
+    }
+}
+
+// A restyle splits and merges runs, but never gives back room: the runs fit without allocating.
+void StylesSnapshot::putBack(TextObject& text) {
+    std::swap(text.textStyle, textStyle_);
+    for (Paragraph& kept : paragraphs_) {
+        std::swap(kept.para->paraStyle, kept.paraStyle);
+        truncateRuns(kept.para->runs, 0);
+        for (const StyleRun& run : kept.runs) insertRun(kept.para->runs, kept.para->runs.count, run);
+    }
+    invalidateLines(text);
+    renewLines(text);
 }
 
 void CentreOneLine(TextObject& text) {

@@ -2,7 +2,10 @@
 // it.
 #pragma once
 
+#include "common/guards.h"
 #include "text/text.h"
+
+#include <vector>
 
 namespace texts {
 
@@ -16,6 +19,26 @@ StyleRecord* charStyleOf(TextObject& text);
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
+
+// The styles of a text and of all its paragraphs and runs, kept with references of their own, so that a
+// change that is refused can put them back. The paragraphs must still be those of the text.
+class StylesSnapshot : Pinned {
+public:
+    explicit StylesSnapshot(const TextObject& text);
+    ~StylesSnapshot();
+
+    void putBack(TextObject& text);
+
+private:
+    struct Paragraph {
+        ParaRec* para;
+        StyleRecord* paraStyle;
+        std::vector<StyleRun> runs;
+    };
+
+    StyleRecord* textStyle_;
+    std::vector<Paragraph> paragraphs_;
+};
 
 // Centres the text between top and bottom of a box that has room for one line but not for its margins too.
 void CentreOneLine(TextObject& text);

@@ -9,6 +9,7 @@
 #include "text/marks.h"
 #include "text/paragraphs.h"
 #include "text/selection.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 
@@ -23,7 +24,6 @@ namespace texts {
 namespace {
 
 constexpr int kClassVersion = 1;
-constexpr int kMaxStoredCount = 32767;
 constexpr int kNoCaret = -1;
 
 struct StoredBox {
@@ -60,22 +60,14 @@ int streamChars(ObjectStream* stream, char* chars, int length) {
     return total.result();
 }
 
-// None when a count does not fit the stored form.
-std::optional<int> storableParagraphCount(const TextObject& text) {
+int paragraphCount(const TextObject& text) {
     int count = 0;
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
-        if (++count > kMaxStoredCount || para->length > kMaxParagraphLength ||
-            para->runs.count > kMaxStoredCount)
-            return std::nullopt;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) ++count;
     return count;
 }
 
-// A box beyond the width limit is stored as one without a limit. Only what is then placeable is stored, and
-// anything else read is damage.
-BoxPlacement asStored(BoxPlacement placement) {
-    placement.width = std::min(placement.width, kMaxBoxWidth);
-    return placement;
-}
+// A box beyond the width limit is stored as one without a limit; an infinite one is damage.
+double asStoredWidth(double width) { return std::isfinite(width) ? std::min(width, kMaxBoxWidth) : width; }
 
 int storedIndex(const CaretRec& caret, const ParaRec& para) {
     return caret.para == &para ? static_cast<int>(caret.index) : kNoCaret;
@@ -96,16 +88,16 @@ int writeParagraph(const ParaRec& para, ObjectStream* stream) {
     return total.result();
 }
 
+// Every change keeps a text sound, so this refusal is a last guard.
 int writeText(const TextObject& text, ObjectStream* stream) {
-    const std::optional<int> paragraphCount = storableParagraphCount(text);
-    if (!paragraphCount || !asStored(drawnPlacementOf(text)).isPlaceable()) return -1;
+    if (!isSound(text)) return -1;
     StoredBox box{.transform = text.transform,
                   .width = text.boxWidth,
                   .height = text.boxHeight,
                   .flags = static_cast<std::uint16_t>(text.textFlags & kLastingFlags),
                   .anchorPoint = text.anchorPoint,
                   .anchorCode = static_cast<std::int16_t>(text.anchorCode),
-                  .paragraphCount = *paragraphCount};
+                  .paragraphCount = paragraphCount(text)};
     StreamTotal total;
     total += box.stream(stream);
     total += styleWrite(text.textStyle, stream);
@@ -118,14 +110,16 @@ class TextReader {
 public:
     TextReader(TextObject& text, ObjectStream* stream) : text_(text), stream_(stream) {}
 
+    // A text that is not sound keeps the box it had, so that it can still be drawn.
     int read() {
+        const BoxPlacement before = placementOf(text_);
         discardContents();
         bool complete = readBox();
         for (int index = 0; complete && index < paragraphCount_; ++index) complete = readParagraph();
         internStyles();
-        // What the text draws reaches beyond its box by a few of its style lengths, which come after the box.
-        if (complete) complete = drawnPlacementOf(text_).isPlaceable();
-        return complete ? total_.result() : -1;
+        if (complete && isSound(text_)) return total_.result();
+        setPlacement(text_, before);
+        return -1;
     }
 
 private:
@@ -142,10 +136,8 @@ private:
 
     bool readBox() {
         StoredBox box{};
-        if (!take(box.stream(stream_)) || box.paragraphCount < 0 || !std::isfinite(box.width)) return false;
-        const BoxPlacement placement = asStored({box.transform, box.width, box.height, box.anchorPoint});
-        if (!placement.isPlaceable()) return false;
-        setPlacement(text_, placement);
+        if (!take(box.stream(stream_)) || box.paragraphCount < 0) return false;
+        setPlacement(text_, {box.transform, asStoredWidth(box.width), box.height, box.anchorPoint});
         text_.clear(kLastingFlags);
         text_.set(box.flags & kLastingFlags);
         text_.anchorCode = static_cast<std::uint16_t>(box.anchorCode);

@@ -32,8 +32,15 @@ StyleRecord* interned(StyleRecord* copy) {
 
 StyleRecord* defaultCharStyle() {
     StyleRecord* copy = copyOf(styleCurrentChar());
-    if (double size; hostSafeDivide(copy->size(), documentScale(), &size) == 0) copy->setSize(size);
+    copy->setSize(defaultCharSize());
     return interned(copy);
+}
+
+double defaultCharSize() {
+    const float size = styleCurrentChar()->size();
+    double scaled = size;
+    if (hostSafeDivide(size, documentScale(), &scaled) != 0) return size;
+    return static_cast<float>(scaled);
 }
 
 int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value) {

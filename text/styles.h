@@ -38,8 +38,9 @@ StyleRecord* copyOf(const StyleRecord* style);
 // The shared record that equals a copy, with a reference for the caller.
 [[nodiscard]] StyleRecord* interned(StyleRecord* copy);
 
-// The current character style at the drawing's scale, with a reference for the caller.
+// The current character style at the drawing's scale, with a reference for the caller, and its size.
 [[nodiscard]] StyleRecord* defaultCharStyle();
+double defaultCharSize();
 
 // Sends CM_SET_ATTR to the record itself, and gives the answer.
 int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value);

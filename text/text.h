@@ -235,9 +235,10 @@ int textInit();
 // A new text, the caller's, without margins and aligned with the view, to which the attribute list is
 // applied; null without memory, or when textSetAttr would refuse the list.
 TextObject* textMake(int code, ...);
-// Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. A
-// list with a number that is not finite, or one that would take the box beyond the range of doubles, changes
-// nothing (except a size or font given to a text being edited).
+// Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. All
+// or nothing: a list with a value that a style refuses (a size or font), a transform with a number that is
+// not finite, or one that would leave the text unsound (beyond the range of doubles, or an anchor code above
+// 0xFFFF), changes nothing, so that reading back gives what the text had.
 void textSetAttr(TextObject* text, ...);
 // Fills the outputs of an attribute list, up to the first code that cannot be read.
 void textGetAttr(TextObject* text, ...);
@@ -255,16 +256,17 @@ void fqHandleText(TextObject* text, TextPieceProc visit);
 int txCalcWidth(TextObject* text, double* width);
 
 // Ends the text selection and makes a text box with a paragraph for each line of the characters; *list gets a
-// new list that holds it. Both are null without memory, or when the box could not be placed: a number that is
-// not finite, a width above 1e15, or corners beyond the range of doubles.
+// new list that holds it. Both are null without memory, or when the text would not be sound: a number that is
+// not finite, a width above 1e15, corners beyond the range of doubles, or more than 32767 paragraphs.
 TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
                           ObjectList** list);
 // Adds a paragraph in front of `before` or, when that is null or the first, at the end; what is more than a
 // paragraph holds goes into further ones. A null style, and no runs, take the current styles. Null without
-// memory.
+// memory, or when the text would not stay sound; it is then as it was.
 ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
                       int length, const StyleRun* runs, int runCount);
-// Replaces the characters from `start` to `end`, unless those are out of order or beyond the paragraph.
+// Replaces the characters from `start` to `end`, unless those are out of order or beyond the paragraph, or
+// the text would have more paragraphs than it can store.
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,
                    int count, StyleRecord* style);
 // Stores the style that a character typed at the index would get.

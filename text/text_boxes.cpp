@@ -3,6 +3,7 @@
 #include "text/layout.h"
 #include "text/line_table.h"
 #include "text/paragraphs.h"
+#include "text/soundness.h"
 #include "text/styles.h"
 #include "text/text_class.h"
 #include "text/tokens.h"
@@ -38,14 +39,14 @@ double naturalWidth(TextObject& text) {
     return (double{max[0]} - min[0]) * kWidthAllowance;
 }
 
-// Hands a piece to `visit` with a copy of the transform, and keeps what the visitor made of it while the box
-// stays placeable.
+// Hands a piece to `visit` with a copy of the transform, and keeps what the visitor made of it while the text
+// stays sound.
 void handOut(TextObject& text, DxfTextProc visit, StyleRecord* style, std::string_view chars, double x,
              double baseline, const TextMeasure& measure) {
     BoxPlacement changed = placementOf(text);
     visit(&text, style, chars.data(), static_cast<int>(chars.size()), x, baseline, measure.width,
           measure.ascent, measure.descent, &changed.transform);
-    if (changed.isPlaceable()) text.transform = changed.transform;
+    placeSoundly(text, changed);
 }
 
 void handOutOneRun(TextObject& text, DxfTextProc visit) {
@@ -81,7 +82,7 @@ void fitNaturalWidth(TextObject& text) {
     if (txCalcWidth(&text, &width) != 0) return;
     BoxPlacement fitted = placementOf(text);
     fitted.width = width;
-    if (fitted.isPlaceable()) text.boxWidth = width;
+    placeSoundly(text, fitted);
 }
 
 } // namespace texts
@@ -96,8 +97,8 @@ TextObject* txMakeTextBox(const char* chars, int length, double width, double he
         Owned<TextObject> made = newTextAt(point);
         made->boxWidth = width;
         made->boxHeight = height;
-        if (!placementOf(*made).isPlaceable()) return nullptr;
         addLines(*made, viewOf(chars, length));
+        if (!isSound(*made)) return nullptr;
         made->set(TEXT_FRAME_SHOWN);
         TextObject* text = made.release();
         *list = hostMakeObjectList(text);

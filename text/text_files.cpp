@@ -68,7 +68,7 @@ int ImportFile(TextObject& text, const std::string& path, int flags) {
     const InsertionInParts whole(text);
     for (std::string_view rest = *bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
-        InsertBytes(text, block);
+        if (!InsertBytes(text, block)) return OP_FAILED;
         rest.remove_prefix(block.size());
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }

@@ -55,14 +55,15 @@ struct BoxRequest {
     std::optional<double> width;
     double height = 1.0;
 
-    // The alert for a box that cannot be placed, or null. Without a width the box is, at first, as wide as a
-    // box can be.
+    // Without a width the box is, at first, as wide as a box can be.
+    double widthOrWidest() const { return width.value_or(kMaxBoxWidth); }
+
+    // The alert for a box that cannot be made: the number that is wrong, if one is.
     const char* problem() const {
         if (!isFinite(origin)) return kBadOrigin;
         if (width && !(std::isfinite(*width) && *width <= kMaxBoxWidth)) return kBadWidth;
         if (!std::isfinite(height)) return kBadHeight;
-        const BoxPlacement placement{viewAlignedAt(origin), width.value_or(kMaxBoxWidth), height, {}};
-        return placement.isPlaceable() ? nullptr : kBoxBeyondRange;
+        return kBoxBeyondRange;
     }
 };
 
@@ -110,10 +111,9 @@ std::optional<Vec3> trackedDiagonal(std::span<const TrackPick> picks, const std:
 
 bool insertTrackedBox(const Vec3& corner, const Vec3& diagonal) {
     const BoxRequest box{corner, std::abs(diagonal.x), std::abs(diagonal.y)};
-    if (const char* problem = box.problem()) return refuseBox(problem), false;
     ObjectList* list = nullptr;
     TextObject* text = txMakeTextBox(nullptr, 0, *box.width, box.height, corner, &list);
-    if (!text) return false;
+    if (!text) return refuseBox(box.problem()), false;
     const Vec3 toTopLeft{std::min(diagonal.x, 0.0), std::max(diagonal.y, 0.0), 0};
     moveOriginTo(*text, transformPoint(text->transform, toTopLeft));
     CentreOneLine(*text);
@@ -162,10 +162,8 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
 
     const BoxRequest box = requestedBox(attributes);
-    if (const char* problem = box.problem()) return refuseBox(problem);
-    TextObject* text =
-        txMakeTextBox(nullptr, 0, box.width.value_or(kMaxBoxWidth), box.height, box.origin, &list);
-    if (!text) return OP_FAILED;
+    TextObject* text = txMakeTextBox(nullptr, 0, box.widthOrWidest(), box.height, box.origin, &list);
+    if (!text) return refuseBox(box.problem());
     CentreOneLine(*text);
     forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key,
                                      const ScriptValue& value) {

@@ -308,6 +308,52 @@ TEST_F(Finite, CharactersThatWouldTakeTheBoxBeyondTheRangeChangeNothing) {
     EXPECT_EQ(std::string_view(chars, length), "ab");
 }
 
+// A list with a value that is refused, by a style (a size above what a style holds) or because the text would
+// not be sound (characters eight times as large along an axis of 1e306), changes nothing, also on a text
+// being edited, and reading back gives the values it had.
+TEST_F(Finite, AListWithARefusedValueChangesNothing) {
+    const std::string forty(40, 'a');
+    const Vec3 elsewhere{5, 6, 7};
+    for (const auto& [stretch, size] : {std::pair{1.0, 2e12}, {1e306, 8 * kSize}}) {
+        for (const bool edited : {false, true}) {
+            const Matrix4 transform = scalingMatrix({stretch, 1, 1});
+            const Owned<TextObject> text(
+                textMake(TEXT_ATTR_CHARS, forty.data(), 40, TEXT_ATTR_TRANSFORM, &transform, TEXT_ATTR_END));
+            if (edited) hostSelectAllText(text.get());
+            const Bytes before = storedBytes(text.get());
+            textSetAttr(text.get(), TEXT_ATTR_ANCHOR_POINT, &elsewhere, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
+            EXPECT_EQ(storedBytes(text.get()), before) << size << edited;
+            double readSize = 0;
+            Vec3 readAnchor;
+            textGetAttr(text.get(), TEXT_ATTR_SIZE, &readSize, TEXT_ATTR_ANCHOR_POINT, &readAnchor,
+                        TEXT_ATTR_END);
+            EXPECT_EQ(std::pair(readSize, readAnchor), std::pair(kSize, Vec3{})) << size << edited;
+        }
+    }
+}
+
+// A paragraph that is emptied or split at an end, or made without runs, takes the current character style.
+// Where that style would be drawn beyond the range, a change that could do so is refused and the text stays
+// as it was; one that only adds characters still goes in.
+TEST_F(Finite, AChangeThatWouldTakeAStyleBeyondTheRangeIsRefused) {
+    const Owned<TextObject> text = makeBox("abc");
+    text->transform = scalingMatrix({1e300, 1, 1});
+    outputOf("[/size 1e10] [] aTextGetCharStyle exch aApply");
+    hostDrawObject(text.get());
+    const Bytes before = storedBytes(text.get());
+    hostSelectAllText(text.get());
+    EXPECT_EQ(hostDeleteSelection(text.get()), -1);
+    EXPECT_EQ(hostInsertText(text.get(), "x", 1), -1);
+    hostMoveCaret(text.get(), CARET_PARAGRAPH_END);
+    EXPECT_EQ(hostInsertText(text.get(), "\n", 1), -1);
+    EXPECT_EQ(txCreatePara(text.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
+    EXPECT_EQ(charsOf(text.get()), "abc");
+    hostFinishTextBox(text.get());
+    EXPECT_EQ(storedBytes(text.get()), before);
+    type(text.get(), "de");
+    EXPECT_EQ(charsOf(text.get()), "abcde");
+}
+
 TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
     for (const auto& [width, height, point] : {std::tuple{kNaN, 1.0, Vec3{}},
                                                {1e16, 1.0, Vec3{}},

@@ -243,8 +243,9 @@ TEST_F(Storage, ReadsBackWhatWasWritten) {
     EXPECT_EQ(asText(read).transform, text->transform);
     EXPECT_EQ(asText(read).paraHead->runs.items[1].style, text->paraHead->runs.items[1].style);
 
+    // Only a text that is sound is written: no change leaves one wider than a box can be.
     text->boxWidth = 1e16;
-    EXPECT_EQ(asText(objectFromBytes(storedBytes(text.get()))).boxWidth, 1e15);
+    EXPECT_FALSE(recordOf(text.get()));
 }
 
 TEST_F(Storage, RestoresCaretsOnlyIntoTheEditedText) {
@@ -293,9 +294,27 @@ TEST_F(Storage, RepairsRunsThatAreOutOfOrder) {
     EXPECT_EQ(boldnessOf(asText(objectFromBytes(storedBytes(text.get())))), ".....bb.");
 }
 
-TEST_F(Storage, RefusesMoreParagraphsThanTheRecordHolds) {
-    EXPECT_TRUE(recordOf(makeBox(std::string(32767, '\n')).get()));
-    EXPECT_FALSE(recordOf(makeBox(std::string(32768, '\n')).get()));
+// No text holds more paragraphs than its record: a box of too many lines is not made, and a line end typed,
+// pasted or appended to a full text is refused and changes nothing, while other characters still go in.
+TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
+    const std::string lines(32768, '\n');
+    ObjectList* list = nullptr;
+    EXPECT_EQ(txMakeTextBox(lines.data(), 32768, 5, 1, {}, &list), nullptr);
+    const Owned<TextObject> full = makeBox(lines.substr(1)), source = makeBox("x\ny");
+    const auto paragraphs = [&] { return paragraphsOf(*full).size(); };
+    ASSERT_EQ(paragraphs(), 32767u);
+
+    hostSelectAllText(full.get());
+    hostMoveCaret(full.get(), CARET_LEFT);
+    EXPECT_EQ(hostInsertText(full.get(), "a\nb", 3), -1);
+    EXPECT_EQ(hostPasteTextObject(full.get(), source.get()), -1);
+    EXPECT_EQ(hostInsertText(full.get(), "ab", 2), 0);
+    txTextClrSel();
+    EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), -1);
+    EXPECT_EQ(txCreatePara(full.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
+    EXPECT_EQ(paragraphs(), 32767u);
+    EXPECT_EQ(paragraphsOf(*full).front(), "ab");
+    EXPECT_TRUE(recordOf(full.get()));
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+// A text is sound when its stored form can hold it and what it draws lies within the range of doubles. The
+// styles' lengths are found in one walk over the paragraphs, which also counts what is stored.
+#include "text/soundness.h"
+
+#include "text/styles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace texts {
+
+namespace {
+
+// Characters, margins and indents reach beyond the box by no more than this many of the longest length.
+constexpr double kStyleReach = 4;
+
+double reachOf(double styleLength) { return kStyleReach * std::abs(styleLength); }
+
+double longestLength(const StyleRecord* style, std::initializer_list<StyleCode> codes) {
+    double longest = 0;
+    for (const StyleCode code : codes) longest = std::max(longest, std::abs(styleLength(style, code)));
+    return longest;
+}
+
+double longestOf(const ParaRec& para) {
+    double longest =
+        longestLength(para.paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING, STYLE_FIRST_LINE_INDENT,
+                                       STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT});
+    for (const StyleRun& run : para.runs.all())
+        longest = std::max(longest, longestLength(run.style, {STYLE_SIZE}));
+    return longest;
+}
+
+double longestMargin(const TextObject& text) {
+    if (!text.textStyle) return 0;
+    return longestLength(text.textStyle,
+                         {STYLE_TOP_MARGIN, STYLE_BOTTOM_MARGIN, STYLE_LEFT_MARGIN, STYLE_RIGHT_MARGIN});
+}
+
+bool hasStorableCounts(const ParaRec& para) {
+    return para.length <= kMaxParagraphLength && para.runs.count <= kMaxStoredCount;
+}
+
+// What one walk finds: the longest length, or none when a count cannot be stored.
+std::optional<double> surveyOf(const TextObject& text) {
+    double longest = longestMargin(text);
+    int count = 0;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
+        if (++count > kMaxStoredCount || !hasStorableCounts(*para)) return std::nullopt;
+        longest = std::max(longest, longestOf(*para));
+    }
+    return longest;
+}
+
+BoxPlacement withReach(const TextObject& text, double reach) {
+    BoxPlacement placement = placementOf(text);
+    placement.reach = reach;
+    return placement;
+}
+
+} // namespace
+
+bool isSound(const TextObject& text) {
+    if (text.anchorCode > kMaxAnchorCode) return false;
+    const std::optional<double> longest = surveyOf(text);
+    return longest && withReach(text, reachOf(*longest)).isPlaceable();
+}
+
+bool placeSoundly(TextObject& text, const BoxPlacement& placement) {
+    const BoxPlacement before = placementOf(text);
+    setPlacement(text, placement);
+    if (isSound(text)) return true;
+    setPlacement(text, before);
+    return false;
+}
+
+// A reach no longer than the present one leaves a sound text sound, and a longer one takes the place of the
+// present one: either way the new length alone decides.
+bool takesStyleLength(const TextObject& text, double length) {
+    return withReach(text, reachOf(length)).isPlaceable();
+}
+
+bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop) {
+    double longest = 0;
+    for (const ParaRec* para = &first; para && para != stop; para = text.after(para)) {
+        if (!hasStorableCounts(*para)) return false;
+        longest = std::max(longest, longestOf(*para));
+    }
+    return hasRoomForParagraphs(text, 0) && takesStyleLength(text, longest);
+}
+
+bool hasRoomForParagraphs(const TextObject& text, std::size_t added) {
+    std::size_t count = added;
+    for (const ParaRec* para = text.paraHead; para && count <= kMaxStoredCount; para = text.after(para))
+        ++count;
+    return count <= kMaxStoredCount;
+}
+
+double stylesReach(const TextObject& text) {
+    double longest = longestMargin(text);
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
+        longest = std::max(longest, longestOf(*para));
+    return reachOf(longest);
+}
+
+double longestParagraphLength(const TextObject& text) {
+    double longest = 0;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
+        longest = std::max(longest, longestOf(*para));
+    return longest;
+}
+
+} // namespace texts
