@@ -1,5 +1,5 @@
 // After the generic part come the box, the text style, and for each paragraph its style, the carets that
-// stand in it, its runs and its characters.
+// stand in it (none, as this module writes it), its runs and its characters.
 #include "text/storage.h"
 
 #include "common/streams.h"
@@ -69,15 +69,13 @@ int paragraphCount(const TextObject& text) {
 // A box beyond the width limit is stored as one without a limit; an infinite one is damage.
 double asStoredWidth(double width) { return std::isfinite(width) ? std::min(width, kMaxBoxWidth) : width; }
 
-int storedIndex(const CaretRec& caret, const ParaRec& para) {
-    return caret.para == &para ? static_cast<int>(caret.index) : kNoCaret;
-}
-
+// The carets belong to the edit, not to the text, which is read as no text being edited: a text stores none,
+// so that it stores the same bytes whether it is edited or not, and once loaded again.
 int writeParagraph(const ParaRec& para, ObjectStream* stream) {
     StreamTotal total;
     total += styleWrite(para.paraStyle, stream);
-    StoredParagraph stored{storedIndex(edit().caretA, para), storedIndex(edit().caretB, para),
-                           static_cast<int>(para.runs.count), static_cast<int>(para.length)};
+    StoredParagraph stored{kNoCaret, kNoCaret, static_cast<int>(para.runs.count),
+                           static_cast<int>(para.length)};
     total += stored.stream(stream);
     for (const StyleRun& run : para.runs.all()) {
         total += styleWrite(run.style, stream);

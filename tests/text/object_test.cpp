@@ -1,6 +1,10 @@
 // The text as an object: anchoring, the box and its handles, attributes, copies and the stored record.
 #include "common/attributes.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/streams.h"
 #include "tests/text/fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -248,10 +252,23 @@ TEST_F(Storage, ReadsBackWhatWasWritten) {
     EXPECT_FALSE(recordOf(text.get()));
 }
 
-TEST_F(Storage, RestoresCaretsOnlyIntoTheEditedText) {
+// The carets are the edit's: a text stores the same bytes while it is edited, and so once loaded again. A
+// record that holds carets puts them into the edited text only: here caret A at 2 in the first paragraph and
+// caret B at 5 in the third, which stand in the fields of each paragraph that are otherwise two -1s.
+TEST_F(Storage, StoresNoCaretsAndRestoresThemOnlyIntoTheEditedText) {
     const Owned<TextObject> text = styledText();
+    const Bytes plain = *recordOf(text.get());
     selectChars(text.get(), 12, 2);
-    const Bytes bytes = *recordOf(text.get());
+    EXPECT_EQ(*recordOf(text.get()), plain);
+    Bytes bytes = plain;
+    const std::uint8_t noCarets[] = {0xFF, 0xFF, 0xFF, 0xFF};
+    std::vector<Bytes::iterator> fields;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), noCarets, noCarets + 4)) != bytes.end();
+         at += 4)
+        fields.push_back(at);
+    ASSERT_EQ(fields.size(), 3u);
+    fields[0][0] = 2, fields[0][1] = 0;
+    fields[2][2] = 5, fields[2][3] = 0;
     type(text.get(), "x");
 
     const Owned<TextObject> other = makeBox("");
@@ -292,6 +309,19 @@ TEST_F(Storage, RepairsRunsThatAreOutOfOrder) {
     const std::uint32_t starts[] = {2, 5, 3, 900, 7};
     for (std::size_t i = 0; i < 5; ++i) text->paraHead->runs.items[i].start = starts[i];
     EXPECT_EQ(boldnessOf(asText(objectFromBytes(storedBytes(text.get())))), ".....bb.");
+}
+
+// A drawing with a text in which the caret is placed, or a range selected, stored, loaded and stored again,
+// gives the same bytes.
+TEST_F(Storage, ADrawingWithAnEditedTextLoadsAsTheSameBytes) {
+    for (const char* select : {"t 40 30 aTextSetSel", "t 40 30 aTextDblSel"}) {
+        outputOf(std::string("/t [/string (one two\nthree) /width 3] aText def t aInsert ") + select);
+        const Bytes saved = standin::storeDrawing({}).value();
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(saved), std::nullopt) << select;
+        EXPECT_EQ(standin::storeDrawing({}).value(), saved) << select;
+        standin::reset();
+    }
 }
 
 // No text holds more paragraphs than its record: a box of too many lines is not made, and a line end typed,
