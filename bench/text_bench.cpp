@@ -1,9 +1,12 @@
 // Layout, redraw and a keystroke as a text grows tenfold: in paragraphs, in runs, and in the length of one
-// word.
+// word; and the life of the short texts that label dimensions, as their number grows tenfold.
+#include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
+#include "host/streams.h"
 #include "host/text_editing.h"
 #include "standin/orvane/session.h"
+#include "standin/orvane/streams.h"
 #include "standin/orvane/view/recorder.h"
 #include "text/text.h"
 
@@ -65,8 +68,33 @@ void keystrokes(benchmark::State& state, Filler fill, const char* key) {
     });
 }
 
+// Made, given characters, size and place as a dimension gives them to its value, then stored and read back.
+void labels(benchmark::State& state) {
+    [[maybe_unused]] static const int started = (standin::start(), textInit());
+    const Vec3 axes[] = {{1, 0, 0}, {0, 1, 0}};
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            const Owned<TextObject> text(
+                textMake(TEXT_ATTR_ANCHOR_CODE, 0x22u, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END));
+            const Vec3 point{i * 0.5, 1, 0};
+            textSetAttr(text.get(), TEXT_ATTR_CHARS, "12.5", 4, TEXT_ATTR_END);
+            textSetAttr(text.get(), TEXT_ATTR_TRANSFORM, &kIdentityMatrix, TEXT_ATTR_SIZE, 0.18,
+                        TEXT_ATTR_END);
+            textSetAttr(text.get(), TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, 0x22u,
+                        TEXT_ATTR_AXES, axes, TEXT_ATTR_END);
+            const Bytes bytes = *standin::writeStream(
+                [&](ObjectStream* stream) { return hostWriteObject(stream, text.get()); });
+            ObjectHeader* read = nullptr;
+            standin::readStream(bytes, [&](ObjectStream* stream) { return hostReadObject(stream, &read); });
+            const Owned<> copy(read);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(labels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layout, paragraphs, paragraphs)->Arg(200)->Arg(2000);
 BENCHMARK_CAPTURE(layout, runs, runs)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(layout, oneWord, oneWord)->Arg(3200)->Arg(32000);

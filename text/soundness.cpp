@@ -78,7 +78,7 @@ bool placeSoundly(TextObject& text, const BoxPlacement& placement) {
 // A reach no longer than the present one leaves a sound text sound, and a longer one takes the place of the
 // present one: either way the new length alone decides.
 bool takesStyleLength(const TextObject& text, double length) {
-    return withReach(text, reachOf(length)).isPlaceable();
+    return length == 0 || withReach(text, reachOf(length)).isPlaceable();
 }
 
 bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop) {
