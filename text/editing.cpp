@@ -275,7 +275,7 @@ InsertionInParts::~InsertionInParts() {
 int deleteSelection(TextObject& text) {
     if (!isEdited(text)) return -1;
     if (selectedRange(text).isEmpty()) return 0;
-    if (!hasRoomFor(text, 0, 0)) return -1;
+    if (!hasRoomFor(text, 0, 0)) return ERR_RANGE;
     Change change(text, true);
     change.DeleteBack();
     change.finish();
@@ -283,7 +283,8 @@ int deleteSelection(TextObject& text) {
 }
 
 int PasteText(TextObject& text, TextObject* source) {
-    if (!isEdited(text) || !source || !canTake(text, *source)) return -1;
+    if (!isEdited(text) || !source) return -1;
+    if (!canTake(text, *source)) return ERR_RANGE;
     const Owned<TextObject> snapshot = source == &text ? copyWholeText(text) : nullptr;
     Change change(text, true);
     change.paste(snapshot ? *snapshot : *source);

@@ -25,7 +25,8 @@ private:
 // Under INSERT_REFLOW, the number of bytes at the start that make one paragraph break; 0 when there is none.
 std::size_t reflowBreakLength(std::string_view bytes);
 
-// The answers to CM_TEXT_DELETE_SELECTION and CM_TEXT_PASTE.
+// The answers to CM_TEXT_DELETE_SELECTION and CM_TEXT_PASTE: ERR_RANGE for a change that would leave the text
+// unsound, which then changes nothing.
 int deleteSelection(TextObject& text);
 int PasteText(TextObject& text, TextObject* source);
 

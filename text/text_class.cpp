@@ -64,7 +64,7 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     case CM_TEXT_SELECT_WORD:      return selectWord(text, *a.as<const double>(), *b.as<const double>());
     case CM_TEXT_SELECT_ALL:       return selectAll(text);
     case CM_TEXT_END_EDIT:         return endEdit(text);
-    case CM_TEXT_INSERT:           return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : -1;
+    case CM_TEXT_INSERT:           return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : ERR_RANGE;
     case CM_TEXT_DELETE_SELECTION: return deleteSelection(text);
     case CM_TEXT_COPY_SELECTION:   return answerSelectionCopy(text, *a.as<TextObject*>());
     case CM_TEXT_PASTE:            return PasteText(text, objectAs<TextObject>(a.as<ObjectHeader>(), kTextClassName));

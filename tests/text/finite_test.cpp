@@ -342,10 +342,10 @@ TEST_F(Finite, AChangeThatWouldTakeAStyleBeyondTheRangeIsRefused) {
     hostDrawObject(text.get());
     const Bytes before = storedBytes(text.get());
     hostSelectAllText(text.get());
-    EXPECT_EQ(hostDeleteSelection(text.get()), -1);
-    EXPECT_EQ(hostInsertText(text.get(), "x", 1), -1);
+    EXPECT_EQ(hostDeleteSelection(text.get()), ERR_RANGE);
+    EXPECT_EQ(hostInsertText(text.get(), "x", 1), ERR_RANGE);
     hostMoveCaret(text.get(), CARET_PARAGRAPH_END);
-    EXPECT_EQ(hostInsertText(text.get(), "\n", 1), -1);
+    EXPECT_EQ(hostInsertText(text.get(), "\n", 1), ERR_RANGE);
     EXPECT_EQ(txCreatePara(text.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
     EXPECT_EQ(charsOf(text.get()), "abc");
     hostFinishTextBox(text.get());
@@ -381,7 +381,7 @@ TEST_F(Finite, APasteWhoseStylesWouldDrawBeyondTheRangeIsRefused) {
         const Owned<TextObject> source = makeBox("x");
         ASSERT_EQ(setCharAttr(source.get(), "size", size), 0);
         hostSelectAllText(text.get());
-        EXPECT_EQ(hostPasteTextObject(text.get(), source.get()), accepted ? 0 : -1) << size;
+        EXPECT_EQ(hostPasteTextObject(text.get(), source.get()), accepted ? 0 : ERR_RANGE) << size;
         txTextClrSel();
         EXPECT_EQ(charsOf(text.get()), accepted ? "x" : "abc") << size;
         TextObject* result = nullptr;

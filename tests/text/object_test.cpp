@@ -336,11 +336,11 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
 
     hostSelectAllText(full.get());
     hostMoveCaret(full.get(), CARET_LEFT);
-    EXPECT_EQ(hostInsertText(full.get(), "a\nb", 3), -1);
-    EXPECT_EQ(hostPasteTextObject(full.get(), source.get()), -1);
+    EXPECT_EQ(hostInsertText(full.get(), "a\nb", 3), ERR_RANGE);
+    EXPECT_EQ(hostPasteTextObject(full.get(), source.get()), ERR_RANGE);
     EXPECT_EQ(hostInsertText(full.get(), "ab", 2), 0);
     txTextClrSel();
-    EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), -1);
+    EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), ERR_RANGE);
     EXPECT_EQ(txCreatePara(full.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
     EXPECT_EQ(paragraphs(), 32767u);
     EXPECT_EQ(paragraphsOf(*full).front(), "ab");
