@@ -223,10 +223,12 @@ bool hasRoomFor(TextObject& text, std::string_view bytes) {
     return hasRoomFor(text, static_cast<std::size_t>(std::ranges::count_if(bytes, isLineEnd)), bytes.size());
 }
 
-// Only a change that breaks, joins or empties paragraphs brings new styles or paragraphs.
+// Only a change that breaks, joins or empties paragraphs, or takes one past the length limit, brings new
+// styles or paragraphs.
 bool mayReshape(TextObject& text, std::string_view bytes) {
     return bytes.find_first_of("\b\r\n") != std::string_view::npos ||
-           (isEdited(text) && !selectedRange(text).isEmpty());
+           (isEdited(text) && !selectedRange(text).isEmpty()) ||
+           joinedLength(text) + bytes.size() > kMaxParagraphLength;
 }
 
 // The pasted paragraphs bring their styles along, and more paragraphs. The last joins the rest of the

@@ -339,12 +339,19 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     EXPECT_EQ(hostInsertText(full.get(), "a\nb", 3), ERR_RANGE);
     EXPECT_EQ(hostPasteTextObject(full.get(), source.get()), ERR_RANGE);
     EXPECT_EQ(hostInsertText(full.get(), "ab", 2), 0);
-    txTextClrSel();
+    hostFinishTextBox(full.get());
     EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), ERR_RANGE);
     EXPECT_EQ(txCreatePara(full.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
     EXPECT_EQ(paragraphs(), 32767u);
     EXPECT_EQ(paragraphsOf(*full).front(), "ab");
     EXPECT_TRUE(recordOf(full.get()));
+
+    // Characters that would take a full paragraph past its length limit would make one more.
+    const std::string longest(kMaxParagraphLength, 'l');
+    EXPECT_EQ(hostInsertText(full.get(), longest.data(), static_cast<int>(longest.size())), 0);
+    EXPECT_EQ(hostInsertText(full.get(), "z", 1), ERR_RANGE);
+    EXPECT_EQ(paragraphs(), 32767u);
+    EXPECT_EQ(paragraphsOf(*full).back().size(), longest.size());
 }
 
 } // namespace
