@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -259,13 +260,18 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
     TextSnapshot snapshot(text, restyles(settings));
     ReplacedParagraphs replaced;
     int refusal = 0;
-    for (auto setting = settings.begin(); setting != settings.end() && refusal == 0; ++setting) {
-        if (setting->code == TEXT_ATTR_CHARS)
-            replaced.replaceChars(text, setting->chars);
-        else
-            refusal = setAttr(text, *setting);
+    try {
+        for (auto setting = settings.begin(); setting != settings.end() && refusal == 0; ++setting) {
+            if (setting->code == TEXT_ATTR_CHARS)
+                replaced.replaceChars(text, setting->chars);
+            else
+                refusal = setAttr(text, *setting);
+        }
+        if (refusal == 0) Reanchor(text);
+    } catch (const std::bad_alloc&) {
+        snapshot.putBack(text, replaced);
+        throw;
     }
-    if (refusal == 0) Reanchor(text);
     if (refusal == 0 && isSound(text)) return true;
     snapshot.putBack(text, replaced);
     return false;
