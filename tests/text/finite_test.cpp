@@ -2,6 +2,7 @@
 // box beyond the range of doubles, through every way they could enter; and the large sound values it still
 // keeps.
 #include "host/attributes.h"
+#include "standin/orvane/heap.h"
 #include "tests/text/fixture.h"
 
 #include <cmath>
@@ -330,6 +331,31 @@ TEST_F(Finite, AListWithARefusedValueChangesNothing) {
             EXPECT_EQ(std::pair(readSize, readAnchor), std::pair(kSize, Vec3{})) << size << edited;
         }
     }
+}
+
+// Out of memory anywhere in an attribute list, the text is either as it was or has all of the list.
+TEST_F(Finite, AnAttributeListThatRunsOutOfMemoryIsAllOrNothing) {
+    const Owned<TextObject> once = placedText();
+    const Bytes before = storedBytes(once.get());
+    const Vec3 point{4, 5, 6};
+    const auto apply = [&](TextObject* text) {
+        textSetAttr(text, TEXT_ATTR_SIZE, 2.5, TEXT_ATTR_CHARS, "new", 3, TEXT_ATTR_ANCHOR_POINT, &point,
+                    TEXT_ATTR_END);
+    };
+    apply(once.get());
+    const Bytes after = storedBytes(once.get());
+    const Owned<TextObject> original = placedText();
+    withEachAllocationFailing([&] {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateObject(original.get(), &copy) != 0) return;
+        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        text->anchorPoint = original->anchorPoint;
+        text->anchorCode = original->anchorCode;
+        apply(text.get());
+        standin::failAllocationAfter(-1);
+        const Bytes bytes = storedBytes(text.get());
+        EXPECT_TRUE(bytes == before || bytes == after);
+    });
 }
 
 // A paragraph that is emptied or split at an end, or made without runs, takes the current character style.
