@@ -17,8 +17,10 @@
 #include "text/tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
+#include <memory_resource>
 #include <new>
 #include <optional>
 #include <utility>
@@ -95,11 +97,13 @@ struct AttrSetting {
     Matrix4 matrix{};
 };
 
-// Lists seldom hold more codes than this; room for them is made at once.
+// Lists seldom hold more codes than this; room for them is made at once, on the stack, since most lists are
+// read on every layout.
 constexpr std::size_t kUsualSettings = 8;
 
-std::vector<AttrSetting> readSettings(int code, AttrList& list) {
-    std::vector<AttrSetting> settings;
+using Settings = std::pmr::vector<AttrSetting>;
+
+void readSettings(int code, AttrList& list, Settings& settings) {
     settings.reserve(kUsualSettings);
     for (; code != TEXT_ATTR_END; code = list.next<int>()) {
         // Made in place: a setting is large, and most lists are read on every layout.
@@ -119,7 +123,6 @@ std::vector<AttrSetting> readSettings(int code, AttrList& list) {
         default:                     settings.pop_back(); break;
         }
     }
-    return settings;
 }
 
 // The axes keep their lengths. What is not finite is left to the test of the whole text.
@@ -256,7 +259,10 @@ private:
 // All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
 // it was and answers false.
 bool applyAttrList(TextObject& text, int code, AttrList& list) {
-    const std::vector<AttrSetting> settings = readSettings(code, list);
+    std::array<std::byte, kUsualSettings * sizeof(AttrSetting) + 64> room;
+    std::pmr::monotonic_buffer_resource stack(room.data(), room.size());
+    Settings settings(&stack);
+    readSettings(code, list, settings);
     TextSnapshot snapshot(text, restyles(settings));
     ReplacedParagraphs replaced;
     int refusal = 0;
