@@ -259,7 +259,8 @@ private:
 // All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
 // it was and answers false.
 bool applyAttrList(TextObject& text, int code, AttrList& list) {
-    std::array<std::byte, kUsualSettings * sizeof(AttrSetting) + 64> room;
+    // With slack for the alignment of the first setting.
+    std::array<std::byte, (kUsualSettings + 1) * sizeof(AttrSetting)> room;
     std::pmr::monotonic_buffer_resource stack(room.data(), room.size());
     Settings settings(&stack);
     readSettings(code, list, settings);
