@@ -43,7 +43,6 @@ int streamAngular(AngularMeztorRec& d, ObjectStream* stream, MessageArg slot) {
     }
     if (version >= WITH_FLAGS) part.move("s", &d.angleFlags);
 
-    if (part.wasRead() && !hasFiniteFields(d)) part.fail();
     if (part.wasRead() && version < WITH_X_DIRECTION)
         d.rottext = static_cast<std::uint8_t>((d.rottext & ~kFacesAway) | (d.normal->z < 0 ? kFacesAway : 0));
     part.complete(version < WITH_STYLE);
@@ -51,28 +50,25 @@ int streamAngular(AngularMeztorRec& d, ObjectStream* stream, MessageArg slot) {
     return part.result();
 }
 
-void transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
+bool transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
     transformHandles(dimension.handles(), kAllHandles, matrix);
     if (const int kind = hostGetTransformKind(matrix); kind == TRANSFORM_TURNS || kind == TRANSFORM_MIRRORS)
         transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
-    transformLabel(dimension, matrix);
-    layOut(dimension);
+    return transformLabel(dimension, matrix).has_value();
 }
 
 int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
-    const bool moved = changeSoundly(dimension, [&] {
-        transformHandles(dimension.handles(), dimension.selectedHandles, motion);
-        layOut(dimension);
-    });
+    const bool moved = changeSoundly(
+        dimension, [&] { transformHandles(dimension.handles(), dimension.selectedHandles, motion); });
     return moved ? 0 : -1;
 }
 
-void updateLinked(AngularMeztorRec& dimension) {
-    changeSoundly(dimension, [&] {
+int updateLinked(AngularMeztorRec& dimension) {
+    const bool followed = changeSoundly(dimension, [&] {
         refreshHandles(dimension.handles());
         fitToLines(dimension);
-        layOut(dimension);
     });
+    return followed ? 0 : -1;
 }
 
 void drawAngular(AngularMeztorRec& dimension) {
@@ -94,6 +90,8 @@ void describe(const AngularMeztorRec& d, MeztorInfoRequest& request) {
 
 int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.ameztor, message, dimension, a, b, c); };
+    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+        return setSoundly(*dimension, [&] { return angularProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createAngular(dimension, a.as<AngularMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -104,7 +102,7 @@ int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageA
     case CM_DRAW:          drawAngular(*dimension); return 0;
     case CM_REGENERATE:    layOut(*dimension); return 0;
     case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformAngular);
-    case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
+    case CM_UPDATE_LINKED: return updateLinked(*dimension);
 
     case CM_ENUM_HANDLES: return enumerateHandles(dimension->handles(), kAllHandles, a, b, c);
     case CM_ENUM_SELECTED_HANDLES:

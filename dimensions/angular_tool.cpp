@@ -35,9 +35,10 @@ struct Side {
     }
 };
 
+// Null when it cannot be stored or drawn.
 Owned<AngularMeztorRec> makeAngular(const Side& first, const Side& second, const ScriptValue& attributes) {
     const bool outer = isShiftKeyDown();
-    Owned<AngularMeztorRec> made = newDimension<AngularMeztorRec>(classIds.ameztor, &attributes);
+    Making<AngularMeztorRec> made(classIds.ameztor, &attributes);
     made->angleFlags = outer ? kOuterAngle : 0;
 
     const Vec3 normal = normalOfAngle(first.direction, second.direction);
@@ -49,8 +50,7 @@ Owned<AngularMeztorRec> makeAngular(const Side& first, const Side& second, const
     hostSetPoint(made->endpt1, second.point + second.direction);
     noteViewingSide(*made);
     fitNewDimension(*made);
-    hostUpdateObject(made.get(), 0);
-    return made;
+    return made.finish();
 }
 
 int aAMeztor(ObjectList* list, const ScriptValue* attributes, ObjectList** result) {
@@ -58,7 +58,7 @@ int aAMeztor(ObjectList* list, const ScriptValue* attributes, ObjectList** resul
     std::ranges::copy_if(membersOf(list), std::back_inserter(lines), isLine);
     if (lines.size() != 2) return OP_FAILED;
     Owned<AngularMeztorRec> made = makeAngular(Side(lines[0]), Side(lines[1]), *attributes);
-    if (!isSound(*made)) return refuseTooLarge();
+    if (!made) return refuseTooLarge();
     *result = hostMakeObjectList(made.release());
     return *result ? OP_OK : ERR_FAILED;
 }
@@ -82,7 +82,7 @@ int dimensionPicks(const AngularProbe& probe) {
     if (!isLine(picks[0].object) || !isLine(picks[1].object)) return ERR_NOT_LINE;
     const Side first = pickedSide(picks[0]), second = pickedSide(picks[1]);
     Owned<AngularMeztorRec> dimension = makeAngular(first, second, *probe.attributes);
-    if (!isSound(*dimension)) return refuseTooLarge();
+    if (!dimension) return refuseTooLarge();
     ObjectList* made = hostMakeObjectList(dimension.release());
     if (!made) return ERR_FAILED;
     hostInsertObjectList(made);

@@ -39,7 +39,6 @@ int streamArcLength(ArcLengthMeztorRec& d, ObjectStream* stream, MessageArg slot
         part.move("ff", &d.witoffset, &d.leadoffset);
         part.moveTextAndArrowStyle();
     }
-    if (part.wasRead() && !hasFiniteFields(d)) part.fail();
     part.complete(part.version() < WITH_STYLE);
     requireSound(part, d);
     return part.result();
@@ -53,11 +52,10 @@ void addExtremes(const ArcLengthMeztorRec& dimension, Bounds& box) {
             extend(box, centre + axis * distance(centre, *dimension.textpt));
 }
 
-void transformArcLength(ArcLengthMeztorRec& d, const Matrix4& matrix) {
+bool transformArcLength(ArcLengthMeztorRec& d, const Matrix4& matrix) {
     transformHandles({d.textpt, d.pt0, d.pt1, d.ctrpt, d.midpt}, kAllHandles, matrix);
     transformPlane(matrix, *d.normal, *d.planeXDir);
-    transformLabel(d, matrix);
-    layOut(d);
+    return transformLabel(d, matrix).has_value();
 }
 
 // None when the ends, once moved, make no arc with the middle point.
@@ -79,16 +77,15 @@ int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
     const bool moved = changeSoundly(dimension, [&] {
         transformHandles(dimension.handles(), dimension.selectedHandles, motion);
         if (centre) hostSetPoint(dimension.ctrpt, *centre);
-        layOut(dimension);
     });
     return moved ? 0 : -1;
 }
 
-void updateLinked(ArcLengthMeztorRec& dimension) {
-    changeSoundly(dimension, [&] {
+int updateLinked(ArcLengthMeztorRec& dimension) {
+    const bool followed = changeSoundly(dimension, [&] {
         if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
-        layOut(dimension);
     });
+    return followed ? 0 : -1;
 }
 
 bool getOwnAttribute(ArcLengthMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
@@ -104,6 +101,8 @@ void describe(const ArcLengthMeztorRec& d, MeztorInfoRequest& request) {
 
 int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.arclenmeztor, message, dimension, a, b, c); };
+    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+        return setSoundly(*dimension, [&] { return arcLengthProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createArcLength(dimension, a.as<ArcLengthMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -118,7 +117,7 @@ int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, Mess
         return 0;
     case CM_REGENERATE:    layOut(*dimension); return 0;
     case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformArcLength);
-    case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
+    case CM_UPDATE_LINKED: return updateLinked(*dimension);
 
     case CM_ENUM_HANDLES:
         return enumerateHandles({dimension->textpt, dimension->pt0, dimension->pt1}, kAllHandles, a, b, c);

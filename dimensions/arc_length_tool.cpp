@@ -42,8 +42,9 @@ ArcMode modeOf(const ObjectHeader* arc) {
     return hostIsObjectOfClass(arc, "arctan") ? ARC_TANGENT : ARC_CENTRE;
 }
 
+// Null when it cannot be stored or drawn.
 Owned<ArcLengthMeztorRec> makeArcLength(ObjectHeader* source, const Arc& arc, const ScriptValue* attributes) {
-    Owned<ArcLengthMeztorRec> made = newDimension<ArcLengthMeztorRec>(classIds.arclenmeztor, attributes);
+    Making<ArcLengthMeztorRec> made(classIds.arclenmeztor, attributes);
     made->arcMode = modeOf(source);
     if (made->arcMode == ARC_THREE_POINTS)
         hostSetPoint(made->midpt, pointAttribute(source, "midpt").value_or(arc.middle));
@@ -53,8 +54,7 @@ Owned<ArcLengthMeztorRec> makeArcLength(ObjectHeader* source, const Arc& arc, co
     hostSetPoint(made->normal, unit(arc.normal));
     hostSetPoint(made->planeXDir, horizontalIn(*made->normal));
     rebuildTextPoint(*made);
-    hostUpdateObject(made.get(), 0);
-    return made;
+    return made.finish();
 }
 
 int aArclenMeztor(ObjectHeader* source, const ScriptValue* attributes, ObjectList** result, int& refused) {
@@ -65,7 +65,7 @@ int aArclenMeztor(ObjectHeader* source, const ScriptValue* attributes, ObjectLis
         return OP_FAILED;
     }
     Owned<ArcLengthMeztorRec> made = makeArcLength(source, *arc, attributes);
-    if (!isSound(*made)) return refuseTooLarge();
+    if (!made) return refuseTooLarge();
     *result = hostMakeObjectList(made.release());
     if (!*result) return ERR_FAILED;
     refused = 0;

@@ -155,13 +155,9 @@ Barbs barbsOf(const MeztorRec& dimension) {
     return {std::hypot(length, halfHeight), std::atan2(halfHeight, length) / std::numbers::pi};
 }
 
-int setBarbs(MeztorRec& dimension, const Barbs& barbs) {
-    const double length = barbs.side * std::cos(barbs.angle * std::numbers::pi),
-                 height = 2 * barbs.side * std::sin(barbs.angle * std::numbers::pi);
-    if (!fitsFloat(length) || !fitsFloat(height)) return ERR_RANGE;
-    dimension.arrowprefwidth = static_cast<float>(length);
-    dimension.arrowprefsize = static_cast<float>(height);
-    return OP_OK;
+void setBarbs(MeztorRec& dimension, const Barbs& barbs) {
+    dimension.arrowprefwidth = narrowed(barbs.side * std::cos(barbs.angle * std::numbers::pi));
+    dimension.arrowprefsize = narrowed(2 * barbs.side * std::sin(barbs.angle * std::numbers::pi));
 }
 
 void makeToleranceTexts(MeztorRec& dimension) {
@@ -196,10 +192,7 @@ std::optional<AttrValue> attributeValue(MeztorRec& dimension, int id, std::strin
 }
 
 int setTextSize(MeztorRec& dimension, double size) {
-    if (!fitsFloat(size)) return ERR_RANGE;
-    if (dimension.textObject) textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
-    dimension.textSize = static_cast<float>(size);
-    return OP_OK;
+    return setLabelSize(dimension, size) ? OP_OK : ERR_RANGE;
 }
 
 void setFont(const MeztorRec& dimension, const AttrValue& name) {
@@ -230,12 +223,11 @@ void setTextOrientation(MeztorRec& dimension, int orientation) {
 
 int setTolerance(const MeztorRec& dimension, const AttrValue& given, char*& text, float& value) {
     const std::optional<double> number = parseMeasure(dimension, given.chars);
-    if (number && !fitsFloat(*number)) return ERR_RANGE;
     if (number)
         hostFreeString(&text);
     else
         replaceText(text, given.text());
-    value = static_cast<float>(number.value_or(0));
+    value = narrowed(number.value_or(0));
     return OP_OK;
 }
 
@@ -251,17 +243,12 @@ int setStepText(std::uint8_t& precision, const char* text) {
 }
 
 // The arrow sizes that were set are those on paper.
-int convertArrowsFromPaper(MeztorRec& dimension) {
+void convertArrowsFromPaper(MeztorRec& dimension) {
     const double scale = paperScale(dimension);
-    constexpr int kSizes[] = {ARROW_HEIGHT, ARROW_LENGTH, DOT_SIZE, DATUM_SIZE};
-    if (!std::ranges::all_of(kSizes,
-                             [&](int id) { return fitsFloat(*arrowSizeField(dimension, id) / scale); }))
-        return ERR_RANGE;
-    for (const int id : kSizes) {
+    for (const int id : {ARROW_HEIGHT, ARROW_LENGTH, DOT_SIZE, DATUM_SIZE}) {
         float* size = arrowSizeField(dimension, id);
-        *size = static_cast<float>(*size / scale);
+        *size = narrowed(*size / scale);
     }
-    return OP_OK;
 }
 
 // None for an id that is not one of them.
@@ -269,8 +256,7 @@ std::optional<int> setPlainField(MeztorRec& dimension, int id, const AttrValue& 
     if (std::uint8_t* field = byteField(dimension, id)) {
         *field = static_cast<std::uint8_t>(given.integer);
     } else if (float* size = arrowSizeField(dimension, id)) {
-        if (!fitsFloat(given.real)) return ERR_RANGE;
-        *size = static_cast<float>(given.real);
+        *size = narrowed(given.real);
     } else if (const int flag = zeroFlagOf(id)) {
         dimension.zeroFlags =
             static_cast<std::uint8_t>((dimension.zeroFlags & ~flag) | (given.integer ? flag : 0));
@@ -358,10 +344,10 @@ std::optional<int> setAttribute(MeztorRec& dimension, const ScriptValue& key, co
     case STEP_TEXT:        return setStepText(dimension.precision, given.chars);
     case TOL_STEP_TEXT:    return setStepText(dimension.tolPrecision, given.chars);
     case DIMLAYER:         hostSetObjectLayerByName(&dimension, given.chars, given.length, 0); break;
-    case ARROW_ANGLE:      return setBarbs(dimension, {barbsOf(dimension).side, given.real});
-    case ARROW_SIDE:       return setBarbs(dimension, {given.real, barbsOf(dimension).angle});
+    case ARROW_ANGLE:      setBarbs(dimension, {barbsOf(dimension).side, given.real}); break;
+    case ARROW_SIDE:       setBarbs(dimension, {given.real, barbsOf(dimension).angle}); break;
     case ARROW_EDIT:       arrowEditMode = static_cast<std::uint8_t>(given.integer); break;
-    case PAPER_ARROW_SIZE: return convertArrowsFromPaper(dimension);
+    case PAPER_ARROW_SIZE: convertArrowsFromPaper(dimension); break;
     default:               return setPlainField(dimension, id, given);
     }
     return OP_OK;

@@ -119,6 +119,19 @@ int setStyle(MeztorRec& dimension, decltype(hostSetTextStyleAttr) set, MessageAr
     return result;
 }
 
+// The record that new dimensions start from has nothing but its fields, and keeps only those that are sound.
+template <class Set>
+int setDefault(MeztorRec& dimension, Set set) {
+    const MeztorRec before = dimension;
+    const int status = set();
+    if (status != OP_OK || hasFiniteBase(dimension)) return status;
+    using R = MeztorRec;
+    for (const auto field : {&R::textSize, &R::tolUpperValue, &R::tolLowerValue, &R::arrowprefsize,
+                             &R::arrowprefwidth, &R::arrowprefptsize, &R::arrowprefdtsize})
+        dimension.*field = before.*field;
+    return ERR_RANGE;
+}
+
 int baseProc(MeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.meztor, message, dimension, a, b, c); };
     switch (message) {
@@ -140,9 +153,12 @@ int baseProc(MeztorRec* dimension, int message, MessageArg a, MessageArg b, Mess
     case CM_GET_ATTR:
         return getAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>()) ? 0 : passOn();
     case CM_SET_ATTR: {
-        const std::optional<int> status =
-            setAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>());
-        return status ? *status : passOn();
+        const auto set = [&] {
+            const std::optional<int> status =
+                setAttribute(*dimension, *a.as<ScriptValue>(), *b.as<ScriptValue>());
+            return status ? *status : passOn();
+        };
+        return dimension->classId == classIds.meztor ? setDefault(*dimension, set) : set();
     }
     case CM_FILL_PROPERTIES:
         passOn();

@@ -29,19 +29,19 @@ struct Definition {
 
 // Laid out; none when it cannot be stored or drawn.
 template <class Record>
-Owned<> finished(Owned<Record> made) {
-    hostUpdateObject(made.get(), 0);
-    if (isSound(*made)) return Owned<>(made.release());
+Owned<> finished(Making<Record>& made) {
+    if (Owned<Record> kept = made.finish()) return Owned<>(kept.release());
     hostDebugPrint("[dimDXFIn] the dimension is too large to store\n");
     return nullptr;
 }
 
+// A dimension being made, with the text.
 template <class Record>
-Owned<Record> newWithText(ClassId classId, const Definition& given) {
-    Owned<Record> made = newDimension<Record>(classId);
-    replaceText(made->valueTemplate, given.text);
-    return made;
-}
+struct WithText : Making<Record> {
+    WithText(ClassId classId, const Definition& given) : Making<Record>(classId) {
+        replaceText((*this)->valueTemplate, given.text);
+    }
+};
 
 // Linear: the measured points, then a point of the dimension line
 
@@ -104,7 +104,7 @@ void defineOrdinate(LinearMeztorRec& dimension, const Definition& given) {
 }
 
 Owned<> buildLinear(const Definition& given) {
-    Owned<LinearMeztorRec> made = newWithText<LinearMeztorRec>(classIds.lmeztor, given);
+    WithText<LinearMeztorRec> made(classIds.lmeztor, given);
     hostSetPoint(made->pt0, given[0]);
     hostSetPoint(made->pt1, given[1]);
     if (given.points[3]) hostSetPoint(made->textpt, given[3]);
@@ -118,7 +118,7 @@ Owned<> buildLinear(const Definition& given) {
         followTextPoint(*made);
     else
         rebuildTextPoint(*made);
-    return finished(std::move(made));
+    return finished(made);
 }
 
 // Angular: the lines from point 0 to point 2 and from 1 to 3, then the text point and a point of the arc
@@ -135,7 +135,7 @@ bool passesOutside(const Definition& given, const Vec3& normal) {
 }
 
 Owned<> buildAngular(const Definition& given) {
-    Owned<AngularMeztorRec> made = newWithText<AngularMeztorRec>(classIds.ameztor, given);
+    WithText<AngularMeztorRec> made(classIds.ameztor, given);
     made->offset = narrowed(std::min(distance(given[1], given[3]), distance(given[0], given[2])));
     hostSetPoint(made->pt0, given[0]);
     hostSetPoint(made->pt1, given[1]);
@@ -146,7 +146,7 @@ Owned<> buildAngular(const Definition& given) {
     if (given.type == DXF_ANGULAR_3POINT && given.points[5] && passesOutside(given, *made->normal))
         made->angleFlags = kOuterAngle;
     fitNewDimension(*made);
-    return finished(std::move(made));
+    return finished(made);
 }
 
 // Radial
@@ -159,35 +159,33 @@ void snapToHorizontal(Vec3& onCircle, const Vec3& centre) {
         onCircle = {centre.x + length(radius), centre.y, onCircle.z};
 }
 
-Owned<RadialMeztorRec> newRadial(const Definition& given, int type, const Vec3& centre, Vec3& onCircle) {
-    Owned<RadialMeztorRec> made = newWithText<RadialMeztorRec>(classIds.rmeztor, given);
+void defineRadial(RadialMeztorRec& made, int type, const Vec3& centre, Vec3& onCircle) {
     if (settings.isPlatformOne()) snapToHorizontal(onCircle, centre);
-    made->dimtype = static_cast<std::uint8_t>(type);
-    hostSetPoint(made->ctrpt, centre);
-    hostSetPoint(made->cirpt, onCircle);
-    return made;
+    made.dimtype = static_cast<std::uint8_t>(type);
+    hostSetPoint(made.ctrpt, centre);
+    hostSetPoint(made.cirpt, onCircle);
 }
 
 void putTextAt(RadialMeztorRec& dimension, const Vec3& point) {
     hostSetPoint(dimension.textpt, point);
-    layOut(dimension, kAllHandles);
+    coupleTextPointAndOffset(dimension, kTextHandle);
 }
 
 Owned<> buildDiameter(const Definition& given) {
     const Vec3 centre = midpoint(given[0], given[1]);
-    Owned<RadialMeztorRec> made =
-        newRadial(given, RADIAL_DIAMETER | RADIAL_TO_CENTRE, centre, *given.points[0]);
+    WithText<RadialMeztorRec> made(classIds.rmeztor, given);
+    defineRadial(*made, RADIAL_DIAMETER | RADIAL_TO_CENTRE, centre, *given.points[0]);
     putTextAt(*made, given.points[2] ? given[2] : centre);
-    return finished(std::move(made));
+    return finished(made);
 }
 
 Owned<> buildRadius(const Definition& given) {
-    Owned<RadialMeztorRec> made =
-        newRadial(given, settings.isPlatformOne() ? RADIAL_TO_CENTRE : 0, given[0], *given.points[1]);
+    WithText<RadialMeztorRec> made(classIds.rmeztor, given);
+    defineRadial(*made, settings.isPlatformOne() ? RADIAL_TO_CENTRE : 0, given[0], *given.points[1]);
     made->offset[0] = 1;
     made->offset[1] = 0.5;
     if (given.points[2]) putTextAt(*made, given[2]);
-    return finished(std::move(made));
+    return finished(made);
 }
 
 struct Builder {

@@ -12,6 +12,9 @@ namespace {
 // Sizes this close differ by the rounding of the text's axes. Setting one makes a new style, which is slow.
 constexpr double kSameSize = 1e-12;
 
+// What a size kept as a float may differ from the one that was set, in parts of it.
+constexpr double kFloatSize = 1e-6;
+
 // A segment that approaches an edge of the box more slowly runs along it.
 constexpr double kLeastApproach = 1e-30;
 
@@ -68,14 +71,25 @@ void resetLabel(MeztorRec& dimension) {
         textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
 }
 
-double transformLabel(MeztorRec& dimension, const Matrix4& matrix) {
+std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix) {
+    ObjectHeader* transformed = nullptr;
+    if (hostTransformObject(dimension.textObject, matrix, &transformed, kNoFeedback) != 0)
+        return std::nullopt;
     const double factor = length(columnOf(matrix, 1));
     for (float* size : {&dimension.textSize, &dimension.arrowprefsize, &dimension.arrowprefwidth,
                         &dimension.arrowprefptsize, &dimension.arrowprefdtsize})
         *size = narrowed(*size * factor);
-    ObjectHeader* transformed = nullptr;
-    hostTransformObject(dimension.textObject, matrix, &transformed, kNoFeedback);
     return factor;
+}
+
+// A text that refuses a size keeps the one that it had; one that takes it keeps it as a float.
+bool setLabelSize(MeztorRec& dimension, double size) {
+    if (dimension.textObject) {
+        textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
+        if (!(std::abs(labelSize(dimension) - size) <= kFloatSize * std::abs(size))) return false;
+    }
+    dimension.textSize = narrowed(size);
+    return true;
 }
 
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes) {

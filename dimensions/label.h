@@ -6,6 +6,7 @@
 #include "text/text.h"
 
 #include <array>
+#include <optional>
 
 namespace dimensions {
 
@@ -42,8 +43,11 @@ std::string_view labelChars(const MeztorRec& dimension);
 void readLabelSize(MeztorRec& dimension);
 // The same; then the text loses its turn and scale, and keeps its size.
 void resetLabel(MeztorRec& dimension);
-// Transforms the text, and scales the sizes of text and arrowheads. Answers the factor.
-double transformLabel(MeztorRec& dimension, const Matrix4& matrix);
+// Transforms the text, and scales the sizes of text and arrowheads. Answers the factor, or none when the text
+// refuses the transform.
+std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix);
+// Sets the size of the text, and tells whether the text took it.
+bool setLabelSize(MeztorRec& dimension, double size);
 
 // Axes that span no plane are ignored, as they would flatten the text for good.
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes);

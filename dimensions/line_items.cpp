@@ -5,6 +5,7 @@
 #include "common/drawing.h"
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
+#include "dimensions/soundness.h"
 #include "host/arrowheads.h"
 #include "host/curves.h"
 #include "host/shapes.h"
@@ -204,6 +205,14 @@ void addLeader(MeztorRec& dimension, bool arrow, const Vec3& start, const Vec3& 
     dimAddLine(&dimension, arrow ? ITEM_LINE_ARROW_AT_START : ITEM_LINE, &start, &end, &side, nullptr, value);
 }
 
+void alertFarPoints(const MeztorRec& dimension) {
+    for (const LineItem* item = dimension.lineItems; item; item = item->next) {
+        if (!isLine(*item)) continue;
+        alertFarPoint(item->start);
+        alertFarPoint(item->end);
+    }
+}
+
 double tipSetback(const MeztorRec& dimension) {
     return hasDatumArrows(dimension) ? dimension.arrowprefdtsize / 2.0 : 0;
 }
@@ -271,8 +280,10 @@ void dimAddLine(MeztorRec* dimension, int kind, const Vec3* p0, const Vec3* p1, 
         item->normal = arcNormal(*p0 - *p2, *p1 - *p2, *p3);
         return;
     }
-    alertFarPoint(*p0);
-    alertFarPoint(*p1);
+    if (!Trial::isUnderWay(*dimension)) {
+        alertFarPoint(*p0);
+        alertFarPoint(*p1);
+    }
     if (item->hasStartArrow()) item->centre = p2 ? *p2 : cross(*p1 - *p0, kZAxis);
 }
 

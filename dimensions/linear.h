@@ -108,6 +108,8 @@ std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension);
 
 // Works out the offset and the ratio from the text point.
 void followTextPoint(LinearMeztorRec& dimension);
+// As reading a record does.
+inline void settle(LinearMeztorRec& dimension) { followTextPoint(dimension); }
 // The other way round; the text goes there too.
 void rebuildTextPoint(LinearMeztorRec& dimension);
 // Puts the text at the text point, or over the line there.

@@ -46,35 +46,23 @@ std::optional<AttrValue> attributeValue(LinearMeztorRec& dimension, int id) {
     }
 }
 
-void setOutsideThreshold(LinearMeztorRec& dimension, double threshold) {
-    linearTool.autooutside = static_cast<float>(threshold);
+// The threshold is the tool's, and stays for the next dimensions when the change is kept.
+int setOutsideThreshold(LinearMeztorRec& dimension, double threshold) {
+    if (!fitsFloat(threshold)) return ERR_RANGE;
+    const float before = std::exchange(linearTool.autooutside, static_cast<float>(threshold));
+    Trial::unlessKept(dimension, [before] { linearTool.autooutside = before; });
     if (moveTextOutsideIfShort(dimension)) dimension.autostyle = 0;
+    return OP_OK;
 }
 
-bool isStorable(int id, const AttrValue& given) {
-    switch (id) {
-    case PT0:
-    case PT1:
-    case ENDPT:       return isFinite(given.point());
-    case DIMOFFSET:
-    case AUTOOUTSIDE: return fitsFloat(given.real);
-    default:          return true;
-    }
-}
-
-// What moves the points is kept only when the dimension can still be laid out.
-int setGeometry(LinearMeztorRec& dimension, int id, const AttrValue& given) {
-    const bool kept = changeSoundly(dimension, [&] {
-        if (id == DIMOFFSET) {
-            dimension.dimoffset = static_cast<float>(given.real);
-            rebuildTextPoint(dimension);
-        } else {
-            hostSetPoint(id == PT0 ? dimension.pt0 : dimension.pt1, given.point());
-        }
-        layOut(dimension);
-    });
-    if (kept && id == DIMOFFSET) linearTool.defaultOffset = dimension.dimoffset;
-    return kept ? OP_OK : ERR_RANGE;
+// The text stays where it is when a measured point moves, and follows an offset that is set. The offset is
+// the default of the next dimension when the change is kept.
+void setGeometry(LinearMeztorRec& dimension, int id, const AttrValue& given) {
+    if (id != DIMOFFSET) return hostSetPoint(id == PT0 ? dimension.pt0 : dimension.pt1, given.point());
+    dimension.dimoffset = narrowed(given.real);
+    rebuildTextPoint(dimension);
+    const float before = std::exchange(linearTool.defaultOffset, dimension.dimoffset);
+    Trial::unlessKept(dimension, [before] { linearTool.defaultOffset = before; });
 }
 
 } // namespace
@@ -87,7 +75,7 @@ std::optional<int> setAttribute(LinearMeztorRec& dimension, const ScriptValue& k
                                 const ScriptValue& value) {
     AttrValue given;
     const int id = hostLookupAttrForSet(sharedAttributes(), key, value, given);
-    if ((id == DIMTYPE && !isLinearType(given.integer)) || !isStorable(id, given)) return ERR_RANGE;
+    if (id == DIMTYPE && !isLinearType(given.integer)) return ERR_RANGE;
     switch (id) {
     case DIMTYPE:     dimension.dimtype = static_cast<std::int16_t>(given.integer); break;
     case WITLINE:     dimension.witline = static_cast<std::uint8_t>(given.integer); break;
@@ -97,13 +85,12 @@ std::optional<int> setAttribute(LinearMeztorRec& dimension, const ScriptValue& k
     case PT0:
     case PT1:
     case ENDPT:
-    case DIMOFFSET:   return setGeometry(dimension, id, given);
-    case AUTOOUTSIDE: setOutsideThreshold(dimension, given.real); break;
+    case DIMOFFSET:   setGeometry(dimension, id, given); break;
+    case AUTOOUTSIDE: return setOutsideThreshold(dimension, given.real);
     default:
         float* field = realField(dimension, id);
         if (!field) return std::nullopt;
-        if (!fitsFloat(given.real)) return ERR_RANGE;
-        *field = static_cast<float>(given.real);
+        *field = narrowed(given.real);
     }
     return OP_OK;
 }

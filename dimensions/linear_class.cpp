@@ -68,16 +68,17 @@ void transformDirections(LinearMeztorRec& dimension, const Matrix4& matrix) {
         mirrorAlignedAxes(dimension, matrix);
 }
 
-void transformLinear(LinearMeztorRec& dimension, const Matrix4& matrix) {
+// The ratio and the offset follow the text point when the dimension is laid out again.
+bool transformLinear(LinearMeztorRec& dimension, const Matrix4& matrix) {
     transformHandles({dimension.textpt, dimension.pt0, dimension.pt1, &dimension.chainBase}, kAllHandles,
                      matrix);
     transformDirections(dimension, matrix);
-    const double factor = transformLabel(dimension, matrix);
+    const std::optional<double> factor = transformLabel(dimension, matrix);
+    if (!factor) return false;
     for (float* size : {&dimension.witoffset, &dimension.leadoffset, &dimension.textbaseoffset,
                         &dimension.outsidevalue, &dimension.ftxoffset})
-        *size = narrowed(*size * factor);
-    followTextPoint(dimension);
-    layOut(dimension);
+        *size = narrowed(*size * *factor);
+    return true;
 }
 
 void adjustText(LinearMeztorRec& dimension, bool textPointMoved) {
@@ -89,7 +90,6 @@ void adjustText(LinearMeztorRec& dimension, bool textPointMoved) {
 
 void finishHandleMove(LinearMeztorRec& dimension) {
     adjustText(dimension, dimension.selectedHandles == kTextHandle);
-    layOut(dimension);
 }
 
 // A chain goes on from where its last text has been dragged.
@@ -119,11 +119,11 @@ int transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) 
     return moved ? 0 : -1;
 }
 
-void updateLinked(LinearMeztorRec& dimension) {
-    changeSoundly(dimension, [&] {
+int updateLinked(LinearMeztorRec& dimension) {
+    const bool followed = changeSoundly(dimension, [&] {
         adjustText(dimension, refreshHandles({dimension.textpt, dimension.pt0, dimension.pt1}) & kTextHandle);
-        layOut(dimension);
     });
+    return followed ? 0 : -1;
 }
 
 int afterStyleChange(LinearMeztorRec& dimension, int status) {
@@ -149,6 +149,8 @@ bool hasMeasuredPoints(const LinearMeztorRec& dimension) {
 int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.lmeztor, message, dimension, a, b, c); };
     if (message != CM_CREATE && message != CM_DESTROY && !hasMeasuredPoints(*dimension)) return -1;
+    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+        return setSoundly(*dimension, [&] { return linearProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createLinear(dimension, a.as<LinearMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -158,7 +160,7 @@ int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg
 
     case CM_REGENERATE:    layOut(*dimension); return 0;
     case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformLinear);
-    case CM_UPDATE_LINKED: updateLinked(*dimension); return 0;
+    case CM_UPDATE_LINKED: return updateLinked(*dimension);
 
     case CM_ENUM_HANDLES: return enumerateHandles(dimension->handles(), kAllHandles, a, b, c);
     case CM_ENUM_SELECTED_HANDLES:

@@ -81,10 +81,9 @@ int streamLinear(LinearMeztorRec& dimension, ObjectStream* stream, MessageArg sl
     moveGeometry(dimension, part, version);
     if (version >= WITH_STYLE) moveStyle(dimension, part, version);
 
-    if (part.wasRead() && !(isLinearType(dimension.dimtype) && hasFiniteFields(dimension))) part.fail();
+    if (part.wasRead() && !isLinearType(dimension.dimtype)) part.fail();
     part.complete(version < WITH_STYLE);
     if (part.wasRead() && version == WITH_TWO_TYPES) takeAxesFromText(dimension);
-    if (part.result() >= 0) followTextPoint(dimension);
     requireSound(part, dimension);
     return part.result();
 }

@@ -80,7 +80,7 @@ void placeInChain(LinearMeztorRec& dimension, double stackStep) {
 // The chain goes on only from a dimension that could be made.
 int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectList** result) {
     const LinearTool before = linearTool;
-    Owned<LinearMeztorRec> made = newDimension<LinearMeztorRec>(classIds.lmeztor, attributes);
+    Making<LinearMeztorRec> made(classIds.lmeztor, attributes);
     const double stackStep = made->dimtype == LINEAR_HORIZONTAL ? kHorizontalStackStep : kOtherStackStep;
     joinChain(*made, startsChain, mode);
     fixDirections(*made, startsChain, mode);
@@ -92,13 +92,12 @@ int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectLi
         linearTool.lastTextPoint = *made->textpt;
     }
     moveTextOutsideIfShort(*made);
-    followTextPoint(*made); // as reading it will, so that it is stored again as it was read
-    hostUpdateObject(made.get(), 0);
-    if (!isSound(*made)) {
+    Owned<LinearMeztorRec> kept = made.finish();
+    if (!kept) {
         linearTool = before;
         return refuseTooLarge();
     }
-    *result = hostMakeObjectList(made.release());
+    *result = hostMakeObjectList(kept.release());
     return OP_OK;
 }
 

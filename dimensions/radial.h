@@ -71,8 +71,11 @@ private:
 
 // `changed` has the bits of the handles that have moved. With the text's, the offset follows the text point;
 // without it, the text point follows the offset.
-void layOut(RadialMeztorRec& dimension, unsigned changed);
-void layOut(JoggedMeztorRec& dimension, unsigned changed);
+void coupleTextPointAndOffset(RadialMeztorRec& dimension, unsigned changed);
+
+// The text point follows the offset, unless it gives the offset already.
+void layOut(RadialMeztorRec& dimension);
+void layOut(JoggedMeztorRec& dimension);
 
 AttrTable radialAttributes();
 void registerRadialClasses();

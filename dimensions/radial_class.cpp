@@ -65,30 +65,24 @@ void moveFields(RadialMeztorRec& d, ClassPart& part) {
     }
 }
 
-// A jogged radius is checked once its own part, which comes after the radial one, has been read too.
-template <class Record>
-int finishStreaming(Record& dimension, ClassPart& part, bool isWhole) {
-    if (part.wasRead() && !hasFiniteFields(dimension)) part.fail();
-    if (part.wasRead()) {
-        layOut(dimension, kAllHandles);
-        dimension.setFlag(OBJECT_OUT_OF_DATE);
-    }
-    if (isWhole) requireSound(part, dimension);
-    return part.result();
-}
-
 int streamRadial(RadialMeztorRec& dimension, ObjectStream* stream, MessageArg slot) {
     ClassPart part(dimension, classIds.rmeztor, stream, slot, WITH_STYLE, WITH_STYLE);
     moveFields(dimension, part);
     if (part.wasRead() && part.version() < WITH_PLANE) putOnXYPlane(dimension);
     part.complete(part.version() < WITH_STYLE);
-    return finishStreaming(dimension, part, dimension.classId != classIds.rmeztorex);
+    // The offset is stored as a float: the text point, which is stored whole, tells it. A record whose
+    // numbers are not finite is damaged as it is.
+    if (part.wasRead() && hasFiniteFields(dimension)) coupleTextPointAndOffset(dimension, kTextHandle);
+    // A jogged radius is checked once its own part, which comes after this one, has been read too.
+    if (dimension.classId != classIds.rmeztorex) requireSound(part, dimension);
+    return part.result();
 }
 
 int streamJogged(JoggedMeztorRec& dimension, ObjectStream* stream, MessageArg slot) {
     ClassPart part(dimension, classIds.rmeztorex, stream, slot, kJoggedVersion, kJoggedVersion);
     part.move("3d", dimension.jogpt);
-    return finishStreaming(dimension, part, true);
+    requireSound(part, dimension);
+    return part.result();
 }
 
 template <class Record>
@@ -96,16 +90,16 @@ int regenerate(Record& dimension) {
     resetLabel(dimension);
     dimension.value = distance(*dimension.cirpt, *dimension.ctrpt) * (dimension.isDiameter() ? 2 : 1);
     buildValueText(dimension, hostFormatLengthText);
-    layOut(dimension, 0);
+    layOut(dimension);
     return sendToParent(classIds.rmeztor, CM_REGENERATE, &dimension);
 }
 
 template <class Record>
-void transform(Record& dimension, const Matrix4& matrix) {
+bool transform(Record& dimension, const Matrix4& matrix) {
     transformHandles(dimension.movingPoints(), kAllHandles, matrix);
     transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
-    transformLabel(dimension, matrix);
-    layOut(dimension, kAllHandles);
+    coupleTextPointAndOffset(dimension, kTextHandle);
+    return transformLabel(dimension, matrix).has_value();
 }
 
 // The messages about handles, which the two records answer alike with their own. None for any other.
@@ -117,15 +111,17 @@ std::optional<int> answerForHandles(Record& dimension, int message, MessageArg a
     case CM_ENUM_SELECTED_HANDLES:
         return enumerateHandles(dimension.handles(), dimension.selectedHandles, a, b, c);
     case CM_SELECT_HANDLE: selectHandle(dimension, kSelectableHandles, a, b, c); return 0;
-    case CM_UPDATE_LINKED:
-        changeSoundly(dimension, [&] { layOut(dimension, refreshHandles(dimension.handles())); });
-        return 0;
+    case CM_UPDATE_LINKED: {
+        const bool followed = changeSoundly(
+            dimension, [&] { coupleTextPointAndOffset(dimension, refreshHandles(dimension.handles())); });
+        return followed ? 0 : -1;
+    }
     case CM_MOVE_HANDLES:
     case CM_TRANSFORM_HANDLES: {
         const Matrix4 motion = handleMotion(message, a);
         const bool moved = changeSoundly(dimension, [&] {
             transformHandles(dimension.handles(), dimension.selectedHandles, motion);
-            layOut(dimension, dimension.selectedHandles);
+            coupleTextPointAndOffset(dimension, dimension.selectedHandles);
         });
         return moved ? 0 : -1;
     }
@@ -150,6 +146,8 @@ bool getOwnAttribute(const RadialMeztorRec& dimension, const ScriptValue& key, S
 
 int radialProc(RadialMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.rmeztor, message, dimension, a, b, c); };
+    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+        return setSoundly(*dimension, [&] { return radialProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createRadial(dimension, a.as<RadialMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();

@@ -24,7 +24,7 @@ std::array<float, 2> offsetOf(const Vec3& textPoint, const Vec3& centre, const V
 // offset stays. Either way the offset is then taken from the text point, as reading the record does, so that
 // the record is stored again as it was read even where the coordinates are too large for the offset's last
 // digits.
-void coupleTextPointAndOffset(RadialMeztorRec& dimension, const PlaneFrame& frame, unsigned changed) {
+void coupleInFrame(RadialMeztorRec& dimension, const PlaneFrame& frame, unsigned changed) {
     const Vec3 centre = frame.toPlane(*dimension.ctrpt), onCircle = frame.toPlane(*dimension.cirpt);
     const std::array<float, 2> stored{dimension.offset[0], dimension.offset[1]};
     if (!(changed & kTextHandle) && offsetOf(frame.toPlane(*dimension.textpt), centre, onCircle) != stored) {
@@ -219,26 +219,28 @@ PlaneFrame::PlaneFrame(const RadialMeztorRec& dimension)
     intoWorld = inverse(intoPlane).value_or(axes);
 }
 
-void layOut(RadialMeztorRec& dimension, unsigned changed) {
+void coupleTextPointAndOffset(RadialMeztorRec& dimension, unsigned changed) {
+    coupleInFrame(dimension, PlaneFrame(dimension), changed);
+}
+
+void layOut(RadialMeztorRec& dimension) {
     const PlaneFrame frame(dimension);
-    coupleTextPointAndOffset(dimension, frame, changed);
+    coupleInFrame(dimension, frame, 0);
     dimDeleteLines(&dimension);
     RadialLayout(dimension, frame).run();
 }
 
-void layOut(JoggedMeztorRec& dimension, unsigned changed) {
+// The text stands at its point, which is stored, so that it is drawn where reading the record puts it.
+void layOut(JoggedMeztorRec& dimension) {
     const Vec3 bend =
         cross(unit(*dimension.cirpt - *dimension.ctrpt), unit(*dimension.jogpt - *dimension.ctrpt));
     if (textModeOf(dimension) == TEXT_OVER && length(bend) < kNegligible)
-        return layOut(static_cast<RadialMeztorRec&>(dimension), changed);
+        return layOut(static_cast<RadialMeztorRec&>(dimension));
 
-    coupleTextPointAndOffset(dimension, PlaneFrame(dimension), changed);
+    coupleInFrame(dimension, PlaneFrame(dimension), 0);
     dimDeleteLines(&dimension);
     addJoggedLine(dimension);
-    if (dimension.selectedHandles & kTextHandle || changed == kAllHandles)
-        placeLabel(dimension, *dimension.textpt, LABEL_CENTRE, joggedTextAxes(dimension));
-    else
-        turnLabel(dimension, joggedTextAxes(dimension));
+    placeLabel(dimension, *dimension.textpt, LABEL_CENTRE, joggedTextAxes(dimension));
 }
 
 } // namespace dimensions

@@ -96,12 +96,12 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
     GroupList made;
     for (ObjectHeader* arc : membersOf(arcs)) {
         if (!attributes->isArray() || !hostIsObjectOfClass(arc, "arc")) continue;
-        auto dimension = newDimension<Record>(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
+        Making<Record> dimension(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
         attachToArc(*dimension, arc, {pick.x, pick.y, 0}, applyRadialAttributes(*dimension, *attributes));
         if constexpr (jogged) hostSetPoint(dimension->jogpt, *dimension->ctrpt);
-        hostUpdateObject(dimension.get(), 0);
-        if (!isSound(*dimension)) return refuseTooLarge();
-        hostAddToGroupList(dimension.release());
+        Owned<Record> kept = dimension.finish();
+        if (!kept) return refuseTooLarge();
+        hostAddToGroupList(kept.release());
     }
     *result = made.release();
     return attributes->isArray() ? OP_OK : ERR_TYPE;

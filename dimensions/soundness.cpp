@@ -1,12 +1,41 @@
-// The checks that keep numbers that cannot be stored or drawn out of a dimension.
+// The test of a sound dimension, and the trials in which changes of dimensions are decided.
 #include "dimensions/soundness.h"
 
+#include "dimensions/angular.h"
+#include "dimensions/arc_length.h"
 #include "dimensions/label.h"
+#include "dimensions/linear.h"
+#include "dimensions/radial.h"
 #include "host/alerts.h"
 #include "host/script.h"
 
 namespace dimensions {
 namespace {
+
+// The dimensions whose changes are being decided, with what takes back each change elsewhere.
+struct TrialEntry {
+    const MeztorRec* dimension;
+    std::vector<std::function<void()>> undo;
+};
+std::vector<TrialEntry> trials;
+
+TrialEntry* trialOf(const MeztorRec& dimension) {
+    const auto found = std::ranges::find(trials, &dimension, &TrialEntry::dimension);
+    return found == trials.end() ? nullptr : &*found;
+}
+
+// Calls `test` with the record of the dimension's own class.
+template <class Test>
+bool testAsItsClass(MeztorRec& dimension, Test test) {
+    const ClassId id = dimension.classId;
+    if (id == classIds.lmeztor) return test(static_cast<LinearMeztorRec&>(dimension));
+    if (id == classIds.rmeztorex) return test(static_cast<JoggedMeztorRec&>(dimension));
+    if (id == classIds.rmeztor || id == classIds.radmeztor || id == classIds.diameztor)
+        return test(static_cast<RadialMeztorRec&>(dimension));
+    if (id == classIds.ameztor) return test(static_cast<AngularMeztorRec&>(dimension));
+    if (id == classIds.arclenmeztor) return test(static_cast<ArcLengthMeztorRec&>(dimension));
+    return hasFiniteBase(dimension);
+}
 
 bool isFinite(const Bounds& box) { return allFinite(std::span(box.data(), 6)); }
 
@@ -63,6 +92,36 @@ bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin) {
     return !dimension.textObject || !hostTestBox(dimension.textObject->box) || textIsFinite();
 }
 
+bool isSound(MeztorRec& dimension) {
+    return testAsItsClass(dimension, [](auto& record) { return isSound(record); });
+}
+
+bool laysOutSoundly(MeztorRec& dimension) {
+    return testAsItsClass(dimension, [](auto& record) { return laysOutSoundly(record); });
+}
+
+Trial::Trial(const MeztorRec& dimension) : depth(trials.size()) { trials.push_back({&dimension, {}}); }
+
+// The latest is taken back first.
+Trial::~Trial() {
+    const std::vector<std::function<void()>> undo = std::move(trials[depth].undo);
+    trials.resize(depth);
+    for (auto action = undo.rbegin(); action != undo.rend(); ++action) (*action)();
+}
+
+bool Trial::isUnderWay(const MeztorRec& dimension) { return trialOf(dimension) != nullptr; }
+
+void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
+    if (TrialEntry* trial = trialOf(dimension)) trial->undo.push_back(std::move(undo));
+}
+
+void Trial::keep() { trials[depth].undo.clear(); }
+
+bool isSetMessage(int message) {
+    return message == CM_SET_ATTR || message == CM_SET_TEXT_STYLE_ATTR || message == CM_SET_PARA_STYLE_ATTR ||
+           message == CM_SET_CHAR_STYLE_ATTR;
+}
+
 Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
     ObjectHeader* made = nullptr;
     if (hostDuplicateObject(&dimension, &made) != 0) throw std::bad_alloc();
@@ -73,6 +132,7 @@ void Snapshot::restore() {
     MeztorRec* slot = &dimension;
     if (sendMessage(copy.get(), CM_COPY, &slot) != 0) throw std::bad_alloc();
     sendMessage(&dimension, CM_REGENERATE);
+    dimension.clearFlag(OBJECT_OUT_OF_DATE);
 }
 
 int refuseTooLarge() {

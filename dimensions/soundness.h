@@ -1,5 +1,9 @@
-// Whether a dimension can be stored and drawn: every number that it holds is finite and fits its field, and
-// so is every number that its layout derives from them. Nothing else may enter a dimension.
+// Whether a dimension can be stored and drawn, and the one way in which every change of it is decided.
+//
+// A dimension is sound when every number that it holds is finite and fits its field, and so is every number
+// that its layout derives from them. Its reader takes it, its writer writes it and every change keeps it
+// only when `isSound` holds; a reader lays it out first, and so does every change, in the same way
+// (`laysOutSoundly`), so that what a change leaves is what reading it back gives.
 //
 // Each record lists its numbers that are not points in numbers(), as it lists its point handles in points(),
 // and the vectors of those that stand for directions in directions().
@@ -8,6 +12,8 @@
 #include "common/checked_math.h"
 #include "dimensions/storage.h"
 #include "dimensions/subclass.h"
+
+#include <functional>
 
 namespace dimensions {
 
@@ -46,23 +52,52 @@ bool isSound(Record& dimension) {
            hasFiniteLayout(dimension, std::ranges::all_of(dimension.points(), near));
 }
 
-// For a record that was just read, whose reader has already refused fields that are not finite: it is laid
-// out, and so it is up to date when it is sound.
+// What reading a record derives from its stored fields before the layout: a class whose layout does not
+// follow its text point on its own makes its ratios and offsets agree with it here.
+inline void settle(MeztorRec&) {}
+
+// Settles the record and lays it out, and tells whether it is sound then; a sound record is up to date. A
+// record whose fields are not finite is neither settled nor laid out.
 template <class Record>
 bool laysOutSoundly(Record& dimension) {
+    if (!hasFiniteFields(dimension)) return false;
+    settle(dimension);
     sendMessage(&dimension, CM_REGENERATE);
     if (!isSound(dimension)) return false;
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
     return true;
 }
 
-// A record is written only with finite fields, and is taken only when it is sound once read. A failure counts
-// as damage. Each reader checks the fields that it read before it calls this.
+// The same, for a dimension of any class. The record that new dimensions start from has no layout: its
+// fields are all that it has.
+bool isSound(MeztorRec& dimension);
+bool laysOutSoundly(MeztorRec& dimension);
+
+// A record is written only when it is sound, and is taken only when it lays out soundly once read. A failure
+// counts as damage.
 template <class Record>
 void requireSound(ClassPart& part, Record& dimension) {
     if (part.result() < 0) return;
-    if (!(part.isWriting() ? hasFiniteFields(dimension) : laysOutSoundly(dimension))) part.fail();
+    if (!(part.isWriting() ? isSound(dimension) : laysOutSoundly(dimension))) part.fail();
 }
+
+// A change of one dimension that is being decided as a whole. Changes of the same dimension made within it
+// belong to it and are not decided again, and its layouts post no alerts: only the layout that is kept
+// counts, and the host lays out again what it has changed.
+class Trial : Pinned {
+public:
+    explicit Trial(const MeztorRec& dimension);
+    ~Trial();
+
+    static bool isUnderWay(const MeztorRec& dimension);
+    // What a change of the dimension leaves elsewhere, such as in the tool, is taken back by `undo` unless
+    // the change is kept.
+    static void unlessKept(const MeztorRec& dimension, std::function<void()> undo);
+    void keep();
+
+private:
+    std::size_t depth;
+};
 
 // A copy of a dimension as it was, which can be given back to it.
 class Snapshot : Pinned {
@@ -76,23 +111,78 @@ private:
     Owned<> copy;
 };
 
-// Makes a change that lays the dimension out, and keeps it only when the dimension is sound afterwards; else
-// the dimension is as it was. Tells whether the change was kept.
-template <class Record, class Change>
-bool changeSoundly(Record& dimension, Change change) {
+// Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
+// dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
+// when the text refuses it. Tells whether the change was kept. Within a change of the same dimension it only
+// makes the change, and the outer change decides.
+template <class Change>
+bool changeSoundly(MeztorRec& dimension, Change change) {
+    const auto made = [&] {
+        if constexpr (std::is_void_v<decltype(change())>) {
+            change();
+            return true;
+        } else {
+            return bool(change());
+        }
+    };
+    if (Trial::isUnderWay(dimension)) return made();
+    Trial trial(dimension);
     Snapshot before(dimension);
-    change();
-    if (isSound(dimension)) return true;
+    if (made() && laysOutSoundly(dimension)) {
+        trial.keep();
+        return true;
+    }
     before.restore();
     return false;
 }
 
-// CM_TRANSFORM: 0, or -1 when the dimension would not be sound, and is left as it was.
+// CM_TRANSFORM: 0, or -1 when the dimension would not be sound, and is left as it was. A transform answers
+// false when the text refuses it.
 template <class Record>
-int transformSoundly(Record& dimension, const Matrix4& matrix, void (*transform)(Record&, const Matrix4&)) {
+int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
     if (!allFinite(matrix.elements)) return -1;
-    return changeSoundly(dimension, [&] { transform(dimension, matrix); }) ? 0 : -1;
+    return changeSoundly(dimension, [&] { return transform(dimension, matrix); }) ? 0 : -1;
 }
+
+// The messages that set what a dimension or its text keeps. A set is kept only when the dimension stays
+// sound; otherwise it answers ERR_RANGE, unless it was refused already.
+bool isSetMessage(int message);
+template <class Set>
+int setSoundly(MeztorRec& dimension, Set set) {
+    int status = OP_OK;
+    const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; });
+    return kept || status != OP_OK ? status : ERR_RANGE;
+}
+
+// The alert of each coordinate of the dimension's lines that lies too far out to be meant.
+void alertFarPoints(const MeztorRec& dimension);
+
+// A new dimension, which is kept only when it is sound once laid out as reading it would lay it out. Until
+// then, what is done to it is part of making it.
+template <class Record>
+class Making : Pinned {
+public:
+    // Throws when there is no memory.
+    Making(ClassId classId, const ScriptValue* attributes = nullptr)
+        : made(newDimension<Record>(classId)), trial(*made) {
+        if (attributes) hostApplyAttrArray(made.get(), *attributes);
+    }
+
+    Record& operator*() const { return *made; }
+    Record* operator->() const { return made.get(); }
+
+    // Null when it cannot be stored or drawn. The alerts of its layout are posted once it is kept.
+    Owned<Record> finish() {
+        if (!laysOutSoundly(*made)) return nullptr;
+        trial.keep();
+        alertFarPoints(*made);
+        return std::move(made);
+    }
+
+private:
+    Owned<Record> made;
+    Trial trial;
+};
 
 // What an operator answers when the dimension that it would make cannot be stored or drawn, once it has told
 // the user. An operator whose status is ignored leaves its result null.

@@ -1,8 +1,8 @@
 // The shared attributes that angular and arc-length dimensions answer from fields of their own.
 #pragma once
 
-#include "common/checked_math.h"
 #include "dimensions/attributes.h"
+#include "dimensions/soundness.h"
 
 namespace dimensions {
 
@@ -27,7 +27,7 @@ bool getArcAttribute(Record& dimension, AttrTable ownTable, int offsetId, const 
     return answerGet(ownTable, key, result, valueOf) || getWitnessAttribute(dimension, key, result);
 }
 
-// None for a key that is not one of them; a value that the field cannot hold is out of range.
+// None for a key that is not one of them.
 template <class Record>
 std::optional<int> setWitnessAttribute(Record& dimension, const ScriptValue& key, const ScriptValue& value) {
     AttrValue given;
@@ -38,8 +38,7 @@ std::optional<int> setWitnessAttribute(Record& dimension, const ScriptValue& key
     case EXTENSION: field = &dimension.leadoffset; break;
     default:        return std::nullopt;
     }
-    if (!fitsFloat(given.real)) return ERR_RANGE;
-    *field = static_cast<float>(given.real);
+    *field = narrowed(given.real);
     return OP_OK;
 }
 
