@@ -127,7 +127,10 @@ void followTextPoint(LinearMeztorRec& dimension) {
         std::minmax({dot(frame.across, *dimension.pt0), dot(frame.across, *dimension.pt1)});
     if (level > high || level < low) dimension.dimoffset = narrowed(level - (level > high ? high : low));
 
+    // A measuring direction that has collapsed, as that of an ordinate made without an axis, cannot place
+    // the text along it: the ratio, which still tells from which point the text is placed, stays.
     const Vec3 along = forwards(dimension, frame);
+    if (along == Vec3{}) return;
     const double start = dot(along, *dimension.pt0), end = dot(along, *dimension.pt1),
                  text = dot(along, *dimension.textpt);
     dimension.textRatio = narrowed(text < start                  ? text - start
