@@ -11,9 +11,12 @@ namespace {
 // An arc this near to a half turn, in radians, has no parallel witness lines: they would touch it.
 constexpr double kNearlyHalfTurn = 0.001;
 
-// The centre of an arc that has become straight is brought back from beyond the first to the second.
+// The centre of an arc that has become straight is brought back from beyond the first to the second. The arc
+// is straight when its ends, seen from the centre, lie fewer turns apart than the second, where its sagitta
+// is lost in the rounding of its coordinates.
 constexpr double kLostCentre = 1e20;
 constexpr double kFarCentre = 100000;
+constexpr double kStraightSweep = 1e-9;
 
 // How far in from the corners of the text's box the arc symbol ends.
 constexpr double kSymbolInsetOver = 0.1;
@@ -23,6 +26,12 @@ TextPlace textPlaceOn(const Vec3& start, const Vec3& end, const Vec3& text, cons
     const double sweep = directedAngle(start, end, normal), angle = directedAngle(start, text, normal);
     if (angle <= sweep) return TextPlace::Between;
     return angle - sweep < 1 - angle ? TextPlace::AfterEnd : TextPlace::BeforeStart;
+}
+
+bool hasBecomeStraight(const ArcLengthMeztorRec& dimension) {
+    const Vec3 centre = *dimension.ctrpt;
+    return std::abs(centre.x) > kLostCentre &&
+           angleBetween(*dimension.pt0 - centre, *dimension.pt1 - centre) < kStraightSweep;
 }
 
 void followTextPoint(ArcLengthMeztorRec& dimension) {
@@ -102,7 +111,7 @@ void rebuildTextPoint(ArcLengthMeztorRec& dimension) {
 void layOut(ArcLengthMeztorRec& dimension) {
     resetLabel(dimension);
     dimDeleteLines(&dimension);
-    if (std::abs(dimension.ctrpt->x) > kLostCentre) dimension.ctrpt->x = dimension.ctrpt->y = kFarCentre;
+    if (hasBecomeStraight(dimension)) dimension.ctrpt->x = dimension.ctrpt->y = kFarCentre;
     dimension.value = sweepOf(dimension) * kRadiansPerTurn * distance(*dimension.ctrpt, *dimension.pt0);
     buildValueText(dimension, hostFormatArcLengthText);
 
