@@ -130,16 +130,20 @@ double labelExtent(const MeztorRec& dimension, double factor) {
 }
 
 // The walls face outwards. The last one that the segment passes inwards is the one through which it enters.
+// A segment that starts on a wall enters there, and is not cut: its start lies on the wall when it is as
+// near to it as the rounding of the sizes that make the box, which are floats.
 Vec3 cutAtBox(const TextBox& box, const Vec3& from, const Vec3& to) {
     const Vec3 normal = cross(box[2] - box[1], box[0] - box[1]);
     if (covers(box, normal, from)) return from;
 
+    const double onWall = kFloatSize * std::max(length(edgeOf(box, 0)), length(edgeOf(box, 1)));
     double entry = -1;
     for (std::size_t i = 0; i < box.size(); ++i) {
         const Plane wall = wallOf(box, i, normal);
-        const double approach = dot(wall.normal, to - from);
+        const double approach = dot(wall.normal, to - from), height = heightAbove(wall, from);
         if (approach > -kLeastApproach) continue;
-        if (const double t = -heightAbove(wall, from) / approach; t <= 1) entry = std::max(entry, t);
+        const double t = std::abs(height) <= onWall * length(wall.normal) ? 0 : -height / approach;
+        if (t <= 1) entry = std::max(entry, t);
     }
     return entry > 0 ? lerp(from, to, entry) : to;
 }
