@@ -12,9 +12,6 @@ namespace {
 // Sizes this close differ by the rounding of the text's axes. Setting one makes a new style, which is slow.
 constexpr double kSameSize = 1e-12;
 
-// What a size kept as a float may differ from the one that was set, in parts of it.
-constexpr double kFloatSize = 1e-6;
-
 // A segment that approaches an edge of the box more slowly runs along it.
 constexpr double kLeastApproach = 1e-30;
 

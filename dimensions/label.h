@@ -25,6 +25,9 @@ constexpr double kLiftFromArc = 0.8;
 
 constexpr int kStyleChanged = 2; // the reason for hostRefreshObject when a text has got another style
 
+// What a size kept as a float may differ from the one that was set, in parts of it.
+constexpr double kFloatSize = 1e-6;
+
 using TextBox = std::array<Vec3, 4>; // top left, top right, bottom right, bottom left
 
 struct TextAxes {

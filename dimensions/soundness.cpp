@@ -48,6 +48,12 @@ bool liesNearOrigin(const LineItem& item) {
            isNearOrigin(item.normal);
 }
 
+// A text that refused the size that its dimension gave it, as when it would be too large, keeps another.
+bool labelHasItsSize(const MeztorRec& dimension) {
+    return !dimension.textObject ||
+           std::abs(labelSize(dimension) - dimension.textSize) <= kFloatSize * std::abs(dimension.textSize);
+}
+
 bool hasKeyPointsNearOrigin(MeztorRec& dimension) {
     bool near = true;
     const HandleProc check = [](const Vec3& point, void* all, int) {
@@ -75,10 +81,12 @@ bool hasFiniteBase(const MeztorRec& d) {
     return allFinite(numbers);
 }
 
-// The box is made of the text's box, the items' and the key points. When all but the text are near the
+// The text must have the size that the record gives it. The box is made of the text's box, the items' and the
+// key points. When all but the text are near the
 // origin, it is finite when the text's box is, and is left to be measured where it is asked for.
 // Elsewhere it is measured, and holds the text's box unless the text has no extent.
 bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin) {
+    if (!labelHasItsSize(dimension)) return false;
     bool near = pointsNearOrigin;
     for (const LineItem* item = dimension.lineItems; item; item = item->next) {
         if (!isFinite(*item)) return false;

@@ -1,0 +1,155 @@
+// Chains of changes on the same dimensions: each change is kept only when the dimension stays sound, and
+// leaves the dimension as reading it back gives it, so that a drawing is stored again as it was loaded.
+#include "common/attributes.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/streams.h"
+#include "tests/dimensions/fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isFinite(const Bounds& box) { return isFinite(box.min) && isFinite(box.max); }
+
+class Changes : public DimensionTest {
+protected:
+    // The drawing that the chain leaves is stored, loaded into an empty document and stored again: the two
+    // must be the same bytes, and every object within the range of doubles.
+    static void expectStoredAgainAsLoaded(const std::string& chain) {
+        SCOPED_TRACE(chain);
+        const standin::Outcome outcome = outcomeOf(chain);
+        if (!outcome) EXPECT_FALSE(outcome.message.empty());
+        const std::optional<Bytes> stored = standin::storeDrawing({});
+        ASSERT_TRUE(stored) << "the drawing cannot be stored";
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(*stored), std::nullopt) << "the drawing cannot be loaded";
+        for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(isFinite(boundsOf(object)));
+        const std::optional<Bytes> again = standin::storeDrawing({});
+        ASSERT_TRUE(again);
+        const auto difference = std::ranges::mismatch(*stored, *again).in1 - stored->begin();
+        EXPECT_EQ(difference, static_cast<std::ptrdiff_t>(stored->size())) << "stored otherwise at this byte";
+        standin::reset();
+    }
+
+    static std::string boundsAfter(const std::string& script) { return resultOf(script + " aBounds"); }
+};
+
+const char* const kCircle = "/c [0 0] 1 aCircle def c aInsert ";
+const char* const kJogged = "[0.8 0.6] c [] aRMeztorex /D exch def D aInsert ";
+
+std::string dragged(int handle, const char* to) {
+    return std::string("D 0 get ") + std::to_string(handle) + " aSelectHandle D 0 get dup aHandles " +
+           std::to_string(handle) + " get " + to + " aDrag pop ";
+}
+
+TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
+    const std::string chains[] = {
+        // The text stays where it was, and its ratio follows it.
+        "/d [/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor def d aInsert d /pt1 [1 0] aSet",
+        "/d [/dimtype 2 /pt0 [0 0] /pt1 [6 1] /rottext 2] false 0 aLMeztor def d aInsert d /pt0 [-2 3] aSet "
+        "d /dimoffset 0.7 aSet d [0.5 0.25] aTranslate",
+        // A jogged radius has its text at its text point whichever handle moved.
+        std::string(kCircle) + kJogged + dragged(1, "[0.6 0.8 0]"),
+        std::string(kCircle) + kJogged + dragged(1, "[-3 2 0]") + dragged(2, "[0 1 0]"),
+        std::string(kCircle) + kJogged + "D c aLinkPoints pop c [0 1e200] aTranslate",
+        std::string(kCircle) + kJogged + "D c aLinkPoints pop c [0.5 -0.25] aTranslate",
+        // The last step of the drag would take the radius beyond the range of doubles.
+        std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert " + dragged(1, "[0 -2e154 0]"),
+        // The text over the line would be placed beyond the range of doubles.
+        "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert A /rottext 2 aSet",
+        "/a [3 1] [1 1] [1 3] aArc def a [] aArclenMeztor pop /D exch def D aInsert D /offset 2 aSet "
+        "D /rottext 2 aSet D 1 aSelectHandle D dup aHandles 1 get [4 0.5 0] aDrag pop",
+    };
+    for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
+}
+
+TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
+    // The drag stops at its last sound step, and the set is refused with the dimension as it was.
+    const std::string radius = std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert ";
+    EXPECT_EQ(resultOf(radius + dragged(1, "[0 -2e154 0]") + "D /ctrpt aGet"), "[0 -1e+154 0]");
+    const std::string angle = "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert ";
+    const std::string before = boundsAfter(angle + "A");
+    EXPECT_FALSE(outcomeOf(angle + "A /rottext 2 aSet"));
+    EXPECT_EQ(boundsAfter("A"), before);
+    EXPECT_EQ(resultOf("A /rottext aGet"), "0");
+}
+
+// An ordinate made as the first of a chain has no axis; wherever its points go, it is laid out as the same
+// dimension made there.
+TEST_F(Changes, OfAnOrdinateWithoutAnAxisLayItOutAsMadeThere) {
+    for (const char* type : {"2", "3"}) {
+        SCOPED_TRACE(type);
+        const auto ordinate = [&](const char* pt1, const char* more = "/dimoffset -0.11") {
+            return std::string("[/dimtype ") + type + " /pt0 [-0.24 0.55] /pt1 " + pt1 + " " + more +
+                   "] true 3 aLMeztor";
+        };
+        const std::string madeThere = boundsAfter(ordinate("[0.39 -0.63]"));
+        EXPECT_EQ(boundsAfter("/D " + ordinate("[0.22 -0.33]") + " def D aInsert " +
+                              dragged(2, "[0.39 -0.63 0]") + "D"),
+                  madeThere);
+        EXPECT_EQ(boundsAfter("/D " + ordinate("[0.39 -0.63]", "") + " def D /dimoffset -0.11 aSet D"),
+                  madeThere);
+    }
+}
+
+TEST_F(Changes, ThatTheTextRefusesAreRefused) {
+    const Dimension dimension = make(linear("/dimtype 1 /pt0 [0 0] /pt1 [6 0]"));
+    const Look before(dimension);
+    const Bytes stored = storedBytes(dimension.get());
+    EXPECT_EQ(setAttribute(dimension.get(), "textsize", 2e12), ERR_RANGE);
+    EXPECT_NE(hostTransformObject(dimension.get(), scalingMatrix({1e13, 1e13, 1}), nullptr, kNoFeedback), 0);
+    EXPECT_TRUE(lookAlike(Look(dimension), before));
+    EXPECT_EQ(storedBytes(dimension.get()), stored);
+
+    EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.5), OP_OK);
+    EXPECT_NEAR(*realAttribute(dimension.get(), "textsize"), 0.5, kFloatRounding);
+}
+
+TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
+    for (const double radius : {1e19, 3e20, 1e21, 1e25}) {
+        const std::string s = testing::PrintToString(radius);
+        const Dimension dimension = make(
+            arcLength("[" + s + " 2 mul " + s + "] [" + s + " " + s + "] [" + s + " " + s + " 2 mul] aArc",
+                      "/dimoffset " + s + " 0.45 mul"));
+        EXPECT_NEAR(valueOf(dimension) / radius, std::numbers::pi / 2, 1e-12) << s;
+        EXPECT_EQ(pointOf(dimension, "ctrpt"), (Vec3{radius, radius, 0})) << s;
+    }
+}
+
+// Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried.
+TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
+    const auto farCoordinates = [](const Dimension& dimension) {
+        int count = 0;
+        for (const LineItem& item : itemsOf(dimension))
+            if (item.kind >= ITEM_LINE && item.kind <= ITEM_LINE_BOTH_ARROWS)
+                for (const Vec3& point : {item.start, item.end})
+                    for (int axis = 0; axis < 3; ++axis) count += std::abs(point[axis]) > 1e10;
+        return count;
+    };
+    std::vector<std::string>& alerts = standin::reports().alerts;
+    const auto told = [&] { return std::ranges::count(alerts, "Bad vect"); };
+    alerts.clear();
+    const Dimension dimension = make(linear("/dimtype 1 /pt0 [1e12 1e12] /pt1 [2e12 1e12] /dimoffset 1e12"));
+    const auto toldOfMaking = told();
+    const int far = farCoordinates(dimension);
+    ASSERT_GT(far, 8);
+    EXPECT_EQ(toldOfMaking, far);
+    alerts.clear();
+    EXPECT_EQ(setAttribute(dimension.get(), "witoffset", 0.5), OP_OK); // which the host lays out again
+    EXPECT_EQ(told(), far);
+}
+
+// The knee of the leader lies on the margin of the text's box: the landing runs from it to the text.
+TEST_F(Changes, LeaveALandingThatStartsOnTheTextsMarginWhole) {
+    Vec3 points[] = {
+        {5.354330744, 8.26771659, 0}, {4.881889796, 8.26771659, 0}, {5.51181106, 8.33661422825, 0}};
+    const Dimension dimension = hold(Owned<>(
+        dimDXFIn(DXF_DIAMETER, "#", 1, 3, &points[0], &points[1], &points[2], nullptr, nullptr, nullptr, 0)));
+    ASSERT_EQ(setAttribute(dimension.get(), "textsize", 0.1377952765), OP_OK);
+    hostUpdateObject(dimension.get(), 0);
+    const std::vector<LineItem> items = itemsOf(dimension);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(runs(items[2], ITEM_LINE, {5.51181106, 8.26771659, 0}, points[2]));
+}
+
+} // namespace
