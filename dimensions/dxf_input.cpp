@@ -229,12 +229,5 @@ ObjectHeader* dimDXFIn(int type, const char* text, int textLength, int count, Ve
                      {p0, p1, p2, p3, p4, p5},
                      angleDegrees};
     std::fill(given.points.begin() + std::min(count, 6), given.points.end(), nullptr);
-    const bool finite =
-        std::isfinite(angleDegrees) &&
-        std::ranges::all_of(given.points, [](const Vec3* point) { return !point || isFinite(*point); });
-    if (!finite) {
-        hostDebugPrint("[dimDXFIn] a number is not finite\n");
-        return nullptr;
-    }
     return guarded(static_cast<ObjectHeader*>(nullptr), [&] { return builder->build(given).release(); });
 }

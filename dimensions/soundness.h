@@ -140,7 +140,6 @@ bool changeSoundly(MeztorRec& dimension, Change change) {
 // false when the text refuses it.
 template <class Record>
 int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
-    if (!allFinite(matrix.elements)) return -1;
     return changeSoundly(dimension, [&] { return transform(dimension, matrix); }) ? 0 : -1;
 }
 
