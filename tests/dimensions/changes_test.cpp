@@ -6,6 +6,7 @@
 #include "tests/dimensions/fixture.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -61,6 +62,79 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
         "D /rottext 2 aSet D 1 aSelectHandle D dup aHandles 1 get [4 0.5 0] aDrag pop",
     };
     for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
+}
+
+// Random chains of makers and changes on the same dimensions, at ordinary numbers and at extreme ones.
+class Chain {
+public:
+    Chain(unsigned seed, bool extreme) : random(seed), extreme(extreme) {}
+
+    std::string script() {
+        std::string chain = "/C [0 0] 1 aCircle def C aInsert ";
+        for (int i = 0; i < kDimensions; ++i)
+            chain += "{ " + maker() + " } stopped { clear /O" + std::to_string(i) +
+                     " [] def } { dup aInsert /O" + std::to_string(i) + " exch def } ifelse\n";
+        for (int i = pick(4, 16); i > 0; --i) chain += "{ " + change() + " } stopped pop clear\n";
+        return chain;
+    }
+
+private:
+    static constexpr int kDimensions = 3;
+
+    int pick(int low, int high) { return std::uniform_int_distribution(low, high)(random); }
+    std::string number() {
+        static const char* const far[] = {"1e12",  "-1e30",  "3e38",  "1e39",
+                                          "1e100", "-2e154", "1e200", "1e-300"};
+        if (extreme && pick(0, 1)) return far[pick(0, std::size(far) - 1)];
+        return testing::PrintToString(pick(-500, 500) / 100.0);
+    }
+    std::string point() { return "[" + number() + " " + number() + "]"; }
+    std::string mode() { return std::to_string(pick(0, 3)); }
+
+    std::string maker() {
+        switch (pick(0, 4)) {
+        case 0:
+            return "[/dimtype " + std::to_string(pick(0, 5)) + " /pt0 " + point() + " /pt1 " + point() +
+                   " /dimoffset " + number() + " /rottext " + mode() + "] " +
+                   (pick(0, 1) ? "true " : "false ") + std::to_string(pick(0, 4)) + " aLMeztor";
+        case 1:
+        case 2:
+            return "[0 0] aToPixel " + point() + " 2 aCircle dup aInsert [/dimtype " + mode() + " /rottext " +
+                   mode() + "] " + (pick(0, 1) ? "aRMeztor" : "aRMeztorex");
+        case 3:
+            return "[" + point() + " [0 0] aLine " + point() + " [0 0] aLine] [/rottext " + mode() +
+                   "] aAMeztor";
+        default: return point() + " [0 0] " + point() + " aArc [/rottext " + mode() + "] aArclenMeztor pop";
+        }
+    }
+
+    std::string change() {
+        static const char* const keys[] = {"textsize", "dimoffset",    "arrow-length",
+                                           "gap",      "dimtextangle", "dimlineangle",
+                                           "offset",   "witoffset",    "autooutside"};
+        const std::string object = "O" + std::to_string(pick(0, kDimensions - 1));
+        const std::string handle = std::to_string(pick(0, 2));
+        switch (pick(0, 8)) {
+        case 0: return object + " /" + keys[pick(0, std::size(keys) - 1)] + " " + number() + " aSet";
+        case 1: return object + " /" + (pick(0, 1) ? "pt0 " : "pt1 ") + point() + " aSet";
+        case 2: return object + " /rottext " + mode() + " aSet";
+        case 3: return object + " " + point() + " aTranslate";
+        case 4: return object + " [" + number() + " 0 0 0 0 -1 0 0 0 0 1 0 0 0 0 1] aTransform";
+        case 5:
+            return object + " 0 get " + handle + " aSelectHandle " + object + " 0 get dup aHandles " +
+                   handle + " get " + point() + " aDrag pop " + object + " false aSelect";
+        case 6:  return object + " C aLinkPoints pop";
+        case 7:  return "C " + point() + " aTranslate";
+        default: return "aStore aUndo aRedo";
+        }
+    }
+
+    std::mt19937 random;
+    bool extreme;
+};
+
+TEST_F(Changes, InRandomChainsLeaveWhatReadingTheDrawingBackGives) {
+    for (unsigned seed = 0; seed < 60; ++seed) expectStoredAgainAsLoaded(Chain(seed, seed % 2).script());
 }
 
 TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
