@@ -112,10 +112,6 @@ void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor ancho
                 spanPlane(axes) ? TEXT_ATTR_AXES : TEXT_ATTR_END, &axes, TEXT_ATTR_END);
 }
 
-void turnLabel(const MeztorRec& dimension, const TextAxes& axes) {
-    if (spanPlane(axes)) textSetAttr(dimension.textObject, TEXT_ATTR_AXES, &axes, TEXT_ATTR_END);
-}
-
 void moveLabel(const MeztorRec& dimension, const Vec3& point) {
     textSetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_END);
 }

@@ -54,7 +54,6 @@ bool setLabelSize(MeztorRec& dimension, double size);
 
 // Axes that span no plane are ignored, as they would flatten the text for good.
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes);
-void turnLabel(const MeztorRec& dimension, const TextAxes& axes);
 void moveLabel(const MeztorRec& dimension, const Vec3& point);
 
 TextBox labelBox(const MeztorRec& dimension, double marginX, double marginY);

@@ -82,9 +82,9 @@ bool hasFiniteBase(const MeztorRec& d) {
 }
 
 // The text must have the size that the record gives it. The box is made of the text's box, the items' and the
-// key points. When all but the text are near the
-// origin, it is finite when the text's box is, and is left to be measured where it is asked for.
-// Elsewhere it is measured, and holds the text's box unless the text has no extent.
+// key points. When all but the text are near the origin, it is finite when the text's box is, and is left to
+// be measured where it is asked for. Elsewhere it is measured, and holds the text's box unless the text has
+// no extent.
 bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin) {
     if (!labelHasItsSize(dimension)) return false;
     bool near = pointsNearOrigin;

@@ -14,6 +14,7 @@
 #include "dimensions/subclass.h"
 
 #include <functional>
+#include <optional>
 
 namespace dimensions {
 
@@ -162,8 +163,8 @@ template <class Record>
 class Making : Pinned {
 public:
     // Throws when there is no memory.
-    Making(ClassId classId, const ScriptValue* attributes = nullptr)
-        : made(newDimension<Record>(classId)), trial(*made) {
+    Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
+        trial.emplace(*made);
         if (attributes) hostApplyAttrArray(made.get(), *attributes);
     }
 
@@ -173,14 +174,15 @@ public:
     // Null when it cannot be stored or drawn. The alerts of its layout are posted once it is kept.
     Owned<Record> finish() {
         if (!laysOutSoundly(*made)) return nullptr;
-        trial.keep();
+        trial->keep();
+        trial.reset();
         alertFarPoints(*made);
         return std::move(made);
     }
 
 private:
     Owned<Record> made;
-    Trial trial;
+    std::optional<Trial> trial;
 };
 
 // What an operator answers when the dimension that it would make cannot be stored or drawn, once it has told
