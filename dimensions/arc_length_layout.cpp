@@ -11,11 +11,13 @@ namespace {
 // An arc this near to a half turn, in radians, has no parallel witness lines: they would touch it.
 constexpr double kNearlyHalfTurn = 0.001;
 
-// The centre of an arc that has become straight is brought back from beyond the first to the second. The arc
-// is straight when its ends, seen from the centre, lie fewer turns apart than the second, where its sagitta
-// is lost in the rounding of its coordinates.
+// The centre of an arc that has become straight, beyond the first, is brought back to the second from the
+// middle of its ends, or to the third times its chord when that is farther: the arc then still runs through
+// both ends and is as long as the chord to the rounding of doubles. The arc is straight when its ends, seen
+// from the centre, lie fewer turns apart than the fourth, where its sagitta is lost in that rounding.
 constexpr double kLostCentre = 1e20;
 constexpr double kFarCentre = 100000;
+constexpr double kFarPerChord = 1e6;
 constexpr double kStraightSweep = 1e-9;
 
 // How far in from the corners of the text's box the arc symbol ends.
@@ -32,6 +34,16 @@ bool hasBecomeStraight(const ArcLengthMeztorRec& dimension) {
     const Vec3 centre = *dimension.ctrpt;
     return std::abs(centre.x) > kLostCentre &&
            angleBetween(*dimension.pt0 - centre, *dimension.pt1 - centre) < kStraightSweep;
+}
+
+// On the side of the chord where it was.
+void bringBackCentre(ArcLengthMeztorRec& dimension) {
+    const Vec3 chord = *dimension.pt1 - *dimension.pt0, middle = midpoint(*dimension.pt0, *dimension.pt1);
+    const Vec3 across = unit(cross(*dimension.normal, chord));
+    if (across == Vec3{}) return;
+    const double reach = std::max(kFarCentre, kFarPerChord * length(chord));
+    hostSetPoint(dimension.ctrpt,
+                 middle + across * (dot(across, *dimension.ctrpt - middle) < 0 ? -reach : reach));
 }
 
 void followTextPoint(ArcLengthMeztorRec& dimension) {
@@ -111,7 +123,7 @@ void rebuildTextPoint(ArcLengthMeztorRec& dimension) {
 void layOut(ArcLengthMeztorRec& dimension) {
     resetLabel(dimension);
     dimDeleteLines(&dimension);
-    if (hasBecomeStraight(dimension)) dimension.ctrpt->x = dimension.ctrpt->y = kFarCentre;
+    if (hasBecomeStraight(dimension)) bringBackCentre(dimension);
     dimension.value = sweepOf(dimension) * kRadiansPerTurn * distance(*dimension.ctrpt, *dimension.pt0);
     buildValueText(dimension, hostFormatArcLengthText);
 

@@ -188,6 +188,15 @@ TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
         EXPECT_NEAR(valueOf(dimension) / radius, std::numbers::pi / 2, 1e-12) << s;
         EXPECT_EQ(pointOf(dimension, "ctrpt"), (Vec3{radius, radius, 0})) << s;
     }
+    // An end dragged next to the other makes the arc straight: it measures its chord.
+    const Dimension straight = make("/s 1e21 def [s 2 mul s] [s s] [s s 2 mul] aArc [/dimoffset s 0.45 mul] "
+                                    "aArclenMeztor pop dup aInsert");
+    dragHandle(straight, 2, Vec3{2e21, 1.000000000000001e21, 0} - pointOf(straight, "pt1"));
+    const double chord = distance(pointOf(straight, "pt0"), pointOf(straight, "pt1"));
+    ASSERT_GT(chord, 0);
+    EXPECT_NEAR(valueOf(straight) / chord, 1, 1e-9);
+    const Bytes stored = storedBytes(straight.get());
+    EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried.
