@@ -44,6 +44,8 @@ void fitNewDimension(AngularMeztorRec& dimension);
 Vec3 normalOfAngle(const Vec3& first, const Vec3& second);
 // Brings kFacesAway up to date, and tells whether it has changed.
 bool noteViewingSide(AngularMeztorRec& dimension);
+// Whether kFacesAway is out of date.
+bool facesOtherSide(const AngularMeztorRec& dimension);
 void layOut(AngularMeztorRec& dimension);
 
 void registerAngularClass();

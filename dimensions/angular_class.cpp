@@ -71,8 +71,10 @@ int updateLinked(AngularMeztorRec& dimension) {
     return followed ? 0 : -1;
 }
 
+// Seen from the other side, the text is laid out again, as any change: it stays as it was when it could not
+// be stored so.
 void drawAngular(AngularMeztorRec& dimension) {
-    if (noteViewingSide(dimension)) layOut(dimension);
+    if (facesOtherSide(dimension)) changeSoundly(dimension, [&] { noteViewingSide(dimension); });
     dimDraw(&dimension);
 }
 

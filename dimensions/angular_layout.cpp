@@ -103,9 +103,12 @@ Vec3 normalOfAngle(const Vec3& first, const Vec3& second) {
     return normal == Vec3{} ? kZAxis : normal;
 }
 
+bool facesOtherSide(const AngularMeztorRec& dimension) {
+    return (dot(*dimension.normal, viewDirection()) < 0) != bool(dimension.rottext & kFacesAway);
+}
+
 bool noteViewingSide(AngularMeztorRec& dimension) {
-    const bool changed =
-        (dot(*dimension.normal, viewDirection()) < 0) != bool(dimension.rottext & kFacesAway);
+    const bool changed = facesOtherSide(dimension);
     if (changed) dimension.rottext ^= kFacesAway;
     return changed;
 }
