@@ -4,6 +4,7 @@
 
 #include "boxtool/box.h"
 #include "common/drawing.h"
+#include "standin/orvane/attributes.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/mouse.h"
@@ -23,13 +24,35 @@ double drawnLength(ObjectHeader* object) {
     return recorder.worldLength();
 }
 
-void dragHandles(ObjectHeader* box, unsigned mask, const Vec3& move) {
+// Drags the selected handles in two steps.
+void dragSelected(ObjectHeader* box, const Vec3& move) {
     const Vec3 anywhere{}, half = move / 2;
-    for (int i = 0; i < 9; ++i) sendMessage(box, CM_SELECT_HANDLE, &anywhere, int(mask >> i & 1), i);
     sendMessage(box, CM_BEGIN_HANDLE_MOVE, &anywhere);
     for (int step = 0; step < 2; ++step) sendMessage(box, CM_MOVE_HANDLES, &half, kNoFeedback, kNoFeedback);
     ObjectHeader* replacement = nullptr;
     sendMessage(box, CM_END_HANDLE_MOVE, &replacement);
+}
+
+void dragHandles(ObjectHeader* box, unsigned mask, const Vec3& move) {
+    const Vec3 anywhere{};
+    for (int i = 0; i < 9; ++i) sendMessage(box, CM_SELECT_HANDLE, &anywhere, int(mask >> i & 1), i);
+    dragSelected(box, move);
+}
+
+// The handles that CM_ENUM_HANDLES or CM_ENUM_SELECTED_HANDLES offers.
+std::vector<Vec3> handlesOffered(ObjectHeader* box, int message) {
+    std::vector<Vec3> handles;
+    const HandleProc add = [](const Vec3& point, void* all, int) {
+        static_cast<std::vector<Vec3>*>(all)->push_back(point);
+    };
+    sendMessage(box, message, add, &handles, 0);
+    return handles;
+}
+
+std::size_t handleMarksDrawn(const standin::Recorder& recorder, int mode) {
+    return static_cast<std::size_t>(
+        std::ranges::count(recorder.marks(standin::MarkKind::Handle), mode,
+                           [](const standin::Mark& mark) { return mark.pen.mode; }));
 }
 
 TEST_F(BoxTest, ThePerimeterIsACurveFromZeroToFour) {
@@ -48,13 +71,21 @@ TEST_F(BoxTest, ThePerimeterIsACurveFromZeroToFour) {
     ASSERT_EQ(hostMeasureCurve(box.get(), 0, 4, 1e-9, &perimeter), 0);
     EXPECT_NEAR(perimeter, 12, 1e-8);
     EXPECT_NEAR(drawnLength(box.get()), 12, 1e-12);
+
+    std::vector<Vec3> outline;
+    const PointProc add = [](const Vec3& point, void* all) {
+        static_cast<std::vector<Vec3>*>(all)->push_back(point);
+    };
+    ASSERT_EQ(hostFlattenObject(box.get(), 0, add, add, &outline), 0);
+    const auto& [c1, c2, c3, c4] = kPlainCorners;
+    EXPECT_THAT(outline, testing::ElementsAre(c1, c2, c4, c3, c1)) << "a closed outline";
 }
 
 TEST_F(BoxTest, ARangeDrawsItsPartOfThePerimeter) {
     const Held<> box = plainBox();
     const struct {
         double from, to, length;
-    } cases[] = {{0.5, 2, 4}, {1, 4, 8}, {0.25, 0.75, 2}, {3.5, 0.5, 0}, {2, 2, 12}};
+    } cases[] = {{0.5, 2, 4}, {1, 4, 8}, {0.25, 0.75, 2}, {3.5, 0.5, 0}, {2, 2, 12}, {0.5, 1, 2}, {3, 4, 2}};
     for (const auto& [from, to, length] : cases) {
         ObjectHeader* piece = nullptr;
         ASSERT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &piece), 0);
@@ -71,6 +102,12 @@ TEST_F(BoxTest, PointsFindTheNearestSide) {
     EXPECT_EQ(sendMessage(box.get(), CM_PROJECT_POINT, &projection), 1);
     EXPECT_NEAR(t, 1.25, 1e-12);
     EXPECT_TRUE(isNear(foot, {2, 0.5, 0}));
+
+    const Vec3 centre{};
+    projection = {&centre, &centre, &t, &foot};
+    sendMessage(box.get(), CM_PROJECT_POINT, &projection);
+    EXPECT_NEAR(t, 0.5, 1e-12) << "of the sides equally near, the first";
+    EXPECT_TRUE(isNear(foot, {0, 1, 0}));
 
     const Vec3 onScreen = worldToScreen({1, -1, 0}) + Vec3{0, 3, 0};
     HitTestRequest hit{onScreen.data(), 5, &squaredDistance, &t};
@@ -131,6 +168,57 @@ TEST_F(BoxTest, AnyOtherGripMovesTheWholeBox) {
             dragHandles(box.get(), mask, move);
             EXPECT_TRUE(hasCorners(box.get(), transformed(kPlainCorners, translationMatrix(move)))) << mask;
         }
+}
+
+// Clicks on the handles, then a drag by (1, 1, 0): the markers show what is selected, and the drag takes it.
+TEST_F(BoxTest, ClicksSelectDeselectAndToggleHandles) {
+    struct Click {
+        int selection, handle;
+    };
+    const struct {
+        std::vector<Click> clicks;
+        std::vector<int> selected;
+        Corners dragged;
+    } cases[] = {
+        {{{HANDLE_TOGGLE, 5}}, {5}, {{{-2, 0, 0}, {3, 0, 0}, {-2, 1, 0}, {3, 1, 0}}}},
+        {{{HANDLE_TOGGLE, 5}, {HANDLE_TOGGLE, 7}, {HANDLE_TOGGLE, 5}},
+         {7},
+         {{{-2, -1, 0}, {3, -1, 0}, {-2, 2, 0}, {3, 2, 0}}}},
+        {{{HANDLE_SELECT, 5}, {HANDLE_TOGGLE, 5}}, {}, kPlainCorners},
+        {{{HANDLE_TOGGLE, 0}, {HANDLE_SELECT, 4}, {HANDLE_SELECT, 4}},
+         {0, 4},
+         {{{-2, 0, 0}, {2, 0, 0}, {-2, 1, 0}, {2, 1, 0}}}},
+        {{{HANDLE_SELECT, 5}, {HANDLE_SELECT, 7}, {HANDLE_DESELECT, 5}, {HANDLE_DESELECT, 3}},
+         {7},
+         {{{-2, -1, 0}, {3, -1, 0}, {-2, 2, 0}, {3, 2, 0}}}},
+        {{{HANDLE_TOGGLE, 8}}, {8}, transformed(kPlainCorners, translationMatrix({1, 1, 0}))},
+    };
+    for (const auto& [clicks, selected, dragged] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << clicks.size() << " clicks, the last on handle " << clicks.back().handle);
+        const Held<> box = plainBox();
+        const std::vector<Vec3> handles = handlesOffered(box.get(), CM_ENUM_HANDLES);
+        ASSERT_EQ(handles.size(), 9u);
+
+        const standin::Recorder recorder;
+        for (const auto& [selection, handle] : clicks)
+            sendMessage(box.get(), CM_SELECT_HANDLE, &handles[handle], selection, handle);
+        std::vector<Vec3> expected;
+        for (const int handle : selected) expected.push_back(handles[handle]);
+        EXPECT_EQ(box->hasFlag(OBJECT_HANDLE_SELECTED), !selected.empty());
+        EXPECT_EQ(recorder.image().ink() > 0, !selected.empty()) << "a deselected handle's marker is erased";
+        EXPECT_EQ(handlesOffered(box.get(), CM_ENUM_SELECTED_HANDLES), expected);
+
+        const standin::Recorder ending;
+        dragSelected(box.get(), {1, 1, 0});
+        EXPECT_TRUE(hasCorners(box.get(), dragged));
+        if (selected.empty()) continue;
+        // At the end of a drag, the markers of the outline show their state again.
+        const auto outline =
+            static_cast<std::size_t>(std::ranges::count_if(selected, [](int i) { return i < 8; }));
+        EXPECT_EQ(handleMarksDrawn(ending, kDrawPaint), outline);
+        EXPECT_EQ(handleMarksDrawn(ending, kDrawErase), 8 - outline);
+    }
 }
 
 TEST_F(BoxTest, AFlatBoxCanBeDraggedOpenAndAMoveNeedsABeginning) {
@@ -357,6 +445,10 @@ TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
     EXPECT_EQ(realAttribute(box.get(), "width"), 2);
     EXPECT_EQ(realAttribute(box.get(), "angle"), 0.25);
     EXPECT_EQ(pointAttribute(box.get(), "center"), (Vec3{1, 1, 0})) << "the anchor of this box is its corner";
+    const auto properties = standin::propertiesOf(box.get());
+    const auto angle = std::ranges::find(properties, "angle", &standin::Property::key);
+    ASSERT_NE(angle, properties.end());
+    EXPECT_NEAR(std::get<double>(angle->value), 0.25, 1e-12) << "the heading of the side from c1 to c2";
     EXPECT_FALSE(textAttribute(box.get(), "angle1"));
     transform(box, tilt);
     EXPECT_EQ(textAttribute(box.get(), "angle1"), "off plane");

@@ -6,6 +6,7 @@
 #include "standin/orvane/view/recorder.h"
 
 #include <gmock/gmock.h>
+#include <numbers>
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST_F(BoxToolTest, PicksOnATiltedPlaneSpanTheBox) {
         {1, {{1, 1, 0}, {4, 3, 0}}, {{{-2, -1, 0}, {4, -1, 0}, {-2, 3, 0}, {4, 3, 0}}}},
         {0, {{0, 0, 0}, {3, 4, 0}, {2, 11, 0}}, {{{0, 0, 0}, {3, 4, 0}, {-4, 3, 0}, {-1, 7, 0}}}},
         {1, {{0, 0, 0}, {2, 0, 0}, {9, 1, 0}}, kPlainCorners},
+        // A second pick off the plane tilts the box about the plane's x axis to reach it.
+        {0, {{0, 0, 0}, {3, 4, 5}}, {{{0, 0, 0}, {3, 0, 0}, {0, 4, 5}, {3, 4, 5}}}},
     };
     tiltWorkPlane();
     for (const auto& [centred, picks, corners] : cases) {
@@ -78,6 +81,45 @@ TEST_F(BoxToolTest, TheFeedbackLeavesNoTrace) {
         standin::redrawWindow();
         EXPECT_TRUE(tracked == recorder.image()) << mode << " picks";
         hostDeleteObject(newestObject(), 0);
+    }
+}
+
+TEST_F(BoxToolTest, TheReadOutsGiveTheSizeAndHeading) {
+    const double third = 3 / std::sqrt(13.0); // the third pick's distance from the first side
+    const struct {
+        std::vector<Vec3> picks;
+        double length, turns, width;
+    } cases[] = {
+        {{{1, 1, 0}, {4, 3, 0}}, 3, 0, 2},
+        {{{-7, 2, 0}, {-4, 4, 0}, {-4, 5, 0}},
+         std::sqrt(13.0),
+         std::atan2(2, 3) / (2 * std::numbers::pi),
+         third},
+        {{{0, 0, 0}, {-3, -4, 0}, {-7, -1, 0}}, 5, std::atan2(-4, -3) / (2 * std::numbers::pi), 5},
+    };
+    for (const auto& [picks, length, turns, width] : cases) {
+        for (const Vec3& point : picks) standin::queueMouseClick(point);
+        resultOf(operands(static_cast<int>(picks.size()), 0) + "anebrix");
+        const standin::ReadOuts& shown = standin::readOuts();
+        ASSERT_TRUE(shown.length && shown.angle && shown.point);
+        EXPECT_NEAR(*shown.length, length, 1e-12) << picks.size() << " picks";
+        EXPECT_NEAR(*shown.angle, turns, 1e-12) << picks.size() << " picks";
+        EXPECT_NEAR(shown.point->x, width, 1e-12) << picks.size() << " picks";
+    }
+}
+
+// The host may have picked the place before it asks for the box. A tracking that has ended leaves no pick.
+TEST_F(BoxToolTest, ABoxOfGivenSizeGoesToAPickMadeBefore) {
+    standin::queueMouseClick(Vec3{7, 0, 0});
+    ASSERT_EQ(hostStartTracking({400, 300}, nullptr, nullptr, 1, nullptr, 0), 1);
+    resultOf(operands(0, 0) + "anebrix");
+    EXPECT_TRUE(hasCorners(newestObject(), {{{7, 0, 0}, {11, 0, 0}, {7, 2, 0}, {11, 2, 0}}}));
+
+    for (const char* tracker : {"aNebrixTrack", "anebrix"}) {
+        for (const Vec3& point : {Vec3{-7, 2, 0}, Vec3{-4, 4, 0}}) standin::queueMouseClick(point);
+        resultOf(operands(2, 0) + tracker);
+        resultOf(operands(0, 0) + "anebrix");
+        EXPECT_TRUE(hasCorners(newestObject(), {{{1, 1, 0}, {5, 1, 0}, {1, 3, 0}, {5, 3, 0}}})) << tracker;
     }
 }
 
