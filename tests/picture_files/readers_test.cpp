@@ -22,6 +22,11 @@ TEST(BmpReader, EveryFormBecomesAPackedDib) {
     const SampleDib fields{1, -2, 32, 3, packed(0xFF00, 0xFF0000, 0xFF), packed(1, 2)};
     const SampleDib plain16{2, 1, 16, 0, {}, shorts(1, 2)};
     const SampleDib runs = withRuns({4, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1});
+    const SampleDib jumpToTheEdge = withRuns({2, 1, 0, 2, 2, 1}, 1);
+    const SampleDib evenPixels = withRuns({0, 4, 1, 0, 1, 0, 0, 1}, 1);
+    const SampleDib fullPalette{1, 1, 8, 0, Bytes(256 * 4), Bytes(4)};
+    SampleDib fullPaletteCounted = fullPalette;
+    fullPaletteCounted.colorsUsed = 256;
     const std::tuple<const char*, Bytes, SampleDib> cases[] = {
         {"colour count filled in", kChequers.file(), chequers},
         {"no file header", kChequers.dib(), chequers},
@@ -33,6 +38,9 @@ TEST(BmpReader, EveryFormBecomesAPackedDib) {
         {"16 bits without masks", plain16.dib(), plain16},
         {"suggested palette", SampleDib{2, 1, 16, 0, kBlackAndWhite, plain16.rows, 2}.dib(), plain16},
         {"runs into the padding", runs.file(), runs},
+        {"runs end with a jump to the padded edge", jumpToTheEdge.file(), jumpToTheEdge},
+        {"an even count of pixels as they are", evenPixels.file(), evenPixels},
+        {"256 colours", fullPalette.file(), fullPaletteCounted},
     };
     for (const auto& [name, file, expected] : cases) EXPECT_EQ(readBack(file), expected.dib()) << name;
 }
@@ -53,6 +61,8 @@ TEST(BmpReader, RefusesWhatGdiWouldReadBeyond) {
         {"run leaves the row", withRuns({5, 1, 0, 1}).file()},
         {"runs end early", withRuns({3, 1, 0, 0}).file()},
         {"runs from the top", withRuns({0, 1}, -2).file()},
+        {"a jump of nothing, then a run past the row", withRuns({0, 2, 0, 0, 255, 1}).file()},
+        {"a run to the padded edge, then one past it", withRuns({4, 1, 0, 0, 5, 1, 0, 1}).file()},
     };
     for (const auto& [name, file] : cases) EXPECT_FALSE(readBmpFile(file)) << name;
     for (std::size_t size = 0; size < good.size(); ++size)
@@ -71,6 +81,22 @@ TEST(WmfReader, ThePlaceableHeaderGivesTheSize) {
         EXPECT_EQ(Bytes(picture->bits.begin(), picture->bits.end()), halfBlackMetafile());
         EXPECT_EQ(std::pair(picture->size.width, picture->size.height), std::pair(width, height));
     }
+}
+
+// Without a window extent, only a mapping mode of fixed scale says how large a unit is.
+TEST(WmfReader, APictureMustSayHowLargeItsUnitsAre) {
+    const auto withRecords = [](const Bytes& records) {
+        const Bytes all = packed(records, 3, shorts(0));
+        return packed(shorts(1, 9, 0x300), 9 + sizeOf(all) / 2, shorts(0), 9, shorts(0), all);
+    };
+    const Bytes patBlt = packed(9, shorts(0x061D, 0x42, 0, 10, 5, 0, 0));
+    const std::pair<int, bool> cases[] = {{1, true}, {6, true}, {7, false}, {8, false}};
+    for (const auto& [mode, shows] : cases)
+        EXPECT_EQ(readWindowsMetafile(withRecords(packed(4, shorts(0x0103, mode), patBlt))).has_value(),
+                  shows)
+            << "mapping mode " << mode;
+    EXPECT_TRUE(
+        readWindowsMetafile(withRecords(packed(4, shorts(0x0103, 8), 5, shorts(0x020C, 10, 10), patBlt))));
 }
 
 TEST(WmfReader, RefusesSizesThatLeaveTheFile) {
