@@ -51,6 +51,10 @@ TEST_F(PngWriter, EveryLayoutKeepsItsColours) {
          2,
          {0xAB3C00}},
         {"palette", {2, 1, 4, 0, sixteenColors, packed(0x10)}, 3, {0x405060, 0x102030}},
+        {"palette, every colour counted",
+         {3, 2, 1, 0, kBlackAndWhite, kChequers.rows, 2},
+         3,
+         {0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0}},
         {"gray", kChequers, 0, {0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0}},
         {"gray 16", {3, 2, 16, 0, {}, shorts(0, 0, 0, 0, -1, 0, -1, 0)}, 0, {0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0}},
     };

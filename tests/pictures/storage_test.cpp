@@ -49,6 +49,14 @@ TEST_F(Storage, BitmapsOfEveryVersionLoad) {
     }
 }
 
+// Rows of device bits are padded to 16 bits, so a row of 16 pixels needs no more than two bytes.
+TEST_F(Storage, OldBitmapsWhoseRowsFillTheirWordsLoad) {
+    const Owned<> loaded =
+        objectFromBytes(record("bitmap", 1, packed(shorts(16, 1, 1, 1, 2), Bytes{0xF0, 0x0F})));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(savedRows(loaded.get(), 4), (Bytes{0xF0, 0x0F, 0, 0}));
+}
+
 TEST_F(Storage, MetafilesOfEveryVersionLoadAndAreWrittenWithoutExtents) {
     for (const Bytes& stored : metas) {
         const Owned<> loaded = objectFromBytes(stored);
