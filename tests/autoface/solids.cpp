@@ -145,6 +145,10 @@ std::vector<Solid> partsWithHoles() {
         {"SmallPlate", scaled(plateWithTwoHoles(), 1 / 40.0), 12, (60000 - 500 * kPi) / 64000},
         {"Counterbore", counterboredPlate(), 16, 60000 - 800 * kPi},
         {"SquareHole", box({0, 0, 0}, {100, 60, 10}) + box({40, 20, 0}, {20, 20, 10}), 10, 56000},
+        // The scan line through the hole meets the long side a sixth of the way along it.
+        {"SlantedHole",
+         prism(polygon({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}), 10) + box({60, 10, 0}, {10, 10, 10}), 9, 49000,
+         9800 + 2400 + 1000 * std::numbers::sqrt2},
         {"Boss", box({0, 0, 0}, {100, 60, 10}) + cylinder({50, 30, 10}, 10, 20), 10, 60000 + 2000 * kPi},
         {"Pipe", cylinder({}, 30, 10) + cylinder({}, 10, 10), 8, 8000 * kPi},
     };

@@ -10,6 +10,20 @@ namespace {
 
 class SolidObjects : public Autoface, public testing::WithParamInterface<Solid> {};
 
+// Each trimming loop is a chain: every curve starts where the one before it ends.
+testing::AssertionResult loopsChain(const std::vector<Face>& faces) {
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (const Wireframe& loop : faces[f].loops)
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const Vec3& end = loop[i].points.back();
+                const Vec3& next = loop[(i + 1) % loop.size()].points.front();
+                if (distance(end, next) > 1e-9)
+                    return testing::AssertionFailure() << "in face " << f << ", curve " << i << " ends at "
+                                                       << end << " and the next starts at " << next;
+            }
+    return testing::AssertionSuccess();
+}
+
 TEST_P(SolidObjects, HaveTheirClosedFormMeasuresAndConsumeEveryCurve) {
     const Solid& solid = GetParam();
     const Conversion made(listOf(shuffled(solid.wires, 99)).get());
@@ -17,6 +31,7 @@ TEST_P(SolidObjects, HaveTheirClosedFormMeasuresAndConsumeEveryCurve) {
     ASSERT_EQ(made.surfaces.size(), 1u);
     const std::vector<Face> faces = facesIn(made.surfaces[0].get());
     EXPECT_EQ(faces.size(), solid.faceCount);
+    EXPECT_TRUE(loopsChain(faces));
     EXPECT_NEAR(measure(faces).volume / solid.volume, 1, 1e-6);
     EXPECT_TRUE(solid.area == 0 || std::abs(measure(faces).area / solid.area - 1) < 1e-6);
     EXPECT_TRUE(!solid.residual || largestResidual(faces, solid.residual) < 1e-8);
