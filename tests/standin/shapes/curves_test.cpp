@@ -2,6 +2,7 @@
 // transforms, cuts, storing and drags.
 #include "common/attributes.h"
 #include "common/drawing.h"
+#include "host/arrowheads.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
@@ -226,6 +227,21 @@ TEST_P(EachCurve, PutsADraggedHandleWhereItIsDropped) {
     EXPECT_TRUE(isNear(standin::handlesOf(standin::dragObject(curve, from, to))[0], to));
 }
 
+// A circle's seam is its start and its end at once: dragged, it makes a larger circle, not an arc.
+TEST_F(Curves, ACircleDraggedByItsSeamStaysACircle) {
+    ObjectHeader* round = circle({1, 1, 0}, 3).release();
+    hostAddObjectToDrawing(round, 0);
+    ASSERT_EQ(standin::handlesOf(round).size(), 3u) << "start, end and centre";
+    ASSERT_TRUE(standin::selectHandle(round, 0));
+    round = standin::dragObject(round, {4, 1, 0}, {5, 1, 0});
+    double radius = 0, sweep = 0;
+    ASSERT_EQ(hostQueryArc(round, nullptr, &radius, &sweep), 0);
+    EXPECT_NEAR(radius, 4, 1e-12);
+    EXPECT_EQ(sweep, 1);
+    const Owned<> threePoint(hostMakeArc3Points({0, 0, 0}, {1, 1, 0}, {2, 0, 0}));
+    EXPECT_EQ(standin::handlesOf(threePoint.get()).size(), 4u) << "and the middle";
+}
+
 TEST_F(Curves, ArcsRunAnticlockwiseAboutTheirNormal) {
     const struct {
         Vec3 end, normal;
@@ -242,6 +258,11 @@ TEST_F(Curves, ArcsRunAnticlockwiseAboutTheirNormal) {
         EXPECT_EQ(sweep, c.sweep);
         EXPECT_TRUE(isNear(*pointAttribute(made.get(), "endpt"), withLength(c.end, 2)));
         EXPECT_TRUE(isNear(*pointAttribute(made.get(), "quartdir"), cross(unit(c.normal), {2, 0, 0})));
+        EXPECT_TRUE(isNear(*pointAttribute(made.get(), "normal"), unit(c.normal)));
+        const double half = pi * c.sweep; // halfway round, in radians
+        EXPECT_TRUE(
+            isNear(*pointAttribute(made.get(), "midpt"),
+                   Vec3{2 * std::cos(half), 0, 0} + std::sin(half) * cross(unit(c.normal), {2, 0, 0})));
     }
     EXPECT_FALSE(arc({}, {}, {1, 0, 0}));
     EXPECT_FALSE(hostMakeArc3Points({}, {1, 1, 1}, {3, 3, 3}));
@@ -264,6 +285,10 @@ TEST_F(Curves, AttributesReshapeOrAreRefused) {
     EXPECT_EQ(setAttribute(round.get(), "radius", 3.0), OP_OK);
     EXPECT_EQ(setAttribute(round.get(), "sweep", 0.25), OP_OK);
     EXPECT_EQ(setAttribute(round.get(), "sweep", 1.5), ERR_RANGE);
+    EXPECT_EQ(setAttribute(round.get(), "sweep", 0.0), ERR_RANGE);
+    EXPECT_EQ(setAttribute(round.get(), "radius", 0.0), ERR_RANGE);
+    EXPECT_EQ(setAttribute(round.get(), "arrowtype", 10), OP_OK) << "the last style";
+    EXPECT_EQ(setAttribute(round.get(), "arrowtype", 11), ERR_RANGE);
     EXPECT_EQ(setAttribute(round.get(), "arrows", 2), OP_OK);
     EXPECT_EQ(static_cast<ArcObject&>(*round).arrowFlags, kArrowAtEnd);
     EXPECT_TRUE(isNear(*static_cast<ArcObject&>(*round).end, {1, 3, 0}));
@@ -315,6 +340,131 @@ TEST_F(Curves, ArrowheadsHaveTheirTypeAndLieInTheCurvesPlane) {
         EXPECT_NEAR(drawWith(kFilledTriangle) - bare, 4 * std::hypot(1, 0.25) + 1, 1e-9) << i;
         EXPECT_EQ(recorder.marks(standin::MarkKind::Area).size(), 2u) << i;
     }
+}
+
+// Each arrowhead aims along the chord to where the arc has gone as far as the arrowhead is long, so that the
+// arc stays inside it.
+TEST_F(Curves, AnArcsArrowheadsAimAlongTheChordOfTheirLength) {
+    constexpr int kBarbs = 1;
+    const Owned<> round = arc({4, 0, 0}, {}, {0, 4, 0}); // radius 4, a quarter turn about z
+    setAttribute(round.get(), "arrowtype", kBarbs);
+    setAttribute(round.get(), "arrows", 3);
+    setAttribute(round.get(), "arrowsize", 1.0);
+    const standin::Recorder recorder;
+    hostDrawObject(round.get());
+
+    std::vector<Vec3> drawn;
+    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Line))
+        drawn.insert(drawn.end(), mark.world.begin(), mark.world.end());
+    const double reach = std::atan2(1, 4); // the angle that an arrowhead of length 1 spans on the arc
+    const std::pair<Vec3, Vec3> ends[] = {{{4, 0, 0}, {4 * std::cos(reach), 4 * std::sin(reach), 0}},
+                                          {{0, 4, 0}, {4 * std::sin(reach), 4 * std::cos(reach), 0}}};
+    for (const auto& [tip, aim] : ends) {
+        const Vec3 along = unit(aim - tip), across = cross(kUp, along);
+        for (const Vec3& barb : {tip + along + across / 4, tip + along - across / 4})
+            EXPECT_TRUE(std::ranges::any_of(drawn, [&](const Vec3& point) { return isNear(point, barb); }))
+                << "no barb drawn at " << barb << " for the tip at " << tip;
+    }
+}
+
+// Setting one angle of an ellipse arc leaves the other where it was.
+TEST_F(Curves, AnEllipseArcKeepsOneEndWhileTheOtherIsSet) {
+    const Owned<> oval = ellipse({}, 1, 2, 0.125, 0.625);
+    const struct {
+        const char* key;
+        double turns, start, end;
+    } edits[] = {
+        {"endangle", 0.875, 0.125, 0.875}, {"startangle", 0.25, 0.25, 0.875}, {"endangle", 0.5, 0.25, 0.5}};
+    for (const auto& [key, turns, start, end] : edits) {
+        ASSERT_EQ(setAttribute(oval.get(), key, turns), OP_OK) << key << ' ' << turns;
+        EXPECT_NEAR(*realAttribute(oval.get(), "startangle"), start, 1e-12) << key << ' ' << turns;
+        EXPECT_NEAR(*realAttribute(oval.get(), "endangle"), end, 1e-12) << key << ' ' << turns;
+    }
+}
+
+// A slash leans forward, seen from the line's start, at either end of a line.
+TEST_F(Curves, ASlashOnALineLeansTheSameWayAtBothEnds) {
+    constexpr int kSlash = 4;
+    const Owned<> segment = line({1, 1, 0}, {5, 1, 0});
+    setAttribute(segment.get(), "arrowtype", kSlash);
+    setAttribute(segment.get(), "arrows", 3);
+    setAttribute(segment.get(), "arrowsize", 1.0);
+    const standin::Recorder recorder;
+    hostDrawObject(segment.get());
+    std::vector<Vec3> drawn;
+    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Line))
+        drawn.insert(drawn.end(), mark.world.begin(), mark.world.end());
+    for (const Vec3& end : {Vec3{0.5, 0.5, 0}, Vec3{1.5, 1.5, 0}, Vec3{4.5, 0.5, 0}, Vec3{5.5, 1.5, 0}})
+        EXPECT_TRUE(std::ranges::any_of(drawn, [&](const Vec3& point) { return isNear(point, end); }))
+            << "no end of a slash at " << end;
+}
+
+// The outline of each style, on a line along x either way: in the line's frame, so that a slash leans
+// forward on both.
+TEST(Arrowheads, EachStyleHasItsOutlineInTheLinesFrame) {
+    const struct {
+        int style;
+        std::vector<std::pair<double, double>> corners; // along the line from the tip, and to its left
+    } styles[] = {
+        {0, {{1, 0.25}, {0, 0}, {1, -0.25}, {0.75, 0}}},
+        {1, {{1, 0.25}, {0, 0}, {1, -0.25}}},
+        {3, {{1, 0.25}, {0, 0}, {1, -0.25}}},
+        {4, {{0.5, 0.5}, {-0.5, -0.5}}},
+        {5, {{-0.5, 0.5}, {0.5, -0.5}}},
+        {8, {}},
+        {9, {{-0.5, 0.5}, {0, 0}, {-0.5, -0.5}}},
+    };
+    for (const double way : {1.0, -1.0}) {
+        const Vec3 tip{1, 1, 0}, along{way, 0, 0}, left{0, way, 0};
+        for (const auto& [style, corners] : styles) {
+            ArrowOutline outline{};
+            hostGetArrowOutline(style, tip, tip + 4 * along, 1, 0.5, 0.375, 1, nullptr, outline);
+            ASSERT_EQ(outline.count, std::ssize(corners)) << "style " << style;
+            for (int i = 0; i < outline.count; ++i) {
+                const auto [u, v] = corners[static_cast<std::size_t>(i)];
+                EXPECT_TRUE(isNear(outline.points[i], tip + u * along + v * left))
+                    << "style " << style << ", corner " << i << (way < 0 ? ", the line backwards" : "");
+            }
+        }
+        ArrowOutline dot{};
+        hostGetArrowOutline(6, tip, tip + 4 * along, 1, 0.5, 0.375, 1, nullptr, dot);
+        EXPECT_EQ(dot.count, 24);
+        for (int i = 0; i < dot.count; ++i) EXPECT_NEAR(distance(dot.points[i], tip), 0.1875, 1e-12);
+    }
+
+    // An unknown style is the first; each style's objects are its outline, closed or not, and a fill.
+    for (const int unknown : {-1, 11, 99}) {
+        ArrowOutline outline{};
+        hostGetArrowOutline(unknown, {}, {4, 0, 0}, 1, 0.5, 0.375, 1, nullptr, outline);
+        EXPECT_EQ(outline.count, 4) << "style " << unknown;
+    }
+    const std::tuple<int, std::size_t, bool> objects[] = {
+        {0, 4, true}, {1, 2, false}, {3, 3, true}, {4, 1, false}};
+    for (const auto& [style, lines, filled] : objects) {
+        ObjectList* list = nullptr;
+        hostMakeArrowObjects(style, {}, {4, 0, 0}, 1, 0.5, 0.375, 1, nullptr, &list);
+        const Owned<ObjectList> owned(list);
+        ASSERT_TRUE(list) << "style " << style;
+        const auto members = membersOf(list);
+        EXPECT_EQ(std::ranges::count_if(members,
+                                        [](ObjectHeader* part) { return hostIsObjectOfClass(part, "line"); }),
+                  std::ssize(members) - (filled ? 1 : 0))
+            << "style " << style;
+        EXPECT_EQ(members.size(), lines + (filled ? 1 : 0)) << "style " << style;
+    }
+    double size[2];
+    hostGetArrowLength(1, 2, size);
+    EXPECT_EQ(std::pair(size[0], size[1]), std::pair(2.0, 1.0));
+    hostGetArrowLength(8, 2, size);
+    EXPECT_EQ(std::pair(size[0], size[1]), std::pair(0.0, 1.0)) << "no arrowhead has no length";
+
+    // A side names the plane and the side of the line on which the first corner lies.
+    ArrowOutline upright{};
+    const Vec3 side{0, 0, 5};
+    hostGetArrowOutline(0, {}, {4, 0, 0}, 1, 0.5, 0.375, 1, &side, upright);
+    ASSERT_EQ(upright.count, 4);
+    EXPECT_TRUE(isNear(upright.points[0], {1, 0, 0.25}));
+    EXPECT_TRUE(isNear(upright.points[2], {1, 0, -0.25}));
 }
 
 } // namespace
