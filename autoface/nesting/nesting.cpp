@@ -39,8 +39,11 @@ std::vector<NestedFace> nestFacesOfPlane(Model& model, CoplanarFaces& coplanar, 
         if (i == found.outer) nested.push_back({outer, NestingMark::Outer, false});
         if (found.marks[i] == 0) continue;
         const int sense = outerSense * boundaryTurningSense(polygons[i]);
-        nested.push_back({candidates[i], NestingMark::Hole, groupFlipForHole(sense, found.marks[i])});
-        face.boundaries.push_back({candidates[i].face, sense > 0});
+        const bool runsTheWrongWay = groupFlipForHole(sense, found.marks[i]);
+        nested.push_back({candidates[i], NestingMark::Hole, runsTheWrongWay});
+        // The face takes each loop the way round that its part needs: a hole clockwise, an island in a hole
+        // counter-clockwise, so that the island fills its part of the face and is not cut out of it.
+        face.boundaries.push_back({candidates[i].face, runsTheWrongWay});
     }
     model.groups[outer.group].faces[outer.position] = model.addFace(std::move(face));
     return nested;

@@ -151,6 +151,17 @@ std::vector<Solid> partsWithHoles() {
          9800 + 2400 + 1000 * std::numbers::sqrt2},
         {"Boss", box({0, 0, 0}, {100, 60, 10}) + cylinder({50, 30, 10}, 10, 20), 10, 60000 + 2000 * kPi},
         {"Pipe", cylinder({}, 30, 10) + cylinder({}, 10, 10), 8, 8000 * kPi},
+        // The small hole meets only the floor of the large one, so its group joins the plate's through that.
+        {"BlindCounterbore",
+         box({0, 0, 0}, {100, 60, 10}) + cylinder({50, 30, 6}, 10, 4) + cylinder({50, 30, 3}, 5, 3), 14,
+         60000 - 475 * kPi},
+        // Every scan line through the middle of either outline passes through corners of both.
+        {"DiamondHole",
+         prism(polygon({{50, 0, 0}, {100, 50, 0}, {50, 100, 0}, {0, 50, 0}}), 10) +
+             prism(polygon({{50, 40, 0}, {60, 50, 0}, {50, 60, 0}, {40, 50, 0}}), 10),
+         10, 48000},
+        {"RodInPipe", cylinder({}, 30, 10) + cylinder({}, 20, 10) + cylinder({}, 10, 10), 11, 6000 * kPi},
+        {"SplitTop", box({0, 0, 0}, {100, 60, 10}) + Wireframe{line({0, 0, 10}, {100, 60, 10})}, 7, 60000},
     };
 }
 
