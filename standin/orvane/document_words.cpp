@@ -2,6 +2,7 @@
 #include "common/script_values.h"
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/symbol.h"
@@ -38,12 +39,13 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
-// All of the objects or none: each is tried first, so none may be moved twice.
+// All of the objects or none, decided here once for the whole list, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
     if (const ListMembers members = membersOf(objects);
         anyWithinAnother(std::vector<ObjectHeader*>(members.begin(), members.end())))
         fail(ERR_FAILED, "an object is listed twice, or within another of the list");
     if (!allTakeTransform(objects, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
+    const DecidedTransforms decided;
     for (ObjectHeader*& object : membersOf(objects)) {
         hostBeginObjectChange(object, 1);
         const int status = transformHeld(object, matrix);

@@ -105,9 +105,9 @@ int listBounds(ObjectList& list, Bounds& box) {
     return 0;
 }
 
-// All of the members or none: a member that refuses, tried on a copy first, fails the whole.
+// All of the members or none, decided in the outermost transform: a member that refuses fails the whole.
 int transformList(ObjectList& list, const Matrix4& matrix) {
-    if (!allTakeTransform(&list, matrix)) return -1;
+    if (decidesTransformWhole() && !allTakeTransform(&list, matrix)) return -1;
     int status = 0;
     for (ObjectHeader*& object : membersOf(&list))
         if (transformHeld(object, matrix) != 0) status = -1;

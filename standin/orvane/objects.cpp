@@ -14,6 +14,7 @@ struct Updates {
     std::vector<const ObjectHeader*> underWay; // innermost last; never more than a few
     std::vector<ObjectObserver> observers;
     int queryDepth = 0;
+    int transformsUnderWay = 0; // and scopes of decided transforms
 };
 
 Updates updates;
@@ -59,6 +60,11 @@ void updateLinked(ObjectHeader* dependant) {
 }
 
 int queryNestingDepth() { return updates.queryDepth; }
+
+bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
+
+DecidedTransforms::DecidedTransforms() { ++updates.transformsUnderWay; }
+DecidedTransforms::~DecidedTransforms() { --updates.transformsUnderWay; }
 
 } // namespace standin
 
@@ -110,7 +116,11 @@ int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeade
                         int feedbackMode) {
     rememberForUndo(object);
     ObjectHeader* transformed = object;
-    const int status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
+    int status = 0;
+    {
+        const DecidedTransforms underWay; // what the class moves in turn is part of this transform
+        status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
+    }
     if (!transformed) transformed = object;
     if (transformed != object) takeOver(object, transformed);
 
@@ -120,8 +130,10 @@ int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeade
     return status;
 }
 
+// A copy that refuses is destroyed, so its transform needs no decision of its own.
 int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** copy) {
     if (hostDuplicateObject(object, copy) != 0) return 1;
+    const DecidedTransforms tried;
     if (hostTransformObject(*copy, matrix, copy, kNoFeedback) == 0) return 0;
     hostDestroyObject(std::exchange(*copy, nullptr));
     return 1;

@@ -40,4 +40,20 @@ int openGroupListCount();
 void discardOpenGroupLists();
 int queryNestingDepth();
 
+// Whether a container that moves its members one at a time must first decide that they all take the transform
+// that it is given: true within the outermost transform only. A transform within another one, or one of an
+// object that is only being tried, is already decided whole, so a change costs as much as what it touches at
+// every depth.
+bool decidesTransformWhole();
+
+// Within its scope, transforms count as decided: the caller has found that every object it moves takes the
+// transform, and containers move their members without asking again.
+class DecidedTransforms {
+public:
+    DecidedTransforms();
+    ~DecidedTransforms();
+    DecidedTransforms(const DecidedTransforms&) = delete;
+    DecidedTransforms& operator=(const DecidedTransforms&) = delete;
+};
+
 } // namespace standin

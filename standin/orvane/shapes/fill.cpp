@@ -112,8 +112,9 @@ int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
     return 0;
 }
 
+// All of the boundary or none, decided in the outermost transform.
 int transformFill(FillObject& fill, const Matrix4& matrix) {
-    if (!allTakeTransform(fill.boundary, matrix)) return 1;
+    if (decidesTransformWhole() && !allTakeTransform(fill.boundary, matrix)) return 1;
     int status = 0;
     for (ObjectHeader*& curve : membersOf(fill.boundary))
         if (transformHeld(curve, matrix) != 0) status = 1;

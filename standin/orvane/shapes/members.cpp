@@ -2,7 +2,11 @@
 #include "standin/orvane/shapes/members.h"
 
 #include "common/drawing.h"
+#include "common/matrix4.h"
 #include "common/streams.h"
+#include "host/annotations.h"
+#include "host/ellipse.h"
+#include "host/fill.h"
 #include "host/shapes.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/shapes/basics.h"
@@ -10,8 +14,44 @@
 #include "standin/orvane/shapes/symbol.h"
 #include "standin/orvane/streams.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace standin {
 namespace {
+
+// The members of a chain, as a range that allocates nothing.
+class ChainMembers {
+public:
+    class Iterator {
+    public:
+        using value_type = ObjectHeader*;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        explicit Iterator(ObjectHeader* member) : member(member) {}
+        ObjectHeader* operator*() const { return member; }
+        Iterator& operator++() {
+            member = member->next;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        ObjectHeader* member = nullptr;
+    };
+
+    explicit ChainMembers(ObjectHeader* first) : first(first) {}
+    Iterator begin() const { return Iterator(first); }
+    Iterator end() const { return {}; }
+
+private:
+    ObjectHeader* first;
+};
 
 // An object has one link and one owner, and so one place.
 bool isPlaced(const ObjectHeader* object) {
@@ -135,20 +175,151 @@ std::vector<ObjectHeader*> chainFrom(ObjectHeader* first) {
     return members;
 }
 
-std::optional<std::vector<Owned<>>> transformedCopies(std::span<ObjectHeader* const> objects,
-                                                      const Matrix4& matrix) {
-    std::vector<Owned<>> copies;
-    copies.reserve(objects.size());
-    for (ObjectHeader* object : objects) {
-        ObjectHeader* copy = nullptr;
-        if (hostCopyTransformedObject(object, matrix, &copy) != 0) return std::nullopt;
-        copies.emplace_back(copy);
+namespace {
+
+// The numbers that a map works with stay within this: their squares, and products of four, are numbers, and
+// they leave room for an arrowhead of any size that fits where the shape was.
+constexpr double kFarWithinRange = 1e50;
+
+// A size of a shape stays above this, so that its square is far above the smallest numbers.
+constexpr double kLeastSoundSize = 1e-100;
+
+// And above this fraction of the largest number that the map works with where it lies: rounding, a few parts
+// in 1e16 of that, then moves no point by more than a hundred-millionth of the size.
+constexpr double kLeastSizeToPlace = 1e-8;
+
+// The curves whose numbers all lie within their box, and that refuse a transform only when a number would
+// leave the range that they can hold or a size would be lost to rounding or underflow.
+bool isPlainCurve(ClassId id) {
+    const ShapeClasses& classes = shapeClasses;
+    return id == classes.line || id == classes.arc || id == classes.arc3pt || id == classes.arcctr ||
+           id == classes.circle || id == classes.ellipse;
+}
+
+// The size that the curve keeps apart: an arc's radius, and at most the smaller semi-axis of an ellipse,
+// whose conjugate axes span the same area. Nothing for a line.
+double leastSizeOf(ObjectHeader* curve) {
+    if (curve->classId == shapeClasses.line) return std::numeric_limits<double>::infinity();
+    if (curve->classId != shapeClasses.ellipse) return static_cast<ArcObject*>(curve)->radius;
+    const auto& ellipse = *static_cast<EllipseObject*>(curve);
+    const Vec3 x = ellipse.xAxis(), y = ellipse.yAxis();
+    const double size = length(cross(x, y)) / std::sqrt(lengthSquared(x) + lengthSquared(y));
+    return std::isfinite(size) ? size : 0;
+}
+
+// The union of reaches.
+struct ReachSum {
+    SoundReach reach;
+    bool isEmpty = true;
+
+    void add(const SoundReach& part) {
+        if (std::exchange(isEmpty, false)) {
+            reach = part;
+            return;
+        }
+        extend(reach.box, part.box);
+        reach.leastSize = std::min(reach.leastSize, part.leastSize);
     }
-    return copies;
+
+    bool keepsSound(const Matrix4& matrix) const { return isEmpty || surelyKeepsSound(matrix, reach); }
+};
+
+// Adds the object's reach to the sum; false when it has none. A chain is walked here rather than asked for,
+// since a transform walks a deep one at every move.
+bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
+    const ClassId id = object->classId;
+    if (isPlainCurve(id)) {
+        const Bounds box = boundsOf(object);
+        if (!isFinite(box.min) || !isFinite(box.max)) return false;
+        sum.add({box, leastSizeOf(object)});
+        return true;
+    }
+    if (id == shapeClasses.instance) {
+        const std::optional<SoundReach> reach = soundReachOfInstance(*static_cast<SymbolInstance*>(object));
+        if (reach) sum.add(*reach);
+        return reach.has_value();
+    }
+    const auto all = [&](auto members) {
+        return std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, sum); });
+    };
+    if (id == shapeClasses.clump) return all(ChainMembers(static_cast<ClumpObject*>(object)->firstMember));
+    if (id == shapeClasses.wall) return all(ChainMembers(static_cast<WallObject*>(object)->firstMember));
+    if (id == shapeClasses.fill) return all(membersOf(static_cast<FillObject*>(object)->boundary));
+    return false;
+}
+
+bool takesOnACopy(ObjectHeader* object, const Matrix4& matrix) {
+    ObjectHeader* copy = nullptr;
+    if (hostCopyTransformedObject(object, matrix, &copy) != 0) return false;
+    hostDestroyObject(copy);
+    return !isA(object, shapeClasses.symbolMaster) ||
+           instancesCanShowMoved(*static_cast<SymbolMaster*>(object), matrix);
+}
+
+bool isMove(const Matrix4& map) {
+    return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
+           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0;
+}
+
+// No length shrinks under the map to less than this part of itself: the least singular value of its axes is
+// at least |det| / trace(AᵀA), since the least eigenvalue of AᵀA is at least its determinant over the square
+// of the largest, and that is at most the trace. Exact for a move; a third of the truth for a rotation.
+double leastStretch(const Matrix4& map) {
+    if (isMove(map)) return 1;
+    const Vec3 x = columnOf(map, 0), y = columnOf(map, 1), z = columnOf(map, 2);
+    return std::abs(dot(x, cross(y, z))) / (lengthSquared(x) + lengthSquared(y) + lengthSquared(z));
+}
+
+// The largest number that the map works with on points of the box: each coordinate of the image is a sum of
+// terms no larger than these.
+double largestTerm(const Matrix4& map, const Bounds& box) {
+    double largest = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        double sum = std::abs(map(axis, 3));
+        for (int column = 0; column < 3; ++column)
+            sum +=
+                std::abs(map(axis, column)) * std::max(std::abs(box.min[column]), std::abs(box.max[column]));
+        largest = std::max(largest, sum);
+    }
+    return largest;
+}
+
+} // namespace
+
+SoundReach reachUnder(const Matrix4& map, const SoundReach& reach) {
+    // The centre of the box moved, and its half-size through the matrix of absolute values.
+    const Vec3 centre = transformPoint(map, midpoint(reach.box.min, reach.box.max));
+    const Vec3 half = (reach.box.max - reach.box.min) * 0.5;
+    Vec3 extent;
+    for (int axis = 0; axis < 3; ++axis)
+        extent[axis] = std::abs(map(axis, 0)) * half.x + std::abs(map(axis, 1)) * half.y +
+                       std::abs(map(axis, 2)) * half.z;
+    return {{centre - extent, centre + extent}, reach.leastSize * leastStretch(map)};
+}
+
+bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach) {
+    if (!std::ranges::all_of(map.elements, [](double e) { return std::abs(e) <= kFarWithinRange; }))
+        return false;
+    const double largest = largestTerm(map, reach.box);
+    const double size = reach.leastSize * leastStretch(map);
+    return largest <= kFarWithinRange && size >= kLeastSoundSize && size >= kLeastSizeToPlace * largest;
+}
+
+std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
+    ReachSum sum;
+    if (!addSoundReach(object, sum) || sum.isEmpty) return std::nullopt;
+    return sum.reach;
+}
+
+bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
+    ReachSum sum;
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
+           sum.keepsSound(matrix);
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    return transformedCopies(objects, matrix).has_value();
+    if (surelyTakeTransform(objects, matrix)) return true;
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return takesOnACopy(object, matrix); });
 }
 
 bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
@@ -159,7 +330,12 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
 // Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
 // one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    if (!allTakeTransform(chainFrom(first), matrix)) return 1;
+    if (decidesTransformWhole()) {
+        ReachSum sum;
+        const bool isSure = std::ranges::all_of(
+            ChainMembers(first), [&](ObjectHeader* member) { return addSoundReach(member, sum); });
+        if (!(isSure && sum.keepsSound(matrix)) && !allTakeTransform(chainFrom(first), matrix)) return 1;
+    }
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
         ObjectHeader* next = std::exchange((*link)->next, nullptr);

@@ -8,6 +8,7 @@
 #include "host/streams.h"
 #include "standin/orvane/api.h"
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,15 +27,36 @@ STANDIN_API void releaseMembers(ObjectHeader*& first);
 // The members of a chain, first to last.
 STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
 
-// Transformed copies of the objects, in their order; none when one of them refuses the transform.
-STANDIN_API std::optional<std::vector<Owned<>>> transformedCopies(std::span<ObjectHeader* const> objects,
-                                                                  const Matrix4& matrix);
+// What decides whether shapes of the host's own curves (and containers and instances made of them) stay sound
+// under a map: the box within which all their numbers lie, and the least of the sizes that they must keep
+// apart from rounding, such as a radius (none for lines, whose soundness needs no size).
+struct SoundReach {
+    Bounds box;
+    double leastSize = std::numeric_limits<double>::infinity();
+};
 
-// Whether each of the objects takes the transform; each is tried on a copy.
+// Whether every number of the objects surely stays sound under the transform, without trying it: each is such
+// a shape, their box stays far within the range of doubles, and each of their sizes stays far above rounding
+// where it lies and far above the smallest numbers. False says only that the objects must be tried.
+STANDIN_API bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
+
+// The same for shapes of that reach, which are sound where they are.
+bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach);
+
+// Where shapes of that reach lie under the map, and the least size that they keep there at least.
+SoundReach reachUnder(const Matrix4& map, const SoundReach& reach);
+
+// The object's reach when it is such a shape; none for any other object, and for a container without
+// members.
+std::optional<SoundReach> soundReachOf(ObjectHeader* object);
+
+// Whether each of the objects takes the transform: surely, or tried on a copy of each. A symbol is asked too
+// whether each of its instances could show its members moved.
 STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
 STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix);
 
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
+// They are asked first only in the outermost transform (decidesTransformWhole).
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);
 STANDIN_API int transformMembers(ObjectHeader*& first, const Matrix4& matrix);
 STANDIN_API int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* stream);

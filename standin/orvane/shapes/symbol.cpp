@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,28 +29,110 @@ struct Expansion {
     bool isAllowed() const { return depth <= kMaxSymbolDepth && objects <= kMaxSymbolObjects; }
 };
 
+// Where the members of a master reach, kept until any master's members change: a master's members may be
+// instances of another.
+struct Reach {
+    std::uint64_t generation = 0; // of the symbols when it was worked out; 0 for never
+    // Every member is of a kind whose soundness its box decides (soundReachOf), or an instance that can show
+    // its own symbol's members, which are of such kinds.
+    bool isSure = false;
+    std::optional<SoundReach> members; // none without members
+    bool isUnmoved = false;            // the master's matrix is the identity
+};
+
+struct Instance;
+
 struct Master : SymbolMaster {
     Expansion expansion;
+    mutable Reach reach;
+    // The first of the instances that show it, so that it takes no change that one of them could not show.
+    Instance* firstInstance;
 };
 
-// The instances that show each master, so that a master takes no change that one of them could not show.
-struct Placements {
-    std::unordered_multimap<const SymbolMaster*, const SymbolInstance*> byMaster;
+// Chained to the other instances of its master.
+struct Instance : SymbolInstance {
+    Instance* previousOfMaster;
+    Instance* nextOfMaster;
+};
 
-    void erase(const SymbolMaster* master, const SymbolInstance& instance) {
-        const auto [first, last] = byMaster.equal_range(master);
-        const auto entry =
-            std::find_if(first, last, [&](const auto& each) { return each.second == &instance; });
-        if (entry != last) byMaster.erase(entry);
+struct Symbols {
+    std::uint64_t generation = 1; // advances with every change of a master's members
+};
+Symbols symbols;
+
+void noteMembersChanged() { ++symbols.generation; }
+
+Master* masterOf(const SymbolInstance& instance) { return static_cast<Master*>(instance.master); }
+
+Matrix4 toWorldOf(const SymbolMaster& master, const Matrix4& transform) {
+    return concatenate(master.matrix, transform);
+}
+
+bool isIdentity(const Matrix4& matrix) {
+    return std::ranges::equal(matrix.elements, kIdentityMatrix.elements);
+}
+
+const Reach& reachOf(const Master& master);
+
+// What a member adds to its master's reach. An instance among them counts when its own symbol's members are
+// of the kinds that their boxes decide, and it can show them, be it surely or after trying them.
+std::optional<SoundReach> memberReach(ObjectHeader* member) {
+    if (member->classId != shapeClasses.instance) return soundReachOf(member);
+    const auto& instance = *static_cast<SymbolInstance*>(member);
+    const Master* master = masterOf(instance);
+    if (!master) return std::nullopt;
+    const Reach& reach = reachOf(*master);
+    if (!reach.isSure || !reach.members || !canPlace(*master, instance.transform)) return std::nullopt;
+    return reachUnder(toWorldOf(*master, instance.transform), *reach.members);
+}
+
+const Reach& reachOf(const Master& master) {
+    Reach& reach = master.reach;
+    if (reach.generation == symbols.generation) return reach;
+    reach = {.isSure = true, .isUnmoved = isIdentity(master.matrix)};
+    for (ObjectHeader* member = master.firstMember; member && reach.isSure; member = member->next) {
+        const std::optional<SoundReach> part = memberReach(member);
+        if (!part) {
+            reach.isSure = false;
+        } else if (!reach.members) {
+            reach.members = part;
+        } else {
+            extend(reach.members->box, part->box);
+            reach.members->leastSize = std::min(reach.members->leastSize, part->leastSize);
+        }
     }
-};
-Placements placements;
+    // Taken last: a member that was out of date has told its master while it was brought up to date.
+    reach.generation = symbols.generation;
+    return reach;
+}
+
+// Whether the map surely keeps every member sound: they are sound where they are, and it keeps them so.
+// Without members it cannot say, though the members' test is then quick.
+bool surelyKeepsMembersSound(const Master& master, const Matrix4& map) {
+    const Reach& reach = reachOf(master);
+    return reach.isSure && reach.members && surelyKeepsSound(map, *reach.members);
+}
+
+// The same for an instance there; for most symbols the map to the world is the instance's own transform.
+bool surelyShows(const SymbolMaster& symbol, const Matrix4& transform) {
+    const auto& master = static_cast<const Master&>(symbol);
+    if (reachOf(master).isUnmoved) return surelyKeepsMembersSound(master, transform);
+    return surelyKeepsMembersSound(master, toWorldOf(master, transform));
+}
 
 // Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
-// the transform to the world.
+// the transform to the world, tried on a copy unless it surely does.
 bool canShow(std::span<ObjectHeader* const> members, const SymbolMaster& master, const Matrix4& transform) {
-    const Matrix4 toWorld = concatenate(master.matrix, transform);
+    const Matrix4 toWorld = toWorldOf(master, transform);
     return allFinite(transform.elements) && allFinite(toWorld.elements) && allTakeTransform(members, toWorld);
+}
+
+// Calls `visit` with each instance of the master until it answers false.
+template <class Visit>
+bool allInstancesOf(const Master& master, Visit visit) {
+    for (const Instance* each = master.firstInstance; each; each = each->nextOfMaster)
+        if (!visit(*each)) return false;
+    return true;
 }
 
 Expansion expansionOf(ObjectHeader* object) {
@@ -96,22 +177,11 @@ int streamMaster(Master& master, ObjectStream* stream, MessageArg slot) {
     return master.expansion.isAllowed() ? total.result() : failStream(stream, "a symbol is too large");
 }
 
-// Each instance must be able to show the members where they are moved to: they are tried on copies first.
-bool instancesCanShow(const Master& master, const Matrix4& matrix) {
-    const auto [first, last] = placements.byMaster.equal_range(&master);
-    if (first == last) return true;
-    const std::optional<std::vector<Owned<>>> copies =
-        transformedCopies(chainFrom(master.firstMember), matrix);
-    if (!copies) return false;
-    std::vector<ObjectHeader*> moved;
-    for (const Owned<>& copy : *copies) moved.push_back(copy.get());
-    return std::all_of(first, last,
-                       [&](const auto& each) { return canShow(moved, master, each.second->transform); });
-}
-
 int transformMaster(Master& master, const Matrix4& matrix) {
-    if (!instancesCanShow(master, matrix)) return 1;
-    return transformMembers(master.firstMember, matrix);
+    if (!instancesCanShowMoved(master, matrix)) return 1;
+    const int status = transformMembers(master.firstMember, matrix);
+    noteMembersChanged();
+    return status;
 }
 
 int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -123,28 +193,42 @@ int masterProc(Master* master, int message, MessageArg a, MessageArg b, MessageA
     case CM_ENUM_CHILDREN: return visitMembers(master->firstMember, a, b);
     case CM_TRANSFORM:     return transformMaster(*master, *a.as<const Matrix4>());
     case CM_DESTROY:       releaseMembers(master->firstMember); return sendToParent(self, message, master);
+    case CM_UPDATE_LINKED:
+    case CM_REGENERATE:    noteMembersChanged(); return answerFromMembers(self, master, message, a, b, c);
     default:               return answerFromMembers(self, master, message, a, b, c);
     }
 }
 
 // Instances
 
-void setMaster(SymbolInstance& instance, SymbolMaster* master) {
-    retain(master);
-    placements.erase(instance.master, instance);
-    release(instance.master);
-    instance.master = master;
-    if (master) placements.byMaster.emplace(master, &instance);
+void unlink(Instance& instance) {
+    Master* master = masterOf(instance);
+    if (!master) return;
+    (instance.previousOfMaster ? instance.previousOfMaster->nextOfMaster : master->firstInstance) =
+        instance.nextOfMaster;
+    if (instance.nextOfMaster) instance.nextOfMaster->previousOfMaster = instance.previousOfMaster;
+    instance.previousOfMaster = instance.nextOfMaster = nullptr;
 }
 
-int createInstance(SymbolInstance** slot) {
+void setMaster(Instance& instance, SymbolMaster* master) {
+    retain(master);
+    unlink(instance);
+    release(instance.master);
+    instance.master = master;
+    if (!master) return;
+    Instance*& first = masterOf(instance)->firstInstance;
+    instance.nextOfMaster = std::exchange(first, &instance);
+    if (instance.nextOfMaster) instance.nextOfMaster->previousOfMaster = &instance;
+}
+
+int createInstance(Instance** slot) {
     if (!createRecord(shapeClasses.instance, slot)) return 1;
     (*slot)->transform = kIdentityMatrix;
     return 0;
 }
 
-int copyInstance(SymbolInstance& source, ObjectHeader** slot) {
-    SymbolInstance* copy = beginCopy(shapeClasses.instance, source, slot);
+int copyInstance(Instance& source, ObjectHeader** slot) {
+    Instance* copy = beginCopy(shapeClasses.instance, source, slot);
     if (!copy) return 1;
     setMaster(*copy, source.master);
     copy->transform = source.transform;
@@ -158,7 +242,7 @@ bool isPlaceable(const ObjectHeader* master, const Matrix4& transform) {
            canPlace(*static_cast<const SymbolMaster*>(master), transform);
 }
 
-int streamInstance(SymbolInstance& instance, ObjectStream* stream, MessageArg slot) {
+int streamInstance(Instance& instance, ObjectStream* stream, MessageArg slot) {
     if (!stream->isReading() && !isPlaceable(instance.master, instance.transform)) return -1;
     StreamTotal total;
     total += sendToParent(shapeClasses.instance, CM_STREAM, &instance, stream, slot);
@@ -186,10 +270,10 @@ int drawInstance(SymbolInstance& instance) {
     return answerFromMembers(shapeClasses.instance, &instance, CM_DRAW, {}, {}, {});
 }
 
-int instanceProc(SymbolInstance* instance, int message, MessageArg a, MessageArg b, MessageArg c) {
+int instanceProc(Instance* instance, int message, MessageArg a, MessageArg b, MessageArg c) {
     const ClassId self = shapeClasses.instance;
     switch (message) {
-    case CM_CREATE:        return createInstance(a.as<SymbolInstance*>());
+    case CM_CREATE:        return createInstance(a.as<Instance*>());
     case CM_COPY:          return copyInstance(*instance, a.as<ObjectHeader*>());
     case CM_STREAM:        return streamInstance(*instance, a.as<ObjectStream>(), b);
     case CM_ENUM_CHILDREN: return instance->master ? visitMembers(instance->master->firstMember, a, b) : 0;
@@ -216,11 +300,38 @@ SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matri
 }
 
 bool canPlace(const SymbolMaster& master, const Matrix4& transform) {
-    return canShow(chainFrom(master.firstMember), master, transform);
+    return surelyShows(master, transform) || canShow(chainFrom(master.firstMember), master, transform);
+}
+
+std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance) {
+    const Master* master = masterOf(instance);
+    if (!master) return std::nullopt;
+    if (!surelyShows(*master, instance.transform)) return std::nullopt;
+    return reachUnder(toWorldOf(*master, instance.transform), *reachOf(*master).members);
+}
+
+// Each instance must be able to show the members where they are moved to: surely, or they are tried on
+// copies.
+bool instancesCanShowMoved(const SymbolMaster& symbol, const Matrix4& matrix) {
+    const auto& master = static_cast<const Master&>(symbol);
+    if (allInstancesOf(master, [&](const Instance& each) {
+            return surelyKeepsMembersSound(master, concatenate(matrix, toWorldOf(master, each.transform)));
+        }))
+        return true;
+    std::vector<Owned<>> copies;
+    for (ObjectHeader* member = master.firstMember; member; member = member->next) {
+        ObjectHeader* copy = nullptr;
+        if (hostCopyTransformedObject(member, matrix, &copy) != 0) return false;
+        copies.emplace_back(copy);
+    }
+    std::vector<ObjectHeader*> moved;
+    for (const Owned<>& copy : copies) moved.push_back(copy.get());
+    return allInstancesOf(master,
+                          [&](const Instance& each) { return canShow(moved, master, each.transform); });
 }
 
 SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
-    auto* instance = canPlace(*master, transform) ? newShape<SymbolInstance>(shapeClasses.instance) : nullptr;
+    auto* instance = canPlace(*master, transform) ? newShape<Instance>(shapeClasses.instance) : nullptr;
     if (!instance) return nullptr;
     setMaster(*instance, master);
     instance->transform = transform;
@@ -248,6 +359,7 @@ void collectHeld(ObjectHeader* object, ObjectSet& found) {
 } // namespace
 
 bool anyWithinAnother(std::span<ObjectHeader* const> objects) {
+    if (objects.size() < 2) return false; // nothing holds itself
     const ObjectSet listed(objects.begin(), objects.end());
     if (listed.size() < objects.size()) return true;
     for (ObjectHeader* object : objects) {

@@ -4,6 +4,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/api.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,8 +15,18 @@ namespace standin {
 STANDIN_API SymbolMaster* makeSymbol(ObjectList* members, std::string_view name, const Matrix4& matrix);
 
 // Whether the master's members can all be shown in that place: the matrices are finite, and each member takes
-// the transform (none would overflow there).
+// the transform (none would overflow there). The master keeps how far its members reach, so the answer costs
+// little where the map to the world shortens no length and keeps them far within the range of doubles; only
+// elsewhere are the members tried on copies.
 STANDIN_API bool canPlace(const SymbolMaster& master, const Matrix4& transform);
+
+// Whether each instance of the master could still show its members once the master has moved them.
+bool instancesCanShowMoved(const SymbolMaster& master, const Matrix4& matrix);
+
+// Where the instance shows its members, where that place surely keeps them sound (see surelyTakeTransform);
+// none otherwise.
+struct SoundReach;
+std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance);
 
 // A new instance whose members show their own colours; null without memory, and where it cannot be placed.
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);

@@ -1,0 +1,268 @@
+// Transforms of containers and instances: decided once for the whole, at a cost that grows with what they
+// hold and no faster, and all or nothing at every depth.
+#include "common/matrix4.h"
+#include "host/fill.h"
+#include "standin/orvane/shapes/symbol.h"
+#include "tests/standin/shapes/shape_makers.h"
+#include "tests/support/scripts.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr Matrix4 kOne = kIdentityMatrix;
+
+Owned<> clumpOf(Owned<ObjectList> members) {
+    ObjectList* grouped = nullptr;
+    if (hostGroupObjectList(members.get(), 0, &grouped) != 0) return nullptr;
+    return duplicate(membersOf(Owned<ObjectList>(grouped).get()).front());
+}
+
+// The object within `depth` clumps.
+Owned<> nested(Owned<> object, int depth) {
+    for (int level = 0; level < depth; ++level) object = clumpOf(listOf(std::move(object)));
+    return object;
+}
+
+// The host allocations that the transform asks for; the object stays in `object`, or what replaces it.
+long allocationsOf(Owned<>& object, const Matrix4& matrix, int* status = nullptr) {
+    const long before = standin::allocationCount();
+    ObjectHeader* result = object.release();
+    const int answer = hostTransformObject(result, matrix, &result, kNoFeedback);
+    object.reset(result);
+    if (status) *status = answer;
+    return standin::allocationCount() - before;
+}
+
+Owned<> instanceOf(Owned<ObjectList> members, const Matrix4& place) {
+    const Owned<SymbolMaster> master(standin::makeSymbol(members.get(), "part", kOne));
+    return Owned<>(master ? standin::makeInstance(master.get(), place) : nullptr);
+}
+
+Owned<ObjectList> linesSideBySide(int count) {
+    std::vector<ObjectHeader*> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(hostMakeLineObject({1.0 * i, 0, 0}, {1.0 * i, 1, 0}));
+    return Owned<ObjectList>(standin::makeList(lines));
+}
+
+class Transforms : public HostTest {};
+
+// Twice the depth costs about twice as much, whether the members surely take the transform or are tried on
+// copies first (a halving, which could take a shape below the smallest it can hold, and a spline, whose
+// limits are its own).
+TEST_F(Transforms, OfADeepClumpCostAsMuchAsItHolds) {
+    standin::loadModule("spline");
+    const struct {
+        const char* name;
+        std::function<Owned<>()> member;
+        Matrix4 matrix;
+    } cases[] = {
+        {"line moved", [] { return line({}, {1, 1, 0}); }, translationMatrix({1, 0, 0})},
+        {"line turned", [] { return line({}, {1, 1, 0}); }, rotationMatrix({1, 2, 3}, 0.1)},
+        {"arc halved", [] { return arc({2, 0, 0}, {}, {0, 2, 0}); }, scalingMatrix({0.5, 0.5, 0.5})},
+        {"spline moved", [] { return splineOf(circle({}, 1)); }, translationMatrix({1, 0, 0})},
+    };
+    for (const auto& [name, member, matrix] : cases) {
+        SCOPED_TRACE(name);
+        const Owned<> alone = member();
+        Owned<> moved = duplicate(alone.get());
+        transform(moved, matrix);
+        long allocations[2];
+        for (const int depth : {8, 16}) {
+            Owned<> clump = nested(duplicate(alone.get()), depth);
+            int status = -1;
+            allocations[depth / 16] = allocationsOf(clump, matrix, &status);
+            ASSERT_EQ(status, 0);
+            EXPECT_TRUE(boundsAreNear(boundsOf(clump.get()), boundsOf(moved.get())));
+        }
+        EXPECT_LE(allocations[1], 2 * allocations[0] + 4) << allocations[0] << " then " << allocations[1];
+    }
+}
+
+// A member 40 levels down that would overflow holds back the whole of a clump 63 deep, which then moves, is
+// undone, and is stored exactly.
+TEST_F(Transforms, ARefusedMoveOfADeepClumpLeavesEveryMemberAsItWas) {
+    outputOf("/c [1.5e308 0] [1.6e308 1] aLine def "
+             "62 { [c 0 get [0 0] [1 1] aLine 0 get] aClump /c exch def } repeat c aInsert");
+    const Bytes before = standin::storeDrawing({}).value();
+    const standin::Outcome refused = outcomeOf("c [1e308 0] aTranslate");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find("cannot be transformed"), std::string::npos) << refused.message;
+    EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+
+    EXPECT_EQ(resultOf("c [1 0] aTranslate c aBounds"), "[[1 0 0] [1.6e+308 1 0]]");
+    const Bytes moved = standin::storeDrawing({}).value();
+    standin::reset();
+    ASSERT_EQ(standin::restoreDrawing(moved), std::nullopt);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == moved);
+    standin::closeUndoStep();
+    outputOf("aAll 0 get [-1 0] aTranslate");
+    EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+    outputOf("aUndo");
+    EXPECT_TRUE(standin::storeDrawing({}).value() == moved);
+    outputOf("/c null def");
+}
+
+// Each kind of container holds a near curve and, within a clump, a far one: a move that would take the far
+// one beyond the doubles changes nothing of it, and one that would not moves all of it.
+TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
+    const auto far = [] { return nested(line({1.5e308, 0, 0}, {1.6e308, 0, 0}), 3); };
+    const auto near = [] { return circle({1, 1, 0}, 1); };
+    const std::function<Owned<>()> containers[] = {
+        [&] { return nested(clumpOf(listOf(near(), far())), 2); },
+        [&] { return Owned<>(fillMake(listOf(near(), far()).get())); },
+        [&] { return Owned<>(listOf(near(), far()).release()); },
+        [&] { return Owned<>(standin::makeSymbol(listOf(near(), far()).get(), "s", kOne)); },
+    };
+    for (const auto& make : containers) {
+        Owned<> container = make();
+        SCOPED_TRACE(standin::className(container->classId));
+        const Bytes before = storedBytes(container.get());
+        int status = 0;
+        allocationsOf(container, translationMatrix({1e308, 0, 0}), &status);
+        EXPECT_NE(status, 0);
+        EXPECT_TRUE(storedBytes(container.get()) == before);
+
+        // A halving is tried on copies first; when they cannot be had, it is refused too.
+        const Bytes whole = storedBytes(container.get());
+        withEachAllocationFailing([&] {
+            ObjectHeader* made = nullptr;
+            if (hostDuplicateObject(container.get(), &made) != 0) return;
+            Owned<> copy(made);
+            allocationsOf(copy, scalingMatrix({0.5, 0.5, 0.5}), &status);
+            if (status != 0) EXPECT_TRUE(storedBytes(copy.get()) == whole);
+        });
+        EXPECT_EQ(status, 0);
+        allocationsOf(container, translationMatrix({-1000, 0, 0}), &status);
+        EXPECT_EQ(status, 0);
+        const Owned<> read = objectFromBytes(storedBytes(container.get()));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(storedBytes(read.get()) == storedBytes(container.get()));
+    }
+}
+
+class Instances : public HostTest {};
+
+// Making, moving, storing and reading an instance asks for no copies of its symbol's members.
+TEST_F(Instances, CostNothingThatGrowsWithTheirSymbol) {
+    const Held<SymbolMaster> master(standin::makeSymbol(linesSideBySide(200).get(), "lines", kOne));
+    const auto place = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const Matrix4 at =
+                concatenate(rotationMatrix({0, 0, 1}, 0.01 * i), translationMatrix({0, 2.0 * i, 0}));
+            hostAddObjectToDrawing(standin::makeInstance(master.get(), at), 0);
+        }
+    };
+    long made[2], stored[2], read[2];
+    for (const int count : {1, 11}) {
+        standin::reset();
+        long before = standin::allocationCount();
+        place(count);
+        made[count / 11] = standin::allocationCount() - before;
+        before = standin::allocationCount();
+        const Bytes file = standin::storeDrawing({}).value();
+        stored[count / 11] = standin::allocationCount() - before;
+        standin::reset();
+        before = standin::allocationCount();
+        ASSERT_EQ(standin::restoreDrawing(file), std::nullopt);
+        read[count / 11] = standin::allocationCount() - before;
+        EXPECT_TRUE(standin::storeDrawing({}).value() == file);
+    }
+    // Far fewer than the 200 members per instance that a copy of them would take.
+    EXPECT_LE((made[1] - made[0]) / 10, 10);
+    EXPECT_LE((stored[1] - stored[0]) / 10, 10);
+    EXPECT_LE((read[1] - read[0]) / 10, 10);
+
+    Owned<> instance(standin::makeInstance(master.get(), kOne));
+    EXPECT_LE(allocationsOf(instance, rotationMatrix({1, 1, 0}, 0.3)), 10);
+    instance.reset();
+    standin::reset();
+}
+
+// Each level holds two instances of the one below: making and storing twelve levels costs about twice six.
+TEST_F(Instances, NestedSymbolsCostAsMuchAsTheyHold) {
+    long allocations[2];
+    for (const int depth : {6, 12}) {
+        const long before = standin::allocationCount();
+        Owned<SymbolMaster> master(standin::makeSymbol(listOf(line({}, {1, 1, 0})).get(), "level", kOne));
+        for (int level = 0; level < depth; ++level) {
+            const Matrix4 beside = translationMatrix({std::ldexp(1.0, level), 0, 0});
+            master.reset(standin::makeSymbol(listOf(Owned<>(standin::makeInstance(master.get(), kOne)),
+                                                    Owned<>(standin::makeInstance(master.get(), beside)))
+                                                 .get(),
+                                             "level", kOne));
+        }
+        hostAddObjectToDrawing(standin::makeInstance(master.get(), kOne), 0);
+        master.reset();
+        const Bytes file = standin::storeDrawing({}).value();
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(file), std::nullopt);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == file);
+        allocations[depth / 12] = standin::allocationCount() - before;
+        standin::reset();
+    }
+    EXPECT_LE(allocations[1], 3 * allocations[0]) << allocations[0] << " then " << allocations[1];
+}
+
+// Whether each member of the symbol, tried on a copy, takes the map to the world of an instance there.
+bool membersTake(SymbolMaster* master, const Matrix4& place) {
+    if (!std::ranges::all_of(place.elements, [](double e) { return std::isfinite(e); })) return false;
+    const Owned<ObjectList> members(hostGetMemberList(master));
+    return std::ranges::all_of(membersOf(members.get()), [&](ObjectHeader* member) {
+        ObjectHeader* copy = nullptr;
+        if (hostCopyTransformedObject(member, place, &copy) != 0) return false;
+        hostDestroyObject(copy);
+        return true;
+    });
+}
+
+// The quick answer that spares the copies never says yes where trying the members says no, whatever the
+// members and the place; and the place of an instance is the same either way.
+TEST_F(Instances, AreQuicklyPlacedOnlyWhereTheirMembersTakeThePlace) {
+    standin::loadModule("spline");
+    const std::function<Owned<ObjectList>()> symbols[] = {
+        [] { return listOf(line({}, {1, 1, 0}), line({1e40, 0, 0}, {1e40, 1, 0})); },
+        [] { return listOf(circle({}, 1.5e-154), line({}, {1, 0, 0})); },
+        [] { return listOf(circle({3, 0, 0}, 1e150)); },
+        [] { return listOf(ellipse({1, 0, 0}, 1, 2, 0.125, 0.625)); },
+        [] { return listOf(nested(clumpOf(listOf(arc({2, 0, 0}, {}, {0, 2, 0}), line({}, {1, 0, 0}))), 2)); },
+        [] { return listOf(instanceOf(listOf(circle({}, 1e-150)), scalingMatrix({0.5, 0.5, 0.5}))); },
+        [] { return listOf(splineOf(circle({}, 1))); },
+    };
+    const Matrix4 places[] = {
+        kOne,
+        translationMatrix({1e40, -3, 0}),
+        translationMatrix({1e300, 0, 0}),
+        translationMatrix({1.7e308, 0, 0}),
+        rotationMatrix({1, 2, 3}, 0.17),
+        scalingMatrix({2, 2, 2}),
+        scalingMatrix({-1, 1, 1}),
+        scalingMatrix({2, 1, 1}),
+        scalingMatrix({0.5, 0.5, 0.5}),
+        scalingMatrix({1e-160, 1e-160, 1}),
+        scalingMatrix({1e150, 1e150, 1}),
+        scalingMatrix({1e160, 1e160, 1}),
+        scalingMatrix({1, 1, 0}),
+        frameMatrix({1, 0, 0}, {3, 1, 0}, {0, 0, 1}, {5, 5, 0}),
+        frameMatrix({1, 0, 0}, {0, 1, 0}, {0, 0, std::numeric_limits<double>::infinity()}, {}),
+    };
+    for (std::size_t symbol = 0; symbol < std::size(symbols); ++symbol) {
+        const Owned<SymbolMaster> master(standin::makeSymbol(symbols[symbol]().get(), "s", kOne));
+        ASSERT_TRUE(master);
+        for (std::size_t place = 0; place < std::size(places); ++place) {
+            SCOPED_TRACE(testing::PrintToString(places[place].elements) + " on " +
+                         standin::className(master->firstMember->classId));
+            const long before = standin::allocationCount();
+            const bool placed = standin::canPlace(*master, places[place]);
+            const bool isQuick = standin::allocationCount() == before;
+            EXPECT_EQ(placed, membersTake(master.get(), places[place]));
+            // Curves of ordinary sizes, at ordinary places, need no copies.
+            const bool isOrdinary = (symbol == 0 || symbol == 3 || symbol == 4) && (place == 0 || place >= 4);
+            if (isOrdinary && place < 9) EXPECT_TRUE(isQuick);
+        }
+    }
+}
+
+} // namespace
