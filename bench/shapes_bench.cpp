@@ -1,10 +1,19 @@
-// The host's curve services, which the plug-ins' own benchmarks run through.
+// The host's curve services, which the plug-ins' own benchmarks run through, and its containers and symbols:
+// a change of one must cost as much as what it touches, however deeply they nest.
+#include "common/matrix4.h"
 #include "common/objects.h"
 #include "host/curves.h"
+#include "host/drawing.h"
 #include "host/shapes.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/modules.h"
+#include "standin/orvane/objects.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/streams.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +44,100 @@ void measure(benchmark::State& state, double tolerance) {
     double length = 0;
     for (auto _ : state) hostMeasureCurve(spline.get(), 0, 1, tolerance, &length);
 }
+
+Owned<ObjectList> listOf(std::span<ObjectHeader* const> objects) {
+    return Owned<ObjectList>(standin::makeList(objects));
+}
+
+Held<> clumpOf(ObjectHeader* member) {
+    ObjectList* grouped = nullptr;
+    hostGroupObjectList(listOf({&member, 1}).get(), 0, &grouped);
+    const Owned<ObjectList> list(grouped);
+    return Held<>(membersOf(grouped).front());
+}
+
+// A line within as many clumps as the argument, in the drawing, moved again and again.
+void moveNestedClump(benchmark::State& state) {
+    standin::start();
+    Held<> clump(hostMakeLineObject({0, 0, 0}, {1, 1, 0}));
+    for (int depth = 0; depth < state.range(0); ++depth) clump = clumpOf(clump.get());
+    hostAddObjectToDrawing(clump.get(), 0);
+    ObjectHeader* moved = clump.get();
+    const Matrix4 step = translationMatrix({1, 0, 0});
+    for (auto _ : state)
+        if (hostTransformObject(moved, step, &moved, kNoFeedback) != 0)
+            state.SkipWithError("the clump stays");
+    clump = {};
+    standin::reset();
+}
+
+// A symbol of 200 lines side by side.
+SymbolMaster* symbolOfLines() {
+    std::vector<ObjectHeader*> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back(hostMakeLineObject({1.0 * i, 0, 0}, {1.0 * i, 1, 0}));
+    return standin::makeSymbol(listOf(lines).get(), "lines", kIdentityMatrix);
+}
+
+void placeInstances(SymbolMaster* master, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i)
+        hostAddObjectToDrawing(standin::makeInstance(master, translationMatrix({0, 2.0 * i, 0})), 0);
+}
+
+void makeInstances(benchmark::State& state) {
+    standin::start();
+    const Held<SymbolMaster> master(symbolOfLines());
+    for (auto _ : state) {
+        placeInstances(master.get(), state.range(0));
+        state.PauseTiming();
+        standin::reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void loadInstances(benchmark::State& state) {
+    standin::start();
+    {
+        const Owned<SymbolMaster> master(symbolOfLines());
+        placeInstances(master.get(), state.range(0));
+    }
+    const Bytes file = standin::storeDrawing({}).value();
+    for (auto _ : state) {
+        state.PauseTiming();
+        standin::reset();
+        state.ResumeTiming();
+        if (standin::restoreDrawing(file)) state.SkipWithError("the drawing did not load");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
+// Each symbol holds two instances of the one before, the second moved beyond the first; the last is placed in
+// the drawing, stored and read again.
+void nestedSymbol(benchmark::State& state) {
+    standin::start();
+    for (auto _ : state) {
+        ObjectHeader* line = hostMakeLineObject({0, 0, 0}, {1, 1, 0});
+        Owned<SymbolMaster> master(standin::makeSymbol(listOf({&line, 1}).get(), "level", kIdentityMatrix));
+        for (int level = 0; level < state.range(0); ++level) {
+            ObjectHeader* pair[] = {
+                standin::makeInstance(master.get(), kIdentityMatrix),
+                standin::makeInstance(master.get(), translationMatrix({std::ldexp(1.0, level), 0, 0}))};
+            master.reset(standin::makeSymbol(listOf(pair).get(), "level", kIdentityMatrix));
+        }
+        hostAddObjectToDrawing(standin::makeInstance(master.get(), kIdentityMatrix), 0);
+        master.reset();
+        const Bytes file = standin::storeDrawing({}).value();
+        standin::reset();
+        if (standin::restoreDrawing(file)) state.SkipWithError("the drawing did not load");
+        standin::reset();
+    }
+}
+
+BENCHMARK(moveNestedClump)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(makeInstances)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadInstances)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(nestedSymbol)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(intersect, farApart, Kind::Circle, Kind::Circle, 5);
 BENCHMARK_CAPTURE(intersect, lines, Kind::Line, Kind::Line, 1);

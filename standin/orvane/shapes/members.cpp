@@ -256,30 +256,32 @@ bool takesOnACopy(ObjectHeader* object, const Matrix4& matrix) {
            instancesCanShowMoved(*static_cast<SymbolMaster*>(object), matrix);
 }
 
+// Whether the map only moves: the identity but for its translation.
 bool isMove(const Matrix4& map) {
     return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
-           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0;
+           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0 && map(3, 0) == 0 &&
+           map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
 }
 
 // No length shrinks under the map to less than this part of itself: the least singular value of its axes is
 // at least |det| / trace(AᵀA), since the least eigenvalue of AᵀA is at least its determinant over the square
-// of the largest, and that is at most the trace. Exact for a move; a third of the truth for a rotation.
+// of the largest, and that is at most the trace: a third of the truth for a rotation.
 double leastStretch(const Matrix4& map) {
-    if (isMove(map)) return 1;
     const Vec3 x = columnOf(map, 0), y = columnOf(map, 1), z = columnOf(map, 2);
     return std::abs(dot(x, cross(y, z))) / (lengthSquared(x) + lengthSquared(y) + lengthSquared(z));
 }
 
 // The largest number that the map works with on points of the box: each coordinate of the image is a sum of
-// terms no larger than these.
+// terms no larger than these. NaN fails every comparison, so it shows as not within the range.
 double largestTerm(const Matrix4& map, const Bounds& box) {
+    const Vec3 far = {std::max(std::abs(box.min.x), std::abs(box.max.x)),
+                      std::max(std::abs(box.min.y), std::abs(box.max.y)),
+                      std::max(std::abs(box.min.z), std::abs(box.max.z))};
     double largest = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        double sum = std::abs(map(axis, 3));
-        for (int column = 0; column < 3; ++column)
-            sum +=
-                std::abs(map(axis, column)) * std::max(std::abs(box.min[column]), std::abs(box.max[column]));
-        largest = std::max(largest, sum);
+        const double sum = std::abs(map(axis, 0)) * far.x + std::abs(map(axis, 1)) * far.y +
+                           std::abs(map(axis, 2)) * far.z + std::abs(map(axis, 3));
+        if (!(sum <= largest)) largest = sum;
     }
     return largest;
 }
@@ -294,14 +296,20 @@ SoundReach reachUnder(const Matrix4& map, const SoundReach& reach) {
     for (int axis = 0; axis < 3; ++axis)
         extent[axis] = std::abs(map(axis, 0)) * half.x + std::abs(map(axis, 1)) * half.y +
                        std::abs(map(axis, 2)) * half.z;
-    return {{centre - extent, centre + extent}, reach.leastSize * leastStretch(map)};
+    return {{centre - extent, centre + extent}, reach.leastSize * (isMove(map) ? 1 : leastStretch(map))};
 }
 
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach) {
-    if (!std::ranges::all_of(map.elements, [](double e) { return std::abs(e) <= kFarWithinRange; }))
-        return false;
+    const bool moves = isMove(map);
+    if (!moves) {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (!(std::abs(map(row, column)) <= kFarWithinRange)) return false;
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(map(3, column))) return false;
+    }
     const double largest = largestTerm(map, reach.box);
-    const double size = reach.leastSize * leastStretch(map);
+    const double size = moves ? reach.leastSize : reach.leastSize * leastStretch(map);
     return largest <= kFarWithinRange && size >= kLeastSoundSize && size >= kLeastSizeToPlace * largest;
 }
 

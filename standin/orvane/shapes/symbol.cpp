@@ -108,16 +108,15 @@ const Reach& reachOf(const Master& master) {
 
 // Whether the map surely keeps every member sound: they are sound where they are, and it keeps them so.
 // Without members it cannot say, though the members' test is then quick.
-bool surelyKeepsMembersSound(const Master& master, const Matrix4& map) {
-    const Reach& reach = reachOf(master);
+bool surelyKeepsMembersSound(const Reach& reach, const Matrix4& map) {
     return reach.isSure && reach.members && surelyKeepsSound(map, *reach.members);
 }
 
 // The same for an instance there; for most symbols the map to the world is the instance's own transform.
 bool surelyShows(const SymbolMaster& symbol, const Matrix4& transform) {
-    const auto& master = static_cast<const Master&>(symbol);
-    if (reachOf(master).isUnmoved) return surelyKeepsMembersSound(master, transform);
-    return surelyKeepsMembersSound(master, toWorldOf(master, transform));
+    const Reach& reach = reachOf(static_cast<const Master&>(symbol));
+    if (reach.isUnmoved) return surelyKeepsMembersSound(reach, transform);
+    return surelyKeepsMembersSound(reach, toWorldOf(symbol, transform));
 }
 
 // Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
@@ -315,7 +314,8 @@ std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance) {
 bool instancesCanShowMoved(const SymbolMaster& symbol, const Matrix4& matrix) {
     const auto& master = static_cast<const Master&>(symbol);
     if (allInstancesOf(master, [&](const Instance& each) {
-            return surelyKeepsMembersSound(master, concatenate(matrix, toWorldOf(master, each.transform)));
+            return surelyKeepsMembersSound(reachOf(master),
+                                           concatenate(matrix, toWorldOf(master, each.transform)));
         }))
         return true;
     std::vector<Owned<>> copies;
