@@ -272,7 +272,7 @@ double leastStretch(const Matrix4& map) {
 }
 
 // The largest number that the map works with on points of the box: each coordinate of the image is a sum of
-// terms no larger than these. NaN fails every comparison, so it shows as not within the range.
+// terms no larger than these. NaN where a number is not one.
 double largestTerm(const Matrix4& map, const Bounds& box) {
     const Vec3 far = {std::max(std::abs(box.min.x), std::abs(box.max.x)),
                       std::max(std::abs(box.min.y), std::abs(box.max.y)),
@@ -281,7 +281,8 @@ double largestTerm(const Matrix4& map, const Bounds& box) {
     for (int axis = 0; axis < 3; ++axis) {
         const double sum = std::abs(map(axis, 0)) * far.x + std::abs(map(axis, 1)) * far.y +
                            std::abs(map(axis, 2)) * far.z + std::abs(map(axis, 3));
-        if (!(sum <= largest)) largest = sum;
+        if (std::isnan(sum)) return sum;
+        largest = std::max(largest, sum);
     }
     return largest;
 }

@@ -247,6 +247,8 @@ TEST_F(Instances, AreQuicklyPlacedOnlyWhereTheirMembersTakeThePlace) {
         scalingMatrix({1, 1, 0}),
         frameMatrix({1, 0, 0}, {3, 1, 0}, {0, 0, 1}, {5, 5, 0}),
         frameMatrix({1, 0, 0}, {0, 1, 0}, {0, 0, std::numeric_limits<double>::infinity()}, {}),
+        translationMatrix({1, std::numeric_limits<double>::quiet_NaN(), 0}),
+        translationMatrix({std::numeric_limits<double>::quiet_NaN(), 1, 0}),
     };
     for (std::size_t symbol = 0; symbol < std::size(symbols); ++symbol) {
         const Owned<SymbolMaster> master(standin::makeSymbol(symbols[symbol]().get(), "s", kOne));
