@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -141,6 +142,72 @@ TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
         ASSERT_TRUE(read);
         EXPECT_TRUE(storedBytes(read.get()) == storedBytes(container.get()));
     }
+}
+
+// Random containers of curves of every size and place, moved again and again by random maps: each move either
+// changes nothing and says so, or leaves what stores and reads back exactly. Where a move is taken without
+// trying, a refusal below it would show here as a change that reports failure.
+TEST_F(Transforms, ChainedOnRandomContainersAreWholeOrNothing) {
+    std::mt19937 random(23);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution(low, high)(random);
+    };
+    const auto magnitude = [&] { return std::pow(10.0, std::round(uniform(-160, 300))); };
+    const auto point = [&](double scale) { return Vec3{uniform(-1, 1), uniform(-1, 1), 0} * scale; };
+    const auto curve = [&]() -> Owned<> {
+        const double size = magnitude(), place = uniform(0, 1) < 0.5 ? 0 : magnitude();
+        const Vec3 at = point(place);
+        switch (random() % 3) {
+        case 0:  return line(at, at + point(size));
+        case 1:  return circle(at, size * uniform(0.1, 1));
+        default: return ellipse(at, size, size * uniform(0.1, 1), 0.1, 0.7);
+        }
+    };
+    const auto container = [&]() -> Owned<> {
+        Owned<> made = curve();
+        for (int level = 0, depth = static_cast<int>(random() % 5); level < depth && made; ++level) {
+            Owned<> other = curve();
+            if (!other) continue;
+            switch (random() % 3) {
+            case 0:  made = clumpOf(listOf(std::move(made), std::move(other))); break;
+            case 1:  made = instanceOf(listOf(std::move(made), std::move(other)), kOne); break;
+            default: made = Owned<>(fillMake(listOf(std::move(made), std::move(other)).get())); break;
+            }
+        }
+        return made;
+    };
+    const auto map = [&] {
+        const double scale = random() % 2 ? 1 : std::pow(10.0, std::round(uniform(-10, 10)));
+        const Matrix4 turn =
+            random() % 2 ? kOne : rotationMatrix({uniform(-1, 1), uniform(-1, 1), 1}, uniform(0, 1));
+        return concatenate(concatenate(turn, scalingMatrix({scale, scale * (random() % 4 ? 1 : 3), scale})),
+                           translationMatrix(point(magnitude())));
+    };
+    int moved = 0, refused = 0;
+    for (int chain = 0; chain < 300; ++chain) {
+        Owned<> object = container();
+        if (!object) continue;
+        for (int step = 0; step < 6; ++step) {
+            const Bytes before = storedBytes(object.get());
+            const Matrix4 matrix = map();
+            SCOPED_TRACE(testing::PrintToString(matrix.elements));
+            int status = 0;
+            allocationsOf(object, matrix, &status);
+            if (status != 0) {
+                ++refused;
+                ASSERT_TRUE(storedBytes(object.get()) == before) << standin::className(object->classId);
+                continue;
+            }
+            ++moved;
+            const Bytes after = storedBytes(object.get());
+            const Owned<> read = objectFromBytes(after);
+            ASSERT_TRUE(read) << standin::className(object->classId);
+            EXPECT_TRUE(storedBytes(read.get()) == after);
+        }
+    }
+    std::printf("%d moves taken, %d refused\n", moved, refused);
+    EXPECT_GT(moved, 200);
+    EXPECT_GT(refused, 100);
 }
 
 class Instances : public HostTest {};
