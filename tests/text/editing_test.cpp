@@ -167,6 +167,11 @@ TEST_F(Editing, MovesTheCaret) {
         {5, {CARET_DOWN}, 10, 10},
         {5, {CARET_DOWN, CARET_DOWN}, 16, 16},
         {16, {CARET_UP, CARET_UP, CARET_UP}, 5, 5},
+        {2, {CARET_UP}, 2, 2},
+        {21, {CARET_UP}, 18, 18},
+        {21, {CARET_UP, CARET_UP}, 13, 13},
+        {21, {CARET_UP, CARET_UP, CARET_DOWN}, 18, 18},
+        {21, {CARET_DOWN}, 21, 21},
         {13, {CARET_DOWN, CARET_DOWN | CARET_EXTEND, CARET_DOWN | CARET_EXTEND}, 21, 18},
         {20, {CARET_PARAGRAPH_START, CARET_PARAGRAPH_START}, 18, 18},
         {3, {CARET_PARAGRAPH_END, CARET_PARAGRAPH_END, CARET_PARAGRAPH_END}, 23, 23},
@@ -177,6 +182,32 @@ TEST_F(Editing, MovesTheCaret) {
         EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(c.a, c.b)) << c.from << ' ' << c.codes.back();
     }
     EXPECT_EQ(hostMoveCaret(text.get(), 6), 1);
+}
+
+// "aa bb cc " and "dd ee ff " are stretched by one column at each of their two gaps, which come before the
+// blanks: a caret before a gap stands at the end of the word, and one after a blank past the gap.
+TEST_F(Editing, PlacesTheCaretOnAJustifiedLineBeforeItsGaps) {
+    const Owned<TextObject> text = makeBox("aa bb cc dd ee ff gggggggggg", 10);
+    setParaAttr(text.get(), "align", int{ALIGN_JUSTIFIED});
+    putCaret(text.get(), 0);
+    ASSERT_THAT(recordedLines(), ElementsAre("aa bb cc ", "dd ee ff ", "gggggggggg"));
+    const double columns[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+    for (std::size_t index = 0; index < std::size(columns); ++index) {
+        putCaret(text.get(), index);
+        EXPECT_NEAR(txGetCE()->caretA.x, columns[index] * kPitch, 1e-5) << index;
+    }
+
+    putCaret(text.get(), 2);
+    hostMoveCaret(text.get(), CARET_DOWN);
+    EXPECT_EQ(caretA(), 11u);
+    EXPECT_NEAR(txGetCE()->caretA.x, 2 * kPitch, 1e-5);
+    type(text.get(), "^");
+    EXPECT_THAT(recordedLines(), ElementsAre("aa bb cc ", "dd^ ee ff ", "gggggggggg"));
+
+    clickAt(text.get(), cell(2.9, 0));
+    EXPECT_EQ(caretA(), 2u);
+    clickAt(text.get(), cell(3.6, 0));
+    EXPECT_EQ(caretA(), 3u);
 }
 
 TEST_F(Editing, TreatsADoubleByteCharacterAsOne) {
