@@ -170,6 +170,65 @@ TEST(SurfaceEvaluation, FlatDirectionsPolesAndBadArguments) {
     EXPECT_EQ(nfGtPtVc(kTol, SURFACE_POINT, 0.5, 0.5, tube.get(), &point), 5);
 }
 
+// As `revolve`, or with u along the profile and v round the axis.
+OwnedSurface revolved(const CurveData& profile, bool profileInU) {
+    if (!profileInU) return revolve(profile, 4);
+    const CurveData round = arc(4);
+    std::vector<WeightedPoint> net;
+    for (const WeightedPoint& r : round.points)
+        for (const WeightedPoint& p : profile.points)
+            net.push_back(weighted(Vec3{r.x * p.x, r.y * p.x, r.w * p.y}, r.w * p.w));
+    OwnedSurface surface;
+    nfStNURB(profile.order, round.order, profile.count(), round.count(), net.data(), profile.knots.data(),
+             round.knots.data(), surface.out());
+    return surface;
+}
+
+// A pole is evaluated a hair inside the surface. The profile runs up to or from a pole at parameter 0, where
+// a hair can be told from nothing, in either parameter. On the unit sphere the curvature points to the
+// centre; on a cone a ruling is straight, so its curvature is the flat answer along the normal that the rest
+// of the ruling has. The tangent along the profile is that of the rest of it too.
+TEST(SurfaceEvaluation, APoleAtEitherEndOfEitherParameterIsEvaluatedBesideIt) {
+    CurveData meridian = arc(2);
+    for (WeightedPoint& p : meridian.points) p = {p.y, -p.x, 0, p.w};
+    // Cones as large as this leave the apex fast enough that a hair from it has a normal.
+    CurveData toApex = line({100, 0, 0}, {0, 100, 0});
+    for (double& knot : toApex.knots) knot -= 1;
+    const CurveData fromApex = line({0, 100, 0}, {100, 0, 0});
+    const struct {
+        const CurveData& profile;
+        double pole, inside;
+        Vec3 point;
+        bool isSphere;
+    } cases[] = {{meridian, 0, 0.01, {0, 0, -1}, true},
+                 {fromApex, 0, 0.01, {0, 0, 100}, false},
+                 {toApex, 0, -0.01, {0, 0, 100}, false}};
+    for (const bool profileInU : {false, true}) {
+        for (const auto& c : cases) {
+            const OwnedSurface surface = revolved(c.profile, profileInU);
+            for (const double around : {0.1, 0.45, 0.8}) {
+                const auto section = [&](double along, Vec3& point, Vec3& tangent, Vec3& curvature) {
+                    const double u = profileInU ? along : around, v = profileInU ? around : along;
+                    const double du = profileInU ? 1 : 0, dv = 1 - du;
+                    return nfGtPtVn(kTol, SECTION_CURVATURE, u, v, du, dv, surface.get(), &point, &tangent,
+                                    &curvature);
+                };
+                const std::string where = std::to_string(profileInU) + ' ' + std::to_string(c.inside) + ' ' +
+                                          std::to_string(c.isSphere) + ' ' + std::to_string(around);
+                Vec3 point, tangent, curvature, nearPoint, nearTangent, nearCurvature;
+                ASSERT_EQ(section(c.pole, point, tangent, curvature), 0) << where;
+                ASSERT_EQ(section(c.inside, nearPoint, nearTangent, nearCurvature), 0) << where;
+                EXPECT_TRUE(isNear(point, c.point, 1e-12)) << where;
+                EXPECT_TRUE(isNear(unit(tangent), unit(nearTangent), c.isSphere ? 0.05 : 1e-9)) << where;
+                if (c.isSphere)
+                    EXPECT_TRUE(isNear(curvature, -point, 1e-6)) << where;
+                else // so near the apex the normal is only roughly that of the ruling, but on its side
+                    EXPECT_GT(dot(curvature, nearCurvature), 0) << where;
+            }
+        }
+    }
+}
+
 TEST(Sampling, AHeavyConicGetsMoreSamplesThatStayOnIt) {
     for (const auto& [weight, steps] : {std::pair{0.5, 4}, {5.0, 20}, {5000.0, 120}}) {
         const OwnedCurve conic =
