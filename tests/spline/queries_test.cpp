@@ -66,8 +66,9 @@ TEST_P(Queries, AProjectionMeetsTheFootOfThePerpendicular) {
 }
 
 TEST_P(Queries, TheTangentFromAPointTouchesNearThePick) {
+    // From a pick at |x| < 0.5 the line from `from` leaves the curve's end before it meets it again.
     const Vec3 from{0, -1, 0};
-    for (const double x : {-1.2, -0.8, 0.8, 1.2}) {
+    for (const double x : {-1.2, -0.8, -0.45, 0.45, 0.8, 1.2}) {
         const Vec3 pick = at(x) + Vec3{0.02, 0, 7};
         TangentFromPointRequest request{&pick, &from, &t, &found};
         ASSERT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 1) << x;
