@@ -54,8 +54,26 @@ TEST_F(Launch, ACoordinateSystemIsRigidAndFacesItsDirection) {
         EXPECT_TRUE(isNear(transformPoint(toSystem, origin + direction), {0, 0, length(direction)}));
         EXPECT_TRUE(isNear(transformPoint(toSystem, transformPoint(toWorld, {4, 5, 6})), {4, 5, 6}));
     }
-    aCreateUCS(origin, {0, 0, -1}, toSystem, toWorld);
-    EXPECT_TRUE(isNear(columnOf(toWorld, 0), {-1, 0, 0}));
+
+    // The x axis is square to world z, or to world y for a direction without x or y of 1/64 or more (signed,
+    // so a direction leaning to -x or -y counts as vertical).
+    const std::pair<Vec3, Vec3> xAxes[] = {
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {-1, 0, 0}},
+        {{-1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}},
+        {{0, 0, 1}, {1, 0, 0}},
+        {{0, 0, -1}, {-1, 0, 0}},
+        {{0.02, 0, 1}, {0, 1, 0}},
+        {{0.01, 0, 1}, unit({1, 0, -0.01})},
+        {{-0.5, 0, 1}, unit({1, 0, 0.5})},
+        {{0, 0.02, -1}, {-1, 0, 0}},
+    };
+    for (const auto& [direction, x] : xAxes) {
+        aCreateUCS(origin, direction, toSystem, toWorld);
+        EXPECT_TRUE(isNear(columnOf(toWorld, 0), x)) << direction;
+    }
+    EXPECT_EQ(resultOf("[0 0 0] [1 0 0] vCreateUCS exch pop dup 0 get exch 4 get"), "0 1");
     EXPECT_EQ(outcomeOf("[0 0 0] [0 0 0] vCreateUCS").status, ERR_RANGE);
 }
 
