@@ -200,6 +200,21 @@ TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
             EXPECT_TRUE(isNear(pointAt(side, 0.5), midpoint(pointAt(side, 0), pointAt(side, 1))));
         EXPECT_NEAR(areaOf(surfaceOf(surface).loops[1]), 2.0 / 16, 1e-9);
     }
+
+    // The same triangle from a curve that runs on past both of its corners at (1, 1): x = -2 + 5 (t + 2) / 3
+    // on the first side and y = 3 - (t - 2) on the last, each is (1, 1) where the range cuts it.
+    Model overrun;
+    overrun.trimmed(
+        overrun.plane(4),
+        overrun.spline(2, {-2, -2, -2, 1, 1, 2, 2, 5, 5, 5},
+                       {{-2, 1, 0}, {0.5, 1, 0}, {3, 1, 0}, {2, 2, 0}, {1, 3, 0}, {1, 1.5, 0}, {1, 0, 0}}, {},
+                       kMember, {-0.2, 4}));
+    ObjectHeader* const surface = import(overrun).at(0);
+    ASSERT_EQ(loopsOf(surface), "4 3* ");
+    const Objects sides = curvesOf(surfaceOf(surface).loops[1]);
+    EXPECT_TRUE(isNear(pointAt(sides.front(), 0), {0.25, 0.25, 0}, 1e-9));
+    EXPECT_TRUE(isNear(pointAt(sides.back(), 1), {0.25, 0.25, 0}, 1e-9));
+    EXPECT_NEAR(areaOf(surfaceOf(surface).loops[1]), 2.0 / 16, 1e-9);
 }
 
 TEST_F(Surfaces, ThoseThatCannotBeMadeAreLogged) {
