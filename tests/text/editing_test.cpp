@@ -174,6 +174,8 @@ TEST_F(Editing, MovesTheCaret) {
         {21, {CARET_DOWN}, 21, 21},
         {13, {CARET_DOWN, CARET_DOWN | CARET_EXTEND, CARET_DOWN | CARET_EXTEND}, 21, 18},
         {20, {CARET_PARAGRAPH_START, CARET_PARAGRAPH_START}, 18, 18},
+        {21, {CARET_PARAGRAPH_START}, 19, 19},
+        {19, {CARET_PARAGRAPH_START}, 18, 18},
         {3, {CARET_PARAGRAPH_END, CARET_PARAGRAPH_END, CARET_PARAGRAPH_END}, 23, 23},
     };
     for (const auto& c : cases) {
@@ -182,6 +184,14 @@ TEST_F(Editing, MovesTheCaret) {
         EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(c.a, c.b)) << c.from << ' ' << c.codes.back();
     }
     EXPECT_EQ(hostMoveCaret(text.get(), 6), 1);
+
+    // Down into a paragraph of two lines, "lengthy " and "to abc", reaches its first line.
+    const Owned<TextObject> two = makeBox("ab cd\nlengthy to abc", 8);
+    putCaret(two.get(), 1);
+    hostMoveCaret(two.get(), CARET_DOWN);
+    EXPECT_EQ(caretA(), 7u);
+    hostMoveCaret(two.get(), CARET_DOWN);
+    EXPECT_EQ(caretA(), 15u);
 }
 
 // "aa bb cc " and "dd ee ff " are stretched by one column at each of their two gaps, which come before the
@@ -208,6 +218,13 @@ TEST_F(Editing, PlacesTheCaretOnAJustifiedLineBeforeItsGaps) {
     EXPECT_EQ(caretA(), 2u);
     clickAt(text.get(), cell(3.6, 0));
     EXPECT_EQ(caretA(), 3u);
+
+    // Blanks that end a stretched line get no gap: "aa", a gap of three, " bb", then two blanks.
+    const Owned<TextObject> trailing = makeBox("aa bb  cccccccc", 8);
+    setParaAttr(trailing.get(), "align", int{ALIGN_JUSTIFIED});
+    putCaret(trailing.get(), 6);
+    ASSERT_THAT(recordedLines(), ElementsAre("aa bb  ", "cccccccc"));
+    EXPECT_NEAR(txGetCE()->caretA.x, 9 * kPitch, 1e-5);
 }
 
 TEST_F(Editing, TreatsADoubleByteCharacterAsOne) {
@@ -235,8 +252,10 @@ TEST_F(Editing, SelectsWithTheMouseInATurnedText) {
         EXPECT_EQ(clickAt(text.get(), point), 0);
         EXPECT_EQ(caretA(), offset);
     }
-    clickAt(text.get(), at(5, 0), hostSelectWord);
-    EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{4}, std::size_t{7}));
+    for (const double column : {5.0, 3.7}) { // inside "two", and just before it
+        clickAt(text.get(), at(column, 0), hostSelectWord);
+        EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{4}, std::size_t{7})) << column;
+    }
     EXPECT_TRUE(hostGetEditFlags() & kEditTextSelected);
 
     text->transform = frameMatrix({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {});
