@@ -185,13 +185,16 @@ TEST_F(Editing, MovesTheCaret) {
     }
     EXPECT_EQ(hostMoveCaret(text.get(), 6), 1);
 
-    // Down into a paragraph of two lines, "lengthy " and "to abc", reaches its first line.
+    // Down into a paragraph of two lines, "lengthy " and "to abc", reaches its first line, and up from its
+    // second line stays in it.
     const Owned<TextObject> two = makeBox("ab cd\nlengthy to abc", 8);
     putCaret(two.get(), 1);
     hostMoveCaret(two.get(), CARET_DOWN);
     EXPECT_EQ(caretA(), 7u);
     hostMoveCaret(two.get(), CARET_DOWN);
     EXPECT_EQ(caretA(), 15u);
+    hostMoveCaret(two.get(), CARET_UP);
+    EXPECT_EQ(caretA(), 7u);
 }
 
 // "aa bb cc " and "dd ee ff " are stretched by one column at each of their two gaps, which come before the
@@ -225,6 +228,13 @@ TEST_F(Editing, PlacesTheCaretOnAJustifiedLineBeforeItsGaps) {
     putCaret(trailing.get(), 6);
     ASSERT_THAT(recordedLines(), ElementsAre("aa bb  ", "cccccccc"));
     EXPECT_NEAR(txGetCE()->caretA.x, 9 * kPitch, 1e-5);
+
+    // A last line of one character leaves the line before it stretched: half a column at each gap.
+    const Owned<TextObject> lastIsOne = makeBox("aa bb ccc d", 10);
+    setParaAttr(lastIsOne.get(), "align", int{ALIGN_JUSTIFIED});
+    putCaret(lastIsOne.get(), 3);
+    ASSERT_THAT(recordedLines(), ElementsAre("aa bb ccc ", "d"));
+    EXPECT_NEAR(txGetCE()->caretA.x, 3.5 * kPitch, 1e-5);
 }
 
 TEST_F(Editing, TreatsADoubleByteCharacterAsOne) {

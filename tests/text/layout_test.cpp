@@ -30,12 +30,19 @@ TEST_F(Layout, BreaksOnlyBetweenTokens) {
         double columns;
         Strings lines;
     } cases[] = {
-        {"pi 3.14159", 8, {"pi ", "3.14159"}}, {"of 1,000,000", 10, {"of ", "1,000,000"}},
-        {"ab cd,efgh", 8, {"ab cd,", "efgh"}}, {"we don't", 6, {"we ", "don't"}},
-        {"see (this)", 7, {"see (", "this)"}}, {"see (this)", 9, {"see (this", ")"}},
-        {"so well?!", 8, {"so ", "well?!"}},   {"half-way", 6, {"half-", "way"}},
-        {"one    two", 4, {"one    ", "two"}}, {"unbreakable", 4, {"unbr", "eaka", "ble"}},
-        {"abc", 0.5, {"a", "b", "c"}},         {"a\nb\rc", 2, {"a\n", "b\r", "c"}},
+        {"pi 3.14159", 8, {"pi ", "3.14159"}},
+        {"of 1,000,000", 10, {"of ", "1,000,000"}},
+        {"ab cd,efgh", 8, {"ab cd,", "efgh"}},
+        {"we don't", 6, {"we ", "don't"}},
+        {"see (this)", 7, {"see (", "this)"}},
+        {"see (this)", 9, {"see (this", ")"}},
+        {"so well?!", 8, {"so ", "well?!"}},
+        {"half-way", 6, {"half-", "way"}},
+        {"one    two", 4, {"one    ", "two"}},
+        {"unbreakable", 4, {"unbr", "eaka", "ble"}},
+        {"abc", 0.5, {"a", "b", "c"}},
+        {"a\nb\rc", 2, {"a\n", "b\r", "c"}},
+        {"ab  ", 3, {"ab  "}},
     };
     for (const auto& c : cases) EXPECT_EQ(linesOf(c.chars, c.columns), c.lines) << c.chars;
 }
