@@ -73,6 +73,44 @@ TEST_F(FittingTest, ArcsFollowTheTravelThroughTheirMiddle) {
         EXPECT_TRUE(isNear(arcThrough({{}, 0}, {middle, 0, 0}, {{9, 0, 0}, 9}).endTangent, {3, 0, 0}, 1e-6));
 }
 
+// Each sample of the chain between an arc's ends is within a pixel of its circle.
+double farthestFromItsArc(const SmoothedChain& chain, const std::vector<Arc>& arcs) {
+    double farthest = 0;
+    for (const Arc& arc : arcs)
+        for (double step = arc.start.step; step <= arc.end.step; step += 0.25)
+            farthest = std::max(
+                farthest, std::abs(distance(chain.stationAt(step).point, arc.centre) - std::abs(arc.radius)));
+    return farthest;
+}
+
+TEST_F(FittingTest, AnArcIsSplitJustWhereTheChainLeavesIt) {
+    constexpr int kClear = 4; // steps of the chain that its clamped ends bend
+    const auto arcsAlong = [](const std::vector<Vec3>& points) {
+        const Owned<SplineRec> spline = smoothingSpline(points);
+        const SmoothedChain chain(*spline);
+        std::vector<Arc> arcs;
+        appendArcs(chain, chain.stationAt(kClear), chain.stationAt(chain.stepCount() - 1 - kClear), arcs);
+        return std::pair(arcs, farthestFromItsArc(chain, arcs));
+    };
+    std::vector<Vec3> round, wave, ripples;
+    for (int i = 0; i <= 40; ++i) {
+        round.push_back(onCircle(100, 0.2 * i / 40));
+        wave.push_back({3.0 * i, 15 * std::sin(i * kRadiansPerTurn / 40), 0});
+        ripples.push_back({3.0 * i, 30 * std::sin(i * kRadiansPerTurn / 10), 0});
+    }
+    const auto [onCircle, offCircle] = arcsAlong(round);
+    ASSERT_EQ(onCircle.size(), 1U);
+    EXPECT_NEAR(onCircle[0].radius, 100, 0.5);
+    EXPECT_LT(offCircle, 1);
+
+    const auto [onWave, offWave] = arcsAlong(wave);
+    EXPECT_GT(onWave.size(), 2U);
+    EXPECT_LT(offWave, 1);
+
+    // Three waves and more would need more, but eight arcs are the most.
+    EXPECT_EQ(arcsAlong(ripples).first.size(), 8U);
+}
+
 TEST_F(FittingTest, AGentleJointSharesItsTangentAndASharpOneIsRounded) {
     const auto spansTo = [](const Vec3& end) {
         const Station joint{{30, 0, 0}, 30};
