@@ -128,6 +128,7 @@ TEST_F(Launch, SmallOperatorsAnswerScripts) {
         {"aAll b /id aGet aGetObjectByID aObjEnvelope aAll -5 aGetObjectByID", "[1 0 0 3 1 0] null"},
         {"c [1 0 0 3 0 1 0 3 0 0 1 0 0 0 0 1] aTransformOnly aObjEnvelope", "[0 0 0 1 1 0]"},
         {"2 [1 2 3 4 12 {0} repeat] [0 1 1 0 12 {0} repeat] vMatMult aload 13 {pop} repeat", "3 4 1 2"},
+        {"4 [2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 2] [1 1 16 {} for] vMatMult dup 0 get exch 15 get", "2 32"},
         {"[1 2 3] [0 0 2] vCreateUCS 11 get exch 11 get", "3 -3"},
         {"a aGetRefCnt -1 acos pi eq", "1 true"},
         {"a [1 1 0] vWorldToScreen [0 0 0 1 1 0] vZoomRectangle a vObjDrawDefered", "[0 0 0]"},
