@@ -215,6 +215,14 @@ TEST_F(Surfaces, LoopsAreTidiedAndTheirFaultsLogged) {
     EXPECT_TRUE(isNear(pointAt(sides.front(), 0), {0.25, 0.25, 0}, 1e-9));
     EXPECT_TRUE(isNear(pointAt(sides.back(), 1), {0.25, 0.25, 0}, 1e-9));
     EXPECT_NEAR(areaOf(surfaceOf(surface).loops[1]), 2.0 / 16, 1e-9);
+
+    // A range that ends on a corner leaves out the piece beyond it, which would be a point.
+    Model tailed;
+    std::vector<Vec3> tail = path;
+    tail.insert(tail.end(), {{0.5, 1, 0}, {0, 1, 0}});
+    tailed.trimmed(tailed.plane(4),
+                   tailed.spline(2, {0, 0, 0, 1, 1, 2, 2, 5, 5, 6, 6, 6}, tail, {}, kMember, {0, 5}));
+    EXPECT_EQ(loopsOf(import(tailed).at(0)), "4 3* ");
 }
 
 TEST_F(Surfaces, ThoseThatCannotBeMadeAreLogged) {
