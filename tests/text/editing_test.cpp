@@ -168,6 +168,7 @@ TEST_F(Editing, MovesTheCaret) {
         {5, {CARET_DOWN, CARET_DOWN}, 16, 16},
         {16, {CARET_UP, CARET_UP, CARET_UP}, 5, 5},
         {2, {CARET_UP}, 2, 2},
+        {5, {CARET_RIGHT | CARET_EXTEND, CARET_UP | CARET_EXTEND}, 5, 5},
         {21, {CARET_UP}, 18, 18},
         {21, {CARET_UP, CARET_UP}, 13, 13},
         {21, {CARET_UP, CARET_UP, CARET_DOWN}, 18, 18},
