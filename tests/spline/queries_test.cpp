@@ -111,6 +111,24 @@ TEST_P(Queries, TheTangentSquareToADirectionIsGivenInViewCoordinates) {
 
 using OtherQueries = SplineTest;
 
+// An L of two straight legs with a bend between them. A pick on the upright leg, a little above the bend,
+// finds the tangent from a point up on the left to the bend: the line from there to the point found runs
+// along the curve.
+TEST_F(OtherQueries, TheTangentFromAPickOnAStraightLegIsFoundOnTheBendBeyondIt) {
+    const Spline bend =
+        uniformNurb(4, {{0, 6, 0}, {0, 4, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}}).make();
+    const Vec3 from{-1, 5, 0}, pick = evaluate(bend, 0.22);
+    double t = -1;
+    Vec3 found{};
+    TangentFromPointRequest request{&pick, &from, &t, &found};
+    ASSERT_EQ(sendMessage(bend.get(), CM_TANGENT_FROM_POINT, &request), 1) << standin::reports().debugLog;
+    constexpr double h = 1e-6;
+    const Vec3 along = evaluate(bend, t + h) - evaluate(bend, t - h);
+    EXPECT_NEAR(crossXY(unit(found - from), unit(along)), 0, 1e-6);
+    EXPECT_TRUE(isNear(found, evaluate(bend, t), 1e-9));
+    EXPECT_GT(std::min(found.x, found.y), 0.01) << t;
+}
+
 TEST_F(OtherQueries, APickInATurnedViewIsAsNearAsTheNearestOfManySamples) {
     useAwkwardView();
     std::mt19937 random(8);
