@@ -229,6 +229,43 @@ TEST(SurfaceEvaluation, APoleAtEitherEndOfEitherParameterIsEvaluatedBesideIt) {
     }
 }
 
+OwnedSurface bilinear(const std::array<Vec3, 4>& corners) {
+    std::vector<WeightedPoint> net;
+    for (const Vec3& corner : corners) net.push_back(weighted(corner, 1));
+    OwnedSurface surface;
+    nfStNURB(2, 2, 2, 2, net.data(), evenKnots(2, 2).data(), evenKnots(2, 2).data(), surface.out());
+    return surface;
+}
+
+// On the saddle (u, v, u v) the normal curvature at the origin in the direction (du, dv) is
+// 2 du dv / (du² + dv²); on a sphere of radius 2 the radius is 2 in every direction. A plane with a corner
+// drawn together to a point has the plane's normal there as well.
+TEST(SurfaceEvaluation, TheCurvatureVectorIsTheSignedRadiusAlongTheNormal) {
+    const OwnedSurface saddle = bilinear({Vec3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}});
+    const std::pair<Vec3, double> directions[] = {{{1, 1, 0}, 1}, {{2, 1, 0}, 1.25}, {{1, -1, 0}, -1}};
+    for (const auto& [direction, radius] : directions) {
+        Vec3 point, curvature;
+        ASSERT_EQ(nfGtPtVn(kTol, SECTION_CURVATURE, 0, 0, direction.x, direction.y, saddle.get(), &point,
+                           nullptr, &curvature),
+                  0);
+        EXPECT_TRUE(isNear(curvature, {0, 0, radius}, 1e-12)) << direction;
+    }
+
+    const OwnedSurface ball = sphere(4, 2);
+    for (const auto& [u, v] : {std::pair{0.3, 0.4}, {0.7, 0.8}}) {
+        Vec3 point, curvature;
+        ASSERT_EQ(nfGtPtVn(kTol, SECTION_CURVATURE, u, v, 1, 2, ball.get(), &point, nullptr, &curvature), 0);
+        EXPECT_TRUE(isNear(curvature, -point, 1e-9));
+        EXPECT_NEAR(length(point), 2, 1e-12);
+    }
+
+    // Large enough that a hair from the point has a normal.
+    const OwnedSurface fan = bilinear({Vec3{0, 0, 0}, {0, 0, 0}, {0, 100, 0}, {100, 100, 0}});
+    Vec3 point, curvature;
+    ASSERT_EQ(nfGtPtVn(kTol, SECTION_CURVATURE, 0.5, 0, 0, 1, fan.get(), &point, nullptr, &curvature), 0);
+    EXPECT_TRUE(isNear(unit(curvature), {0, 0, 1}, 1e-9));
+}
+
 TEST(Sampling, AHeavyConicGetsMoreSamplesThatStayOnIt) {
     for (const auto& [weight, steps] : {std::pair{0.5, 4}, {5.0, 20}, {5000.0, 120}}) {
         const OwnedCurve conic =
