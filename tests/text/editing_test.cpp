@@ -289,6 +289,20 @@ TEST_F(Editing, ADragLeavesJustItsRangeHighlighted) {
     EXPECT_GT(image.ink(), 12 * 24 * 10 / 2);
 }
 
+// The highlight inverts a band for each line, over its trailing blanks but for the last line's end: for "aa
+// ", "bb " and "cc", eight cells of 12 by 24 pixels, so the glyphs' ink and the selection's add up to them.
+TEST_F(Editing, AHighlightCoversTheTrailingBlanksOfEachLineButTheLast) {
+    const Owned<TextObject> text = makeBox("aa bb cc", 4);
+    const standin::Recorder plain;
+    hostDrawObject(text.get());
+    const std::size_t glyphs = plain.image().ink();
+    hostSelectAllText(text.get());
+    ASSERT_THAT(recordedLines(), ElementsAre("aa ", "bb ", "cc"));
+    const standin::Recorder selected;
+    hostDrawObject(text.get());
+    EXPECT_EQ(selected.image().ink() + glyphs, 8u * 12 * 24);
+}
+
 TEST_F(Editing, StartsANewParagraphAtTheLengthLimit) {
     standin::setDoubleByteText(true);
     const std::string letters(kMaxParagraphLength - 1, 'a');
