@@ -129,6 +129,28 @@ TEST_F(OtherQueries, TheTangentFromAPickOnAStraightLegIsFoundOnTheBendBeyondIt) 
     EXPECT_GT(std::min(found.x, found.y), 0.01) << t;
 }
 
+// A wave with two crests of one height: the line across the first crest, just below it, meets the second too,
+// and the tangent square to the upright is found on the crest that was picked.
+TEST_F(OtherQueries, TheTangentSquareToADirectionIsOnThePickedCrest) {
+    const Spline crests =
+        uniformNurb(4, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {3, -2, 0}, {4, 0, 0}, {5, 2, 0}, {6, 0, 0}}).make();
+    double crest = 0; // the highest sample of the first half
+    for (double t = 0; t < 0.5; t += 1e-4)
+        if (evaluate(crests, t).y > evaluate(crests, crest).y) crest = t;
+    const Vec3 upright{0, 1, 0};
+    for (const double beside : {crest - 0.04, crest + 0.04}) {
+        const Vec3 pick = evaluate(crests, beside) - Vec3{0, 0.02, 0};
+        double t = -1;
+        Vec3 found{};
+        TangentPerpendicularRequest request{&upright, &pick, &t, &found};
+        ASSERT_EQ(sendMessage(crests.get(), CM_TANGENT_PERPENDICULAR, &request), 0) << beside;
+        constexpr double h = 1e-6;
+        const Vec3 along = evaluate(crests, t + h) - evaluate(crests, t - h);
+        EXPECT_NEAR(along.y / along.x, 0, 1e-6) << beside;
+        EXPECT_NEAR(t, crest, 1e-3) << beside;
+    }
+}
+
 TEST_F(OtherQueries, APickInATurnedViewIsAsNearAsTheNearestOfManySamples) {
     useAwkwardView();
     std::mt19937 random(8);
