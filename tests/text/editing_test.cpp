@@ -289,8 +289,9 @@ TEST_F(Editing, ADragLeavesJustItsRangeHighlighted) {
     EXPECT_GT(image.ink(), 12 * 24 * 10 / 2);
 }
 
-// The highlight inverts a band for each line, over its trailing blanks but for the last line's end: for "aa
-// ", "bb " and "cc", eight cells of 12 by 24 pixels, so the glyphs' ink and the selection's add up to them.
+// The highlight inverts a band for each line, over its trailing blanks but for the last line's end. The
+// lines are "aa ", "bb " and "cc": eight cells of 12 by 24 pixels, so the glyphs' ink and the selection's add
+// up to them.
 TEST_F(Editing, AHighlightCoversTheTrailingBlanksOfEachLineButTheLast) {
     const Owned<TextObject> text = makeBox("aa bb cc", 4);
     const standin::Recorder plain;
