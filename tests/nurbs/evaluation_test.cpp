@@ -238,8 +238,8 @@ OwnedSurface bilinear(const std::array<Vec3, 4>& corners) {
 }
 
 // On the saddle (u, v, u v) the normal curvature at the origin in the direction (du, dv) is
-// 2 du dv / (du² + dv²); on a sphere of radius 2 the radius is 2 in every direction. A plane with a corner
-// drawn together to a point has the plane's normal there as well.
+// 2 du dv / (du² + dv²), and the radius its inverse; on a sphere of radius 2 the radius is 2 in every
+// direction. A plane with a corner drawn together to a point has the plane's normal there as well.
 TEST(SurfaceEvaluation, TheCurvatureVectorIsTheSignedRadiusAlongTheNormal) {
     const OwnedSurface saddle = bilinear({Vec3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}});
     const std::pair<Vec3, double> directions[] = {{{1, 1, 0}, 1}, {{2, 1, 0}, 1.25}, {{1, -1, 0}, -1}};

@@ -73,7 +73,7 @@ TEST_F(FittingTest, ArcsFollowTheTravelThroughTheirMiddle) {
         EXPECT_TRUE(isNear(arcThrough({{}, 0}, {middle, 0, 0}, {{9, 0, 0}, 9}).endTangent, {3, 0, 0}, 1e-6));
 }
 
-// Each sample of the chain between an arc's ends is within a pixel of its circle.
+// How far the chain strays, at the farthest, from the circle of the arc that covers it.
 double farthestFromItsArc(const SmoothedChain& chain, const std::vector<Arc>& arcs) {
     double farthest = 0;
     for (const Arc& arc : arcs)
@@ -107,7 +107,7 @@ TEST_F(FittingTest, AnArcIsSplitJustWhereTheChainLeavesIt) {
     EXPECT_GT(onWave.size(), 2U);
     EXPECT_LT(offWave, 1);
 
-    // Three waves and more would need more, but eight arcs are the most.
+    // Four waves would need more arcs, but eight are the most.
     EXPECT_EQ(arcsAlong(ripples).first.size(), 8U);
 }
 
