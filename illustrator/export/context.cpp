@@ -26,9 +26,10 @@ void ExportContext::writeBytes(const char* bytes, std::size_t count) {
 
 void ExportContext::writeText(std::string_view text) { writeBytes(text.data(), text.size()); }
 
+bool isWritable(double number) { return std::abs(number) <= std::numeric_limits<float>::max(); }
+
 void requireWritable(double number) {
-    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
-        raiseExportError(MESSAGE_NUMBER_OUT_OF_RANGE);
+    if (!isWritable(number)) raiseExportError(MESSAGE_NUMBER_OUT_OF_RANGE);
 }
 
 void ExportContext::writeLine(const char* format, ...) {

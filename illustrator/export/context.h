@@ -44,7 +44,8 @@ struct LayerRecord {
 };
 
 // A reader of the file takes reals as floats: a number that is not finite, or beyond the range of a float,
-// raises MESSAGE_NUMBER_OUT_OF_RANGE. Other values pass.
+// cannot be written, and requireWritable raises MESSAGE_NUMBER_OUT_OF_RANGE for it. Other values pass.
+bool isWritable(double number);
 void requireWritable(double number);
 inline void requireWritable(const auto&) {}
 
@@ -80,6 +81,8 @@ struct ExportContext {
     illustrator::SettingsFile settings;
     illustrator::FontMap fontMap;
     std::map<std::string, std::string, std::less<>> variables; // the values of placeholders
+    // Placeholders whose number the file cannot hold: the export stops only where one of them is written.
+    std::set<std::string, std::less<>> unwritableVariables;
     std::set<std::string> usedFonts;
     bool isCopyingFontSection = false;
 

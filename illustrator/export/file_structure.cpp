@@ -40,11 +40,16 @@ Bounds boundsOfAll(const ObjectList* objects) {
 
 std::string integerText(double whole) { return std::to_string(truncateTo(whole)); }
 
-std::string realText(double number) {
-    requireWritable(number);
+// A number that the file cannot hold is kept from the placeholder, which then stops the export if it is used.
+void setRealVariable(ExportContext& context, const std::string& name, double number) {
+    if (!isWritable(number)) {
+        context.variables.erase(name);
+        context.unwritableVariables.insert(name);
+        return;
+    }
     char text[32];
     hostFormatString(text, "%G", number);
-    return text;
+    context.variables[name] = text;
 }
 
 void setBoxVariables(ExportContext& context) {
@@ -57,12 +62,12 @@ void setBoxVariables(ExportContext& context) {
     variables["iYMax"] = integerText(std::ceil(high.y));
     variables["iXSize"] = integerText(std::ceil(high.x) - std::floor(low.x));
     variables["iYSize"] = integerText(std::ceil(high.y) - std::floor(low.y));
-    variables["fXMin"] = realText(low.x);
-    variables["fYMin"] = realText(low.y);
-    variables["fXMax"] = realText(high.x);
-    variables["fYMax"] = realText(high.y);
-    variables["fXSize"] = realText(high.x - low.x);
-    variables["fYSize"] = realText(high.y - low.y);
+    setRealVariable(context, "fXMin", low.x);
+    setRealVariable(context, "fYMin", low.y);
+    setRealVariable(context, "fXMax", high.x);
+    setRealVariable(context, "fYMax", high.y);
+    setRealVariable(context, "fXSize", high.x - low.x);
+    setRealVariable(context, "fYSize", high.y - low.y);
 }
 
 // Layers

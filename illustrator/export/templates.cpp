@@ -41,6 +41,7 @@ void copyForEachFont(ExportContext& context, std::string_view section) {
 
 // An unknown name stands for nothing.
 void replacePlaceholder(ExportContext& context, std::string_view name) {
+    if (context.unwritableVariables.contains(name)) raiseExportError(MESSAGE_NUMBER_OUT_OF_RANGE);
     if (const auto variable = context.variables.find(name); variable != context.variables.end())
         context.writeText(variable->second);
     else if (name == "LayerData")

@@ -118,6 +118,21 @@ TEST_F(TemplateTest, TheBoxIsRoundedOutwards) {
     EXPECT_EQ(expand(kBox), "-1 3 11 8 12 5, -0.5 3.5 10.2 7.25 10.7 3.75, 1");
 }
 
+// Each corner of the box is within a float while its size is not: only a placeholder that is written stops
+// the export.
+TEST_F(TemplateTest, ANumberOfTheBoxStopsTheExportOnlyWhereItIsWritten) {
+    drawInPoints();
+    outputOf("[-2e38 -1] [2e38 1] aLine aInsert");
+    EXPECT_EQ(expand("+[Prolog]\n<:fXMin:> <:fYMin:> <:fXMax:> <:fYMax:> <:fYSize:>"), "-2E+38 -1 2E+38 1 2");
+    const std::pair<std::string, std::string> refused[] = {{"a <:fXSize:>", "a "},
+                                                           {"a <:fXMin:> <:fXSize:>", "a -2E+38 "}};
+    for (const auto& [prolog, written] : refused) {
+        EXPECT_EQ(expand("+[Prolog]\n" + prolog, MESSAGE_NUMBER_OUT_OF_RANGE), written) << prolog;
+        EXPECT_THAT(std::exchange(standin::reports().alerts, {}),
+                    ElementsAre("Kolvex: " TEXT_NUMBER_OUT_OF_RANGE));
+    }
+}
+
 TEST_F(TemplateTest, LayersComeAsTheyAreMetAndEachStartsAfresh) {
     drawInPoints();
     outputOf("(first) 1 aLayerColor (a\\(b\\351) 8 aLayerColor (first) false aLayerShow "

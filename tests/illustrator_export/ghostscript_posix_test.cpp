@@ -119,10 +119,12 @@ TEST_F(Ghostscript, SetsATextInsideItsBox) {
     }
 }
 
-// A reader takes reals as floats: the export goes as far as a float does, and refuses what lies beyond.
+// A reader takes reals as floats: the export goes as far as a float does, and refuses what lies beyond. The
+// drawing is wider than a float reaches, which the file does not say.
 TEST_F(Ghostscript, ReadsNumbersAsFarAsAFloatGoesAndNoneBeyondAreWritten) {
     drawInPoints();
-    outputOf("[0 0] [3.4e38 0] aLine aInsert [0 0] [0 -3.4e38] aLine aInsert");
+    outputOf(
+        "[0 0] [3.4e38 0] aLine aInsert [0 0] [0 -3.4e38] aLine aInsert [-3.4e38 0] [0 0] aLine aInsert");
     const std::string path = exportFile();
     EXPECT_THAT(contentOf(path), HasSubstr("\n3.4E+38 0 L\n"));
     expectCleanRun(path);
