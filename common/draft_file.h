@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -55,9 +56,7 @@ public:
     // The draft takes the target's place; false leaves the target as it was, and the draft goes.
     [[nodiscard]] bool commit() {
         if (isStraight || path.empty()) return !path.empty();
-        std::error_code error;
-        std::filesystem::rename(path, target, error);
-        if (error) return false;
+        if (!replaceTarget()) return false;
         path.clear();
         return true;
     }
@@ -70,6 +69,26 @@ public:
 private:
     static constexpr unsigned long long kAttempts = 100;
     static constexpr unsigned long long kNameRange = 1000000;
+
+    // Names go to the run-time library as they came, in the narrow character set in which the draft was made:
+    // std::filesystem would read them otherwise on Windows, and miss a name that holds a letter beyond ASCII.
+#ifdef _WIN32
+    // There rename does not replace a file: the target steps aside, under a name beside the draft's, and
+    // comes back should the draft not take its place.
+    bool replaceTarget() const {
+        if (std::rename(path.c_str(), target.c_str()) == 0) return true;
+        const std::string aside = path + ".old";
+        if (std::rename(target.c_str(), aside.c_str()) != 0) return false;
+        if (std::rename(path.c_str(), target.c_str()) != 0) {
+            std::rename(aside.c_str(), target.c_str());
+            return false;
+        }
+        std::remove(aside.c_str());
+        return true;
+    }
+#else
+    bool replaceTarget() const { return std::rename(path.c_str(), target.c_str()) == 0; }
+#endif
 
     std::string target;
     std::string path;

@@ -88,6 +88,22 @@ TEST_F(ExportFailureTest, AnExportThatStopsLeavesWhatWasThere) {
     standin::reports().alerts.clear();
 }
 
+// A name is in the system's narrow character set from the draft to the file that it replaces, whatever its
+// letters: the euro sign is 0x80 in the Western set.
+TEST_F(ExportTest, ReplacesAFileWhoseNameGoesBeyondASCII) {
+    const std::string path = scratchFile("caf\xE9 \x80.ai");
+    ASSERT_TRUE(writeFile(path.c_str(), bytesOf("before")));
+    outputOf("[0 0] [1 1] aLine aInsert");
+    for (int time = 0; time < 2; ++time) {
+        const standin::Outcome outcome = tryExport(path);
+        EXPECT_TRUE(outcome) << outcome.message;
+        EXPECT_TRUE(contentOf(path).ends_with("%%EOF\n"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 class TemplateTest : public ExportTest {
 protected:
     std::string expand(std::string_view settings, int expectedStatus = 0) {
