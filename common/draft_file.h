@@ -20,12 +20,14 @@
 class DraftFile {
 public:
     // A target that is no regular file, as a pipe or a device, is written straight: it cannot be replaced,
-    // and a reader may be waiting at it. A link stays a link, and the file that it names is replaced.
+    // and a reader may be waiting at it. A link stays a link, and the file that it names is replaced, or made
+    // when there is none yet.
     explicit DraftFile(const std::string& target) : target(target) {
         namespace fs = std::filesystem;
         std::error_code error;
         if (fs::is_symlink(target, error)) {
-            const fs::path named = fs::canonical(target, error);
+            fs::path named = fs::canonical(target, error);
+            if (error) named = fs::path(target).parent_path() / fs::read_symlink(target, error);
             if (!error) this->target = named.string();
         }
         const fs::file_status status = fs::status(this->target, error);

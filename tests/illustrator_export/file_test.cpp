@@ -104,6 +104,26 @@ TEST_F(ExportTest, ReplacesAFileWhoseNameGoesBeyondASCII) {
               1);
 }
 
+#ifndef _WIN32
+// A link stays a link, and the file that it names is written, also when there is none yet.
+TEST_F(ExportTest, WritesTheFileThatALinkNames) {
+    namespace fs = std::filesystem;
+    outputOf("[0 0] [1 1] aLine aInsert");
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "a file" : "no file yet");
+        const std::string target = scratchFile("target.ai"), link = scratchFile("link.ai");
+        fs::remove(target);
+        fs::remove(link);
+        if (named) ASSERT_TRUE(writeFile(target.c_str(), bytesOf("before")));
+        fs::create_symlink("target.ai", link);
+        const standin::Outcome outcome = tryExport(link);
+        EXPECT_TRUE(outcome) << outcome.message;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(contentOf(target).ends_with("%%EOF\n"));
+    }
+}
+#endif
+
 class TemplateTest : public ExportTest {
 protected:
     std::string expand(std::string_view settings, int expectedStatus = 0) {
