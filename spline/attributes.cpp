@@ -51,6 +51,10 @@ std::optional<PointKey> parsePointKey(const char* chars) {
 
 // A curve whose points would not be finite is refused as out of range, and the curve stays as it was.
 int rebuildFrom(XPolyLine& definingPoints, SplineRec& curve) {
+    // The makers give no curve through such a point, which is a number out of range and not a failure.
+    if (!std::all_of(definingPoints.pts, definingPoints.pts + definingPoints.nPts,
+                     [](const Vec3& point) { return isFinite(point); }))
+        return ERR_RANGE;
     const SplinePtr rebuilt = buildFromPoints(
         definingPoints, curve.isInterpolating() ? CreationType::Interpolating : CreationType::ControlPoints);
     if (!rebuilt) return OP_FAILED;

@@ -252,24 +252,30 @@ testing::AssertionResult isPlaced(SplineRec* curve) {
     return testing::AssertionSuccess();
 }
 
+// Refused as out of range, with the curve as it was. A first point at -1e308 also makes its neighbours'
+// control points overflow; at -1 the curve through the points is ordinary.
 TEST_F(Attributes, ACoordinateThatIsNotFiniteOrOverflowsTheCurveIsRefused) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     for (const char* tool : {"1 aSplineType", "0 aSplineType"}) {
-        for (const double coordinate : {std::nan(""), kInfinity, -kInfinity, 1e308, -1.7e308}) {
-            SCOPED_TRACE(std::string(tool) + " " + std::to_string(coordinate));
-            standin::reset();
-            script(
-                std::string(tool) +
-                " [-1e308 0 0] aAddSplinePt [1 1 0] aAddSplinePt [2 0 0] aAddSplinePt [3 1 0] aAddSplinePt "
-                "aEndSpline");
-            auto* const curve = static_cast<SplineRec*>(standin::drawingObjects().at(0));
-            const Bytes before = storedBytes(curve);
-            if (setAttribute(curve, "pt2.x", coordinate) != 0) {
-                EXPECT_EQ(storedBytes(curve), before);
-            } else {
-                EXPECT_TRUE(isPlaced(curve));
-                const Bytes stored = storedBytes(curve);
-                EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+        for (const char* first : {"[-1e308 0 0]", "[-1 0 0]"}) {
+            for (const double coordinate : {std::nan(""), kInfinity, -kInfinity, 1e308, -1.7e308}) {
+                SCOPED_TRACE(std::string(tool) + " " + first + " " + std::to_string(coordinate));
+                standin::reset();
+                script(std::string(tool) + " " + first +
+                       " aAddSplinePt [1 1 0] aAddSplinePt [2 0 0] aAddSplinePt [3 1 0] aAddSplinePt "
+                       "aEndSpline");
+                auto* const curve = static_cast<SplineRec*>(standin::drawingObjects().at(0));
+                const Bytes before = storedBytes(curve);
+                const int status = setAttribute(curve, "pt2.x", coordinate);
+                if (status == ERR_UNDEFINED) continue; // the curve has no such defining point
+                if (status != 0) {
+                    EXPECT_EQ(status, ERR_RANGE);
+                    EXPECT_EQ(storedBytes(curve), before);
+                } else {
+                    EXPECT_TRUE(isPlaced(curve));
+                    const Bytes stored = storedBytes(curve);
+                    EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+                }
             }
         }
     }
