@@ -157,7 +157,7 @@ SplineRec* XPolyLineToSplineK(const XPolyLine* polyline, const double* knots) {
 
 int TwoPointSpline(SplineRec** slot, const double* p0, const double* p1, int rational) {
     const auto read = [&](const double* p) { return WeightedPoint{toVec3(p), rational ? p[3] : 1.0}; };
-    SplinePtr line = lineSpline(read(p0), read(p1), rational != 0);
+    SplinePtr line = soundOrNone(lineSpline(read(p0), read(p1), rational != 0));
     if (!line) return -1;
     if (*slot)
         refill(**slot, std::move(line));

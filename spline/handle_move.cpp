@@ -58,15 +58,20 @@ void beginTwoPointMove(SplineRec& line) {
     line.control[2].point = line.control[0].point;
 }
 
+// A step that would take a handle beyond the range of doubles is not taken, so that the line stays sound.
 void moveTwoPoints(SplineRec& line, const Vec3& step) {
-    const DrawingSequence sequence(kDrawXor);
     SplineHandle* const handle = line.control;
-    drawLine(handle[0].point, handle[1].point);
+    std::array<Vec3, 4> moved{handle[0].point, handle[1].point, handle[2].point, handle[3].point};
     for (const int end : {0, 1}) {
         if (!handle[end].isSelected() && !handle[end + 2].isSelected()) continue;
-        handle[end].point += step;
-        handle[end + 2].point += step;
+        moved[end] += step;
+        moved[end + 2] += step;
     }
+    if (!std::ranges::all_of(moved, [](const Vec3& point) { return isFinite(point); })) return;
+
+    const DrawingSequence sequence(kDrawXor);
+    drawLine(handle[0].point, handle[1].point);
+    for (std::size_t i = 0; i < moved.size(); ++i) handle[i].point = moved[i];
     drawLine(handle[0].point, handle[1].point);
 }
 

@@ -152,6 +152,11 @@ void MakeSplineControl(SplineRec* curve) {
     if (!nurb) return;
     if (nurb != curve) checkPair(*curve, *nurb);
     BuildSplineHandles(*curve, *nurb);
+    // A tangent handle may lie beyond the range of doubles while the curve does not: such a curve shows no
+    // handles, and stays sound.
+    if (!std::ranges::all_of(handles(*curve),
+                             [](const SplineHandle& handle) { return isFinite(handle.point); }))
+        DropSplineHandles(*curve);
 }
 
 void SplineTanControl(const SplineRec* curve, Vec3& atStart, Vec3& atEnd) {

@@ -283,22 +283,46 @@ TEST_F(Attributes, ACoordinateThatIsNotFiniteOrOverflowsTheCurveIsRefused) {
 
 // Each step goes halfway to the largest double, so that the curve, its handles or its drawing would overflow.
 TEST_F(Handles, ADragBeyondTheRangeOfDoublesIsRefused) {
-    const Nurb line = uniformNurb(2, {{0, 0, 0}, {1, 0, 0}});
+    const Nurb line = uniformNurb(2, {{0, 0, 0}, {1, 0, 0}}),
+               farLine = uniformNurb(2, {{1e308, 0, 0}, {1.5e308, 1, 0}});
     for (const auto& [nurb, index] : {std::pair{wave(6), 0},
                                       {wave(6), 1},
                                       {wave(6), 2},
                                       {wave(6), 3},
                                       {wave(6), 5},
                                       {line, 0},
-                                      {line, 1}}) {
+                                      {line, 1},
+                                      {farLine, 0},
+                                      {farLine, 1}}) {
         const Spline curve = nurb.make();
         const Bytes before = storedBytes(curve.get());
         const Spline edited = drag(curve.get(), index, nullptr, {1.7e308, -1.7e308, 0});
         if (edited) {
             EXPECT_TRUE(isPlaced(edited.get())) << index;
-        } else if (storedBytes(curve.get()) != before) {
+        } else if (const Bytes stored = storedBytes(curve.get()); stored != before) {
             EXPECT_TRUE(isPlaced(curve.get())) << index << ", changed in place";
+            EXPECT_TRUE(objectFromBytes(stored)) << index << ", changed in place";
         }
+    }
+}
+
+// The curve lies within the range of doubles and its tangent handles would not: it shows none, and still
+// stores and loads, whatever is asked of its handles.
+TEST_F(Handles, ACurveWhoseHandlesWouldOverflowShowsNoneAndStaysSound) {
+    for (const Nurb& nurb : {uniformNurb(2, {{1e308, 0, 0}, {-1e308, 1, 0}}),
+                             uniformNurb(4, {{-1e308, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1e308, 0, 0}})}) {
+        const Spline curve = nurb.make();
+        select(curve.get(), 0);
+        const Vec3 grip{}, step{1, 1, 0};
+        sendMessage(curve.get(), CM_BEGIN_HANDLE_MOVE, &grip);
+        sendMessage(curve.get(), CM_MOVE_HANDLES, &step, 0, 0);
+        SplineRec* edited = nullptr;
+        sendMessage(curve.get(), CM_END_HANDLE_MOVE, &edited);
+        const Spline kept(edited);
+        EXPECT_EQ(curve->nControl, 0);
+        const Bytes stored = storedBytes(curve.get());
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
     }
 }
 
