@@ -17,6 +17,7 @@
 #include "spline/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace spline {
