@@ -128,7 +128,7 @@ TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
             EXPECT_EQ(result, curve.get());
         };
         for (int step = 0; step < 8; ++step) {
-            switch (random() % 6) {
+            switch (random() % 7) {
             case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
             case 1: move(translationMatrix({number(), number(), 0})); break;
             case 2: setAttribute(curve.get(), "pt1.x", number()); break;
@@ -138,6 +138,17 @@ TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
                 SplineRec* backwards = nullptr;
                 ReverseSpline(curve.get(), &backwards);
                 replace(curve, backwards);
+                break;
+            }
+            case 6: { // builds the handles, which count as the curve's own numbers
+                sendMessage(curve.get(), CM_SELECT_HANDLE, nullptr, HANDLE_SELECT,
+                            static_cast<int>(random() % 3));
+                const Vec3 grip{}, by{number(), number(), 0};
+                sendMessage(curve.get(), CM_BEGIN_HANDLE_MOVE, &grip);
+                sendMessage(curve.get(), CM_MOVE_HANDLES, &by, 0, 0);
+                SplineRec* edited = nullptr;
+                sendMessage(curve.get(), CM_END_HANDLE_MOVE, &edited);
+                replace(curve, edited);
                 break;
             }
             }
