@@ -13,6 +13,7 @@
 #include <system_error>
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -45,7 +46,7 @@ public:
         for (unsigned long long attempt = 0; attempt < kAttempts; ++attempt) {
             const std::string name = target + '.' + std::to_string((seed + attempt) % kNameRange) + ".draft";
             // Made here and nowhere else, so that no other file of that name is overwritten or removed.
-            const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, kReadWrite);
             if (descriptor >= 0) {
                 ::close(descriptor);
                 return path = name;
@@ -71,6 +72,11 @@ public:
 private:
     static constexpr unsigned long long kAttempts = 100;
     static constexpr unsigned long long kNameRange = 1000000;
+#ifdef _WIN32
+    static constexpr int kReadWrite = _S_IREAD | _S_IWRITE; // the run-time library takes no other bits
+#else
+    static constexpr int kReadWrite = 0666; // as the umask allows
+#endif
 
     // Names go to the run-time library as they came, in the narrow character set in which the draft was made:
     // std::filesystem would read them otherwise on Windows, and miss a name that holds a letter beyond ASCII.
