@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -30,6 +31,39 @@ STANDIN_API std::vector<ObjectHeader*> selectedObjects();
 // Deselecting also deselects the object's handles.
 STANDIN_API void selectObject(ObjectHeader* object, bool selected);
 STANDIN_API void deselectAll();
+
+// The net under each operation (a script word, an import): what an operation changed in the drawing, or saw
+// regenerated there, must still be storable with a finite box at its end, or the operation is undone whole.
+// It costs one trial write of what was touched. Begins an operation unless one is under way, and answers
+// whether it did.
+bool beginOperation();
+bool isOperationOpen();
+// Ends the operation under way, and answers why it was undone, if it was.
+std::optional<std::string> endOperation();
+// Called after each regeneration: an object that changes with another, such as a linked dependant, is tried
+// too.
+void noteRegenerated(ObjectHeader* object);
+// An object read from a file has been tried by its reader already.
+void trustInOperation(const ObjectHeader* object);
+
+// An operation for the length of a scope, which only the outermost owns. An operation that ends by an
+// exception is undone as well, should it need to be, and the exception tells why it ended.
+class OperationNet {
+public:
+    OperationNet() : owns_(beginOperation()) {}
+    OperationNet(const OperationNet&) = delete;
+    OperationNet& operator=(const OperationNet&) = delete;
+    ~OperationNet() {
+        if (owns_) endOperation();
+    }
+    // Ends it now.
+    std::optional<std::string> settle() {
+        return std::exchange(owns_, false) ? endOperation() : std::nullopt;
+    }
+
+private:
+    bool owns_;
+};
 
 // Ends the current undo step; the next change starts another.
 STANDIN_API void closeUndoStep();

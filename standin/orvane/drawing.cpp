@@ -2,15 +2,21 @@
 //
 // The drawing is a row of slots that only grows. Every change, be it an addition, a deletion, an edit or a
 // replacement, is logged as "this slot held that", so undo and redo are one and the same exchange.
+//
+// The same log makes the net under each operation: what an operation touched is tried by writing it once at
+// its end, and an operation that left an object that cannot be stored is undone whole, out of the log.
 #include "host/drawing.h"
 #include "common/objects.h"
 #include "common/vec3.h"
+#include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/streams.h"
 
 #include <algorithm>
 #include <iterator>
 #include <ranges>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -20,6 +26,9 @@ namespace {
 struct Slot {
     Held<> object;
     int loggedInStep = 0; // the last step that knows the slot's earlier state
+    // The last operations that know the slot's state from before they began, that saw it regenerated, and
+    // that put there what it holds from a file.
+    std::uint64_t keptInOperation = 0, regeneratedInOperation = 0, trustedInOperation = 0;
 };
 
 struct SlotChange {
@@ -34,10 +43,22 @@ struct UndoCall {
 
 using Step = std::vector<std::variant<SlotChange, UndoCall>>;
 
+// What the net knows of the operation under way. Its changes are the open step's entries from `firstEntry`
+// on; a slot that the step had logged before is kept in `before` when the operation first changes it.
+struct Operation {
+    std::uint64_t serial = 0;
+    std::size_t firstEntry = 0;
+    int stepNumber = 0;
+    std::vector<SlotChange> before;
+    std::vector<std::size_t> regenerated; // slots that changed with no entry, such as linked dependants
+};
+
 struct Drawing {
     std::vector<Slot> slots;
     Step openStep;
     int stepNumber = 1;
+    std::optional<Operation> operation;
+    std::uint64_t lastOperation = 0;
     std::uint64_t stamp = 0;
     std::vector<Step> undoSteps, redoSteps;
     // Steps that can no longer be redone still hold their objects: undoing an edit puts a copy in the slot
@@ -49,11 +70,14 @@ struct Drawing {
 Drawing& drawing = *new Drawing;
 
 void logChange(std::size_t index, Held<> earlier) {
-    drawing.slots[index].loggedInStep = drawing.stepNumber;
+    Slot& slot = drawing.slots[index];
+    slot.loggedInStep = drawing.stepNumber;
+    if (drawing.operation) slot.keptInOperation = drawing.operation->serial;
     drawing.openStep.emplace_back(SlotChange{index, std::move(earlier)});
 }
 
-void putInSlot(std::size_t index, ObjectHeader* object) {
+// Answers what the slot held.
+Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
     ++drawing.stamp;
     Held<> earlier = std::exchange(drawing.slots[index].object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
@@ -61,14 +85,20 @@ void putInSlot(std::size_t index, ObjectHeader* object) {
         object->clearFlag(OBJECT_REMOVED);
         object->drawingSlot = static_cast<std::uint32_t>(index);
     }
-    logChange(index, std::move(earlier));
+    return earlier;
 }
 
-void revert(const SlotChange& change) {
+void putInSlot(std::size_t index, ObjectHeader* object) { logChange(index, placeInSlot(index, object)); }
+
+// Puts back what a slot held, on the screen too, and answers what it holds now.
+Held<> restoreSlot(const SlotChange& change) {
     if (const Held<>& present = drawing.slots[change.slot].object) hostInvalidateObject(present.get(), 0);
-    putInSlot(change.slot, change.earlier.get());
+    Held<> present = placeInSlot(change.slot, change.earlier.get());
     if (change.earlier) hostDrawObjectDeferred(change.earlier.get());
+    return present;
 }
+
+void revert(const SlotChange& change) { logChange(change.slot, restoreSlot(change)); }
 
 void revert(const UndoCall& call) { call.procedure(call.data, call.a, call.b); }
 
@@ -97,6 +127,88 @@ void deselectHandles(ObjectHeader* object) {
     sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
     for (const auto& [point, index] : handles)
         sendMessage(object, CM_SELECT_HANDLE, &point, HANDLE_DESELECT, index);
+}
+
+// The net
+
+// The slots that an operation changed or saw regenerated, each once, but for those filled from a file.
+std::vector<std::size_t> touchedSlots(const Operation& operation) {
+    std::vector<std::size_t> touched = operation.regenerated;
+    for (const auto& entry : std::span(drawing.openStep).subspan(operation.firstEntry))
+        if (const auto* change = std::get_if<SlotChange>(&entry)) touched.push_back(change->slot);
+    for (const SlotChange& kept : operation.before) touched.push_back(kept.slot);
+    std::ranges::sort(touched);
+    const auto [end, last] = std::ranges::unique(touched);
+    touched.erase(end, last);
+    std::erase_if(touched, [&](std::size_t slot) {
+        return drawing.slots[slot].trustedInOperation == operation.serial || !drawing.slots[slot].object;
+    });
+    return touched;
+}
+
+bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
+}
+
+// Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box. They
+// are written into one stream, so that what they share is written once.
+Failure whyUnsound(std::span<const std::size_t> slots) {
+    ObjectHeader* culprit = nullptr;
+    const auto write = [&](ObjectStream* stream) {
+        for (const std::size_t slot : slots) {
+            culprit = drawing.slots[slot].object.get();
+            if (hostWriteObject(stream, culprit) < 0) return -1;
+        }
+        return 0;
+    };
+    Failure failure;
+    if (!writeStream(write, kCurrentFileFormat, nullptr, &failure))
+        return failure.value_or(formatText("a \"%s\" cannot be stored", className(culprit->classId)));
+    for (const std::size_t slot : slots)
+        if (ObjectHeader* object = drawing.slots[slot].object.get(); !hasFiniteBox(object))
+            return formatText("a \"%s\" has no finite box", className(object->classId));
+    return std::nullopt;
+}
+
+// A stream's failure names the place in its bytes, which means nothing for a stream that is not kept.
+std::string withoutPlace(std::string reason) {
+    const std::size_t place = reason.rfind(", at byte ");
+    return place == std::string::npos ? reason : reason.substr(0, place);
+}
+
+bool stillLogged(std::span<const std::variant<SlotChange, UndoCall>> entries, std::size_t slot) {
+    return std::ranges::any_of(entries, [&](const auto& entry) {
+        const auto* change = std::get_if<SlotChange>(&entry);
+        return change && change->slot == slot;
+    });
+}
+
+// Takes the drawing back to where it was when the operation began, and drops the operation's entries, so
+// that the steps before it undo and redo as they did. What the operation left is kept alive beside the
+// abandoned steps, since a plug-in's undo call may still name it.
+void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
+    Step discarded;
+    const auto keep = [&](std::size_t slot, Held<> object) {
+        if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
+    };
+    for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
+        if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
+            keep(change->slot, restoreSlot(*change));
+        else
+            revert(std::get<UndoCall>(drawing.openStep[entry]));
+    }
+    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
+    std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
+                      std::back_inserter(discarded));
+    drawing.openStep.resize(operation.firstEntry);
+    drawing.abandonedSteps.push_back(std::move(discarded));
+
+    for (const std::size_t slot : touched)
+        if (!stillLogged(drawing.openStep, slot)) drawing.slots[slot].loggedInStep = 0;
+    // What was derived from the objects put back follows them.
+    for (const std::size_t slot : operation.regenerated)
+        if (ObjectHeader* object = drawing.slots[slot].object.get()) updateLinked(object);
 }
 
 } // namespace
@@ -141,12 +253,53 @@ void abandonInDrawing(ObjectHeader* object) {
 }
 
 void rememberForUndo(ObjectHeader* object) {
-    if (!isInDrawing(object) || drawing.slots[object->drawingSlot].loggedInStep == drawing.stepNumber) return;
+    if (!isInDrawing(object)) return;
+    Slot& slot = drawing.slots[object->drawingSlot];
+    const bool loggedInStep = slot.loggedInStep == drawing.stepNumber;
+    const bool keptForNet = !drawing.operation || slot.keptInOperation == drawing.operation->serial;
+    if (loggedInStep && keptForNet) return;
+
     ObjectHeader* earlier = nullptr;
     if (hostDuplicateObject(object, &earlier) != 0) return;
     earlier->objectId = object->objectId;
     earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
-    logChange(object->drawingSlot, Held<>(earlier));
+    if (!loggedInStep) return logChange(object->drawingSlot, Held<>(earlier));
+    slot.keptInOperation = drawing.operation->serial;
+    drawing.operation->before.push_back({object->drawingSlot, Held<>(earlier)});
+}
+
+bool beginOperation() {
+    if (drawing.operation) return false;
+    drawing.operation = Operation{.serial = ++drawing.lastOperation,
+                                  .firstEntry = drawing.openStep.size(),
+                                  .stepNumber = drawing.stepNumber};
+    return true;
+}
+
+bool isOperationOpen() { return drawing.operation.has_value(); }
+
+Failure endOperation() {
+    std::optional<Operation> operation = std::exchange(drawing.operation, std::nullopt);
+    // Undo, redo and the end of a step only go back to states that the drawing held.
+    if (!operation || operation->stepNumber != drawing.stepNumber) return std::nullopt;
+    const std::vector<std::size_t> touched = touchedSlots(*operation);
+    if (touched.empty()) return std::nullopt;
+    const Failure failure = whyUnsound(touched);
+    if (!failure) return std::nullopt;
+    undoOperation(*operation, touched);
+    return "it was undone, since " + withoutPlace(*failure);
+}
+
+void noteRegenerated(ObjectHeader* object) {
+    if (!drawing.operation || !isInDrawing(object)) return;
+    Slot& slot = drawing.slots[object->drawingSlot];
+    if (std::exchange(slot.regeneratedInOperation, drawing.operation->serial) != drawing.operation->serial)
+        drawing.operation->regenerated.push_back(object->drawingSlot);
+}
+
+void trustInOperation(const ObjectHeader* object) {
+    if (drawing.operation && isInDrawing(object))
+        drawing.slots[object->drawingSlot].trustedInOperation = drawing.operation->serial;
 }
 
 std::vector<ObjectHeader*> selectedObjects() {

@@ -137,6 +137,7 @@ Failure restoreDrawing(std::span<const std::uint8_t> file) {
     for (const Held<>& object : objects) {
         object->clearFlag(OBJECT_SELECTED);
         hostAddObjectToDrawing(object.get(), 1);
+        trustInOperation(object.get());
     }
     return std::nullopt;
 }

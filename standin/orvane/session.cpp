@@ -30,6 +30,7 @@ void start() {
     observeSolids();
     addObjectObserver({nullptr, forgetPickedObject});
     addObjectObserver({nullptr, forgetEditedText});
+    addObjectObserver({noteRegenerated, nullptr});
 }
 
 void endCommand() {

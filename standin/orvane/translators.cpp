@@ -108,8 +108,9 @@ void save(const std::string& path) {
     fileChoices().documentPath = path;
 }
 
-// Inserts what the translator reads, and answers it.
+// Inserts what the translator reads, and answers it. An import is one operation, be it a word or not.
 Value importFile(const std::string& path) {
+    OperationNet net;
     const Translator translator = translatorFor(path, true);
     requireFile(path, "cannot be read");
     ObjectList* list = nullptr;
@@ -118,6 +119,7 @@ Value importFile(const std::string& path) {
     if (status != OP_OK) fail(status, path + ": import: " + describeStatus(status));
     if (membersOf(list).empty()) fail(OP_NOTHING, path + ": nothing was imported");
     hostInsertObjectList(list);
+    if (const Failure failure = net.settle()) fail(ERR_FAILED, path + ": import: " + *failure);
     return imported;
 }
 

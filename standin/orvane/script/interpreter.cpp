@@ -2,6 +2,7 @@
 #include "standin/orvane/script/interpreter.h"
 
 #include "host/progress.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/script/scanner.h"
 
 #include <cstdint>
@@ -85,6 +86,32 @@ void runText(Scanner& scanner) {
     while (std::optional<Value> value = scanner.next()) step(std::move(*value));
 }
 
+// A word is one operation: should it leave an object of the drawing that cannot be stored, it is undone and
+// fails.
+void runWord(const std::function<void()>& word) {
+    OperationNet net;
+    word();
+    if (const std::optional<std::string> failure = net.settle()) fail(ERR_FAILED, *failure);
+}
+
+// A procedure that a word runs, as `repeat` does, runs word by word, each one operation; what the word itself
+// did before is settled first, and it goes on as a new operation afterwards.
+class WordByWord {
+public:
+    WordByWord() : paused_(isOperationOpen()) {
+        if (!paused_) return;
+        if (const std::optional<std::string> failure = endOperation()) fail(ERR_FAILED, *failure);
+    }
+    WordByWord(const WordByWord&) = delete;
+    WordByWord& operator=(const WordByWord&) = delete;
+    ~WordByWord() {
+        if (paused_) beginOperation();
+    }
+
+private:
+    bool paused_;
+};
+
 void defineWordSets() {
     for (void (*define)() : std::exchange(interpreter().undefinedWordSets, {})) define();
 }
@@ -129,13 +156,15 @@ void execute(const Value& value) {
     const CallLevel level;
     countStep();
     if (value.type() == ValueType::Operator) {
-        value.asAction()();
+        runWord(value.asAction());
     } else if (value.type() == ValueType::Name) {
         executeName(value.asName());
     } else if (value.type() == ValueType::String) {
+        const WordByWord pause;
         Scanner scanner(value.asText());
         runText(scanner);
     } else if (value.type() == ValueType::Array && value.isExecutable()) {
+        const WordByWord pause;
         for (const Value& element : value.asArray()) step(element); // arrays never change their length
     } else {
         push(value);
