@@ -109,6 +109,12 @@ void closeDocument() { settings.isOpen = false; }
 void resetDocumentSettings() { settings = {}; }
 DocumentRecord& documentRecord() { return settings.record; }
 
+// A subnormal scale loses digits, and its inverse, the drawing length of a paper length, overflows.
+bool isSoundSettings(const DocumentRecord& record, std::size_t layerCount) {
+    const bool normalScale = std::isnormal(record.drawingScale) && record.drawingScale > 0;
+    return normalScale && layerCount >= 1 && layerCount <= kMaxLayers;
+}
+
 bool isShown(const ObjectHeader& object) {
     const Layer* layer = layerAt(object.layer);
     return !object.hasFlag(OBJECT_HIDDEN) && !(layer && layer->record.hasFlag(OBJECT_HIDDEN));

@@ -73,6 +73,9 @@ STANDIN_API bool redo();
 
 // Units and drawing scale.
 STANDIN_API DocumentRecord& documentRecord();
+// The one test of the document's settings, shared by their setters and by the reader and the writer of a
+// drawing file: a positive normal drawing scale, and from 1 to kMaxLayers layers.
+STANDIN_API bool isSoundSettings(const DocumentRecord& record, std::size_t layerCount);
 
 // What new objects get.
 struct CurrentStyle {

@@ -154,8 +154,10 @@ void defineSettingWords() {
     defineWord("aLnFontNameToNumber", lineFontNumber);
     defineWord("aSetMetric", [](bool metric) { document().metric = metric; });
     defineWord("aSetDrawingScale", [](double scale) {
-        if (!(scale > 0.0)) fail(ERR_RANGE);
-        document().drawingScale = scale;
+        DocumentRecord changed = document();
+        changed.drawingScale = scale;
+        if (!isSoundSettings(changed, layers().size())) fail(ERR_RANGE);
+        document() = changed;
     });
     defineWord("aSetSaveFormat", [](int format) {
         if (format < 0 || format > 2) fail(ERR_RANGE);

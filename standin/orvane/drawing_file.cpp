@@ -12,7 +12,6 @@
 #include "standin/orvane/view/controls.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 
 namespace standin {
@@ -47,9 +46,7 @@ int streamPreamble(ObjectStream* stream, Preamble& preamble) {
     auto layerCount = static_cast<std::uint16_t>(preamble.layers.size());
     DocumentRecord& units = preamble.units;
     if (hostStreamFields(stream, "sds", &units.metric, &units.drawingScale, &layerCount) < 0) return -1;
-    if (!std::isnormal(units.drawingScale) || units.drawingScale < 0 || layerCount < 1 ||
-        layerCount > kMaxLayers)
-        return failStream(stream, "the document's settings are damaged");
+    if (!isSoundSettings(units, layerCount)) return failStream(stream, "the document's settings are damaged");
 
     preamble.layers.resize(layerCount);
     StreamTotal total;

@@ -3,6 +3,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/objects.h"
 #include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
 
 #include <gmock/gmock.h>
 
@@ -171,6 +172,34 @@ TEST_F(DocumentTest, AFileBringsItsUnitsOnlyToAnEmptyDocument) {
     EXPECT_FALSE(hostGetMetricFlag());
     EXPECT_THAT(heights(), ElementsAre(0, 1, 2));
     EXPECT_EQ(layerOf(standin::drawingObjects()[1]), "walls");
+}
+
+// The setter refuses what the writer and the reader would refuse, so that every save goes on working.
+TEST_F(DocumentTest, TheDrawingScaleIsOneThatCanBeStored) {
+    const struct {
+        const char* scale;
+        bool sound;
+    } scales[] = {{"2.5", true}, {"1e-300", true}, {"1e300", true},        {"1e-310", false},
+                  {"0", false},  {"-1", false},    {"1e308 10 mul", false}};
+    for (const auto& [scale, sound] : scales) {
+        outputOf("0.5 aSetDrawingScale");
+        EXPECT_EQ(static_cast<bool>(outcomeOf(std::string(scale) + " aSetDrawingScale")), sound) << scale;
+        const double expected = sound ? std::strtod(scale, nullptr) : 0.5;
+        EXPECT_EQ(standin::documentRecord().drawingScale, expected) << scale;
+
+        const std::optional<Bytes> file = standin::storeDrawing({});
+        ASSERT_TRUE(file) << scale;
+        standin::reset();
+        EXPECT_FALSE(standin::restoreDrawing(*file)) << scale;
+        EXPECT_EQ(standin::documentRecord().drawingScale, expected) << scale;
+    }
+
+    // What a module writes into the record straight away is refused by the writer, and is damage to the
+    // reader.
+    hostGetCurrentDocument()->drawingScale = 1e-310;
+    standin::Failure failure;
+    EXPECT_FALSE(standin::storeDrawing({}, kCurrentFileFormat, nullptr, &failure));
+    EXPECT_THAT(failure.value_or(""), HasSubstr("the document's settings are damaged"));
 }
 
 TEST_F(DocumentTest, AFailedLoadSaysWhyAndChangesNothing) {

@@ -114,6 +114,40 @@ TEST_F(ViewMapping, DocumentViewIsSetAtAScaleAndRestored) {
     EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}));
 }
 
+// Each way of placing the view keeps it sound or changes nothing: what is made at its scale, or at a point of
+// its area, starts from finite numbers.
+TEST_F(ViewMapping, AViewThatWouldNotBeSoundIsRefusedAndTheViewStays) {
+    const struct {
+        Vec3 centre;
+        double pixelsPerUnit;
+        bool sound;
+    } zooms[] = {
+        {{}, 1e-300, true},           {{}, 1e300, true}, {{1e300, 0, 0}, 1e-10, true},
+        {{1e300, 0, 0}, 1e10, false}, // the screen position of the centre overflows
+        {{}, 1.7e308, false},         // a pixel is a subnormal length
+        {{}, 1e-307, false},          // the scale to paper is subnormal
+        {{}, 1e-320, false},          {{}, -1, false},
+    };
+    for (const auto& [centre, pixelsPerUnit, sound] : zooms) {
+        setViewCentre({1, 2, 0}, 50);
+        const std::uint32_t stamp = hostGetViewStamp(nullptr);
+        EXPECT_EQ(setViewCentre(centre, pixelsPerUnit), sound) << centre << " " << pixelsPerUnit;
+        if (sound) continue;
+        EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+        EXPECT_TRUE(isNear(worldToScreen({1, 2, 0}), {400, 300, 0}));
+    }
+
+    // A sound view stays sound when it turns and is fitted; what would not be so leaves it as it was.
+    ASSERT_TRUE(setViewCentre({1e300, 0, 0}, 1e-300));
+    EXPECT_TRUE(setViewDirection({1, -1, 1}, {0, 0, 1}));
+    const std::uint32_t stamp = hostGetViewStamp(nullptr);
+    hostSetDocView(hostGetCurrentDocument(), 1e307, nullptr, {0, 0}, {1e300, 0, 0}, 0);
+    EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+    addStick({-1e307, 0, 0}, {1e307, 1e-300, 0});
+    fitView();
+    EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}));
+}
+
 TEST_F(ViewMapping, FittingFillsTheWindowAndAimsTheCamera) {
     addStick({100, 100, 0}, {300, 110, 0});
     setViewSize(200, 100);

@@ -4,6 +4,7 @@
 #include <list>
 #include <vector>
 
+#include "common/checked_math.h"
 #include "host/document.h"
 #include "host/drawing.h"
 #include "host/translators.h"
@@ -98,17 +99,37 @@ View::View() : ViewRecord{} {
     place({}, kPixelsPerInch, {}, screenCentre());
 }
 
-void View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen) {
-    axes_ = axes;
-    pixelsPerUnit_ = pixelsPerUnit;
+bool View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen) {
     const Vec3 x = axes.right / pixelsPerUnit;
     const Vec3 y = -axes.up / pixelsPerUnit;
     const Vec3 z = axes.out / pixelsPerUnit;
-    toWorld_ = frameMatrix(x, y, z, world - x * screen.x - y * screen.y - z * screen.z);
-    toScreen_ =
+    const Matrix4 toWorld = frameMatrix(x, y, z, world - x * screen.x - y * screen.y - z * screen.z);
+    Matrix4 toScreen =
         intoFrame({axes.right * pixelsPerUnit, -axes.up * pixelsPerUnit, axes.out * pixelsPerUnit}, world);
-    for (int row = 0; row < 3; ++row) toScreen_(row, 3) += screen[row];
+    for (int row = 0; row < 3; ++row) toScreen(row, 3) += screen[row];
+    if (!isSoundMapping(pixelsPerUnit, toWorld, toScreen)) return false;
+
+    axes_ = axes;
+    pixelsPerUnit_ = pixelsPerUnit;
+    toWorld_ = toWorld;
+    toScreen_ = toScreen;
     stamp_ = newStamp();
+    return true;
+}
+
+// The one test of a view. Whatever is made at the scale of the view, or at a point of its area, starts from
+// finite numbers: so the scale, its inverse and the scale to paper are normal, and so are the mapping and the
+// corners of the area.
+bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) const {
+    const double paperScale = pixelsPerUnit / pixelsPerUnitAtFullSize();
+    const bool normalScales = pixelsPerUnit > 0 && std::isnormal(pixelsPerUnit) &&
+                              std::isnormal(1 / pixelsPerUnit) && std::isnormal(paperScale) &&
+                              std::isnormal(1 / paperScale);
+    if (!normalScales || !allFinite(toWorld.elements) || !allFinite(toScreen.elements)) return false;
+    const auto cornerIsFinite = [&](int x, int y) {
+        return isFinite(transformPoint(toWorld, Vec3{1.0 * x, 1.0 * y, 0}));
+    };
+    return cornerIsFinite(area_.left, area_.top) && cornerIsFinite(area_.right, area_.bottom);
 }
 
 void View::fit(const Bounds& box) {
@@ -150,7 +171,8 @@ bool setViewDirection(const Vec3& towardsViewer, const Vec3& up) {
     if (!frame) return false;
     const auto [out, upright, left] = *frame;
     View& view = views.window;
-    view.place({-left, upright, out}, view.pixelsPerUnit(), view.worldCentre(), view.screenCentre());
+    if (!view.place({-left, upright, out}, view.pixelsPerUnit(), view.worldCentre(), view.screenCentre()))
+        return false;
     hostRefreshDocView(nullptr);
     return true;
 }

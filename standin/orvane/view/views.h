@@ -36,8 +36,9 @@ public:
     Vec3 screenCentre() const { return {area_.left + width() / 2.0, area_.top + height() / 2.0, 0}; }
     Vec3 worldCentre() const { return transformPoint(toWorld_, screenCentre()); }
 
-    // Shows a world point at a screen point.
-    void place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
+    // Shows a world point at a screen point. Refuses, and changes nothing, unless the view would be sound:
+    // the scale to pixels and back normal numbers, and the mapping and the corners of the area finite.
+    bool place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
     // Changes the area, not the mapping.
     void cover(const PixelRect& area) { rect = area_ = area; }
     // Pans and zooms to show a world box.
@@ -48,6 +49,8 @@ public:
     Vec3 cameraTarget{};
 
 private:
+    bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) const;
+
     Axes axes_;
     double pixelsPerUnit_ = kPixelsPerInch;
     Matrix4 toScreen_;

@@ -129,7 +129,7 @@ bool setViewSize(int width, int height) {
 bool setViewCentre(const Vec3& centre, double pixelsPerUnit) {
     if (!isFinite(centre) || !std::isnormal(pixelsPerUnit) || pixelsPerUnit < 0) return false;
     View& view = windowView();
-    view.place(view.axes(), pixelsPerUnit, centre, view.screenCentre());
+    if (!view.place(view.axes(), pixelsPerUnit, centre, view.screenCentre())) return false;
     hostRefreshDocView(nullptr);
     return true;
 }
@@ -215,7 +215,8 @@ void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int widt
     View& view = beginTemporaryView(window);
     const ScopeExit endView(endTemporaryView);
     view.cover({record.origin.x, record.origin.y, record.origin.x + width, record.origin.y + height});
-    view.place(window.axes(), window.pixelsPerUnit() * zoom, window.worldCentre(), view.screenCentre());
+    if (!view.place(window.axes(), window.pixelsPerUnit() * zoom, window.worldCentre(), view.screenCentre()))
+        return;
 
     const FreshDrawing drawing(kDrawPaint);
     const DrawFlagsScope plain(kDrawForExport);
