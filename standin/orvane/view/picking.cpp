@@ -24,13 +24,21 @@ PixelRect selectionRect{};
 
 // Where the objects were on the screen, as long as neither the drawing nor the view changes. Building it asks
 // every object for its box, which costs far more than the searches, so it outlives one tracking.
+//
+// Its boxes are taken only once every object is up to date: regenerating one may move another, such as a
+// linked dependant, whose box would otherwise have been taken before. The stamp is read before the boxes, so
+// that a box that changes anything still makes the index out of date.
 struct ScreenIndex {
-    std::vector<ObjectHeader*> objects = drawingObjects();
-    RectIndex rects{screenRects()};
-    std::uint64_t drawingStamp =
-        standin::drawingStamp(); // after the boxes have brought the objects up to date
+    std::vector<ObjectHeader*> objects = upToDateObjects();
+    std::uint64_t drawingStamp = standin::drawingStamp();
     std::uint32_t viewStamp = hostGetViewStamp(hostGetCurrentView());
+    RectIndex rects{screenRects()};
 
+    static std::vector<ObjectHeader*> upToDateObjects() {
+        for (ObjectHeader* object : drawingObjects())
+            if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+        return drawingObjects();
+    }
     std::vector<PixelRect> screenRects() const {
         std::vector<PixelRect> all;
         all.reserve(objects.size());
