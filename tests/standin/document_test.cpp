@@ -2,6 +2,7 @@
 #include "common/matrix4.h"
 #include "host/shapes.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/view/controls.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 
@@ -200,6 +201,22 @@ TEST_F(DocumentTest, TheDrawingScaleIsOneThatCanBeStored) {
     standin::Failure failure;
     EXPECT_FALSE(standin::storeDrawing({}, kCurrentFileFormat, nullptr, &failure));
     EXPECT_THAT(failure.value_or(""), HasSubstr("the document's settings are damaged"));
+}
+
+// The file keeps no view, so the preview shows the drawing alone: as it is saved from any view, and again
+// once it is loaded.
+TEST_F(DocumentTest, ThePreviewIsTheSameFromEveryViewAndAfterLoading) {
+    outputOf("[0 0 0] [4 0 0] aLine aInsert [0 0 0] [0 0 3] aLine aInsert [4 0 0] [4 3 2] aLine aInsert");
+    const auto stored = [] { return standin::storeDrawing({7, "Plan", standin::previewMetafile()}).value(); };
+    const Bytes plain = stored();
+    ASSERT_GT(standin::previewMetafile().size(), 200u); // more than the records of an empty picture
+    for (const char* view : {"/iso aSetView", "/front aSetView", "[9 9] 1000 aZoom", "200 100 aViewSize"}) {
+        outputOf(view);
+        EXPECT_EQ(stored(), plain) << view;
+    }
+    standin::reset();
+    ASSERT_FALSE(standin::restoreDrawing(plain));
+    EXPECT_EQ(stored(), plain);
 }
 
 TEST_F(DocumentTest, AFailedLoadSaysWhyAndChangesNothing) {

@@ -132,8 +132,10 @@ private:
 
 } // namespace
 
+// The preview shows the drawing from the top, fitted, whatever the window shows: the file keeps no view, and
+// the same drawing must give the same preview however it was come by.
 std::vector<std::uint8_t> previewMetafile() {
-    View& view = beginTemporaryView(windowView());
+    View& view = beginTemporaryView(View());
     const ScopeExit endView(endTemporaryView);
     view.cover({0, 0, kWidth, kHeight});
     if (const auto box = drawingBounds()) view.fit(*box);
