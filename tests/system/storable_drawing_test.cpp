@@ -1,0 +1,67 @@
+// Whatever a chain of words does, the drawing that it leaves can be saved, and loads as the same bytes: a
+// word that would break that is refused, by its module or by the net under every word, and the chain can go
+// on.
+#include "tests/system/object_checks.h"
+#include "tests/system/system_test.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::IsEmpty;
+
+using StorableDrawing = SystemTest;
+
+constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
+                                         "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert ";
+
+// Each chain ends with a word that is refused; what follows it then runs on the drawing as it was.
+TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedAndTheChainGoesOn) {
+    const struct {
+        const char* before;
+        const char* refused;
+        const char* after;
+    } chains[] = {
+        {"[0 0] [1 1] aLine aInsert", "1e-310 aSetDrawingScale", "2 aSetDrawingScale"},
+        {"[0 0] 1e-300 aZoom", "(" PROJECT_ROOT "/examples/trace.bmp) 0 aBmpImport aInsert",
+         "aFitView [0 0] [1 1] aLine aInsert"},
+        {kRadiusOfACircle, "d 1 aSelectHandle d d aHandles 1 get [0 -2e154] aDrag pop",
+         "aAll 0 get [1 0] aTranslate"},
+    };
+    for (const auto& [before, refused, after] : chains) {
+        SCOPED_TRACE(refused);
+        standin::reset();
+        outputOf(before);
+        const std::string drawing(textOf(storedDrawing()));
+        const standin::Outcome outcome = outcomeOf(refused);
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(outcome.message.empty());
+        EXPECT_EQ(textOf(storedDrawing()), drawing);
+        EXPECT_THAT(faultOfDocument(), IsEmpty());
+        outputOf(after);
+        EXPECT_THAT(faultOfDocument(), IsEmpty());
+    }
+}
+
+// The file keeps no view: a drawing saved from any view is saved again with the same bytes once loaded,
+// preview and all, but for the time of saving.
+TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
+    const auto savedBytes = [&](const std::string& name) {
+        outputOf("(" + scratchFile(name) + ") aSave");
+        Bytes bytes = readFile(scratchFile(name).c_str()).value();
+        constexpr std::size_t kTimeOfSaving = 8;
+        std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
+        return bytes;
+    };
+    for (const char* view : {"/iso aSetView", "/front aSetView [3 4] 1e-3 aZoom"}) {
+        SCOPED_TRACE(view);
+        standin::reset();
+        outputOf("(" + kEveryClass + ") aLoad " + view);
+        const Bytes first = savedBytes("first.orv");
+        standin::reset();
+        outputOf("(" + scratchFile("first.orv") + ") aLoad");
+        EXPECT_EQ(savedBytes("again.orv"), first);
+    }
+}
+
+} // namespace
