@@ -29,6 +29,7 @@ struct Slot {
     // The last operations that know the slot's state from before they began, that saw it regenerated, and
     // that put there what it holds from a file.
     std::uint64_t keptInOperation = 0, regeneratedInOperation = 0, trustedInOperation = 0;
+    std::uint64_t triedInOperation = 0; // the last operation whose end has listed it to be tried
 };
 
 struct SlotChange {
@@ -133,16 +134,17 @@ void deselectHandles(ObjectHeader* object) {
 
 // The slots that an operation changed or saw regenerated, each once, but for those filled from a file.
 std::vector<std::size_t> touchedSlots(const Operation& operation) {
-    std::vector<std::size_t> touched = operation.regenerated;
+    std::vector<std::size_t> touched;
+    const auto add = [&](std::size_t index) {
+        Slot& slot = drawing.slots[index];
+        if (std::exchange(slot.triedInOperation, operation.serial) != operation.serial && slot.object &&
+            slot.trustedInOperation != operation.serial)
+            touched.push_back(index);
+    };
+    std::ranges::for_each(operation.regenerated, add);
     for (const auto& entry : std::span(drawing.openStep).subspan(operation.firstEntry))
-        if (const auto* change = std::get_if<SlotChange>(&entry)) touched.push_back(change->slot);
-    for (const SlotChange& kept : operation.before) touched.push_back(kept.slot);
-    std::ranges::sort(touched);
-    const auto [end, last] = std::ranges::unique(touched);
-    touched.erase(end, last);
-    std::erase_if(touched, [&](std::size_t slot) {
-        return drawing.slots[slot].trustedInOperation == operation.serial || !drawing.slots[slot].object;
-    });
+        if (const auto* change = std::get_if<SlotChange>(&entry)) add(change->slot);
+    for (const SlotChange& kept : operation.before) add(kept.slot);
     return touched;
 }
 
@@ -151,22 +153,14 @@ bool hasFiniteBox(ObjectHeader* object) {
     return isFinite(box.min) && isFinite(box.max);
 }
 
-// Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box. They
-// are written into one stream, so that what they share is written once.
+// Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box.
 Failure whyUnsound(std::span<const std::size_t> slots) {
-    ObjectHeader* culprit = nullptr;
-    const auto write = [&](ObjectStream* stream) {
-        for (const std::size_t slot : slots) {
-            culprit = drawing.slots[slot].object.get();
-            if (hostWriteObject(stream, culprit) < 0) return -1;
-        }
-        return 0;
-    };
-    Failure failure;
-    if (!writeStream(write, kCurrentFileFormat, nullptr, &failure))
-        return failure.value_or(formatText("a \"%s\" cannot be stored", className(culprit->classId)));
-    for (const std::size_t slot : slots)
-        if (ObjectHeader* object = drawing.slots[slot].object.get(); !hasFiniteBox(object))
+    std::vector<ObjectHeader*> objects;
+    objects.reserve(slots.size());
+    for (const std::size_t slot : slots) objects.push_back(drawing.slots[slot].object.get());
+    if (Failure failure = whyUnwritable(objects)) return failure;
+    for (ObjectHeader* object : objects)
+        if (!hasFiniteBox(object))
             return formatText("a \"%s\" has no finite box", className(object->classId));
     return std::nullopt;
 }

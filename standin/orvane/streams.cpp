@@ -190,6 +190,18 @@ std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
     return std::move(stream.output);
 }
 
+Failure whyUnwritable(std::span<ObjectHeader* const> objects) {
+    Stream stream('w', kCurrentFileFormat);
+    for (ObjectHeader* object : objects) {
+        if (hostWriteObject(&stream, object) < 0)
+            return stream.failure.value_or(
+                formatText("a \"%s\" cannot be stored", className(object->classId)));
+        // A place in the bytes is asked for only within the writing of one object.
+        stream.output.clear();
+    }
+    return std::nullopt;
+}
+
 Failure readStream(std::span<const std::uint8_t> bytes, const std::function<int(ObjectStream*)>& read,
                    int fileFormat) {
     Stream stream('r', fileFormat);

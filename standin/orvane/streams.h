@@ -29,6 +29,9 @@ using StoredNumbers = std::vector<StoredNumber>;
 STANDIN_API std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
                                              int fileFormat = kCurrentFileFormat,
                                              StoredNumbers* numbers = nullptr, Failure* failure = nullptr);
+// Writes the objects, in order, into one stream that keeps none of its bytes, so that what they share is
+// written once; answers why one of them could not be written, with the class of that one.
+Failure whyUnwritable(std::span<ObjectHeader* const> objects);
 // Runs `read` on a stream over the bytes. It fails when the stream did or `read` answers a negative number.
 STANDIN_API Failure readStream(std::span<const std::uint8_t> bytes,
                                const std::function<int(ObjectStream*)>& read,
