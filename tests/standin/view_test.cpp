@@ -125,7 +125,7 @@ TEST_F(ViewMapping, AViewThatWouldNotBeSoundIsRefusedAndTheViewStays) {
         {{}, 1e-300, true},           {{}, 1e300, true}, {{1e300, 0, 0}, 1e-10, true},
         {{1e300, 0, 0}, 1e10, false}, // the screen position of the centre overflows
         {{}, 1.7e308, false},         // a pixel is a subnormal length
-        {{}, 1e-307, false},          // the scale to paper is subnormal
+        {{}, 1e-305, true},           // a window across most of the range of doubles
         {{}, 1e-320, false},          {{}, -1, false},
     };
     for (const auto& [centre, pixelsPerUnit, sound] : zooms) {

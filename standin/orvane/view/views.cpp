@@ -117,19 +117,15 @@ bool View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, cons
     return true;
 }
 
-// The one test of a view. Whatever is made at the scale of the view, or at a point of its area, starts from
-// finite numbers: so the scale, its inverse and the scale to paper are normal, and so are the mapping and the
-// corners of the area.
-bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) const {
-    const double paperScale = pixelsPerUnit / pixelsPerUnitAtFullSize();
-    const bool normalScales = pixelsPerUnit > 0 && std::isnormal(pixelsPerUnit) &&
-                              std::isnormal(1 / pixelsPerUnit) && std::isnormal(paperScale) &&
-                              std::isnormal(1 / paperScale);
-    if (!normalScales || !allFinite(toWorld.elements) || !allFinite(toScreen.elements)) return false;
-    const auto cornerIsFinite = [&](int x, int y) {
-        return isFinite(transformPoint(toWorld, Vec3{1.0 * x, 1.0 * y, 0}));
-    };
-    return cornerIsFinite(area_.left, area_.top) && cornerIsFinite(area_.right, area_.bottom);
+// The one test of a view. Whatever is made at the scale of the view, or mapped by it, starts from finite
+// numbers: so the scale and its inverse are normal, and the mapping to the world and to the screen's x and y
+// finite. Depth is only compared, so a view centred far along its own axis is still sound. A view may show a
+// box that spans most of the range of doubles.
+bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) {
+    const bool normalScales =
+        pixelsPerUnit > 0 && std::isnormal(pixelsPerUnit) && std::isnormal(1 / pixelsPerUnit);
+    const std::span<const double> screenRows(toScreen.elements, 8);
+    return normalScales && allFinite(toWorld.elements) && allFinite(screenRows);
 }
 
 void View::fit(const Bounds& box) {

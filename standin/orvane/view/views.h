@@ -37,7 +37,7 @@ public:
     Vec3 worldCentre() const { return transformPoint(toWorld_, screenCentre()); }
 
     // Shows a world point at a screen point. Refuses, and changes nothing, unless the view would be sound:
-    // the scale to pixels and back normal numbers, and the mapping and the corners of the area finite.
+    // the scale to pixels and its inverse normal numbers, and the mapping both ways finite.
     bool place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
     // Changes the area, not the mapping.
     void cover(const PixelRect& area) { rect = area_ = area; }
@@ -49,7 +49,7 @@ public:
     Vec3 cameraTarget{};
 
 private:
-    bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) const;
+    static bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen);
 
     Axes axes_;
     double pixelsPerUnit_ = kPixelsPerInch;
