@@ -180,7 +180,9 @@ bool stillLogged(std::span<const std::variant<SlotChange, UndoCall>> entries, st
 
 // Takes the drawing back to where it was when the operation began, and drops the operation's entries, so
 // that the steps before it undo and redo as they did. What the operation left is kept alive beside the
-// abandoned steps, since a plug-in's undo call may still name it.
+// abandoned steps, since a plug-in's undo call may still name it. As after undo, an object that changed only
+// by regeneration, such as a linked dependant, keeps its state: its links follow the object that was put
+// aside, not the copy put back.
 void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
     Step discarded;
     const auto keep = [&](std::size_t slot, Held<> object) {
@@ -200,9 +202,6 @@ void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
 
     for (const std::size_t slot : touched)
         if (!stillLogged(drawing.openStep, slot)) drawing.slots[slot].loggedInStep = 0;
-    // What was derived from the objects put back follows them.
-    for (const std::size_t slot : operation.regenerated)
-        if (ObjectHeader* object = drawing.slots[slot].object.get()) updateLinked(object);
 }
 
 } // namespace
