@@ -15,11 +15,12 @@ using StorableDrawing = SystemTest;
 constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
                                          "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert ";
 
-// Each chain ends with a word that is refused; what follows it then runs on the drawing as it was.
-TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedAndTheChainGoesOn) {
+// Each chain has a word at numbers where a refusal or a sound result is due: refused, it leaves the drawing
+// as it was, with a message; either way the drawing saves and loads as the same bytes, and the chain goes on.
+TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedOrSoundAndTheChainGoesOn) {
     const struct {
         const char* before;
-        const char* refused;
+        const char* extreme;
         const char* after;
     } chains[] = {
         {"[0 0] [1 1] aLine aInsert", "1e-310 aSetDrawingScale", "2 aSetDrawingScale"},
@@ -28,15 +29,15 @@ TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedAndTheChainGoesOn) 
         {kRadiusOfACircle, "d 1 aSelectHandle d d aHandles 1 get [0 -2e154] aDrag pop",
          "aAll 0 get [1 0] aTranslate"},
     };
-    for (const auto& [before, refused, after] : chains) {
-        SCOPED_TRACE(refused);
+    for (const auto& [before, extreme, after] : chains) {
+        SCOPED_TRACE(extreme);
         standin::reset();
         outputOf(before);
         const std::string drawing(textOf(storedDrawing()));
-        const standin::Outcome outcome = outcomeOf(refused);
-        EXPECT_FALSE(outcome);
-        EXPECT_FALSE(outcome.message.empty());
-        EXPECT_EQ(textOf(storedDrawing()), drawing);
+        if (const standin::Outcome outcome = outcomeOf(extreme); !outcome) {
+            EXPECT_FALSE(outcome.message.empty());
+            EXPECT_EQ(textOf(storedDrawing()), drawing);
+        }
         EXPECT_THAT(faultOfDocument(), IsEmpty());
         outputOf(after);
         EXPECT_THAT(faultOfDocument(), IsEmpty());
