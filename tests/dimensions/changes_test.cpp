@@ -19,7 +19,9 @@ protected:
     static void expectStoredAgainAsLoaded(const std::string& chain) {
         SCOPED_TRACE(chain);
         const standin::Outcome outcome = outcomeOf(chain);
-        if (!outcome) EXPECT_FALSE(outcome.message.empty());
+        if (!outcome) {
+            EXPECT_FALSE(outcome.message.empty());
+        }
         const std::optional<Bytes> stored = standin::storeDrawing({});
         ASSERT_TRUE(stored) << "the drawing cannot be stored";
         standin::reset();

@@ -114,7 +114,9 @@ TEST_F(ExportTest, WritesTheFileThatALinkNames) {
         const std::string target = scratchFile("target.ai"), link = scratchFile("link.ai");
         fs::remove(target);
         fs::remove(link);
-        if (named) ASSERT_TRUE(writeFile(target.c_str(), bytesOf("before")));
+        if (named) {
+            ASSERT_TRUE(writeFile(target.c_str(), bytesOf("before")));
+        }
         fs::create_symlink("target.ai", link);
         const standin::Outcome outcome = tryExport(link);
         EXPECT_TRUE(outcome) << outcome.message;

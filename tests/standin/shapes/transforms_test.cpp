@@ -133,7 +133,9 @@ TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
             if (hostDuplicateObject(container.get(), &made) != 0) return;
             Owned<> copy(made);
             allocationsOf(copy, scalingMatrix({0.5, 0.5, 0.5}), &status);
-            if (status != 0) EXPECT_TRUE(storedBytes(copy.get()) == whole);
+            if (status != 0) {
+                EXPECT_TRUE(storedBytes(copy.get()) == whole);
+            }
         });
         EXPECT_EQ(status, 0);
         allocationsOf(container, translationMatrix({-1000, 0, 0}), &status);
@@ -329,7 +331,9 @@ TEST_F(Instances, AreQuicklyPlacedOnlyWhereTheirMembersTakeThePlace) {
             EXPECT_EQ(placed, membersTake(master.get(), places[place]));
             // Curves of ordinary sizes, at ordinary places, need no copies.
             const bool isOrdinary = (symbol == 0 || symbol == 3 || symbol == 4) && (place == 0 || place >= 4);
-            if (isOrdinary && place < 9) EXPECT_TRUE(isQuick);
+            if (isOrdinary && place < 9) {
+                EXPECT_TRUE(isQuick);
+            }
         }
     }
 }
