@@ -161,6 +161,14 @@ std::vector<Solid> partsWithHoles() {
              prism(polygon({{50, 40, 0}, {60, 50, 0}, {50, 60, 0}, {40, 50, 0}}), 10),
          10, 48000},
         {"RodInPipe", cylinder({}, 30, 10) + cylinder({}, 20, 10) + cylinder({}, 10, 10), 11, 6000 * kPi},
+        // The innermost circle is a hole again, in the island that the second pipe is.
+        {"PipeInPipe",
+         cylinder({}, 40, 10) + cylinder({}, 30, 10) + cylinder({}, 20, 10) + cylinder({}, 10, 10), 14,
+         10000 * kPi},
+        // A round post standing in a square hole: the island is of another kind than its hole.
+        {"PostInSquareHole",
+         box({0, 0, 0}, {100, 60, 10}) + box({40, 20, 0}, {20, 20, 10}) + cylinder({50, 30, 0}, 5, 10), 13,
+         56000 + 250 * kPi},
         {"SplitTop", box({0, 0, 0}, {100, 60, 10}) + Wireframe{line({0, 0, 10}, {100, 60, 10})}, 7, 60000},
     };
 }
