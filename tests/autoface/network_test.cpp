@@ -42,6 +42,8 @@ TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
     const Wireframe square = polygon({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}});
     const Wireframe ell =
         prism(polygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 4, 0}, {0, 4, 0}}), 1);
+    // A scan line through the middle of the arrowhead meets its tip and its notch, and then the part.
+    const Wireframe arrowhead = prism(polygon({{0, 50, 0}, {100, 0, 0}, {60, 50, 0}, {100, 100, 0}}), 10);
     const Wire twisted =
         bspline({{10, 0, 20}, {10, 20, 30}, {-20, 0, 10}, {10, -20, 25}, {10, 0, 20}}, {0.5});
     const struct {
@@ -62,6 +64,7 @@ TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
         {"rectangle with a diagonal", square + Wireframe{line({}, {40, 40, 0})}, 0, 1, 3},
         {"cube with a dangling line", box({}, {5, 5, 5}) + Wireframe{line({}, {-3, -4, -5})}, 0, 1, 6},
         {"part beside the arms of an L", ell + box({2, 5, 0}, {1, 1, 1}), 0, 2, 14},
+        {"part in the notch of an arrowhead", arrowhead + box({75, 45, 0}, {10, 10, 10}), 0, 2, 12},
         {"parts that overlap", box({}, {4, 4, 4}) + box({1, 1, 0}, {4, 4, 5}), 25, 0, 0},
         {"torus", {circle({}, 25), arc(20 * kX, 25 * kX, kY, 1)}, 0, 1, 0},
         {"closed spline in no plane", {twisted}, 0, 0, 0},
