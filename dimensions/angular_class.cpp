@@ -92,7 +92,7 @@ void describe(const AngularMeztorRec& d, MeztorInfoRequest& request) {
 
 int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.ameztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+    if (isSetMessage(message) && decidesSet(*dimension))
         return setSoundly(*dimension, [&] { return angularProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createAngular(dimension, a.as<AngularMeztorRec*>());

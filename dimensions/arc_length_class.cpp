@@ -101,7 +101,7 @@ void describe(const ArcLengthMeztorRec& d, MeztorInfoRequest& request) {
 
 int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.arclenmeztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+    if (isSetMessage(message) && decidesSet(*dimension))
         return setSoundly(*dimension, [&] { return arcLengthProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createArcLength(dimension, a.as<ArcLengthMeztorRec*>());

@@ -149,7 +149,7 @@ bool hasMeasuredPoints(const LinearMeztorRec& dimension) {
 int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.lmeztor, message, dimension, a, b, c); };
     if (message != CM_CREATE && message != CM_DESTROY && !hasMeasuredPoints(*dimension)) return -1;
-    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+    if (isSetMessage(message) && decidesSet(*dimension))
         return setSoundly(*dimension, [&] { return linearProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createLinear(dimension, a.as<LinearMeztorRec*>());

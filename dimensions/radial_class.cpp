@@ -146,7 +146,7 @@ bool getOwnAttribute(const RadialMeztorRec& dimension, const ScriptValue& key, S
 
 int radialProc(RadialMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.rmeztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && !Trial::isUnderWay(*dimension))
+    if (isSetMessage(message) && decidesSet(*dimension))
         return setSoundly(*dimension, [&] { return radialProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createRadial(dimension, a.as<RadialMeztorRec*>());

@@ -12,16 +12,19 @@
 namespace dimensions {
 namespace {
 
-// The dimensions whose changes are being decided, with what takes back each change elsewhere.
+// The dimensions whose changes are being decided, with what takes back each change elsewhere, innermost last.
 struct TrialEntry {
     const MeztorRec* dimension;
     std::vector<std::function<void()>> undo;
+    bool decidesEachSet = false;
 };
 std::vector<TrialEntry> trials;
 
-TrialEntry* trialOf(const MeztorRec& dimension) {
-    const auto found = std::ranges::find(trials, &dimension, &TrialEntry::dimension);
-    return found == trials.end() ? nullptr : &*found;
+// The innermost trial of the dimension at or below `below`.
+TrialEntry* trialOf(const MeztorRec& dimension, std::size_t below = trials.size()) {
+    for (std::size_t i = std::min(below, trials.size()); i-- > 0;)
+        if (trials[i].dimension == &dimension) return &trials[i];
+    return nullptr;
 }
 
 // Calls `test` with the record of the dimension's own class.
@@ -108,6 +111,10 @@ bool laysOutSoundly(MeztorRec& dimension) {
     return testAsItsClass(dimension, [](auto& record) { return laysOutSoundly(record); });
 }
 
+bool hasFiniteFields(MeztorRec& dimension) {
+    return testAsItsClass(dimension, [](auto& record) { return hasFiniteFields(record); });
+}
+
 Trial::Trial(const MeztorRec& dimension) : depth(trials.size()) { trials.push_back({&dimension, {}}); }
 
 // The latest is taken back first.
@@ -119,11 +126,25 @@ Trial::~Trial() {
 
 bool Trial::isUnderWay(const MeztorRec& dimension) { return trialOf(dimension) != nullptr; }
 
+bool Trial::decidesEachSet(const MeztorRec& dimension) {
+    const TrialEntry* trial = trialOf(dimension);
+    return trial && trial->decidesEachSet;
+}
+
 void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
     if (TrialEntry* trial = trialOf(dimension)) trial->undo.push_back(std::move(undo));
 }
 
-void Trial::keep() { trials[depth].undo.clear(); }
+// What a change kept within a larger change of the same dimension leaves elsewhere is still that change's to
+// take back.
+void Trial::keep() {
+    std::vector<std::function<void()>>& undo = trials[depth].undo;
+    if (TrialEntry* outer = trialOf(*trials[depth].dimension, depth))
+        std::ranges::move(undo, std::back_inserter(outer->undo));
+    undo.clear();
+}
+
+void Trial::decideEachSet(bool each) { trials[depth].decidesEachSet = each; }
 
 bool isSetMessage(int message) {
     return message == CM_SET_ATTR || message == CM_SET_TEXT_STYLE_ATTR || message == CM_SET_PARA_STYLE_ATTR ||

@@ -73,6 +73,7 @@ bool laysOutSoundly(Record& dimension) {
 // fields are all that it has.
 bool isSound(MeztorRec& dimension);
 bool laysOutSoundly(MeztorRec& dimension);
+bool hasFiniteFields(MeztorRec& dimension);
 
 // A record is written only when it is sound, and is taken only when it lays out soundly once read. A failure
 // counts as damage.
@@ -91,6 +92,10 @@ public:
     ~Trial();
 
     static bool isUnderWay(const MeztorRec& dimension);
+    // While a maker sets the attributes of its list, each set is decided as it is made, by the fields alone:
+    // the dimension is not laid out until it is finished.
+    static bool decidesEachSet(const MeztorRec& dimension);
+    void decideEachSet(bool each);
     // What a change of the dimension leaves elsewhere, such as in the tool, is taken back by `undo` unless
     // the change is kept.
     static void unlessKept(const MeztorRec& dimension, std::function<void()> undo);
@@ -147,8 +152,22 @@ int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)
 // The messages that set what a dimension or its text keeps. A set is kept only when the dimension stays
 // sound; otherwise it answers ERR_RANGE, unless it was refused already.
 bool isSetMessage(int message);
+inline bool decidesSet(const MeztorRec& dimension) {
+    return !Trial::isUnderWay(dimension) || Trial::decidesEachSet(dimension);
+}
 template <class Set>
 int setSoundly(MeztorRec& dimension, Set set) {
+    if (Trial::decidesEachSet(dimension)) {
+        Trial trial(dimension);
+        Snapshot before(dimension);
+        const int status = set();
+        if (status == OP_OK && hasFiniteFields(dimension)) {
+            trial.keep();
+            return OP_OK;
+        }
+        before.restore();
+        return status == OP_OK ? ERR_RANGE : status;
+    }
     int status = OP_OK;
     const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; });
     return kept || status != OP_OK ? status : ERR_RANGE;
@@ -165,7 +184,10 @@ public:
     // Throws when there is no memory.
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
         trial.emplace(*made);
-        if (attributes) hostApplyAttrArray(made.get(), *attributes);
+        if (!attributes) return;
+        trial->decideEachSet(true);
+        hostApplyAttrArray(made.get(), *attributes);
+        trial->decideEachSet(false);
     }
 
     Record& operator*() const { return *made; }

@@ -150,6 +150,30 @@ TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
     EXPECT_EQ(resultOf("A /rottext aGet"), "0");
 }
 
+// Each attribute in a maker's list is decided as it is set, as it is on a dimension already made: one that
+// the dimension cannot keep is refused, and the dimension is made with those set before it.
+TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
+    const std::pair<std::string, std::string> makers[] = {
+        {"linear", linear("/dimtype 1 /pt0 [0 0] /pt1 [6 0]")},
+        {"radius", radial("[3 1]", "")},
+        {"angle", angular("")},
+        {"arc length", arcLength("[3 1] [1 1] [1 3] aArc")},
+    };
+    const char* const refused[] = {"/arrowprefsize 1e39", "/arrowprefwidth -1e39", "/witoffset 1e39",
+                                   "/leadoffset 1e300",   "/dimoffset 1e300",      "/textoffset 1e300"};
+    for (const auto& [name, script] : makers) {
+        const Look plain(make(script));
+        for (const char* attribute : refused) {
+            SCOPED_TRACE(name + ' ' + attribute);
+            // The maker's script ends with the list of attributes and the word; the refused one goes last.
+            std::string withAttribute = script;
+            withAttribute.insert(withAttribute.rfind(']'), std::string(" ") + attribute);
+            EXPECT_TRUE(lookAlike(Look(make(withAttribute)), plain));
+            EXPECT_TRUE(lookAlike(Look(make(script)), plain)) << "the refused set stays in the tool";
+        }
+    }
+}
+
 // An ordinate made as the first of a chain has no axis; wherever its points go, it is laid out as the same
 // dimension made there.
 TEST_F(Changes, OfAnOrdinateWithoutAnAxisLayItOutAsMadeThere) {
