@@ -26,31 +26,13 @@ Plane wallOf(const TextBox& box, std::size_t index, const Vec3& direction) {
     return wall;
 }
 
-// How near to a wall of the box a point lies on it: as near as the rounding of the sizes that make the box,
-// which are floats.
-double wallThickness(const TextBox& box) {
-    return kFloatSize * std::max(length(edgeOf(box, 0)), length(edgeOf(box, 1)));
-}
-
-// In lengths, whatever the length of the plane's normal; 0 on the wall.
-double distanceOut(const Plane& wall, const Vec3& point, double thickness) {
-    const double height = heightAbove(wall, point) / length(wall.normal);
-    return std::abs(height) <= thickness ? 0 : height;
-}
-
 // As the viewer sees it. Seen edge on, the box would hide its whole plane, so it is then looked at squarely.
-// A point on a wall is not inside.
 bool covers(const TextBox& box, const Vec3& normal, const Vec3& point) {
     const Vec3 view = viewDirection();
     const Vec3 sight = std::abs(dot(view, unit(normal))) > kNegligible ? view : normal;
-    const double thickness = wallThickness(box);
-    std::size_t outside = 0, inside = 0;
-    for (std::size_t i = 0; i < box.size(); ++i) {
-        const double out = distanceOut(wallOf(box, i, sight), point, thickness);
-        outside += out > 0;
-        inside += out < 0;
-    }
-    return outside == box.size() || inside == box.size();
+    std::size_t wallsPassed = 0;
+    for (std::size_t i = 0; i < box.size(); ++i) wallsPassed += heightAbove(wallOf(box, i, sight), point) > 0;
+    return wallsPassed == 0 || wallsPassed == box.size();
 }
 
 } // namespace
@@ -141,19 +123,16 @@ double labelExtent(const MeztorRec& dimension, double factor) {
 }
 
 // The walls face outwards. The last one that the segment passes inwards is the one through which it enters.
-// A segment that starts on a wall enters there, and is not cut.
 Vec3 cutAtBox(const TextBox& box, const Vec3& from, const Vec3& to) {
     const Vec3 normal = cross(box[2] - box[1], box[0] - box[1]);
     if (covers(box, normal, from)) return from;
 
-    const double thickness = wallThickness(box);
     double entry = -1;
     for (std::size_t i = 0; i < box.size(); ++i) {
         const Plane wall = wallOf(box, i, normal);
         const double approach = dot(wall.normal, to - from);
         if (approach > -kLeastApproach) continue;
-        const double t = distanceOut(wall, from, thickness) * length(wall.normal) / -approach;
-        if (t <= 1) entry = std::max(entry, t);
+        if (const double t = -heightAbove(wall, from) / approach; t <= 1) entry = std::max(entry, t);
     }
     return entry > 0 ? lerp(from, to, entry) : to;
 }

@@ -248,17 +248,24 @@ TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
     EXPECT_EQ(told(), far);
 }
 
-// The knee of the leader lies on the margin of the text's box: the landing runs from it to the text.
-TEST_F(Changes, LeaveALandingThatStartsOnTheTextsMarginWhole) {
-    Vec3 points[] = {
-        {5.354330744, 8.26771659, 0}, {4.881889796, 8.26771659, 0}, {5.51181106, 8.33661422825, 0}};
-    const Dimension dimension = hold(Owned<>(
-        dimDXFIn(DXF_DIAMETER, "#", 1, 3, &points[0], &points[1], &points[2], nullptr, nullptr, nullptr, 0)));
-    ASSERT_EQ(setAttribute(dimension.get(), "textsize", 0.1377952765), OP_OK);
-    hostUpdateObject(dimension.get(), 0);
-    const std::vector<LineItem> items = itemsOf(dimension);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_TRUE(runs(items[2], ITEM_LINE, {5.51181106, 8.26771659, 0}, points[2]));
+// The landing runs from the knee of the leader to the text point and stops where it enters the margin of the
+// text's box; a knee that lies on the margin, to the rounding of the float sizes that make it, leaves
+// nothing of it.
+TEST_F(Changes, CutTheLandingAtTheTextsMargin) {
+    const double size = 0.1377952765, margin = size / 2;
+    const Vec3 centre{5.354330744, 8.26771659, 0}, onCircle{4.881889796, 8.26771659, 0};
+    for (const double rise : {margin, 2 * margin, 5 * margin}) {
+        SCOPED_TRACE(rise);
+        Vec3 points[] = {centre, onCircle, {5.51181106, centre.y + rise, 0}};
+        const Dimension dimension = hold(Owned<>(dimDXFIn(DXF_DIAMETER, "#", 1, 3, &points[0], &points[1],
+                                                          &points[2], nullptr, nullptr, nullptr, 0)));
+        ASSERT_EQ(setAttribute(dimension.get(), "textsize", size), OP_OK);
+        hostUpdateObject(dimension.get(), 0);
+        const std::vector<LineItem> items = itemsOf(dimension);
+        ASSERT_EQ(items.size(), 3u);
+        const Vec3 knee{points[2].x, centre.y, 0};
+        EXPECT_TRUE(runs(items[2], ITEM_LINE, knee, knee + Vec3{0, rise - margin, 0}));
+    }
 }
 
 } // namespace
