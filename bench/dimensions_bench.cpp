@@ -1,4 +1,5 @@
 // Sheets of mixed dimensions. The time per dimension must not grow with their number.
+#include "common/matrix4.h"
 #include "common/objects.h"
 #include "common/vec3.h"
 #include "dimensions/meztor.h"
@@ -13,6 +14,8 @@
 #include "standin/orvane/view/recorder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -88,6 +91,30 @@ void track(benchmark::State& state) {
     });
 }
 
+// Each dimension is moved as a whole, which decides the move once for each.
+void move(benchmark::State& state) {
+    onDimensions(state, [] {
+        for (ObjectHeader* dimension : standin::drawingObjects()) {
+            ObjectHeader* moved = dimension;
+            hostTransformObject(dimension, translationMatrix({0.5, 0, 0}), &moved, kNoFeedback);
+        }
+    });
+}
+
+// Made by the operator with a list of attributes, each of which is decided as it is set.
+void make(benchmark::State& state) {
+    standin::start();
+    standin::loadModule("Meztor");
+    const std::string script =
+        std::to_string(state.range(0)) +
+        " { [/dimtype 1 /pt0 [0 0] /pt1 [6 1] /dimoffset 1 /textsize 0.2 /witoffset 0.1 /leadoffset 0.1] "
+        "false 0 aLMeztor pop } repeat";
+    for (auto _ : state)
+        if (hostExecScript(script.c_str()) != 0) state.SkipWithError("the dimensions were not made");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 }
@@ -96,5 +123,7 @@ BENCHMARK(regenerate)->Apply(sizes);
 BENCHMARK(draw)->Apply(sizes);
 BENCHMARK(load)->Apply(sizes);
 BENCHMARK(track)->Apply(sizes);
+BENCHMARK(move)->Apply(sizes);
+BENCHMARK(make)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
