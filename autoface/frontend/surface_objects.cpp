@@ -29,12 +29,15 @@ public:
         if (std::ranges::count(loop, nullptr) != 0) destroyCurves(loop);
     }
 
-    void add(const FaceLoop& source) {
+    // False when the spline module refuses one of its curves.
+    [[nodiscard]] bool add(const FaceLoop& source) {
         std::vector<ObjectHeader*>& loop = loops_.emplace_back(source.count);
         for (int k = 0; k < source.count; ++k) loop[k] = trimCurveToSpline(*source.curves[k]);
+        return std::ranges::count(loop, nullptr) == 0;
     }
 
-    void trim(SkeldaObject& surface) const {
+    // False when the surface module refuses the loops; the surface is then dropped.
+    [[nodiscard]] bool trim(SkeldaObject& surface) const {
         std::vector<ObjectHeader* const*> loops;
         std::vector<int> counts;
         for (const std::vector<ObjectHeader*>& loop : loops_) {
@@ -43,12 +46,14 @@ public:
         }
         surface.surfaceFlags |= kSkeldaTrimmed;
         if (skeldaSetTrimLoops(&surface, loops.data(), counts.data(), static_cast<int>(loops.size())) != 0)
-            throw std::bad_alloc();
+            return false;
         for (int i = 0; i < surface.loopCount; ++i)
             if (i != kOuterLoop) surface.loops[i].setOuter(false);
+        return true;
     }
 
 private:
+    // None for a curve that the spline module refuses.
     static ObjectHeader* trimCurveToSpline(const GcTrimCurve& curve) {
         std::vector<double> x(curve.u, curve.u + curve.count), y(curve.v, curve.v + curve.count),
             z(curve.count);
@@ -56,9 +61,9 @@ private:
             x[i] *= curve.weights[i];
             y[i] *= curve.weights[i];
         }
-        SplineRec* spline = orNoMemory(MakeSpline(curve.order, curve.count, 0, x.data(), y.data(), z.data(),
-                                                  curve.weights, curve.knots));
-        if (curve.weights) spline->flags |= SPLINE_RATIONAL;
+        SplineRec* spline =
+            MakeSpline(curve.order, curve.count, 0, x.data(), y.data(), z.data(), curve.weights, curve.knots);
+        if (spline && curve.weights) spline->flags |= SPLINE_RATIONAL;
         return spline;
     }
 
@@ -89,14 +94,16 @@ Owned<SkeldaObject> untrimmedSurfaceOf(const GcSurface& record) {
     return Owned<SkeldaObject>(surface);
 }
 
+// Null when the spline or the surface module refuses what the face is made of: the face is dropped, and the
+// run goes on.
 Owned<SkeldaObject> surfaceObjectOf(const FaceResult& face) {
     Owned<SkeldaObject> surface = untrimmedSurfaceOf(*face.surface);
     if (surface && face.trimmed) {
         TrimLoops loops;
         loops.makeUnitSquareLoop();
-        loops.add(face.outer);
-        for (const FaceLoop& hole : face.holes()) loops.add(hole);
-        loops.trim(*surface);
+        bool made = loops.add(face.outer);
+        for (const FaceLoop& hole : face.holes()) made = loops.add(hole) && made;
+        if (!made || !loops.trim(*surface)) return nullptr;
     } else if (surface) {
         skeldaFinishUntrimmed(surface.get(), settings.displayLines, settings.displayLines);
     }

@@ -6,6 +6,7 @@
 #include "host/curves.h"
 #include "host/shapes.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/skelda/net.h"
 
 #include <array>
 #include <list>
@@ -75,6 +76,21 @@ Curves curvesAmong(const Objects& objects) {
 }
 
 constexpr int kTrimFailed = 1;
+
+// Replaces the loops as storeLoops does, and keeps them only when the surface is sound with them; else the
+// surface keeps its loops and flags as they were.
+bool storeLoopsSoundly(SkeldaObject& surface, std::span<const Curves> loops) {
+    SkeldaObject other{}; // the loops that are not kept
+    const ScopeExit freeOther([&] { freeLoops(other); });
+    std::swap(surface.loops, other.loops);
+    std::swap(surface.loopCount, other.loopCount);
+    const std::uint8_t flags = surface.surfaceFlags;
+    if (storeLoops(surface, loops) && isSound(surface)) return true;
+    std::swap(surface.loops, other.loops);
+    std::swap(surface.loopCount, other.loopCount);
+    surface.surfaceFlags = flags;
+    return false;
+}
 
 int trimFromLists(SkeldaObject& surface, std::span<ObjectList* const> lists) {
     if (std::ranges::all_of(lists, [](ObjectList* list) { return membersOf(list).empty(); }))
@@ -181,7 +197,7 @@ int skeldaSetTrimLoops(SkeldaObject* surface, ObjectHeader* const* const* loops,
             for (ObjectHeader* curve : curves) retain(curve);
             given.push_back(curvesAmong(curves));
         }
-        if (!storeLoops(*surface, given)) return kTrimFailed;
+        if (!storeLoopsSoundly(*surface, given)) return kTrimFailed;
         hostUpdateObject(surface, 0);
         return 0;
     });

@@ -32,6 +32,10 @@ bool hasSoundValues(const Net& net);
 Net netOf(const SkeldaObject& surface);
 void freeNet(SkeldaObject& surface);
 
+// The one test of a sound surface object: its net makes a surface, and what it draws, and so its box, is
+// finite. Its reader, its writer and every change ask it.
+bool isSound(const SkeldaObject& surface);
+
 // The point at (uv.x, uv.y), which is moved into the unit square.
 Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv);
 

@@ -21,13 +21,16 @@ constexpr int kMaxLines = 1000;
 
 ClassId surfaceClassId = 0;
 
-// The one test of a sound surface: its net makes a surface, and what it draws, and so its box, is finite.
+} // namespace
+
 // The net's numbers can be finite while a point worked out from them is not, near the largest doubles.
 bool isSound(const SkeldaObject& surface) {
     if (surface.rows && !hasSoundValues(netOf(surface))) return false;
     const Bounds box = boxOf(surface);
     return isFinite(box.min) && isFinite(box.max);
 }
+
+namespace {
 
 void setLines(SkeldaObject& surface, int uLines, int vLines) {
     surface.uLines = std::clamp(uLines, 0, kMaxLines);

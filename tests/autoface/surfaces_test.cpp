@@ -114,23 +114,34 @@ TEST_F(Autoface, WhatNoFaceUsesIsCopiedIntoTheDrawingUnlessTheRunFails) {
     EXPECT_EQ(countInDrawing("line"), 3);
 }
 
+// Whether the surface module refuses the face's surface or the spline module one of its trim curves, only
+// that face is dropped: the run neither fails nor takes it for a lack of memory.
 TEST_F(Autoface, ARefusedSingleFaceTakesNoEntryAndLeavesItsCurves) {
-    const Held<ObjectList> list = listOf({circle({}, 1), circle(5 * kX, 1), circle(10 * kX, 1)});
-    FaceResult** faces = nullptr;
-    int count = 0, error = -1;
-    makeVolumeFaceBlock(list.get(), nullptr, nullptr, &faces, &count, &error);
-    ASSERT_EQ(count, 3);
-    faces[1]->surface->x[0] = NAN;
-    std::vector<ObjectHeader*> curves(membersOf(list.get()).begin(), membersOf(list.get()).end());
-    ObjectList **surfaceGroups = nullptr, **curveGroups = nullptr;
-    ASSERT_EQ(convertGCtoTsm(nullptr, 0, faces, 3, 3, curves.data(), &surfaceGroups, &curveGroups), 0);
-    EXPECT_TRUE(surfaceGroups[1] && !surfaceGroups[2]);
-    EXPECT_TRUE(!curves[0] && curves[1] && !curves[2]);
-    for (ObjectList** lists : {surfaceGroups, curveGroups}) {
-        std::for_each_n(lists, 3, dispose);
-        freeBlock(lists);
+    void (*const damages[])(FaceResult&) = {
+        [](FaceResult& face) { face.surface->x[0] = NAN; },
+        [](FaceResult& face) { face.outer.curves[0]->u[0] = NAN; },
+        [](FaceResult& face) { face.outer.curves[0]->knots[0] = INFINITY; },
+    };
+    for (const auto& damage : damages) {
+        const Held<ObjectList> list = listOf({circle({}, 1), circle(5 * kX, 1), circle(10 * kX, 1)});
+        FaceResult** faces = nullptr;
+        int count = 0, error = -1;
+        makeVolumeFaceBlock(list.get(), nullptr, nullptr, &faces, &count, &error);
+        ASSERT_EQ(count, 3);
+        ASSERT_TRUE(faces[1]->trimmed && faces[1]->outer.count > 0);
+        damage(*faces[1]);
+        std::vector<ObjectHeader*> curves(membersOf(list.get()).begin(), membersOf(list.get()).end());
+        ObjectList **surfaceGroups = nullptr, **curveGroups = nullptr;
+        EXPECT_EQ(convertGCtoTsm(nullptr, 0, faces, 3, 3, curves.data(), &surfaceGroups, &curveGroups), 0)
+            << &damage - damages;
+        EXPECT_TRUE(surfaceGroups[1] && !surfaceGroups[2]) << &damage - damages;
+        EXPECT_TRUE(!curves[0] && curves[1] && !curves[2]) << &damage - damages;
+        for (ObjectList** lists : {surfaceGroups, curveGroups}) {
+            std::for_each_n(lists, 3, dispose);
+            freeBlock(lists);
+        }
+        wfFreAll();
     }
-    wfFreAll();
 }
 
 TEST_F(Autoface, CurveRecordsHoldSweepsAndPlainControlPoints) {

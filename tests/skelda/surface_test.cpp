@@ -134,6 +134,62 @@ TEST_F(Surface, KeepsTheLoopsThatAreSound) {
     }
 }
 
+// Lines round a square of the unit square, as the auto-face module hands its loops over.
+std::vector<Owned<>> squareLines(double low, double high) {
+    const Vec3 corners[] = {{low, low, 0}, {high, low, 0}, {high, high, 0}, {low, high, 0}};
+    std::vector<Owned<>> lines;
+    for (int i = 0; i < 4; ++i) lines.emplace_back(hostMakeLineObject(corners[i], corners[(i + 1) % 4]));
+    return lines;
+}
+
+int setLoops(SkeldaObject* surface, const std::vector<std::vector<Owned<>>>& loops) {
+    std::vector<std::vector<ObjectHeader*>> curves;
+    for (const std::vector<Owned<>>& loop : loops) {
+        std::vector<ObjectHeader*>& got = curves.emplace_back();
+        for (const Owned<>& line : loop) got.push_back(line.get());
+    }
+    std::vector<ObjectHeader* const*> arrays;
+    std::vector<int> counts;
+    for (const std::vector<ObjectHeader*>& loop : curves) {
+        arrays.push_back(loop.data());
+        counts.push_back(static_cast<int>(loop.size()));
+    }
+    const int status =
+        skeldaSetTrimLoops(surface, arrays.data(), counts.data(), static_cast<int>(arrays.size()));
+    // The caller gives up the count that the module left on each curve.
+    for (const std::vector<ObjectHeader*>& loop : curves)
+        for (ObjectHeader* curve : loop)
+            if (curve->refCount != 0 && curve->refCount != kNeverCounted) --curve->refCount;
+    return status;
+}
+
+// Loops set again replace those before; a surface that is not sound with them keeps what it had.
+TEST_F(Surface, TakesTrimLoopsOnlyWhereItStaysSound) {
+    const auto surface = Patch().make();
+    std::vector<std::vector<Owned<>>> loops;
+    for (const auto& [low, high] : {std::pair{0.0, 1.0}, {0.1, 0.9}, {0.4, 0.6}})
+        loops.push_back(squareLines(low, high));
+    ASSERT_EQ(setLoops(surface.get(), loops), 0);
+    EXPECT_EQ(surface->loopCount, 3);
+    loops.pop_back();
+    ASSERT_EQ(setLoops(surface.get(), loops), 0);
+    EXPECT_EQ(surface->loopCount, 2);
+    const Bytes bytes = storedBytes(surface.get());
+    const Owned<> read = objectFromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(storedBytes(read.get()), bytes);
+
+    const SkeldaLoop* const table = surface->loops;
+    surface->rows[0].points[0].y = INFINITY;
+    loops.push_back(squareLines(0.4, 0.6));
+    EXPECT_NE(setLoops(surface.get(), loops), 0);
+    EXPECT_EQ(surface->loopCount, 2);
+    EXPECT_EQ(surface->loops, table);
+    EXPECT_TRUE(surface->isTrimmed());
+    surface->rows[0].points[0].y = 0;
+    EXPECT_EQ(storedBytes(surface.get()), bytes);
+}
+
 TEST_F(Surface, ACopyMovesOnItsOwn) {
     const auto surface = quarterCylinder().make();
     ObjectHeader* copy = nullptr;
