@@ -10,6 +10,7 @@
 struct LineObject;
 struct ArcObject;
 struct EllipseObject;
+struct WallObject;
 
 namespace standin {
 
@@ -18,6 +19,8 @@ namespace standin {
 bool isSound(const LineObject& line);
 bool isSound(const ArcObject& arc);
 bool isSound(const EllipseObject& ellipse);
+// Of a wall, whose members' classes keep them sound: each member a shape.
+bool isSound(const WallObject& wall);
 
 struct ShapeClasses {
     ClassId generic, curve, line, conic, arc, arc3pt, arcctr, circle, ellipse;

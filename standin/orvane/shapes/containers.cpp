@@ -6,6 +6,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/streams.h"
 
 namespace standin {
 namespace {
@@ -52,14 +53,35 @@ int clumpProc(Record* clump, int message, MessageArg a, MessageArg b, MessageArg
     }
 }
 
+// A wall is read and written as a clump is, and asks its own test of the record either way.
+int streamWall(WallObject& wall, ObjectStream* stream, MessageArg slot) {
+    constexpr const char* kUnsound = "a wall holds an object that is not a shape";
+    if (!stream->isReading() && !isSound(wall)) return failStream(stream, kUnsound);
+    const int result = streamClump(shapeClasses.wall, wall, stream, slot);
+    if (stream->isReading() && result >= 0 && !isSound(wall)) return failStream(stream, kUnsound);
+    return result;
+}
+
+int wallProc(WallObject* wall, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message == CM_STREAM) return streamWall(*wall, a.as<ObjectStream>(), b);
+    return clumpProc<WallObject, &ShapeClasses::wall>(wall, message, a, b, c);
+}
+
 } // namespace
+
+// A wall has no numbers of its own, and each member's class keeps that member sound: the wall is sound when
+// every member is a shape.
+bool isSound(const WallObject& wall) {
+    for (const ObjectHeader* member = wall.firstMember; member; member = member->next)
+        if (!isDrawable(member)) return false;
+    return true;
+}
 
 void registerContainerClasses() {
     shapeClasses.contain = registerClass<containProc>("contain", shapeClasses.generic);
     shapeClasses.clump =
         registerClass<clumpProc<ClumpObject, &ShapeClasses::clump>>("clump", shapeClasses.generic);
-    shapeClasses.wall =
-        registerClass<clumpProc<WallObject, &ShapeClasses::wall>>("wall", shapeClasses.generic);
+    shapeClasses.wall = registerClass<wallProc>("wall", shapeClasses.generic);
 }
 
 } // namespace standin

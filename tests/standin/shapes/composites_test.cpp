@@ -2,8 +2,11 @@
 // geometry.
 #include "common/attributes.h"
 #include "common/drawing.h"
+#include "host/annotations.h"
 #include "host/fill.h"
 #include "host/points.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
 #include "standin/orvane/view/mouse.h"
@@ -55,6 +58,45 @@ TEST_F(Composites, AreCopiedTransformedAndStoredWithTheirMembers) {
             objectFromBytes(bytes);
         });
     }
+}
+
+// An object that is no shape, as a style is.
+int notAShapeProc(ObjectHeader* object, int message, MessageArg a, MessageArg, MessageArg) {
+    switch (message) {
+    case CM_CREATE:  return createRecord(hostClassIdByName("notashape"), a.as<ObjectHeader*>()) ? 0 : 1;
+    case CM_DESTROY: freeBlock(object); return 0;
+    default:         return 0;
+    }
+}
+
+const ModuleSetUp notAShapeClass([] { registerClass<notAShapeProc>("notashape", 0); });
+
+// The wall holds the members, and copies those that something else holds.
+Owned<> wallOf(std::vector<ObjectHeader*> members) {
+    Owned<WallObject> wall(static_cast<WallObject*>(hostNewObject(hostClassIdByName("wall"))));
+    if (!wall || !standin::setMembers(*wall, wall->firstMember, members)) return nullptr;
+    return Owned<>(wall.release());
+}
+
+// A wall moves and is stored as a clump is; one that holds what is no shape is not stored, since it could not
+// be read back.
+TEST_F(Composites, AWallIsStoredOnlyWhenEachMemberIsAShape) {
+    const Owned<ObjectList> shapes = plate();
+    Owned<> wall = wallOf({membersOf(shapes.get()).begin(), membersOf(shapes.get()).end()});
+    ASSERT_TRUE(wall);
+    transform(wall, scalingMatrix({-2, 1, 1}));
+    const Bytes bytes = storedBytes(wall.get());
+    const Owned<> read = objectFromBytes(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(boundsAreNear(boundsOf(read.get()), {{-8, 0, 0}, {0, 4, 0}}));
+    EXPECT_EQ(storedBytes(read.get()), bytes);
+
+    const Owned<> mixed =
+        wallOf({hostNewObject(hostClassIdByName("notashape")), line({}, {1, 0, 0}).release()});
+    ASSERT_TRUE(mixed);
+    EXPECT_FALSE(standin::isSound(*static_cast<WallObject*>(mixed.get())));
+    const auto write = [&](ObjectStream* stream) { return hostWriteObject(stream, mixed.get()); };
+    EXPECT_FALSE(standin::writeStream(write, kCurrentFileFormat));
 }
 
 TEST_F(Composites, TwoClumpsOfOneListDoNotShareAChain) {
