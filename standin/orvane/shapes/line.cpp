@@ -6,7 +6,6 @@
 #include "standin/orvane/shapes/simple_curve.h"
 
 namespace standin {
-namespace {} // namespace
 
 // Its ends, the step between them and the corners of its arrowheads are numbers.
 bool isSound(const LineObject& line) {
