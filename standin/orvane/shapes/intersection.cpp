@@ -29,10 +29,12 @@ constexpr double kEndPreference = 1e-3;
 
 constexpr double kSegmentTolerance = 1e-9; // of hostIntersectObjectSegment, as a fraction of the sizes
 
-// Pairs of chords that are near each other, and each costs a few descents. Curves that run together give a
-// few pairs per chord; more than this come of a tolerance that is large beside the curves, and the chords are
-// then joined in pairs until the count is below it.
-constexpr std::size_t kMaxNearPairs = 1 << 11;
+// Pairs of chords that are near each other, and each costs a few descents. Curves that cross or run together
+// give a few pairs per chord, however many chords they have and however often they cross; many more than that
+// come of a tolerance that is large beside the curves, and the chords are then joined in pairs until the
+// count is within the bound.
+constexpr std::size_t kNearPairsPerChord = 4;
+constexpr std::size_t kLeastNearPairBound = 1 << 11;
 
 bool areNear(const Bounds& a, const Bounds& b, double reach) {
     for (int axis = 0; axis < 3; ++axis)
@@ -166,17 +168,20 @@ private:
         return approaches;
     }
 
-    // The pairs of chords, one of each curve, that may come within the reach; fewer than kMaxNearPairs of
-    // them, for which the longer list of chords may be joined in pairs, again and again.
+    // The pairs of chords, one of each curve, that may come within the reach; no more than a few for each
+    // chord, for which the longer list of chords may be joined in pairs, again and again. Two single chords
+    // make at most one pair, so that this ends.
     static std::vector<std::pair<const Chord*, const Chord*>>
     nearPairs(std::vector<Chord>& firstChords, std::vector<Chord>& secondChords, double reach) {
         std::vector<std::pair<const Chord*, const Chord*>> pairs;
         const auto collect = [&] {
+            const std::size_t bound = std::max(
+                kLeastNearPairBound, kNearPairsPerChord * (firstChords.size() + secondChords.size()));
             pairs.clear();
             for (const Chord& a : firstChords)
                 for (const Chord& b : secondChords)
                     if (areNear(a.box, b.box, reach) && a.mayReach(b, reach) && b.mayReach(a, reach)) {
-                        if (pairs.size() == kMaxNearPairs) return false;
+                        if (pairs.size() == bound) return false;
                         pairs.emplace_back(&a, &b);
                     }
             return true;

@@ -21,10 +21,12 @@ constexpr double kRoundingNoise = 1e-13;
 constexpr double kClosureGap = 1e-9;
 
 constexpr int kMaxSampleDepth = 12;
-// A class may flatten a curve far larger than the window into many more chords than a search needs to start
-// from: the depth above refines where these are too few. Refinement stops once there are as many samples as
-// the last constant says, which only a curve that strays at every depth of every step reaches.
-constexpr std::size_t kMaxSampleSteps = 4096;
+// A search starts from a step for each chord that the class flattens the curve into, so that a polyline of
+// many points or a spline of many spans is searched at every corner; but a class may flatten a curve far
+// larger than the window into many more chords than that, and the depth above refines where the steps are too
+// few. Refinement stops once there are as many samples as the last constant says, which only a curve that
+// strays at every depth of every step reaches.
+constexpr std::size_t kMaxSampleSteps = 1 << 15;
 constexpr std::size_t kMaxSamples = 1 << 16;
 constexpr int kBisections = 52; // one for each bit of a parameter
 

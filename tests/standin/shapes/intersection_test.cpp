@@ -125,6 +125,32 @@ TEST_F(Intersections, OfCurvesMuchSmallerThanTheToleranceEnd) {
     }
 }
 
+// A zigzag of thousands of points, as a polyline and as a quadratic spline, crosses a line once in each of
+// its strokes: however many chords the two have and however often they cross, no crossing is lost.
+TEST_F(Intersections, OfAZigzagAndALineAreOnePerStroke) {
+    for (const int points : {3000, 6000}) {
+        for (const int order : {2, 3}) {
+            SCOPED_TRACE(std::to_string(points) + " points of order " + std::to_string(order));
+            std::string controls, knots;
+            char text[64];
+            for (int i = 0; i < points; ++i) {
+                std::snprintf(text, sizeof text, "%.2f %.1f 0 1 ", i * 0.01, i % 2 ? 0.5 : -0.5);
+                controls += text;
+            }
+            for (int i = 0; i < order; ++i) knots += "0 ";
+            for (int i = 1; i <= points - order; ++i) {
+                std::snprintf(text, sizeof text, "%.12g ", static_cast<double>(i) / (points - order + 1));
+                knots += text;
+            }
+            for (int i = 0; i < order; ++i) knots += "1 ";
+            std::snprintf(text, sizeof text, "[-1 0.001] [%.2f 0.001] aLine 0 get", points * 0.01 + 1);
+            EXPECT_EQ(resultOf(std::to_string(order) + " [" + controls + "] [" + knots +
+                               "] aMakeRationalSpline 0 get " + text + " aIntersections length"),
+                      std::to_string(points - 1));
+        }
+    }
+}
+
 TEST_F(Intersections, WithASegmentGiveBothParameters) {
     double onCurve[2], onSegment[2];
     const Owned<> round = circle({}, 1);
