@@ -289,6 +289,10 @@ double largestTerm(const Matrix4& map, const Bounds& box) {
 
 } // namespace
 
+bool isAffine(const Matrix4& map) {
+    return map(3, 0) == 0 && map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
+}
+
 SoundReach reachUnder(const Matrix4& map, const SoundReach& reach) {
     // The centre of the box moved, and its half-size through the matrix of absolute values.
     const Vec3 centre = transformPoint(map, midpoint(reach.box.min, reach.box.max));
@@ -303,11 +307,10 @@ SoundReach reachUnder(const Matrix4& map, const SoundReach& reach) {
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach) {
     const bool moves = isMove(map);
     if (!moves) {
+        if (!isAffine(map)) return false;
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
                 if (!(std::abs(map(row, column)) <= kFarWithinRange)) return false;
-        for (int column = 0; column < 4; ++column)
-            if (!std::isfinite(map(3, column))) return false;
     }
     const double largest = largestTerm(map, reach.box);
     const double size = moves ? reach.leastSize : reach.leastSize * leastStretch(map);

@@ -43,6 +43,10 @@ STANDIN_API bool surelyTakeTransform(std::span<ObjectHeader* const> objects, con
 // The same for shapes of that reach, which are sound where they are.
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach);
 
+// Whether the map's last row is that of an affine map. Another row leaves points as they are, but reaches
+// them through any map composed with it, and so is never taken as surely keeping a shape sound.
+bool isAffine(const Matrix4& map);
+
 // Where shapes of that reach lie under the map, and the least size that they keep there at least.
 SoundReach reachUnder(const Matrix4& map, const SoundReach& reach);
 

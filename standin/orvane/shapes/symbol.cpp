@@ -82,8 +82,10 @@ std::optional<SoundReach> memberReach(ObjectHeader* member) {
     const Master* master = masterOf(instance);
     if (!master) return std::nullopt;
     const Reach& reach = reachOf(*master);
-    if (!reach.isSure || !reach.members || !canPlace(*master, instance.transform)) return std::nullopt;
-    return reachUnder(toWorldOf(*master, instance.transform), *reach.members);
+    const Matrix4 toWorld = toWorldOf(*master, instance.transform);
+    if (!reach.isSure || !reach.members || !isAffine(toWorld) || !canPlace(*master, instance.transform))
+        return std::nullopt;
+    return reachUnder(toWorld, *reach.members);
 }
 
 const Reach& reachOf(const Master& master) {

@@ -275,6 +275,27 @@ TEST_F(Instances, NestedSymbolsCostAsMuchAsTheyHold) {
     EXPECT_LE(allocations[1], 3 * allocations[0]) << allocations[0] << " then " << allocations[1];
 }
 
+// A place whose last row is not that of an affine map still reaches the members through every map composed
+// with it (a move's shift meets that row): a clump that holds such an instance is moved whole or not at all.
+TEST_F(Instances, PlacedByAMatrixWithAnUnusualLastRowMoveWholeOrNotAtAll) {
+    Matrix4 warped = kOne;
+    warped(3, 0) = 1e300;
+    for (const int depth : {0, 1, 2}) { // within instances of symbols that hold it
+        SCOPED_TRACE(depth);
+        Owned<> instance = instanceOf(listOf(line({}, {1e10, 0, 0})), warped);
+        for (int level = 0; level < depth && instance; ++level)
+            instance = instanceOf(listOf(std::move(instance)), kOne);
+        ASSERT_TRUE(instance);
+        Owned<> clump = clumpOf(listOf(std::move(instance), line({}, {1, 1, 0})));
+        ASSERT_TRUE(clump);
+        const Bytes before = storedBytes(clump.get());
+        int status = 0;
+        allocationsOf(clump, translationMatrix({1, 0, 0}), &status);
+        if (status != 0) EXPECT_TRUE(storedBytes(clump.get()) == before);
+        EXPECT_NE(status, 0); // the members would reach 1e310
+    }
+}
+
 // Whether each member of the symbol, tried on a copy, takes the map to the world of an instance there.
 bool membersTake(SymbolMaster* master, const Matrix4& place) {
     if (!std::ranges::all_of(place.elements, [](double e) { return std::isfinite(e); })) return false;
@@ -336,6 +357,20 @@ TEST_F(Instances, AreQuicklyPlacedOnlyWhereTheirMembersTakeThePlace) {
             }
         }
     }
+}
+
+// A member changed where it is, rather than through its master, is seen by the next test of a place.
+TEST_F(Instances, FollowAMemberOfTheirSymbolChangedInPlace) {
+    const Held<SymbolMaster> master(standin::makeSymbol(listOf(line({}, {1, 1, 0})).get(), "s", kOne));
+    const Matrix4 large = scalingMatrix({1e45, 1e45, 1});
+    ASSERT_TRUE(standin::canPlace(*master, large));
+    const Owned<ObjectList> members(hostGetMemberList(master.get()));
+    ObjectHeader* member = membersOf(members.get()).front();
+    ASSERT_EQ(member, master->firstMember);
+    ObjectHeader* moved = member;
+    ASSERT_EQ(hostTransformObject(moved, translationMatrix({1e300, 0, 0}), &moved, kNoFeedback), 0);
+    EXPECT_EQ(standin::canPlace(*master, large), membersTake(master.get(), large));
+    EXPECT_FALSE(standin::canPlace(*master, large));
 }
 
 } // namespace
