@@ -3,6 +3,7 @@
 #include "common/streams.h"
 #include "common/vec3.h"
 #include "host/drawing.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/members.h"
 
@@ -106,11 +107,21 @@ int listBounds(ObjectList& list, Bounds& box) {
 }
 
 // All of the members or none, decided in the outermost transform: a member that refuses fails the whole.
+// Where a member may need memory to move, the members as they were are kept until every one has moved (but
+// for objects of the drawing, whose places there are the drawing's to change).
 int transformList(ObjectList& list, const Matrix4& matrix) {
-    if (decidesTransformWhole() && !allTakeTransform(&list, matrix)) return -1;
+    Owned<ObjectList> earlier;
+    if (decidesTransformWhole()) {
+        if (!allTakeTransform(&list, matrix)) return -1;
+        if (!surelyMoveWithoutMemory(&list, matrix) && std::ranges::none_of(membersOf(&list), isInDrawing)) {
+            earlier.reset(hostDuplicateObjectList(&list, 1));
+            if (!earlier) return -1;
+        }
+    }
     int status = 0;
     for (ObjectHeader*& object : membersOf(&list))
         if (transformHeld(object, matrix) != 0) status = -1;
+    if (status != 0 && earlier) putBack(&list, earlier.get());
     return status;
 }
 

@@ -29,15 +29,6 @@ public:
 
 bool isOnScreen(const ObjectHeader* object) { return updates.queryDepth == 0 && isInDrawing(object); }
 
-// What makes the replacement the same object to the user and to scripts, which a class cannot give it.
-void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
-    replacement.objectId = object.objectId;
-    replacement.viewId = object.viewId;
-    replacement.displayFlags = object.displayFlags;
-    replacement.flags =
-        static_cast<std::uint16_t>((replacement.flags & ~kLastingFlags) | (object.flags & kLastingFlags));
-}
-
 void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
     passIdentity(*object, *replacement);
     if (isInDrawing(object))
@@ -47,6 +38,14 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
 }
 
 } // namespace
+
+void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
+    replacement.objectId = object.objectId;
+    replacement.viewId = object.viewId;
+    replacement.displayFlags = object.displayFlags;
+    replacement.flags =
+        static_cast<std::uint16_t>((replacement.flags & ~kLastingFlags) | (object.flags & kLastingFlags));
+}
 
 void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_back(observer); }
 

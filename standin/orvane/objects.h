@@ -40,6 +40,9 @@ int openGroupListCount();
 void discardOpenGroupLists();
 int queryNestingDepth();
 
+// What makes the replacement the same object to the user and to scripts, which a class cannot give it.
+void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
+
 // Whether a container that moves its members one at a time must first decide that they all take the transform
 // that it is given: true within the outermost transform only. A transform within another one, or one of an
 // object that is only being tried, is already decided whole, so a change costs as much as what it touches at

@@ -9,6 +9,7 @@
 #include "host/fill.h"
 #include "host/shapes.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/symbol.h"
@@ -211,6 +212,7 @@ double leastSizeOf(ObjectHeader* curve) {
 struct ReachSum {
     SoundReach reach;
     bool isEmpty = true;
+    bool hasArcs = false; // which become ellipses, and so need memory, under unequal scales
 
     void add(const SoundReach& part) {
         if (std::exchange(isEmpty, false)) {
@@ -232,6 +234,7 @@ bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
         const Bounds box = boundsOf(object);
         if (!isFinite(box.min) || !isFinite(box.max)) return false;
         sum.add({box, leastSizeOf(object)});
+        sum.hasArcs = sum.hasArcs || (id != shapeClasses.line && id != shapeClasses.ellipse);
         return true;
     }
     if (id == shapeClasses.instance) {
@@ -339,14 +342,40 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
     return allTakeTransform(members, matrix);
 }
 
+bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix4& matrix) {
+    ReachSum sum;
+    return std::ranges::all_of(membersOf(objects),
+                               [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
+           sum.keepsSound(matrix) && (!sum.hasArcs || isMove(matrix));
+}
+
+void putBack(ObjectList* objects, ObjectList* earlier) {
+    auto was = membersOf(earlier).begin();
+    for (ObjectHeader*& object : membersOf(objects)) {
+        if (was == membersOf(earlier).end()) return;
+        ObjectHeader*& slot = *was;
+        ++was;
+        passIdentity(*object, *slot);
+        std::swap(object, slot);
+    }
+}
+
 // Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
 // one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    if (decidesTransformWhole()) {
+    // The members as they were, where one of them may need memory to move: once they are found to take the
+    // transform, only memory can fail it, and then they are put back.
+    ObjectHeader* earlier = nullptr;
+    const ScopeExit releaseEarlier([&] { releaseMembers(earlier); });
+    if (first && decidesTransformWhole()) {
         ReachSum sum;
-        const bool isSure = std::ranges::all_of(
-            ChainMembers(first), [&](ObjectHeader* member) { return addSoundReach(member, sum); });
-        if (!(isSure && sum.keepsSound(matrix)) && !allTakeTransform(chainFrom(first), matrix)) return 1;
+        const bool isSure =
+            std::ranges::all_of(ChainMembers(first),
+                                [&](ObjectHeader* member) { return addSoundReach(member, sum); }) &&
+            sum.keepsSound(matrix);
+        if (!isSure && !allTakeTransform(chainFrom(first), matrix)) return 1;
+        const bool needsNoMemory = isSure && (!sum.hasArcs || isMove(matrix));
+        if (!needsNoMemory && !setMembers(*first->owner, earlier, chainFrom(first), true)) return 1;
     }
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
@@ -355,6 +384,11 @@ int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
         if (transformHeld(*link, matrix) != 0) status = 1;
         (*link)->next = next;
         (*link)->owner = owner;
+    }
+    if (status != 0 && earlier) {
+        for (ObjectHeader *now = first, *was = earlier; now && was; now = now->next, was = was->next)
+            passIdentity(*now, *was);
+        std::swap(first, earlier);
     }
     return status;
 }

@@ -59,6 +59,14 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object);
 STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
 STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix);
 
+// Whether the objects surely take the transform, and move where they are without asking for memory: no
+// other test can fail their move once they are found to take it.
+STANDIN_API bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix4& matrix);
+
+// Puts the objects of `earlier`, copies of those of the list taken before a change that failed, back in their
+// places, as the same objects; the list `earlier` then holds the changed ones.
+STANDIN_API void putBack(ObjectList* objects, ObjectList* earlier);
+
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
 // They are asked first only in the outermost transform (decidesTransformWhole).
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);

@@ -146,6 +146,41 @@ TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
     }
 }
 
+// Memory that fails within a transform that was decided whole, where a member must be replaced (a circle
+// stretched into an ellipse), leaves the container whole or as it was.
+TEST_F(Transforms, WithoutMemoryAreWholeOrNothing) {
+    const std::function<Owned<>()> containers[] = {
+        [] { return nested(clumpOf(listOf(line({}, {1, 1, 0}), circle({1, 1, 0}, 1), circle({}, 2))), 2); },
+        [] {
+            return Owned<>(standin::makeSymbol(listOf(circle({1, 1, 0}, 1), circle({}, 2)).get(), "s", kOne));
+        },
+        [] { return Owned<>(fillMake(listOf(circle({1, 1, 0}, 1), circle({}, 2)).get())); },
+        [] { return Owned<>(listOf(circle({1, 1, 0}, 1), circle({}, 2)).release()); },
+    };
+    const Matrix4 stretch = scalingMatrix({2, 1, 1});
+    int failures = 0;
+    for (const auto& make : containers) {
+        const Owned<> original = make();
+        SCOPED_TRACE(standin::className(original->classId));
+        const Bytes before = storedBytes(original.get());
+        Owned<> whole = duplicate(original.get());
+        int status = -1;
+        allocationsOf(whole, stretch, &status);
+        ASSERT_EQ(status, 0);
+        const Bytes after = storedBytes(whole.get());
+        withEachAllocationFailing([&] {
+            ObjectHeader* made = nullptr;
+            if (hostDuplicateObject(original.get(), &made) != 0) return;
+            Owned<> copy(made);
+            allocationsOf(copy, stretch, &status);
+            const Bytes now = storedBytes(copy.get());
+            if (status != 0) ++failures;
+            EXPECT_TRUE(now == (status == 0 ? after : before)) << status;
+        });
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // Random containers of curves of every size and place, moved again and again by random maps: each move either
 // changes nothing and says so, or leaves what stores and reads back exactly. Where a move is taken without
 // trying, a refusal below it would show here as a change that reports failure.
