@@ -375,7 +375,8 @@ int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
             sum.keepsSound(matrix);
         if (!isSure && !allTakeTransform(chainFrom(first), matrix)) return 1;
         const bool needsNoMemory = isSure && (!sum.hasArcs || isMove(matrix));
-        if (!needsNoMemory && !setMembers(*first->owner, earlier, chainFrom(first), true)) return 1;
+        if (!needsNoMemory && first->owner && !setMembers(*first->owner, earlier, chainFrom(first), true))
+            return 1;
     }
     int status = 0;
     for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
