@@ -39,7 +39,12 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
 // left to the planar walk.
 std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners);
 
-// Any number of edges in the plane of the corner.
+// Any number of edges in the plane of the corner. In a shell, a loop that would lie over a face across one of
+// its edges, in the same plane and on the same side of that edge, is refused.
 std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner);
+
+// In a shell only: the planar loop even where it lies over a face across, as the back of a flat sheet does.
+// The last resort at a frontier, once no other face closes there.
+std::optional<FaceRecord> closeFoldedPlanarLoop(Model& model, Pass pass, Corner corner);
 
 } // namespace autoface

@@ -27,11 +27,13 @@ std::optional<FaceRecord> atFirstCorner(Model& model, Pass pass, std::span<const
     return std::nullopt;
 }
 
-// Short loops first: the planar walk would also find its way round several faces at once.
+// Short loops first: the planar walk would also find its way round several faces at once. A planar loop
+// that folds back over a face already found is taken only where nothing else closes.
 constexpr Closer kClosers[] = {
     {atFirstCorner<closeSmallLoop>, {3, 100}},
     {closeFourEdgeLoop, {4, 100}},
     {atFirstCorner<closePlanarLoop>, {8, 100}},
+    {atFirstCorner<closeFoldedPlanarLoop>, {8, 100}},
 };
 
 void pruneOpenEnds(Model& model) {

@@ -105,6 +105,47 @@ private:
     std::unordered_set<int> inChain_;
 };
 
+// The edge among `candidates`, other than `edge`, that has an end at `vertex`; GC_NO_EDGE when none has.
+int neighbourAt(const Model& model, int edge, int vertex, std::initializer_list<int> candidates) {
+    for (const int other : candidates)
+        if (other != GC_NO_EDGE && other != edge &&
+            (model.edgeEnds[other].start == vertex || model.edgeEnds[other].end == vertex))
+            return other;
+    return GC_NO_EDGE;
+}
+
+// Whether, at `vertex`, the edges `first` and `second` leave the line of `edge` towards the same side. The
+// three are taken to lie in one plane; an edge that runs on along the line is on neither side.
+bool onSameSide(const Model& model, int edge, int vertex, int first, int second) {
+    const Vec3 along = edgeTangent(model, edge, vertex);
+    const Vec3 towardsFirst = cross(along, edgeTangent(model, first, vertex));
+    const Vec3 towardsSecond = cross(along, edgeTangent(model, second, vertex));
+    const double angle = model.tolerances.angle;
+    return length(towardsFirst) > angle && length(towardsSecond) > angle &&
+           dot(towardsFirst, towardsSecond) > 0;
+}
+
+// A face of a shell meets a face across an edge in the same plane only edge to edge, as the two halves of a
+// split face do; one that lies on the same side of the edge would fold back over it.
+bool foldsOntoFaceAcross(const Model& model, const Loop& loop, int plane) {
+    const size_t count = loop.size();
+    for (size_t i = 0; i < count; ++i) {
+        const EdgeRef across = loop[i];
+        if (!model.sideDone(across) || model.edgeClosed(across.edge)) continue;
+        const SideLinks& links = model.sideLinks(across);
+        const int before = loop[(i + count - 1) % count].edge;
+        const int after = loop[(i + 1) % count].edge;
+        for (const int vertex : {model.tail(across), model.head(across)}) {
+            const int ours = neighbourAt(model, across.edge, vertex, {before, after});
+            const int theirs = neighbourAt(model, across.edge, vertex, {links.next, links.previous});
+            if (ours != GC_NO_EDGE && theirs != GC_NO_EDGE && edgeInPlane(model, theirs, plane) &&
+                onSameSide(model, across.edge, vertex, ours, theirs))
+                return true;
+        }
+    }
+    return false;
+}
+
 int planeOfCorner(Model& model, Corner corner) {
     const EdgeRef first = corner.leaving.flipped();
     const EdgeRef second = corner.arriving.flipped();
@@ -114,16 +155,27 @@ int planeOfCorner(Model& model, Corner corner) {
     return plane ? atSite({2}, [&] { return model.planes.findOrAdd(*plane); }) : kNoPlane;
 }
 
-} // namespace
-
-std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner) {
+std::optional<FaceRecord> walkFace(Model& model, Pass pass, Corner corner, bool mayFold) {
     const int planesBefore = model.planes.size();
     const int plane = planeOfCorner(model, corner);
     if (plane == kNoPlane) return std::nullopt;
-    if (auto loop = atSite({5}, [&] { return PlanarWalk(model, pass, corner, plane).walkPlanarLoop(); }))
+    std::optional<Loop> loop =
+        atSite({5}, [&] { return PlanarWalk(model, pass, corner, plane).walkPlanarLoop(); });
+    if (loop && (mayFold || pass != Pass::Shells || !foldsOntoFaceAcross(model, *loop, plane)))
         return FaceRecord{kPlanarClass, std::move(*loop), FaceDetail::None, plane};
     if (model.planes.size() > planesBefore) model.planes.removeLast();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner) {
+    return walkFace(model, pass, corner, false);
+}
+
+std::optional<FaceRecord> closeFoldedPlanarLoop(Model& model, Pass pass, Corner corner) {
+    if (pass != Pass::Shells) return std::nullopt;
+    return walkFace(model, pass, corner, true);
 }
 
 } // namespace autoface

@@ -38,6 +38,20 @@ TEST_P(Shell, IsClosedAndFacesOutwardInAnyOrderOfItsCurves) {
 
 INSTANTIATE_TEST_SUITE_P(Solids, Shell, testing::ValuesIn(solids()), testing::PrintToStringParamName());
 
+// Each edge of the shared square splits a side of the stack into two faces of one plane. Whether the square
+// also comes out as a face of its own depends on the order of the curves; the solid does not.
+TEST(Network, CubesStackedOnTheirSharedSquareAreOneSolid) {
+    const Wireframe stacked =
+        box({}, {10, 10, 10}) + prism(polygon({10 * kZ, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}), 10);
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const EngineRun run(seed == 0 ? stacked : shuffled(stacked, seed));
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.built.groups.size(), 1u);
+        EXPECT_NEAR(measure(run.faces()).volume, 2000, 1e-6);
+    }
+}
+
 TEST(Network, FindsTheGroupsAndFacesOfOpenAndOddWireframes) {
     const Wireframe square = polygon({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}});
     const Wireframe ell =

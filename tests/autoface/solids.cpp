@@ -80,6 +80,13 @@ Wireframe scaled(Wireframe all, double factor) {
     return all;
 }
 
+// A hexagon of side 10, nearly regular; one side face of its prism is split by a diagonal.
+Wireframe hexagonalPrismWithASplitSide() {
+    const Wireframe hexagon =
+        polygon({{10, 0, 0}, {5, 8.66, 0}, {-5, 8.66, 0}, {-10, 0, 0}, {-5, -8.66, 0}, {5, -8.66, 0}});
+    return prism(hexagon, 10) + Wireframe{line({10, 0, 0}, {5, 8.66, 10})};
+}
+
 std::vector<Solid> prisms() {
     const Wireframe ell = polygon({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}});
     const Wireframe you = polygon(
@@ -91,6 +98,9 @@ std::vector<Solid> prisms() {
         {"Tetrahedron", tetrahedron(), 4, 36, 54 + 18 * std::sqrt(3.0)},
         {"LPrism", prism(ell, 5), 8, 2000, 1300},
         {"UPrism", prism(you, 5), 10, 2500, 1600},
+        // The halves of the split side lie in the plane of the whole side, across its top edge from the top.
+        {"HexagonalPrismWithASplitSide", hexagonalPrismWithASplitSide(), 9, 2598,
+         2 * 259.8 + 10 * (20 + 4 * std::hypot(5, 8.66))},
         {"RoundedSlab", prism(roundedSquare(), 5), 10, 5 * rounded, 2 * rounded + 5 * (120 + 10 * kPi)},
         {"NotchedSlab", prism(notchedRectangle(), 5), 7, 5 * notched, 2 * notched + 5 * (120 + 5 * kPi)},
         {"ThinSheet", box({0, 0, 0}, {1000, 1000, 0.5}), 6, 500000, 2002000},
