@@ -1,6 +1,8 @@
 // The module `style`. Records are host blocks, so that one left over shows as any other leak does.
 #include "host/style.h"
 
+#include "host/alerts.h"
+
 #include "common/script_values.h"
 #include "common/streams.h"
 
@@ -165,9 +167,15 @@ int getAttribute(const Style& style, const ScriptValue& key, ScriptValue& value)
     return OP_OK;
 }
 
+// A shared record is held by every text of equal style, which would change untold and untried: only the
+// current styles and private copies take a change.
 int setAttribute(Style& style, const ScriptValue& key, const ScriptValue& value) {
     const Attribute* attribute = attributeOf(style, key);
     if (!attribute) return ERR_UNDEFINED;
+    if (style.shared) {
+        hostPostAlert(0, "TA style that texts share cannot be changed: restyle the text instead.", nullptr);
+        return OP_FAILED;
+    }
     Contents contents = style.contents();
     if (attribute->code == STYLE_FONT_NAME) {
         if (!textOf(value)) return ERR_TYPE;
@@ -177,7 +185,6 @@ int setAttribute(Style& style, const ScriptValue& key, const ScriptValue& value)
         contents.numbers[slotOf(attribute->code)] = *realOf(value);
     }
     if (!contents.isSound()) return ERR_RANGE;
-    stopSharing(style);
     fill(style, contents);
     return OP_OK;
 }

@@ -3,6 +3,7 @@
 // keeps.
 #include "host/attributes.h"
 #include "standin/orvane/heap.h"
+#include "standin/orvane/session.h"
 #include "tests/text/fixture.h"
 
 #include <cmath>
@@ -192,6 +193,28 @@ TEST_F(Finite, RestylingOperatorsReportWhatATextRefuses) {
     }
     EXPECT_EQ(outcomeOf("t /leftIndent 0.5 aTextPutParaStyle").status, 0);
     EXPECT_EQ(resultOf("t aTextGetParaStyle /leftIndent aGet"), "0.5");
+}
+
+// A style that a text hands out is shared with every text of equal style, which a change to it would change
+// untold and untried: it is refused with a message, whatever the value, and the drawing still saves. The
+// current styles and a text's own restyling stay open.
+TEST_F(Finite, AStyleThatTextsShareCannotBeChangedInPlace) {
+    outputOf("/t [/string (abc) /width 3] aText def t aInsert /u [/string (de) /width 3] aText def u aInsert "
+             "t [1e300 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform");
+    const std::string margins = "t aTextGetTextStyle /leftMargin aGet u aTextGetTextStyle /leftMargin aGet";
+    const std::string before = resultOf(margins);
+    for (const char* change :
+         {"t aTextGetTextStyle /leftMargin 1e12 aSet", "u aTextGetTextStyle /leftMargin 1 aSet",
+          "t aTextGetParaStyle /leftIndent 1e12 aSet", "u aTextGetCharStyle /size 1e12 aSet"}) {
+        const standin::Outcome outcome = outcomeOf(change);
+        EXPECT_NE(outcome.status, 0) << change;
+        EXPECT_FALSE(outcome.message.empty()) << change;
+        EXPECT_EQ(resultOf(margins), before) << change;
+        EXPECT_TRUE(standin::storeDrawing({})) << change;
+    }
+    EXPECT_EQ(outcomeOf("u /leftMargin 1 aTextPutTextStyle").status, 0);
+    EXPECT_EQ(resultOf("u aTextGetTextStyle /leftMargin aGet [] aTextGetTextStyle /leftMargin aGet"), "1 1");
+    EXPECT_EQ(outcomeOf("[] aTextGetTextStyle /leftMargin 0.5 aSet").status, 0);
 }
 
 // Characters 100 wide reach beyond a box 0.45 wide: along an axis of 1e306 the box is finite but they are
