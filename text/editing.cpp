@@ -203,43 +203,74 @@ bool hasRoomForText(TextObject& text) {
     return margins.leftMargin < margins.rightLimit;
 }
 
-// The characters of the paragraphs that a change at the selection joins into one; at the end of the text for
-// a text that is not edited.
-std::size_t joinedLength(TextObject& text) {
-    if (!isEdited(text)) return text.paraHead ? text.paraHead->prev->length : 0;
+// What a change at the selection does to the paragraphs around it: the characters that it keeps before it in
+// the first, the length of the paragraph that it joins into one, and the paragraphs that the joining takes
+// away. A text that is not edited changes at its end.
+struct Joining {
+    std::size_t kept, length, removed;
+    bool deletes;
+};
+
+Joining joiningAtSelection(TextObject& text) {
+    if (!isEdited(text)) {
+        const std::size_t length = text.paraHead ? text.paraHead->prev->length : 0;
+        return {length, length, 0, false};
+    }
     const Range range = selectedRange(text);
-    return range.start.para->length + (range.end.para != range.start.para ? range.end.para->length : 0);
+    std::size_t removed = 0;
+    for (const ParaRec* para = range.start.para; para != range.end.para; para = text.after(para)) ++removed;
+    return {range.start.index, range.start.index + range.end.para->length - range.end.index, removed,
+            !range.isEmpty()};
 }
 
-// Whether the text stays sound with these bytes more. They make a paragraph at each line end, and one each
-// time that the joined paragraph that they go into passes the length limit. A paragraph that is emptied or
-// split at an end takes the current character style.
-bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes) {
-    const std::size_t added = lineEnds + (joinedLength(text) + bytes) / kMaxParagraphLength;
-    return hasRoomForParagraphs(text, added) && takesStyleLength(text, defaultCharSize());
+// Whether deleting the selection and then typing these bytes may reach the start of the paragraph at the
+// caret, which may then be emptied. A line end starts another paragraph.
+bool reachesStart(const Joining& joining, std::string_view typed) {
+    if (joining.deletes && joining.kept == 0) return true;
+    std::size_t before = joining.kept;
+    for (const char byte : typed) {
+        if (byte == kBackspace) {
+            if (before <= 1) return true;
+            --before;
+        } else {
+            before = isLineEnd(byte) ? 0 : before + 1;
+        }
+    }
+    return false;
 }
 
-bool hasRoomFor(TextObject& text, std::string_view bytes) {
-    return hasRoomFor(text, static_cast<std::size_t>(std::ranges::count_if(bytes, isLineEnd)), bytes.size());
+// How many more paragraphs a paragraph of this length is held to the limit by. A piece may stop one byte
+// short of the limit so as not to cut a character of two bytes.
+std::size_t piecesBeyondOne(std::size_t length) {
+    return length <= kMaxParagraphLength ? 0 : (length - 1) / (kMaxParagraphLength - 1);
 }
 
-// Only a change that breaks, joins or empties paragraphs, or takes one past the length limit, brings new
-// styles or paragraphs.
-bool mayReshape(TextObject& text, std::string_view bytes) {
-    return bytes.find_first_of("\b\r\n") != std::string_view::npos ||
-           (isEdited(text) && !selectedRange(text).isEmpty()) ||
-           joinedLength(text) + bytes.size() > kMaxParagraphLength;
+// Whether the text stays sound after the change. It makes a paragraph at each line end, and one each time
+// that the joined paragraph passes the length limit, less those that it joins away. A paragraph that is
+// split, or emptied because the deletions reach its start, takes the current character style, which is tried
+// only then: other changes keep the styles that the paragraph has.
+bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::string_view typed = {}) {
+    const Joining joining = joiningAtSelection(text);
+    const std::size_t made = lineEnds + piecesBeyondOne(joining.length + bytes);
+    const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(joining, typed);
+    return (made <= joining.removed || hasRoomForParagraphs(text, made - joining.removed)) &&
+           (!takesCurrentStyle || takesStyleLength(text, defaultCharSize()));
 }
 
-// The pasted paragraphs bring their styles along, and more paragraphs. The last joins the rest of the
-// paragraph at the caret, which may pass the limit once more.
+bool hasRoomFor(TextObject& text, std::string_view typed) {
+    return hasRoomFor(text, static_cast<std::size_t>(std::ranges::count_if(typed, isLineEnd)), typed.size(),
+                      typed);
+}
+
+// The pasted paragraphs bring their styles along, and a paragraph for each after the first. The first and the
+// last join the paragraph at the caret, which the joined length counts.
 bool canTake(TextObject& text, const TextObject& source) {
     std::size_t bytes = 0, breaks = 0;
     for (const ParaRec* para = source.paraHead; para; para = source.after(para)) {
         bytes += para->length;
         breaks += para != source.paraHead;
     }
-    return hasRoomFor(text, breaks + 1, bytes) && takesStyleLength(text, longestParagraphLength(source));
+    return hasRoomFor(text, breaks, bytes) && takesStyleLength(text, longestParagraphLength(source));
 }
 
 } // namespace
@@ -250,7 +281,7 @@ std::size_t reflowBreakLength(std::string_view bytes) {
 }
 
 bool InsertBytes(TextObject& text, std::string_view bytes) {
-    if (mayReshape(text, bytes) && !hasRoomFor(text, bytes)) return false;
+    if (!hasRoomFor(text, bytes)) return false;
     if (!isEdited(text)) return appendBytes(text, bytes), true;
     if (bytes.empty() || !hasRoomForText(text)) return true;
     Change change(text, insertion.flags & INSERT_INTERACTIVE);
@@ -277,7 +308,7 @@ InsertionInParts::~InsertionInParts() {
 int deleteSelection(TextObject& text) {
     if (!isEdited(text)) return -1;
     if (selectedRange(text).isEmpty()) return 0;
-    if (!hasRoomFor(text, 0, 0)) return ERR_RANGE;
+    if (!hasRoomFor(text, "")) return ERR_RANGE;
     Change change(text, true);
     change.DeleteBack();
     change.finish();

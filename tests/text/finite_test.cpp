@@ -385,7 +385,7 @@ TEST_F(Finite, AnAttributeListThatRunsOutOfMemoryIsAllOrNothing) {
 // Where that style would be drawn beyond the range, a change that could do so is refused and the text stays
 // as it was; one that only adds characters still goes in.
 TEST_F(Finite, AChangeThatWouldTakeAStyleBeyondTheRangeIsRefused) {
-    const Owned<TextObject> text = makeBox("abc");
+    const Owned<TextObject> text = makeBox("abc"), line = makeBox("q"), lines = makeBox("q\nr");
     text->transform = scalingMatrix({1e300, 1, 1});
     outputOf("[/size 1e10] [] aTextGetCharStyle exch aApply");
     hostDrawObject(text.get());
@@ -401,6 +401,35 @@ TEST_F(Finite, AChangeThatWouldTakeAStyleBeyondTheRangeIsRefused) {
     EXPECT_EQ(storedBytes(text.get()), before);
     type(text.get(), "de");
     EXPECT_EQ(charsOf(text.get()), "abcde");
+
+    // Replacing or deleting characters behind the start of a paragraph, and backspaces that cannot reach it,
+    // leave every paragraph its own styles: they go in. A deletion from the start may empty it, and is
+    // refused.
+    struct Edit {
+        std::size_t anchor, moving;
+        const char* bytes; // none: delete the selection
+        int answer;
+        const char* chars;
+    };
+    for (const Edit& edit : {Edit{1, 2, "x", 0, "axcde"}, Edit{3, 1, nullptr, 0, "ade"},
+                             Edit{2, 2, "\b", 0, "ae"}, Edit{1, 2, "yz\b", 0, "ay"},
+                             Edit{0, 1, nullptr, ERR_RANGE, "ay"}, Edit{1, 1, "\b", ERR_RANGE, "ay"}}) {
+        selectChars(text.get(), edit.anchor, edit.moving);
+        const int answer = edit.bytes
+                               ? hostInsertText(text.get(), edit.bytes, static_cast<int>(strlen(edit.bytes)))
+                               : hostDeleteSelection(text.get());
+        EXPECT_EQ(answer, edit.answer) << edit.chars;
+        EXPECT_EQ(charsOf(text.get()), edit.chars);
+    }
+    // A paste of one paragraph joins the one at the caret; one of two splits it.
+    putCaret(text.get(), 2);
+    EXPECT_EQ(hostPasteTextObject(text.get(), lines.get()), ERR_RANGE);
+    EXPECT_EQ(hostPasteTextObject(text.get(), line.get()), 0);
+    EXPECT_EQ(charsOf(text.get()), "ayq");
+    hostFinishTextBox(text.get());
+    TextObject* result = nullptr;
+    EXPECT_TRUE(standin::writeStream(
+        [&](ObjectStream* stream) { return sendMessage(text.get(), CM_STREAM, stream, &result); }));
 }
 
 TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
