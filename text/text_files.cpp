@@ -68,7 +68,10 @@ int ImportFile(TextObject& text, const std::string& path, int flags) {
     const InsertionInParts whole(text);
     for (std::string_view rest = *bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
-        if (!InsertBytes(text, block)) return OP_FAILED;
+        if (!InsertBytes(text, block)) {
+            hostPostAlert(0, "WThe text cannot take the rest of the file, text partially imported.", nullptr);
+            return OP_FAILED;
+        }
         rest.remove_prefix(block.size());
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }

@@ -1,4 +1,5 @@
 // The script operators, plain-text files included.
+#include "standin/orvane/session.h"
 #include "tests/text/fixture.h"
 
 namespace {
@@ -163,6 +164,16 @@ TEST_F(Operators, ImportKeepsWhatWasReadBeforeABreakAndReportsFailures) {
     EXPECT_EQ(outcomeOf("(" + scratchFile("missing") + ") 0 aTextImport").status, OP_FAILED);
     EXPECT_EQ(outcomeOf("(" + scratchFile("") + ") 0 aTextImport").status, OP_FAILED);
     EXPECT_EQ(standin::drawingObjects().size(), 3u);
+}
+
+// A file of more line ends than a text holds paragraphs goes in as far as the text takes it, and the import
+// says why it stopped; the text can still be stored.
+TEST_F(Operators, ImportStopsWithAMessageWhereTheTextIsFull) {
+    standin::reports() = {};
+    EXPECT_EQ(outcomeOf(fileWith(std::string(32768, '\n')) + "0 aTextImport").status, OP_FAILED);
+    EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("partially imported")));
+    EXPECT_GT(paragraphsOf(newest()).size(), 32000u);
+    EXPECT_TRUE(standin::storeDrawing({}));
 }
 
 TEST_F(Operators, ExportTheSelectionOrTheLines) {
