@@ -239,19 +239,13 @@ bool reachesStart(const Joining& joining, std::string_view typed) {
     return false;
 }
 
-// How many more paragraphs a paragraph of this length is held to the limit by. A piece may stop one byte
-// short of the limit so as not to cut a character of two bytes.
-std::size_t piecesBeyondOne(std::size_t length) {
-    return length <= kMaxParagraphLength ? 0 : (length - 1) / (kMaxParagraphLength - 1);
-}
-
 // Whether the text stays sound after the change. It makes a paragraph at each line end, and one each time
 // that the joined paragraph passes the length limit, less those that it joins away. A paragraph that is
 // split, or emptied because the deletions reach its start, takes the current character style, which is tried
 // only then: other changes keep the styles that the paragraph has.
 bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::string_view typed = {}) {
     const Joining joining = joiningAtSelection(text);
-    const std::size_t made = lineEnds + piecesBeyondOne(joining.length + bytes);
+    const std::size_t made = lineEnds + paragraphsBeyondOne(joining.length + bytes);
     const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(joining, typed);
     return (made <= joining.removed || hasRoomForParagraphs(text, made - joining.removed)) &&
            (!takesCurrentStyle || takesStyleLength(text, defaultCharSize()));

@@ -227,8 +227,9 @@ ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle,
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,
                    int count, StyleRecord* style) {
     if (end < start || end > para->length || count < 0) return;
-    if (!hasRoomForParagraphs(*text, (para->length + static_cast<std::size_t>(count)) / kMaxParagraphLength))
-        return;
+    const std::size_t made =
+        paragraphsBeyondOne(para->length - (end - start) + static_cast<std::size_t>(count));
+    if (made > 0 && !hasRoomForParagraphs(*text, made)) return;
     guarded([&] {
         spliceChars(*para, start, end - start, viewOf(chars, count));
         if (end > start) RunsShift(para->runs, start, start - end, nullptr);

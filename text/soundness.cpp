@@ -90,6 +90,10 @@ bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec*
     return hasRoomForParagraphs(text, 0) && takesStyleLength(text, longest);
 }
 
+std::size_t paragraphsBeyondOne(std::size_t length) {
+    return length <= kMaxParagraphLength ? 0 : (length - 1) / (kMaxParagraphLength - 1);
+}
+
 bool hasRoomForParagraphs(const TextObject& text, std::size_t added) {
     std::size_t count = added;
     for (const ParaRec* para = text.paraHead; para && count <= kMaxStoredCount; para = text.after(para))

@@ -25,6 +25,10 @@ bool takesStyleLength(const TextObject& text, double length);
 // to it: only they are walked, and the paragraphs counted.
 bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop);
 
+// How many more paragraphs a paragraph of this length is held to the length limit by. A piece may stop one
+// byte short of the limit so as not to cut a character of two bytes, so this may count one too many.
+std::size_t paragraphsBeyondOne(std::size_t length);
+
 // Whether a sound text stays sound with this many more paragraphs.
 bool hasRoomForParagraphs(const TextObject& text, std::size_t added);
 

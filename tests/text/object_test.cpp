@@ -352,6 +352,15 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     EXPECT_EQ(hostInsertText(full.get(), "z", 1), ERR_RANGE);
     EXPECT_EQ(paragraphs(), 32767u);
     EXPECT_EQ(paragraphsOf(*full).back().size(), longest.size());
+
+    // Characters replaced in place keep the length; one more would split the paragraph.
+    ParaRec* const last = full->paraHead->prev;
+    txInsertText2(full.get(), last, 0, 1, "z", 1, nullptr);
+    txInsertText2(full.get(), last, 0, 0, "y", 1, nullptr);
+    EXPECT_EQ(paragraphs(), 32767u);
+    EXPECT_EQ(paragraphsOf(*full).back().size(), longest.size());
+    EXPECT_EQ(paragraphsOf(*full).back().substr(0, 2), "zl");
+    EXPECT_TRUE(recordOf(full.get()));
 }
 
 } // namespace
