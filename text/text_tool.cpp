@@ -164,15 +164,21 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     const BoxRequest box = requestedBox(attributes);
     TextObject* text = txMakeTextBox(nullptr, 0, box.widthOrWidest(), box.height, box.origin, &list);
     if (!text) return refuseBox(box.problem());
+    Owned<ObjectList> made(list);
+    list = nullptr;
     CentreOneLine(*text);
+    // A value that the text refuses fails the maker; one that it does not know is passed over.
+    int refusal = OP_OK;
     forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key,
                                      const ScriptValue& value) {
-        if (id == ATTR_STRING)
-            hostInsertText(text, converted.chars, converted.length);
-        else
-            hostSetObjectAttrValue(text, key, value);
+        if (refusal != OP_OK) return;
+        const int answer = id == ATTR_STRING ? hostInsertText(text, converted.chars, converted.length)
+                                             : hostSetObjectAttrValue(text, key, value);
+        if (answer == ERR_RANGE) refusal = answer;
     });
+    if (refusal != OP_OK) return refusal;
     if (!box.width) fitNaturalWidth(*text);
+    list = made.release();
     return OP_OK;
 }
 

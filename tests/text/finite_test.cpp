@@ -450,6 +450,16 @@ TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
     EXPECT_EQ(resultOf("[/string (a) /width 1e15 /height 1e300 /origin [1e300 -1e300]] aText aCount"), "1");
 }
 
+// What the new text refuses, a margin reaching beyond the range or more lines than it holds paragraphs, fails
+// the maker, which then leaves nothing behind; what the text does not know is passed over.
+TEST_F(Finite, AMakerFailsWhereItsTextRefusesAValue) {
+    for (const std::string& attributes :
+         {std::string("/string (abc) /leftMargin 1e308"), "/string (" + std::string(32767, '\n') + ")"}) {
+        EXPECT_EQ(outcomeOf("[" + attributes + "] aText").status, ERR_RANGE) << attributes.substr(0, 40);
+    }
+    EXPECT_EQ(resultOf("[/string (abc) /leftMargin 1 /nothing 2] aText /string aGet"), "(abc)");
+}
+
 // Pasted characters bring their styles: along an axis of 1e300, characters of size 1e10 would be drawn beyond
 // the range, so such a paste changes nothing, while one of a sound size goes in.
 TEST_F(Finite, APasteWhoseStylesWouldDrawBeyondTheRangeIsRefused) {
