@@ -39,7 +39,7 @@ protected:
     // One change, with numbers that are all ordinary or may be extreme; it says what it did.
     std::string step(TextObject* text, bool extreme) {
         const auto value = [&] { return extreme ? number() : ordinary(); };
-        switch (pick(10)) {
+        switch (pick(12)) {
         case 0: {
             const Matrix4 matrix =
                 pick(2) ? scalingMatrix({value(), value(), 1}) : translationMatrix(vector(extreme));
@@ -81,6 +81,14 @@ protected:
             hostPasteTextObject(text, source.get());
             return "paste";
         }
+        case 8: setCurrentSize(std::abs(value())); return "current size";
+        case 9: {
+            // The text's own record, which every text of equal style shares.
+            StyleRecord* style = nullptr;
+            hostGetTextStyle(text, &style);
+            setStyleAttr(style, "leftMargin", value());
+            return "shared style";
+        }
         default:
             hostFinishTextBox(text);
             hostDrawObject(text);
@@ -88,12 +96,14 @@ protected:
         }
     }
 
-    // The size that new and emptied paragraphs take.
-    static void setCurrentSize(double size) {
+    static void setStyleAttr(StyleRecord* style, const char* name, double number) {
         static const ClassId styleClass = hostClassIdByName("style");
-        const OwnedValue key = OwnedValue::name("size"), value(size);
-        hostSendClassMessage(styleClass, CM_SET_ATTR, styleCurrentChar(), key.get(), value.get(), 0);
+        const OwnedValue key = OwnedValue::name(name), value(number);
+        hostSendClassMessage(styleClass, CM_SET_ATTR, style, key.get(), value.get(), 0);
     }
+
+    // The size that new and emptied paragraphs take.
+    static void setCurrentSize(double size) { setStyleAttr(styleCurrentChar(), "size", size); }
 
     std::mt19937 random{GetParam()};
 };
