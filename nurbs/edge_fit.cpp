@@ -43,15 +43,31 @@ Vec3 clampToSurface(const NurbsSurface& surface, const Vec3& uv) {
     return {clampNearRange(surface.uKnots(), uv.x), clampNearRange(surface.vKnots(), uv.y), 0.0};
 }
 
-// The direction of the edge in model space at the parameter t of its UV curve.
-int getEndVector(NurbsSurface& surface, NurbsCurve& uv, double t, Site curveSite, Site surfaceSite,
-                 Vec3& out) {
+// How far along its (u, v) direction an end of the edge is probed to see whether it moves at all.
+constexpr double kStillProbe = 1e-4;
+
+// Whether the edge, leaving `at` along `along` (or arriving there, for `sense` -1), stays on one point of
+// space, as along a pole.
+bool standsStill(NurbsSurface& surface, const Vec3& at, const Vec3& along, double sense) {
+    const Vec3 probe = clampToSurface(surface, at + along * (sense * kStillProbe / length(along)));
+    Vec3 here, there;
+    return nfGtPtVc(gqTolerance, SURFACE_POINT, at.x, at.y, &surface, &here) == 0 &&
+           nfGtPtVc(gqTolerance, SURFACE_POINT, probe.x, probe.y, &surface, &there) == 0 &&
+           distance(here, there) < kSamePoint;
+}
+
+// The direction of the edge in model space at the parameter t of its UV curve. An end that runs along a
+// pole has none (the tangent a hair beside the pole points round it, not along the edge): it is zero, and
+// the fit takes the chord's.
+int getEndVector(NurbsSurface& surface, NurbsCurve& uv, double t, double sense, Site curveSite,
+                 Site surfaceSite, Vec3& out) {
     Vec3 at, along;
     if (nwGtPtVc(gqTolerance, CURVE_DERIVATIVE, t, &uv, &at, &along))
         return failAt(curveSite, GQ_EVALUATION_FAILED);
     at = clampToSurface(surface, at);
     if (nfGtPtVn(gqTolerance, SECTION_TANGENT, at.x, at.y, along.x, along.y, &surface, nullptr, &out))
         return failAt(surfaceSite, GQ_EVALUATION_FAILED);
+    if (standsStill(surface, at, along, sense)) out = {};
     return 0;
 }
 
@@ -240,11 +256,11 @@ int fitAtFactor(NurbsSurface& surface, const NurbsCurve& uv, const EndVectors& e
 int fitEdgeCurve(NurbsSurface& surface, NurbsCurve& uv, NurbsCurve** out) {
     const KnotVector knots = uv.knots();
     EndVectors ends;
-    if (const int failure = getEndVector(surface, uv, knots.start(), Site::EdgeStartDerivative,
+    if (const int failure = getEndVector(surface, uv, knots.start(), 1, Site::EdgeStartDerivative,
                                          Site::EdgeStartVector, ends[0]))
         return failure;
     if (const int failure =
-            getEndVector(surface, uv, knots.end(), Site::EdgeEndDerivative, Site::EdgeEndVector, ends[1]))
+            getEndVector(surface, uv, knots.end(), -1, Site::EdgeEndDerivative, Site::EdgeEndVector, ends[1]))
         return failure;
 
     for (const int factor : kSampleFactors) {

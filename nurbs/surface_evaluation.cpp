@@ -61,12 +61,19 @@ int findRepeatedPoint(const NurbsTolerance& tol, const ControlRun& run, int firs
     return 0;
 }
 
+// t moved towards `inside` by `nudge`, or by one step of its last digit where the nudge is lost to rounding
+// (a hair from a parameter above a quarter is below its last digit).
+double stepInwards(double t, double nudge, double inside) {
+    const double moved = t < inside ? t + nudge : t - nudge;
+    return moved != t ? moved : std::nextafter(t, inside);
+}
+
 // Moves a parameter that lies on a collapsed side a hair inwards.
 double offCollapsedSides(const NurbsTolerance& tol, const KnotVector& knots, double t, bool atStart,
                          bool atEnd) {
     const double nudge = 0.2 * tol.underflowTol;
-    if (atStart && std::abs(t - knots.start()) < tol.underflowTol) t += nudge;
-    if (atEnd && std::abs(t - knots.end()) < tol.underflowTol) t -= nudge;
+    if (atStart && std::abs(t - knots.start()) < tol.underflowTol) t = stepInwards(t, nudge, knots.end());
+    if (atEnd && std::abs(t - knots.end()) < tol.underflowTol) t = stepInwards(t, nudge, knots.start());
     return t;
 }
 
@@ -171,12 +178,12 @@ int nfCalVc(const NurbsTolerance& tol, int useg, int vseg, int udriv, int vdriv,
 
 int nfCkDgSg(const NurbsTolerance& tol, int useg, int vseg, const NurbsSurface* surface, int* uStart,
              int* uEnd, int* vStart, int* vEnd) {
-    const auto column = [&](int i) {
-        return surface->column(i).part(surface->vKnots().firstControl(vseg), surface->vord);
-    };
-    const auto row = [&](int j) {
-        return surface->row(j).part(surface->uKnots().firstControl(useg), surface->uord);
-    };
+    // The patch's own first and last columns and rows: on the last span of a surface of several, its last
+    // column is the surface's, where a pole at the far end lies.
+    const int firstColumn = surface->uKnots().firstControl(useg);
+    const int firstRow = surface->vKnots().firstControl(vseg);
+    const auto column = [&](int i) { return surface->column(firstColumn + i).part(firstRow, surface->vord); };
+    const auto row = [&](int j) { return surface->row(firstRow + j).part(firstColumn, surface->uord); };
     if (const int code = findRepeatedPoint(tol, column(0), 1, uStart)) return code;
     if (const int code = findRepeatedPoint(tol, column(surface->uord - 1), 4, uEnd)) return code;
     if (const int code = findRepeatedPoint(tol, row(0), 7, vStart)) return code;

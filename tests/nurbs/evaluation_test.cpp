@@ -184,8 +184,9 @@ OwnedSurface revolved(const CurveData& profile, bool profileInU) {
     return surface;
 }
 
-// A pole is evaluated a hair inside the surface. The profile runs up to or from a pole at parameter 0, where
-// a hair can be told from nothing, in either parameter. On the unit sphere the curvature points to the
+// A pole is evaluated a hair inside the surface. The profile runs up to or from a pole at either end of its
+// range, in either parameter: at 0 a hair can be told from nothing, at 1 it is a step of the last digit, and
+// the sphere's pole at 1 is the end of its second span. On the unit sphere the curvature points to the
 // centre; on a cone a ruling is straight, so its curvature is the flat answer along the normal that the rest
 // of the ruling has. The tangent along the profile is that of the rest of it too.
 TEST(SurfaceEvaluation, APoleAtEitherEndOfEitherParameterIsEvaluatedBesideIt) {
@@ -195,6 +196,7 @@ TEST(SurfaceEvaluation, APoleAtEitherEndOfEitherParameterIsEvaluatedBesideIt) {
     CurveData toApex = line({100, 0, 0}, {0, 100, 0});
     for (double& knot : toApex.knots) knot -= 1;
     const CurveData fromApex = line({0, 100, 0}, {100, 0, 0});
+    const CurveData toFarApex = line({100, 0, 0}, {0, 100, 0});
     const struct {
         const CurveData& profile;
         double pole, inside;
@@ -202,7 +204,9 @@ TEST(SurfaceEvaluation, APoleAtEitherEndOfEitherParameterIsEvaluatedBesideIt) {
         bool isSphere;
     } cases[] = {{meridian, 0, 0.01, {0, 0, -1}, true},
                  {fromApex, 0, 0.01, {0, 0, 100}, false},
-                 {toApex, 0, -0.01, {0, 0, 100}, false}};
+                 {toApex, 0, -0.01, {0, 0, 100}, false},
+                 {meridian, 1, 0.99, {0, 0, 1}, true},
+                 {toFarApex, 1, 0.99, {0, 0, 100}, false}};
     for (const bool profileInU : {false, true}) {
         for (const auto& c : cases) {
             const OwnedSurface surface = revolved(c.profile, profileInU);

@@ -89,6 +89,8 @@ TEST(EdgeFit, FollowsTheEdgeFromEndToEnd) {
         {"other range", sphere(3, 10), {2, line({}, {1, 0.7, 0}).points, {2, 2, 5, 5}}},
         {"partly a pole", sphere(2, 10),
          polyline({{0, 1, 0, 1}, {.2, 1, 0, 1}, {.4, 1, 0, 1}, {.4, .2, 0, 1}})},
+        {"partly the other pole", sphere(2, 10),
+         polyline({{0, 0, 0, 1}, {.2, 0, 0, 1}, {.4, 0, 0, 1}, {.4, .8, 0, 1}})},
         {"150 spans", wavySurface(150), windingEdge(150)},
         {"one span, many waves", wavySurface(80), line({0, 0, 0}, {1, 1, 0})},
     };
