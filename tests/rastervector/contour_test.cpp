@@ -129,6 +129,18 @@ TEST_F(ContourTest, SpikesAreRemoved) {
     };
     for (const auto& [chain, expected] : cases) EXPECT_EQ(withoutSpikes(chain), expected);
     EXPECT_TRUE(midpointChain(Chain{{1, 1}}, 5).empty());
+
+    // A walk begins beside the first ink of its top row and leaves upwards, so it never begins on the tip
+    // of a spike: a slot of paper at its start is walked last, and its tip goes.
+    for (const bool cornersOnly : {false, true}) {
+        const Chain traced = boundariesOf(drawn({"#.#", "#.#", "###"}), cornersOnly).at(0);
+        EXPECT_EQ(traced.front(), (Pixel{9, 2}));
+        ASSERT_GE(traced.size(), 3U);
+        EXPECT_EQ(Chain(traced.end() - 3, traced.end()), (Chain{{9, 2}, {9, 3}, {9, 2}}));
+        const Chain kept = withoutSpikes(traced);
+        EXPECT_EQ(kept.size(), traced.size() - 1);
+        EXPECT_EQ(std::ranges::count(kept, Pixel{9, 3}), 0);
+    }
 }
 
 TEST_F(ContourTest, ReductionKeepsTheChunkEndsAndWhatStandsOut) {
