@@ -32,15 +32,21 @@ public:
             if (!error) this->target = named.string();
         }
         const fs::file_status status = fs::status(this->target, error);
-        isStraight = fs::exists(status) && !fs::is_regular_file(status);
+        isStraight = namesADevice(this->target) || (fs::exists(status) && !fs::is_regular_file(status));
+        isReadOnly = !isStraight && fs::exists(status) && !isWritable(this->target);
     }
     DraftFile(const DraftFile&) = delete;
     DraftFile& operator=(const DraftFile&) = delete;
     ~DraftFile() { discard(); }
 
-    // Where the writer writes; empty when no draft could be made (errno says why).
+    // Where the writer writes; empty when no draft could be made (errno says why). A file that may not be
+    // written is not replaced either, as a write straight to it would fail.
     const std::string& open() {
         if (isStraight) return path = target;
+        if (isReadOnly) {
+            errno = EACCES;
+            return path;
+        }
         const auto seed =
             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
         for (unsigned long long attempt = 0; attempt < kAttempts; ++attempt) {
@@ -72,10 +78,34 @@ public:
 private:
     static constexpr unsigned long long kAttempts = 100;
     static constexpr unsigned long long kNameRange = 1000000;
+    // Tried as a writer would, changing nothing: the owner's and the run-time library's rules both count.
+    static bool isWritable(const std::string& name) {
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_APPEND);
+        if (descriptor < 0) return false;
+        ::close(descriptor);
+        return true;
+    }
+
 #ifdef _WIN32
     static constexpr int kReadWrite = _S_IREAD | _S_IWRITE; // the run-time library takes no other bits
+
+    // Names in the device space (\\.\pipe\..., \\.\COM10) and the devices that every folder holds,
+    // whatever their extension (NUL, con.txt, LPT1), are no files, though std::filesystem may take them for
+    // missing ones.
+    static bool namesADevice(const std::string& name) {
+        if (name.starts_with("\\\\.\\") || name.starts_with("//./")) return true;
+        const std::size_t start = name.find_last_of("\\/:") + 1; // npos + 1 is 0
+        std::string stem = name.substr(start, name.find('.', start) - start);
+        while (stem.ends_with(' ')) stem.pop_back();
+        for (char& letter : stem)
+            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (stem == "NUL" || stem == "CON" || stem == "PRN" || stem == "AUX") return true;
+        return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+               stem[3] <= '9';
+    }
 #else
-    static constexpr int kReadWrite = 0666; // as the umask allows
+    static constexpr int kReadWrite = 0666;                        // as the umask allows
+    static bool namesADevice(const std::string&) { return false; } // devices are no regular files here
 #endif
 
     // Names go to the run-time library as they came, in the narrow character set in which the draft was made:
@@ -92,6 +122,10 @@ private:
             return false;
         }
         std::remove(aside.c_str());
+        if (std::filesystem::exists(aside)) { // a read-only file is removed only once it may be written
+            _chmod(aside.c_str(), kReadWrite);
+            std::remove(aside.c_str());
+        }
         return true;
     }
 #else
@@ -101,4 +135,5 @@ private:
     std::string target;
     std::string path;
     bool isStraight = false;
+    bool isReadOnly = false;
 };

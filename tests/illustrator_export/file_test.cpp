@@ -1,4 +1,5 @@
 // The options, the settings file's templates, and the ways in which an export fails.
+#include "common/draft_file.h"
 #include "common/script_values.h"
 #include "host/text_editing.h"
 #include "illustrator/export/file_structure.h"
@@ -102,6 +103,47 @@ TEST_F(ExportTest, ReplacesAFileWhoseNameGoesBeyondASCII) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A device is written straight, for a reader may be waiting at it. A file is replaced only where a write
+// straight to it would be allowed; either way nothing is left beside it.
+TEST_F(ExportTest, WritesADeviceStraightAndAReadOnlyFileOnlyWhereItMayBeWritten) {
+    namespace fs = std::filesystem;
+    outputOf("[0 0] [1 1] aLine aInsert");
+#ifdef _WIN32
+    for (const std::string device : {"NUL", "nul.ai", "Com1", R"(C:\x\lpt9.txt)", R"(\\.\pipe\no-reader)"}) {
+        DraftFile draft(device);
+        EXPECT_EQ(draft.open(), device);
+    }
+    DraftFile nul("NUL");
+    ASSERT_EQ(nul.open(), "NUL");
+    ASSERT_TRUE(File(std::fopen("NUL", "wb")));
+    EXPECT_TRUE(nul.commit());
+    for (const char* name : {"NULL", "nulls.ai", "COM10", "lpt.txt"}) {
+        const std::string file = scratchFile(name);
+        EXPECT_NE(DraftFile(file).open(), file) << name;
+    }
+    const std::string sink = "nul.ai";
+#else
+    const std::string sink = scratchFile("null.ai");
+    fs::create_symlink("/dev/null", sink);
+#endif
+    const standin::Outcome written = tryExport(sink);
+    EXPECT_TRUE(written) << written.message;
+#ifndef _WIN32
+    fs::remove(sink);
+#endif
+
+    const std::string path = scratchFile("kept.ai");
+    ASSERT_TRUE(writeFile(path.c_str(), bytesOf("before")));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool mayBeWritten = File(std::fopen(path.c_str(), "ab")) != nullptr;
+    const standin::Outcome outcome = tryExport(path);
+    EXPECT_EQ(bool(outcome), mayBeWritten) << outcome.message;
+    EXPECT_EQ(contentOf(path) == "before", !mayBeWritten);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()),
+              1);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 #ifndef _WIN32
