@@ -22,7 +22,10 @@ endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffp-contract=off;-fno-strict-aliasing>")
 
 if(WIN32)
-    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-O2>)
+    # The linker keeps one of the copies that the objects hold of an inline function or template, while
+    # interprocedural register allocation lets a caller rely on the registers that its own object's copy leaves
+    # alone: on these targets another copy may then be the one called, and clobber a value the caller kept.
+    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-O2> $<$<COMPILE_LANGUAGE:C,CXX>:-fno-ipa-ra>)
     add_link_options(-static)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # SSE2 in place of the x87's extended precision; a 32-bit caller aligns the stack to four bytes only.
