@@ -53,6 +53,10 @@ std::optional<double> surveyOf(const TextObject& text) {
     return longest;
 }
 
+// The layout measures the width in floats: a width that a float keeps as none leaves no room for any
+// character, and the text would draw nothing. A box of no width, as an empty text has, stays.
+bool leavesRoomForCharacters(double width) { return width == 0 || static_cast<float>(width) != 0; }
+
 BoxPlacement withReach(const TextObject& text, double reach) {
     BoxPlacement placement = placementOf(text);
     placement.reach = reach;
@@ -62,7 +66,7 @@ BoxPlacement withReach(const TextObject& text, double reach) {
 } // namespace
 
 bool isSound(const TextObject& text) {
-    if (text.anchorCode > kMaxAnchorCode) return false;
+    if (text.anchorCode > kMaxAnchorCode || !leavesRoomForCharacters(text.boxWidth)) return false;
     const std::optional<double> longest = surveyOf(text);
     return longest && withReach(text, reachOf(*longest)).isPlaceable();
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -65,12 +66,16 @@ TEST_F(Finite, DamagedNumbersOfTheBoxAreRefusedWhenReadBack) {
     }
 }
 
-TEST_F(Finite, AnInfiniteHeightOrWidthIsDamageAndAWideBoxIsOneWithoutALimit) {
+// So is a width that leaves the layout no room for a character.
+TEST_F(Finite, AnInfiniteHeightOrWidthOrAVanishingWidthIsDamageAndAWideBoxIsOneWithoutALimit) {
     const Owned<TextObject> text = placedText();
     const Bytes bytes = storedBytes(text.get());
     const std::size_t height = offsetOf(bytes, kHeight), width = height - sizeof(double);
-    for (const double bad : {kNaN, kInfinity, -kInfinity}) {
-        for (const std::size_t at : {width, height}) {
+    for (const auto& [bad, where] : {std::pair{kNaN, std::vector{width, height}},
+                                     {kInfinity, {width, height}},
+                                     {-kInfinity, {width, height}},
+                                     {1e-300, {width}}}) {
+        for (const std::size_t at : where) {
             Bytes damaged = bytes;
             std::memcpy(&damaged[at], &bad, sizeof bad);
             EXPECT_FALSE(objectFromBytes(damaged)) << bad;
@@ -280,6 +285,45 @@ TEST_F(Finite, AttributesOutOfRangeAreRefused) {
     EXPECT_TRUE(isFiniteBox(boundsOf(standin::drawingObjects().back())));
 }
 
+// A sound text, far out or narrow already, then given a width that the layout, which measures in floats,
+// would keep as none, by an attribute or a drag: each is refused and leaves the text as it was, still
+// drawing, and a width a float holds then goes in, however thin the box is beside its origin.
+TEST_F(Finite, AWidthThatLeavesNoRoomForACharacterIsRefused) {
+    const auto drawsSomething = [](ObjectHeader* text) {
+        const standin::Recorder recorder;
+        hostDrawObject(text);
+        return !recorder.marks().empty();
+    };
+    const Vec3 narrowing{-(1e-40 - 1e-47), 0, 0};
+    const struct {
+        const char* name;
+        const char* placing;
+        std::function<int(ObjectHeader*)> change;
+    } changes[] = {
+        {"width at 1e13", "t /origin.x 1e13 aSet",
+         [](ObjectHeader*) { return outcomeOf("t /width 1e-300 aSet").status; }},
+        {"width below a float", "t /width 1e-40 aSet",
+         [](ObjectHeader*) { return outcomeOf("t /width 1e-46 aSet").status; }},
+        {"drag", "t /width 1e-40 aSet",
+         [&](ObjectHeader* text) {
+             sendMessage(text, CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 3);
+             return sendMessage(text, CM_MOVE_HANDLES, &narrowing, 0, -1);
+         }},
+    };
+    for (const auto& [name, placing, change] : changes) {
+        outputOf(std::string("/t [/string (Type in place) /width 3] aText def t aInsert ") + placing);
+        ObjectHeader* text = standin::drawingObjects().back();
+        ASSERT_TRUE(drawsSomething(text)) << name;
+        const Bytes before = storedBytes(text);
+        EXPECT_NE(change(text), 0) << name;
+        EXPECT_EQ(storedBytes(text), before) << name;
+        EXPECT_TRUE(drawsSomething(text)) << name;
+        EXPECT_EQ(outcomeOf("t /width 1e-4 aSet").status, 0) << name;
+        EXPECT_TRUE(drawsSomething(text)) << name;
+        EXPECT_EQ(storedBytes(objectFromBytes(storedBytes(text)).get()), storedBytes(text)) << name;
+    }
+}
+
 TEST_F(Finite, AttributeListsWithBadNumbersChangeNothing) {
     const Vec3 badPoint{kNaN, 0, 0};
     const Vec3 badAxes[] = {{kInfinity, 0, 0}, {0, 1, 0}};
@@ -436,18 +480,23 @@ TEST_F(Finite, MakersRefuseABoxThatCannotBePlaced) {
     for (const auto& [width, height, point] : {std::tuple{kNaN, 1.0, Vec3{}},
                                                {1e16, 1.0, Vec3{}},
                                                {1.0, kInfinity, Vec3{}},
-                                               {1.0, 1.0, Vec3{kNaN, 0, 0}}}) {
+                                               {1.0, 1.0, Vec3{kNaN, 0, 0}},
+                                               {1e-300, 1.0, Vec3{1e13, 0, 0}}}) {
         ObjectList* list = reinterpret_cast<ObjectList*>(1);
         EXPECT_EQ(txMakeTextBox("a", 1, width, height, point, &list), nullptr);
         EXPECT_EQ(list, nullptr);
     }
-    for (const char* attributes : {"/width 1e16", "/width -1e300", "/origin [0 -1e308] /height 1e308"}) {
+    for (const char* attributes :
+         {"/width 1e16", "/width -1e300", "/origin [0 -1e308] /height 1e308",
+          "/origin [1e13 0] /width 4e-300", "/origin [1e-310 1e-310] /width 4e-310", "/width 1e-46"}) {
         standin::reports() = {};
         const standin::Outcome outcome = outcomeOf(std::string("[/string (a) ") + attributes + "] aText");
         EXPECT_FALSE(outcome) << attributes;
         EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::StartsWith("A text box "))) << attributes;
     }
     EXPECT_EQ(resultOf("[/string (a) /width 1e15 /height 1e300 /origin [1e300 -1e300]] aText aCount"), "1");
+    EXPECT_EQ(resultOf("[/string (a) /width 1e-40 /origin [1e13 0]] aText aCount"), "1");
+    EXPECT_EQ(resultOf("[/string () /width 0] aText aCount"), "1");
 }
 
 // What the new text refuses, a margin reaching beyond the range or more lines than it holds paragraphs, fails
