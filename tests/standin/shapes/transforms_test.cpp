@@ -326,7 +326,9 @@ TEST_F(Instances, PlacedByAMatrixWithAnUnusualLastRowMoveWholeOrNotAtAll) {
         const Bytes before = storedBytes(clump.get());
         int status = 0;
         allocationsOf(clump, translationMatrix({1, 0, 0}), &status);
-        if (status != 0) EXPECT_TRUE(storedBytes(clump.get()) == before);
+        if (status != 0) {
+            EXPECT_TRUE(storedBytes(clump.get()) == before);
+        }
         EXPECT_NE(status, 0); // the members would reach 1e310
     }
 }
