@@ -64,10 +64,13 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 }
 
 int updateLinked(AngularMeztorRec& dimension) {
-    const bool followed = changeSoundly(dimension, [&] {
-        refreshHandles(dimension.handles());
-        fitToLines(dimension);
-    });
+    const bool followed = changeSoundly(
+        dimension,
+        [&] {
+            refreshHandles(dimension.handles());
+            fitToLines(dimension);
+        },
+        Relayout::byHost);
     return followed ? 0 : -1;
 }
 

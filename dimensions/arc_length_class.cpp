@@ -82,9 +82,12 @@ int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
 }
 
 int updateLinked(ArcLengthMeztorRec& dimension) {
-    const bool followed = changeSoundly(dimension, [&] {
-        if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
-    });
+    const bool followed = changeSoundly(
+        dimension,
+        [&] {
+            if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+        },
+        Relayout::byHost);
     return followed ? 0 : -1;
 }
 

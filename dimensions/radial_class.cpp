@@ -113,7 +113,8 @@ std::optional<int> answerForHandles(Record& dimension, int message, MessageArg a
     case CM_SELECT_HANDLE: selectHandle(dimension, kSelectableHandles, a, b, c); return 0;
     case CM_UPDATE_LINKED: {
         const bool followed = changeSoundly(
-            dimension, [&] { coupleTextPointAndOffset(dimension, refreshHandles(dimension.handles())); });
+            dimension, [&] { coupleTextPointAndOffset(dimension, refreshHandles(dimension.handles())); },
+            Relayout::byHost);
         return followed ? 0 : -1;
     }
     case CM_MOVE_HANDLES:

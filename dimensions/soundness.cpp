@@ -137,11 +137,12 @@ void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
 
 // What a change kept within a larger change of the same dimension leaves elsewhere is still that change's to
 // take back.
-void Trial::keep() {
+void Trial::keep(bool tell) {
     std::vector<std::function<void()>>& undo = trials[depth].undo;
-    if (TrialEntry* outer = trialOf(*trials[depth].dimension, depth))
-        std::ranges::move(undo, std::back_inserter(outer->undo));
+    TrialEntry* outer = trialOf(*trials[depth].dimension, depth);
+    if (outer) std::ranges::move(undo, std::back_inserter(outer->undo));
     undo.clear();
+    if (!outer && tell) alertFarPoints(*trials[depth].dimension);
 }
 
 void Trial::decideEachSet(bool each) { trials[depth].decidesEachSet = each; }

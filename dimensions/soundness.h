@@ -84,8 +84,8 @@ void requireSound(ClassPart& part, Record& dimension) {
 }
 
 // A change of one dimension that is being decided as a whole. Changes of the same dimension made within it
-// belong to it and are not decided again, and its layouts post no alerts: only the layout that is kept
-// counts, and the host lays out again what it has changed.
+// belong to it and are not decided again. Its layouts post no alerts while it is decided: a change that is
+// kept tells of what its last layout made, and one that is refused tells nothing.
 class Trial : Pinned {
 public:
     explicit Trial(const MeztorRec& dimension);
@@ -99,7 +99,9 @@ public:
     // What a change of the dimension leaves elsewhere, such as in the tool, is taken back by `undo` unless
     // the change is kept.
     static void unlessKept(const MeztorRec& dimension, std::function<void()> undo);
-    void keep();
+    // Keeps the change. The outermost trial of the dimension posts the alerts of its layout, unless `tell` is
+    // false because the host lays the dimension out again once the change is made, and that layout tells.
+    void keep(bool tell = true);
 
 private:
     std::size_t depth;
@@ -117,12 +119,16 @@ private:
     Owned<> copy;
 };
 
+// Whether the host lays a dimension out once more after a change is kept, as it does after a set, a
+// transform or a linked update, but not after each step of a drag.
+enum class Relayout { byTrial, byHost };
+
 // Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
 // dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
 // when the text refuses it. Tells whether the change was kept. Within a change of the same dimension it only
 // makes the change, and the outer change decides.
 template <class Change>
-bool changeSoundly(MeztorRec& dimension, Change change) {
+bool changeSoundly(MeztorRec& dimension, Change change, Relayout relayout = Relayout::byTrial) {
     const auto made = [&] {
         if constexpr (std::is_void_v<decltype(change())>) {
             change();
@@ -135,7 +141,7 @@ bool changeSoundly(MeztorRec& dimension, Change change) {
     Trial trial(dimension);
     Snapshot before(dimension);
     if (made() && laysOutSoundly(dimension)) {
-        trial.keep();
+        trial.keep(relayout == Relayout::byTrial);
         return true;
     }
     before.restore();
@@ -146,7 +152,7 @@ bool changeSoundly(MeztorRec& dimension, Change change) {
 // false when the text refuses it.
 template <class Record>
 int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
-    return changeSoundly(dimension, [&] { return transform(dimension, matrix); }) ? 0 : -1;
+    return changeSoundly(dimension, [&] { return transform(dimension, matrix); }, Relayout::byHost) ? 0 : -1;
 }
 
 // The messages that set what a dimension or its text keeps. A set is kept only when the dimension stays
@@ -162,14 +168,14 @@ int setSoundly(MeztorRec& dimension, Set set) {
         Snapshot before(dimension);
         const int status = set();
         if (status == OP_OK && hasFiniteFields(dimension)) {
-            trial.keep();
+            trial.keep(false);
             return OP_OK;
         }
         before.restore();
         return status == OP_OK ? ERR_RANGE : status;
     }
     int status = OP_OK;
-    const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; });
+    const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; }, Relayout::byHost);
     return kept || status != OP_OK ? status : ERR_RANGE;
 }
 
@@ -198,7 +204,6 @@ public:
         if (!laysOutSoundly(*made)) return nullptr;
         trial->keep();
         trial.reset();
-        alertFarPoints(*made);
         return std::move(made);
     }
 

@@ -225,7 +225,9 @@ TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
     EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
 }
 
-// Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried.
+// Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
+// the one that makes the dimension, the one of each step of a drag, and those that the host makes after a set
+// or at the end of a drag; a change that is refused tells nothing.
 TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
     const auto farCoordinates = [](const Dimension& dimension) {
         int count = 0;
@@ -243,6 +245,22 @@ TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
     const int far = farCoordinates(dimension);
     ASSERT_GT(far, 8);
     EXPECT_EQ(toldOfMaking, far);
+
+    // The drag moves the end in three steps or more, each laid out and kept, and the host lays it out at the
+    // end.
+    alerts.clear();
+    dragHandle(dimension, 2, {1e12, 0, 0});
+    EXPECT_EQ(pointOf(dimension, "pt1"), (Vec3{3e12, 1e12, 0}));
+    ASSERT_EQ(farCoordinates(dimension), far);
+    EXPECT_EQ(told() % far, 0);
+    EXPECT_GE(told(), 4 * far);
+
+    const Bytes stored = storedBytes(dimension.get());
+    alerts.clear();
+    dragHandle(dimension, 2, {std::numeric_limits<double>::infinity(), 0, 0});
+    EXPECT_EQ(told(), far); // the host's layout at the end, of the dimension as it was
+    EXPECT_EQ(storedBytes(dimension.get()), stored);
+
     alerts.clear();
     EXPECT_EQ(setAttribute(dimension.get(), "witoffset", 0.5), OP_OK); // which the host lays out again
     EXPECT_EQ(told(), far);
