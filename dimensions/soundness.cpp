@@ -165,6 +165,10 @@ void Snapshot::restore() {
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
 }
 
+void tellOfRefusedAttributes() {
+    hostPostAlert(0, "TA dimension is made without the attributes of its list that it cannot take", nullptr);
+}
+
 int refuseTooLarge() {
     hostPostAlert(0, "TA dimension this large cannot be stored", nullptr);
     return ERR_RANGE;

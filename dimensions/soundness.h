@@ -182,18 +182,23 @@ int setSoundly(MeztorRec& dimension, Set set) {
 // The alert of each coordinate of the dimension's lines that lies too far out to be meant.
 void alertFarPoints(const MeztorRec& dimension);
 
+// Tells the user that a maker left out the attributes of its list that the dimension could not take.
+void tellOfRefusedAttributes();
+
 // A new dimension, which is kept only when it is sound once laid out as reading it would lay it out. Until
 // then, what is done to it is part of making it.
 template <class Record>
 class Making : Pinned {
 public:
-    // Throws when there is no memory.
+    // Each attribute of the list is set on its own: one that is refused is left out, with a message, and the
+    // others are set all the same. Throws when there is no memory.
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
         trial.emplace(*made);
         if (!attributes) return;
         trial->decideEachSet(true);
-        hostApplyAttrArray(made.get(), *attributes);
+        const int status = hostApplyAttrArray(made.get(), *attributes);
         trial->decideEachSet(false);
+        if (status != OP_OK) tellOfRefusedAttributes();
     }
 
     Record& operator*() const { return *made; }

@@ -109,13 +109,15 @@ int changeEach(ObjectHeader* objects, const Change& change) {
     return status;
 }
 
+// A pair that is refused leaves the others to be set all the same.
 int applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
+    int firstRefusal = OP_OK;
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
         const int status =
             pairs[i].isText() ? sendSet(object, pairs[i].lend(), pairs[i + 1].lend()) : ERR_TYPE;
-        if (status != OP_OK && status != ERR_UNDEFINED) return status;
+        if (status != OP_OK && status != ERR_UNDEFINED && firstRefusal == OP_OK) firstRefusal = status;
     }
-    return OP_OK;
+    return firstRefusal;
 }
 
 [[noreturn]] void failAttribute(int status, const Value& key) {

@@ -151,7 +151,8 @@ TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
 }
 
 // Each attribute in a maker's list is decided as it is set, as it is on a dimension already made: one that
-// the dimension cannot keep is refused, and the dimension is made with those set before it.
+// the dimension cannot keep is refused, with a message, and the dimension is made with all the others,
+// those after it in the list as well as those before.
 TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
     const std::pair<std::string, std::string> makers[] = {
         {"linear", linear("/dimtype 1 /pt0 [0 0] /pt1 [6 0]")},
@@ -159,19 +160,40 @@ TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
         {"angle", angular("")},
         {"arc length", arcLength("[3 1] [1 1] [1 3] aArc")},
     };
-    const char* const refused[] = {"/arrowprefsize 1e39", "/arrowprefwidth -1e39", "/witoffset 1e39",
-                                   "/leadoffset 1e300",   "/dimoffset 1e300",      "/textoffset 1e300"};
+    const std::pair<const char*, double> refused[] = {
+        {"arrowprefsize", 1e39}, {"arrowprefwidth", -1e39}, {"witoffset", 1e39}, {"leadoffset", 1e300},
+        {"dimoffset", 1e300},    {"textoffset", 1e300},     {"textsize", 1e300}};
+    // The maker's script ends with its list of attributes and the word.
+    const auto listOf = [](const std::string& script) {
+        const std::size_t end = script.rfind(']');
+        std::size_t start = end;
+        for (int depth = 0; !(script[start] == '[' && depth == 1); --start)
+            depth += script[start] == ']' ? 1 : script[start] == '[' ? -1 : 0;
+        return std::pair(start + 1, end);
+    };
+    std::vector<std::string>& alerts = standin::reports().alerts;
+    const std::string told = "A dimension is made without the attributes of its list that it cannot take";
     for (const auto& [name, script] : makers) {
         const Look plain(make(script));
-        for (const char* attribute : refused) {
-            SCOPED_TRACE(name + ' ' + attribute);
-            // The maker's script ends with the list of attributes and the word; the refused one goes last.
-            std::string withAttribute = script;
-            withAttribute.insert(withAttribute.rfind(']'), std::string(" ") + attribute);
-            EXPECT_TRUE(lookAlike(Look(make(withAttribute)), plain));
-            EXPECT_TRUE(lookAlike(Look(make(script)), plain)) << "the refused set stays in the tool";
+        for (const auto& [key, value] : refused) {
+            // A key that the class does not know is passed over without a word.
+            const int status = setAttribute(make(script).get(), key, value);
+            ASSERT_NE(status, OP_OK) << name << ' ' << key;
+            const auto [first, last] = listOf(script);
+            for (const std::size_t at : {first, last}) {
+                SCOPED_TRACE(name + " /" + key + (at == first ? " first" : " last"));
+                std::string withAttribute = script;
+                withAttribute.insert(at, " /" + std::string(key) + ' ' + testing::PrintToString(value) + ' ');
+                alerts.clear();
+                EXPECT_TRUE(lookAlike(Look(make(withAttribute)), plain));
+                EXPECT_EQ(std::ranges::count(alerts, told), status == ERR_UNDEFINED ? 0 : 1);
+                EXPECT_TRUE(lookAlike(Look(make(script)), plain)) << "the refused set stays in the tool";
+            }
         }
     }
+    // The points that follow a refused size are those of the dimension.
+    EXPECT_EQ(resultOf("[/textsize 1e300 /dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor 0 get /pt1 aGet"),
+              "[6 0 0]");
 }
 
 // An ordinate made as the first of a chain has no axis; wherever its points go, it is laid out as the same
