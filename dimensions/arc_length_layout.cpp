@@ -30,10 +30,9 @@ TextPlace textPlaceOn(const Vec3& start, const Vec3& end, const Vec3& text, cons
     return angle - sweep < 1 - angle ? TextPlace::AfterEnd : TextPlace::BeforeStart;
 }
 
+// An arc that runs almost a whole turn, the long way round between ends as close, is not straight.
 bool hasBecomeStraight(const ArcLengthMeztorRec& dimension) {
-    const Vec3 centre = *dimension.ctrpt;
-    return std::abs(centre.x) > kLostCentre &&
-           angleBetween(*dimension.pt0 - centre, *dimension.pt1 - centre) < kStraightSweep;
+    return std::abs(dimension.ctrpt->x) > kLostCentre && sweepOf(dimension) < kStraightSweep;
 }
 
 // On the side of the chord where it was.

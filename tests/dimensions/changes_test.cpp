@@ -236,6 +236,10 @@ TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
         EXPECT_NEAR(valueOf(dimension) / radius, std::numbers::pi / 2, 1e-12) << s;
         EXPECT_EQ(pointOf(dimension, "ctrpt"), (Vec3{radius, radius, 0})) << s;
     }
+    // Ends as close, the long way round, are an arc of almost a whole turn, which keeps its far centre.
+    const Dimension round = make(arcLength("[0 -1e16] [1e25 0] [0 1e16] aArc", ""));
+    EXPECT_NEAR(valueOf(round) / 1e25, 2 * std::numbers::pi, 1e-6);
+    EXPECT_EQ(pointOf(round, "ctrpt"), (Vec3{1e25, 0, 0}));
     // An end dragged next to the other makes the arc straight: it measures its chord.
     const Dimension straight = make("/s 1e21 def [s 2 mul s] [s s] [s s 2 mul] aArc [/dimoffset s 0.45 mul] "
                                     "aArclenMeztor pop dup aInsert");
