@@ -20,7 +20,7 @@ bool isSound(const LineObject& line);
 bool isSound(const ArcObject& arc);
 bool isSound(const EllipseObject& ellipse);
 // Of a wall, whose members' classes keep them sound: each member a shape.
-bool isSound(const WallObject& wall);
+STANDIN_API bool isSound(const WallObject& wall);
 
 struct ShapeClasses {
     ClassId generic, curve, line, conic, arc, arc3pt, arcctr, circle, ellipse;
