@@ -13,6 +13,7 @@ namespace standin {
 // All that was reported since the last reset.
 struct Reports {
     std::vector<std::string> alerts; // as shown: without the class, with the argument filled in
+    int messageBoxes = 0;            // of modules; each is also an alert
     std::vector<std::string> messages;
     std::vector<std::string> internalErrors;
     std::string debugLog;      // its most recent part

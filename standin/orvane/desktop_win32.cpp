@@ -38,6 +38,7 @@ T takeFirst(std::deque<T>& queue) {
 
 int WINAPI answerMessageBox(HWND, const char* text, const char* title, UINT style) {
     showAlert(formatText("%s: %s", title ? title : "Error", text ? text : ""));
+    ++reports().messageBoxes;
     const UINT buttons = style & MB_TYPEMASK;
     if (buttons == MB_OK) return IDOK;
     if (!desktop.answers.empty()) return takeFirst(desktop.answers);

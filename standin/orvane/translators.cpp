@@ -130,15 +130,16 @@ std::string fixedName(const Translator& type, const std::string& path) {
     return type.nameFixup(path.c_str(), name) == 0 ? name : path;
 }
 
+// The handler's answer decides, but for handlers that answer 0 once a message box has told the user of a
+// failure. An alert that a module posts on the way (a layout's notice) does not make the export fail.
 void runExport(const Translator& type, const std::string& path, int options, ObjectList* objects) {
-    const std::size_t earlierAlerts = reports().alerts.size();
+    const int earlierMessageBoxes = reports().messageBoxes;
     exportFailure.clear();
     const int status = type.handler.exporter(path.c_str(), static_cast<int>(path.size()), options, objects);
     const std::string reason = std::exchange(exportFailure, {});
     if (status != OP_OK)
         fail(status, path + ": export: " + (reason.empty() ? describeStatus(status) : reason));
-    // Some handlers answer 0 once they have told the user of a failure.
-    if (reports().alerts.size() > earlierAlerts) fail(OP_FAILED, path + ": export: failed");
+    if (reports().messageBoxes > earlierMessageBoxes) fail(OP_FAILED, path + ": export: failed");
 }
 
 // Options of picture exports that no script has chosen: the window's size, and the format that the name asks

@@ -1,5 +1,6 @@
 // A translator of a test format: chosen by extension, its failures, the export dialog and temporary files.
 #include "common/script_values.h"
+#include "host/alerts.h"
 #include "host/files.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/translators.h"
@@ -12,7 +13,7 @@ namespace {
 
 using testing::HasSubstr;
 
-// The test format has one byte for each object: its colour.
+// The test format has one byte for each object: its colour. The exporter posts a notice for the colour '~'.
 int importColors(const char* path, int length, int, ObjectList** result) {
     GroupList list;
     const Bytes colors = readFile(std::string(path, length).c_str()).value();
@@ -31,6 +32,7 @@ int exportColors(const char* path, int length, int options, ObjectList* objects)
     lastOptions = options;
     Bytes colors;
     for (const ObjectHeader* object : membersOf(objects)) colors.push_back(object->color);
+    if (textOf(colors).find('~') != std::string_view::npos) hostPostAlert(0, "TA notice on the way", nullptr);
     return writeFile(std::string(path, length).c_str(), colors) ? OP_OK : ERR_CANNOT_WRITE;
 }
 
@@ -80,6 +82,15 @@ TEST_F(Translators, AFailureNamesTheFileAndAddsNothing) {
         EXPECT_THAT(standin::readDocument(path).message, HasSubstr(message));
     EXPECT_TRUE(standin::drawingObjects().empty());
     EXPECT_EQ(standin::writeDocument(scratchFile("no/folder.col")).status, ERR_CANNOT_WRITE);
+}
+
+// A notice posted while the handler writes is not a failure: the handler's answer decides.
+TEST_F(Translators, AnExportFollowsItsHandlersAnswer) {
+    ASSERT_TRUE(standin::readDocument(fileWith("in.col", "a~")));
+    const auto done = standin::writeDocument(scratchFile("out.col"));
+    EXPECT_TRUE(done) << done.message;
+    EXPECT_EQ(contentOf("out.col"), "a~");
+    EXPECT_THAT(standin::reports().alerts, testing::Contains("A notice on the way"));
 }
 
 TEST_F(Translators, ServeTheExportDialog) {

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -74,6 +75,22 @@ TEST_F(Commands, ConvertWritesIllustratorFilesAndReadsThemAndPdf) {
     const ProgramRun refused = run({"convert", fileWith("short.pdf", "%PDF-1.4\n"), drawing});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.errors, HasSubstr("cannot find trailer"));
+}
+
+// A dimension this far out tells the user that its layout gave up ("Bad vect"); the export that lays it out
+// is done all the same, and Ghostscript reads what it wrote.
+TEST_F(Commands, AnAlertPostedOnTheWayDoesNotFailAnExport) {
+    const std::string written = scratchFile("far.ai");
+    const ProgramRun exported =
+        runScript("/s 1e12 def [/dimtype 2 /pt0 [s s] /pt1 [s 2 mul s 0.5 mul] /dimoffset s 0.3 mul] true 3 "
+                  "aLMeztor aInsert (" +
+                  written + ") aExport");
+    EXPECT_EQ(exported.status, 0) << exported.errors;
+    EXPECT_THAT(exported.errors, HasSubstr("Bad vect"));
+#ifndef _WIN32
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + written + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+#endif
 }
 
 TEST_F(Commands, ASolidExportWritesTrianglesOrSaysWhyItWroteNone) {
