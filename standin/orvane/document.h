@@ -45,6 +45,9 @@ std::optional<std::string> endOperation();
 void noteRegenerated(ObjectHeader* object);
 // An object read from a file has been tried by its reader already.
 void trustInOperation(const ObjectHeader* object);
+// Regenerates every object of the drawing, as its reader would after loading it under the present settings,
+// and answers why one of them could then not be stored, if one could not. Not logged for undo.
+std::optional<std::string> regenerateDrawing();
 
 // An operation for the length of a scope, which only the outermost owns. An operation that ends by an
 // exception is undone as well, should it need to be, and the exception tells why it ended.

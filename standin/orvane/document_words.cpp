@@ -150,14 +150,31 @@ Value lineFontNumber(const std::string& name) {
     return {};
 }
 
+// A change of settings is whole or none: what depends on them, such as the numbers that dimensions show, is
+// brought up to date at once, as loading would, and a change under which an object could not be stored is
+// refused, with the drawing as it was.
+void changeSettings(const DocumentRecord& changed) {
+    if (!isSoundSettings(changed, layers().size())) fail(ERR_RANGE);
+    const DocumentRecord earlier = document();
+    document() = changed;
+    const std::optional<std::string> failure = regenerateDrawing();
+    if (!failure) return;
+    document() = earlier;
+    regenerateDrawing();
+    fail(ERR_RANGE, "the settings were left as they were, since " + *failure);
+}
+
 void defineSettingWords() {
     defineWord("aLnFontNameToNumber", lineFontNumber);
-    defineWord("aSetMetric", [](bool metric) { document().metric = metric; });
+    defineWord("aSetMetric", [](bool metric) {
+        DocumentRecord changed = document();
+        changed.metric = metric;
+        changeSettings(changed);
+    });
     defineWord("aSetDrawingScale", [](double scale) {
         DocumentRecord changed = document();
         changed.drawingScale = scale;
-        if (!isSoundSettings(changed, layers().size())) fail(ERR_RANGE);
-        document() = changed;
+        changeSettings(changed);
     });
     defineWord("aSetSaveFormat", [](int format) {
         if (format < 0 || format > 2) fail(ERR_RANGE);

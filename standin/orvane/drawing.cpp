@@ -290,6 +290,49 @@ void noteRegenerated(ObjectHeader* object) {
         drawing.operation->regenerated.push_back(object->drawingSlot);
 }
 
+namespace {
+
+// Why the objects, once written, could not be read back under the present settings: a reader makes each
+// record anew before it reads it, which may ask more than the record that was written.
+Failure whyUnreadable(std::span<const std::size_t> slots) {
+    Failure failure;
+    const std::optional<Bytes> bytes = writeStream(
+        [&](ObjectStream* stream) {
+            for (const std::size_t slot : slots)
+                if (hostWriteObject(stream, drawing.slots[slot].object.get()) < 0) return -1;
+            return 0;
+        },
+        kCurrentFileFormat, nullptr, &failure);
+    if (!bytes) return failure;
+    return readStream(*bytes, [&](ObjectStream* stream) {
+        for (std::size_t count = 0; count < slots.size(); ++count) {
+            ObjectHeader* copy = nullptr;
+            const int status = hostReadObject(stream, &copy);
+            hostReleaseObject(&copy);
+            if (status < 0) return -1;
+        }
+        return 0;
+    });
+}
+
+} // namespace
+
+Failure regenerateDrawing() {
+    std::vector<std::size_t> filled;
+    for (std::size_t index = 0; index < drawing.slots.size(); ++index)
+        if (ObjectHeader* object = drawing.slots[index].object.get()) {
+            object->setFlag(OBJECT_OUT_OF_DATE);
+            filled.push_back(index);
+        }
+    for (const std::size_t index : filled)
+        if (ObjectHeader* object = drawing.slots[index].object.get()) hostSyncObject(object, 0);
+    std::erase_if(filled, [](std::size_t index) { return !drawing.slots[index].object; });
+    Failure failure = whyUnsound(filled);
+    if (!failure) failure = whyUnreadable(filled);
+    if (failure) return withoutPlace(*failure);
+    return std::nullopt;
+}
+
 void trustInOperation(const ObjectHeader* object) {
     if (drawing.operation && isInDrawing(object))
         drawing.slots[object->drawingSlot].trustedInOperation = drawing.operation->serial;

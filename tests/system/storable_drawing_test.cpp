@@ -14,6 +14,12 @@ using StorableDrawing = SystemTest;
 
 constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
                                          "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert ";
+// A jogged radius linked to its circle, whose text is as small as a float holds: under a tiny drawing scale
+// no dimension can be made, so none could be read back.
+constexpr const char* kLinkedJoggedRadius =
+    "/s 2.7609140632780909 def /c [s s] s aCircle def c aInsert aFitView "
+    "[s 2 mul s] aToPixel c [/dimtype 1] aRMeztorex dup aInsert c aLinkPoints pop "
+    "aAll 1 get /size 9.9999999999999993e-41 aTextPutCharStyle ";
 
 // Each chain has a word at numbers where a refusal or a sound result is due: refused, it leaves the drawing
 // as it was, with a message; either way the drawing saves and loads as the same bytes, and the chain goes on.
@@ -28,6 +34,10 @@ TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedOrSoundAndTheChainG
          "aFitView [0 0] [1 1] aLine aInsert"},
         {kRadiusOfACircle, "d 1 aSelectHandle d d aHandles 1 get [0 -2e154] aDrag pop",
          "aAll 0 get [1 0] aTranslate"},
+        // A change of settings brings what shows numbers up to date, or is refused whole.
+        {"[/dimtype 1 /pt0 [0 0] /pt1 [0.5 0]] false 0 aLMeztor aInsert", "true aSetMetric",
+         "aAll 0 get [1 0] aTranslate"},
+        {kLinkedJoggedRadius, "1e-300 aSetDrawingScale", "aAll 1 get aDuplicate aInsert"},
     };
     for (const auto& [before, extreme, after] : chains) {
         SCOPED_TRACE(extreme);
