@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ bool beginOperation();
 bool isOperationOpen();
 // Ends the operation under way, and answers why it was undone, if it was.
 std::optional<std::string> endOperation();
+// An object has refused a step of the operation under way (it answered a handle move or a linked update
+// with a failure), which is then undone whole at its end, as an operation that left an object unsound is.
+void refuseOperation(const ObjectHeader* object, std::string_view step);
 // Called after each regeneration: an object that changes with another, such as a linked dependant, is tried
 // too.
 void noteRegenerated(ObjectHeader* object);

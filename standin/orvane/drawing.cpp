@@ -52,6 +52,7 @@ struct Operation {
     int stepNumber = 0;
     std::vector<SlotChange> before;
     std::vector<std::size_t> regenerated; // slots that changed with no entry, such as linked dependants
+    Failure refusal;                      // the first step of it that an object refused
 };
 
 struct Drawing {
@@ -276,11 +277,17 @@ Failure endOperation() {
     // Undo, redo and the end of a step only go back to states that the drawing held.
     if (!operation || operation->stepNumber != drawing.stepNumber) return std::nullopt;
     const std::vector<std::size_t> touched = touchedSlots(*operation);
-    if (touched.empty()) return std::nullopt;
-    const Failure failure = whyUnsound(touched);
+    Failure failure = operation->refusal;
+    if (!failure && !touched.empty()) failure = whyUnsound(touched);
     if (!failure) return std::nullopt;
     undoOperation(*operation, touched);
     return "it was undone, since " + withoutPlace(*failure);
+}
+
+void refuseOperation(const ObjectHeader* object, std::string_view step) {
+    if (drawing.operation && !drawing.operation->refusal)
+        drawing.operation->refusal = formatText("a \"%s\" refused %.*s", className(object->classId),
+                                                static_cast<int>(step.size()), step.data());
 }
 
 void noteRegenerated(ObjectHeader* object) {

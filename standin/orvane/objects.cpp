@@ -53,7 +53,7 @@ void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
     {
         const UpdateScope scope(dependant);
-        sendMessage(dependant, CM_UPDATE_LINKED);
+        if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
 }

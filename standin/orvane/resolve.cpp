@@ -260,7 +260,8 @@ private:
         hostTransformObject(part.object, translationMatrix(first.place() - first.drawn), nullptr,
                             kNoFeedback);
         for (const auto& [handle, place] : moves) hostSetPoint(handle, place);
-        sendMessage(part.object, CM_UPDATE_LINKED);
+        if (sendMessage(part.object, CM_UPDATE_LINKED) < 0)
+            refuseOperation(part.object, "to follow its links");
     }
 
     void change(const Part& part, void (Resolve::*move)(const Part&) const) const {

@@ -118,6 +118,23 @@ TEST_F(Net, AnInsertionOfWhatCannotBeKeptIsUndone) {
     EXPECT_EQ(farEnds(), "[]");
 }
 
+// A drag whose step the object refuses fails, and takes the object back to where the drag found it; the
+// drags before and after it count.
+TEST_F(Net, ADragThatTheObjectRefusesIsUndoneAndFails) {
+    // As after undo, the drawing then holds a copy of the stick.
+    SetUpStick();
+    outputOf("/drag { aAll 0 get /s exch def s 1 aSelectHandle s s aHandles 1 get 3 -1 roll aDrag pop } def");
+    outputOf("[2 0 0] drag");
+    const standin::Outcome outcome = outcomeOf("[1e200 0 0] drag");
+    EXPECT_THAT(outcome.message,
+                HasSubstr("aDrag: it was undone, since a \"stick\" refused to move its handles"));
+    EXPECT_EQ(farEnds(), "[2]");
+    outputOf("[3 0 0] drag");
+    EXPECT_EQ(farEnds(), "[3]");
+    outputOf("aUndo");
+    EXPECT_EQ(farEnds(), "[1]");
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));

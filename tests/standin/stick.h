@@ -1,6 +1,7 @@
 // "stick", a straight line with a handle at each end: the least class that the view can draw, pick and drag.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "common/drawing.h"
@@ -12,6 +13,9 @@ struct Stick : ObjectHeader {
     int selectedEnd;
     bool replacesItself; // a handle move ends with a new object
 };
+
+// A handle move that would take an end farther along x is refused, and the stick stays as it was.
+constexpr double kStickReach = 1e100;
 
 // The feedback modes of the handle moves so far.
 inline std::vector<int> stickFeedbackModes;
@@ -57,6 +61,7 @@ inline int stickProc(Stick* stick, int message, MessageArg a, MessageArg b, Mess
         stick->setFlag(OBJECT_HANDLE_SELECTED);
         return 0;
     case CM_MOVE_HANDLES:
+        if (std::abs((stick->ends[stick->selectedEnd] + *a.as<Vec3>()).x) > kStickReach) return -1;
         stick->ends[stick->selectedEnd] += *a.as<Vec3>();
         stickFeedbackModes.push_back(b.asInt());
         return 0;

@@ -110,9 +110,13 @@ public:
         if (byHandles_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
     }
 
-    // An object that is dragged bodily is moved once, at the end.
-    void move(const Vec3& step, int feedbackMode) const {
-        if (byHandles_) sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode);
+    // An object that is dragged bodily is moved once, at the end. Answers false when the object refused the
+    // step, after which it is moved no more and the operation is undone.
+    bool move(const Vec3& step, int feedbackMode) {
+        if (!byHandles_ || refused_) return !refused_;
+        refused_ = sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode) != 0;
+        if (refused_) refuseOperation(object_.get(), "to move its handles");
+        return !refused_;
     }
 
     ObjectHeader* end(const Vec3& total) const {
@@ -145,6 +149,7 @@ private:
 
     Held<> object_;
     bool byHandles_;
+    bool refused_ = false;
 };
 
 // Answers the objects as they are afterwards. A cancel takes them back to where they were.
@@ -155,7 +160,7 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     Vec3 position = start;
     int feedbackMode = 0;
     const auto moveTo = [&](const Vec3& target) {
-        for (const Drag& each : drags)
+        for (Drag& each : drags)
             each.move(target - position, tool.feedbackWanted ? feedbackMode : kNoFeedback);
         position = target;
         feedbackMode = 1;
