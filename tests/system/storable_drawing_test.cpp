@@ -54,8 +54,8 @@ TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedOrSoundAndTheChainG
     }
 }
 
-// The file keeps no view: a drawing saved from any view is saved again with the same bytes once loaded,
-// preview and all, but for the time of saving.
+// The file keeps no view: a drawing saved from any view, or just made, is saved again with the same bytes
+// once loaded, preview and all, but for the time of saving.
 TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
     const auto savedBytes = [&](const std::string& name) {
         outputOf("(" + scratchFile(name) + ") aSave");
@@ -64,10 +64,14 @@ TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
         std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
         return bytes;
     };
-    for (const char* view : {"/iso aSetView", "/front aSetView [3 4] 1e-3 aZoom"}) {
-        SCOPED_TRACE(view);
+    const std::string loaded = "(" + kEveryClass + ") aLoad ";
+    // A new text has its height only once drawn, which the preview's fit must not miss.
+    for (const std::string& drawing : {loaded + "/iso aSetView", loaded + "/front aSetView [3 4] 1e-3 aZoom",
+                                       std::string("[/origin [0 0] /width 3 /string (Type in place)] aText "
+                                                   "aInsert")}) {
+        SCOPED_TRACE(drawing);
         standin::reset();
-        outputOf("(" + kEveryClass + ") aLoad " + view);
+        outputOf(drawing);
         const Bytes first = savedBytes("first.orv");
         standin::reset();
         outputOf("(" + scratchFile("first.orv") + ") aLoad");

@@ -130,6 +130,12 @@ private:
     std::optional<Tool> tool_;
 };
 
+// Some objects settle their extent only once drawn, as a new text does its height; their box is taken after
+// a first drawing that is thrown away, so that a drawing just made and the same drawing loaded give one fit.
+void settleByDrawing() {
+    for (ObjectHeader* object : drawingObjects()) captureMarks([&] { hostDrawObject(object); });
+}
+
 } // namespace
 
 // The preview shows the drawing from the top, fitted, whatever the window shows: the file keeps no view, and
@@ -138,11 +144,12 @@ std::vector<std::uint8_t> previewMetafile() {
     View& view = beginTemporaryView(View());
     const ScopeExit endView(endTemporaryView);
     view.cover({0, 0, kWidth, kHeight});
-    if (const auto box = drawingBounds()) view.fit(*box);
 
     const DrawingSequence sequence;
     const DrawFlagsScope plain(kDrawForExport);
     hostSetDefaultDrawStyle();
+    settleByDrawing();
+    if (const auto box = drawingBounds()) view.fit(*box);
     MetafileDevice metafile;
     for (ObjectHeader* object : drawingObjects()) {
         if (metafile.isFull()) break;
