@@ -63,6 +63,29 @@ TEST_F(Commands, ADrawingSurvivesSaveAndConvert) {
     EXPECT_EQ(run({"info", second}).output, "line 2\nbounds -1 0 0 3 4 5\n");
 }
 
+// The program's window gives the view under which a drawing is loaded; a drawing saved from the same view, or
+// just made, is saved again with the same bytes once loaded, but for the time of saving. The angular
+// dimension's box, once drawn under the top view, differs in its last bit from the box that it had before.
+TEST_F(Commands, ADrawingLoadedIsSavedAgainWithTheSameBytes) {
+    const char* const drawings[] = {
+        "[/origin [0 0] /width 3 /string (Type in place)] aText aInsert",
+        "/C [0 0] 1 aCircle def C aInsert "
+        "/O0 [[-2.15 -2.26] [0 0] aLine [1.12 4.29] [0 0] aLine] [/rottext 3] aAMeztor def O0 aInsert "
+        "aStore aUndo aRedo C [-4 4.84] aTranslate /top aSetView C [4.21 1.59] aTranslate "
+        "O0 [0 0 1 0 0 1 0 0 1 0 0 0 0 0 0 1] aTransform O0 0 get 0 aSelectHandle "
+        "O0 0 get dup aHandles 0 get [-1.16 -3.2] aDrag pop O0 0 get false aSelect /top aSetView "
+        "aStore aUndo aRedo aStore aUndo aRedo O0 [2.55 0.761] aTranslate",
+    };
+    constexpr std::size_t kAfterTimeOfSaving = 16;
+    const std::string first = scratchFile("first.orv"), again = scratchFile("again.orv");
+    for (const char* drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        ASSERT_EQ(runScript(std::string(drawing) + " (" + first + ") aSave").status, 0);
+        ASSERT_EQ(runScript("(" + first + ") aLoad (" + again + ") aSave").status, 0);
+        EXPECT_EQ(contentOf(again).substr(kAfterTimeOfSaving), contentOf(first).substr(kAfterTimeOfSaving));
+    }
+}
+
 TEST_F(Commands, ConvertWritesIllustratorFilesAndReadsThemAndPdf) {
     const std::string drawing = scratchFile("drawn.orv"), written = scratchFile("written.ai");
     ASSERT_EQ(runScript("[1 2] [3 5] aLine aInsert (" + drawing + ") aSave").status, 0);
