@@ -140,9 +140,13 @@ TEST_F(Changes, InRandomChainsLeaveWhatReadingTheDrawingBackGives) {
 }
 
 TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
-    // The drag stops at its last sound step, and the set is refused with the dimension as it was.
-    const std::string radius = std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert ";
-    EXPECT_EQ(resultOf(radius + dragged(1, "[0 -2e154 0]") + "D /ctrpt aGet"), "[0 -1e+154 0]");
+    // The drag fails and is undone whole, and the set is refused, each with the dimension as it was. Undone,
+    // the drawing holds the dimension as it was before the drag.
+    outputOf(std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert ");
+    const Bytes drawn = standin::storeDrawing({}).value();
+    EXPECT_FALSE(outcomeOf(dragged(1, "[0 -2e154 0]")));
+    EXPECT_EQ(standin::storeDrawing({}).value(), drawn);
+    EXPECT_EQ(resultOf("aAll 1 get /ctrpt aGet"), "[0 0 0]");
     const std::string angle = "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert ";
     const std::string before = boundsAfter(angle + "A");
     EXPECT_FALSE(outcomeOf(angle + "A /rottext 2 aSet"));
