@@ -9,9 +9,49 @@
 #include "text/styles.h"
 #include "text/tokens.h"
 
+#include <unordered_map>
+
 namespace texts {
 
 namespace {
+
+// The number of paragraphs of each text that has any, kept by what links and frees them, so that the limit
+// on paragraphs costs no walk. An entry holds while the text begins with the paragraph that it names; a text
+// whose ring changed in any other way is counted again, once.
+struct Tally {
+    const ParaRec* head;
+    std::size_t count;
+};
+
+struct CountState {
+    std::unordered_map<const TextObject*, Tally> tallies;
+};
+
+CountState counts;
+
+std::size_t walkCount(const TextObject& text) {
+    std::size_t count = 0;
+    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) ++count;
+    return count;
+}
+
+// May throw std::bad_alloc, and then changes nothing.
+Tally& tallyOf(const TextObject& text) {
+    Tally& tally = counts.tallies[&text];
+    if (tally.head != text.paraHead || !text.paraHead) tally = {text.paraHead, walkCount(text)};
+    return tally;
+}
+
+void forgetCount(const TextObject& text) { counts.tallies.erase(&text); }
+
+// After `para` has left the ring, of which `head` was the first.
+void countFreed(const TextObject& text, const ParaRec* head) {
+    const auto found = counts.tallies.find(&text);
+    if (found == counts.tallies.end()) return;
+    Tally& tally = found->second;
+    if (!text.paraHead || tally.head != head || tally.count <= 1) return forgetCount(text);
+    tally = {text.paraHead, tally.count - 1};
+}
 
 void freeRecord(ParaRec* para) {
     freeBlock(para->chars);
@@ -98,8 +138,10 @@ ParaRec& addParagraph(TextObject& text, ParaRec* before, StyleRecord* paraStyle,
     std::ranges::copy(chars, para->chars);
     para->length = para->capacity;
     copyRuns(*para, runs);
+    Tally& tally = tallyOf(text);
     discard.dismiss();
     link(text, para, before);
+    tally = {text.paraHead, tally.count + 1};
     return *para;
 }
 
@@ -111,10 +153,21 @@ void ensureParagraph(TextObject& text) {
     if (!text.paraHead) addParagraph(text, nullptr, nullptr, {}, {});
 }
 
+std::size_t paragraphCount(const TextObject& text) {
+    if (!text.paraHead) return 0;
+    try {
+        return tallyOf(text).count;
+    } catch (const std::bad_alloc&) { // counted without keeping the count
+        return walkCount(text);
+    }
+}
+
 void ParaFree(TextObject& text, ParaRec* para) {
+    const ParaRec* const head = text.paraHead;
     if (text.paraHead == para) text.paraHead = text.after(para);
     para->prev->next = para->next;
     para->next->prev = para->prev;
+    countFreed(text, head);
     LineTableDrop(para);
     freeRecord(para);
 }
@@ -133,12 +186,14 @@ ParaRec* detachParagraphsBefore(TextObject& text, ParaRec& para) {
     para.prev = tail;
     tail->next = &para;
     text.paraHead = &para;
+    forgetCount(text);
     return first;
 }
 
 void putBackParagraphs(TextObject& text, ParaRec* first) {
     freeParagraphs(text);
     text.paraHead = first;
+    forgetCount(text);
 }
 
 void freeDetached(ParaRec* first) {

@@ -48,6 +48,10 @@ ParaRec& addCopyOf(TextObject& text, ParaRec* before, const ParaRec& source);
 // Gives a text without paragraphs an empty one.
 void ensureParagraph(TextObject& text);
 
+// How many paragraphs the text has, without a walk once they have been counted: the count follows every
+// paragraph that these functions add or free.
+std::size_t paragraphCount(const TextObject& text);
+
 void ParaFree(TextObject& text, ParaRec* para);
 void freeParagraphs(TextObject& text);
 

@@ -2,6 +2,7 @@
 // styles' lengths are found in one walk over the paragraphs, which also counts what is stored.
 #include "text/soundness.h"
 
+#include "text/paragraphs.h"
 #include "text/styles.h"
 
 #include <algorithm>
@@ -99,10 +100,9 @@ std::size_t paragraphsBeyondOne(std::size_t length) {
 }
 
 bool hasRoomForParagraphs(const TextObject& text, std::size_t added) {
-    std::size_t count = added;
-    for (const ParaRec* para = text.paraHead; para && count <= kMaxStoredCount; para = text.after(para))
-        ++count;
-    return count <= kMaxStoredCount;
+    constexpr auto kMost = static_cast<std::size_t>(kMaxStoredCount);
+    const std::size_t count = paragraphCount(text);
+    return count <= kMost && added <= kMost - count;
 }
 
 double stylesReach(const TextObject& text) {

@@ -363,4 +363,58 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     EXPECT_TRUE(recordOf(full.get()));
 }
 
+// Appends one-letter paragraphs, in front of the last or at the end, until the text is full, and answers
+// whether each went in, the next is refused, and the text then holds exactly as many as its record can.
+bool fillsExactly(TextObject& text, bool inFrontOfLast) {
+    const std::size_t room = 32767 - paragraphsOf(text).size();
+    const auto append = [&](const char* chars) {
+        return txCreatePara(&text, inFrontOfLast ? text.paraHead->prev : nullptr, nullptr, chars, 1, nullptr,
+                            0);
+    };
+    for (std::size_t i = 0; i < room; ++i)
+        if (!append("p")) return false;
+    return !append("q") && paragraphsOf(text).size() == 32767;
+}
+
+// The limit stays exact however a text came to its paragraphs: appended, deleted by an edit, split from long
+// characters, replaced by new characters (or not, when the change is refused), read back or copied, and
+// after a caller has made another paragraph the first.
+TEST_F(Storage, TheParagraphLimitHoldsThroughEveryChangeOfTheParagraphs) {
+    const Owned<TextObject> text = makeBox("");
+    const auto paragraphs = [&] { return paragraphsOf(*text).size(); };
+    ASSERT_TRUE(fillsExactly(*text, false));
+
+    selectChars(text.get(), 0, 3);
+    type(text.get(), "\b");
+    hostFinishTextBox(text.get());
+    ASSERT_EQ(paragraphs(), 32765u);
+    const std::string threePieces(2 * kMaxParagraphLength + 1, 'l');
+    EXPECT_EQ(txCreatePara(text.get(), nullptr, nullptr, threePieces.data(),
+                           static_cast<int>(threePieces.size()), nullptr, 0),
+              nullptr);
+    EXPECT_EQ(paragraphs(), 32765u);
+    EXPECT_NE(txCreatePara(text.get(), text->paraHead, nullptr, threePieces.data(),
+                           static_cast<int>(kMaxParagraphLength + 1), nullptr, 0),
+              nullptr);
+    EXPECT_TRUE(fillsExactly(*text, true));
+
+    textSetAttr(text.get(), TEXT_ATTR_CHARS, "y", 1, TEXT_ATTR_SIZE, std::nan(""), TEXT_ATTR_END);
+    EXPECT_TRUE(fillsExactly(*text, false));
+    textSetAttr(text.get(), TEXT_ATTR_CHARS, "y", 1, TEXT_ATTR_END);
+    ASSERT_EQ(paragraphs(), 1u);
+    EXPECT_TRUE(fillsExactly(*text, true));
+
+    const Owned<> read = objectFromBytes(storedBytes(text.get()));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(fillsExactly(asText(read), false));
+    EXPECT_TRUE(fillsExactly(asText(duplicate(text.get())), true));
+
+    text->paraHead = text->paraHead->next;
+    EXPECT_TRUE(fillsExactly(*text, false));
+    selectChars(text.get(), 0, 1);
+    type(text.get(), "\b");
+    hostFinishTextBox(text.get());
+    EXPECT_TRUE(fillsExactly(*text, true));
+}
+
 } // namespace
