@@ -1,5 +1,6 @@
 // Layout, redraw and a keystroke as a text grows tenfold: in paragraphs, in runs, and in the length of one
-// word; and the life of the short texts that label dimensions, as their number grows tenfold.
+// word; the life of the short texts that label dimensions, and paragraphs appended one by one, as an import
+// of a long text makes them, as their number grows tenfold.
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
@@ -92,9 +93,19 @@ void labels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void appendParagraphs(benchmark::State& state) {
+    [[maybe_unused]] static const int started = (standin::start(), textInit());
+    for (auto _ : state) {
+        const Owned<TextObject> text(textMake(TEXT_ATTR_END));
+        paragraphs(*text, static_cast<int>(state.range(0)));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(labels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(appendParagraphs)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layout, paragraphs, paragraphs)->Arg(200)->Arg(2000);
 BENCHMARK_CAPTURE(layout, runs, runs)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(layout, oneWord, oneWord)->Arg(3200)->Arg(32000);
