@@ -47,8 +47,8 @@ bool showBox(const Bounds& box) {
                                  halfSize.y > 0 ? kViewHeight / halfSize.y : HUGE_VAL);
     const std::array<double, 6> corners{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
     const double reach = std::ranges::max(corners, {}, [](double value) { return std::abs(value); });
-    if (reach > 0)
-        pixelsPerUnit = std::min(pixelsPerUnit, std::numeric_limits<double>::max() / 4 / std::abs(reach));
+    // A box too small to fill the view is shown at the closest zoom whose mapping stays finite.
+    pixelsPerUnit = std::min(pixelsPerUnit, std::numeric_limits<double>::max() / 4 / std::max(reach, 1.0));
     return standin::setViewCentre(centre, pixelsPerUnit);
 }
 
