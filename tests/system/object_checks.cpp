@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 namespace {
@@ -62,9 +63,13 @@ std::optional<std::string> unplacedPoint(const standin::Mark& mark) {
     return std::nullopt;
 }
 
-std::string mismatchText(const Bytes& first, const Bytes& second) {
-    const auto differ = std::ranges::mismatch(first, second);
-    return formatText("from byte %ld", static_cast<long>(differ.in1 - first.begin()));
+// Where two stored drawings part, and the class of the last number stored before that byte.
+std::string mismatchText(const Bytes& first, const Bytes& second, const standin::StoredNumbers& numbers) {
+    const auto offset = static_cast<std::size_t>(std::ranges::mismatch(first, second).in1 - first.begin());
+    const auto before = std::ranges::find_if(numbers | std::views::reverse,
+                                             [&](const standin::StoredNumber& n) { return n.offset <= offset; });
+    const char* where = before == numbers.rend() ? "the document" : standin::className(before->classId);
+    return formatText("from byte %zu, in a \"%s\"", offset, where);
 }
 
 } // namespace
@@ -100,12 +105,13 @@ std::string faultOfDocument() {
 }
 
 std::string faultOfStoring() {
-    const Bytes saved = standin::storeDrawing({}).value_or(Bytes());
+    standin::StoredNumbers numbers;
+    const Bytes saved = standin::storeDrawing({}, kCurrentFileFormat, &numbers).value_or(Bytes());
     if (saved.empty()) return "the drawing cannot be stored";
     standin::reset();
     if (const standin::Failure failure = standin::restoreDrawing(saved))
         return "once stored, the drawing is refused: " + *failure;
     if (const Bytes again = standin::storeDrawing({}).value_or(Bytes()); again != saved)
-        return "once stored, the drawing loads as other bytes, " + mismatchText(saved, again);
+        return "once stored, the drawing loads as other bytes, " + mismatchText(saved, again, numbers);
     return {};
 }
