@@ -47,7 +47,8 @@ bool showBox(const Bounds& box) {
                         std::min(halfSize.x > 0 ? kViewWidth / halfSize.x : HUGE_VAL,
                                  halfSize.y > 0 ? kViewHeight / halfSize.y : HUGE_VAL);
     const std::array<double, 6> corners{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
-    const double reach = std::ranges::max(corners, {}, [](double value) { return std::abs(value); });
+    const double reach =
+        std::abs(std::ranges::max(corners, {}, [](double value) { return std::abs(value); }));
     // A box too small to fill the view is shown at the closest zoom whose mapping stays finite.
     pixelsPerUnit = std::min(pixelsPerUnit, std::numeric_limits<double>::max() / 4 / std::max(reach, 1.0));
     return standin::setViewCentre(centre, pixelsPerUnit);
@@ -66,8 +67,8 @@ std::optional<std::string> unplacedPoint(const standin::Mark& mark) {
 // Where two stored drawings part, and the class of the last number stored before that byte.
 std::string mismatchText(const Bytes& first, const Bytes& second, const standin::StoredNumbers& numbers) {
     const auto offset = static_cast<std::size_t>(std::ranges::mismatch(first, second).in1 - first.begin());
-    const auto before = std::ranges::find_if(numbers | std::views::reverse,
-                                             [&](const standin::StoredNumber& n) { return n.offset <= offset; });
+    const auto before = std::ranges::find_if(
+        numbers | std::views::reverse, [&](const standin::StoredNumber& n) { return n.offset <= offset; });
     const char* where = before == numbers.rend() ? "the document" : standin::className(before->classId);
     return formatText("from byte %zu, in a \"%s\"", offset, where);
 }
