@@ -29,6 +29,7 @@ using standin::formatText;
 constexpr int kViewWidth = 160, kViewHeight = 120;
 constexpr double kStartingZoom = 96; // pixels to the unit, as the window starts
 constexpr double kShownPart = 0.8;   // of the view, that a box fills
+constexpr int kCloserSteps = 64;     // halvings of the shown part, for a box that spans the doubles
 
 bool isFinite(const Bounds& box) { return allFinite({&box.min.x, 6}); }
 
@@ -51,7 +52,10 @@ bool showBox(const Bounds& box) {
         std::abs(std::ranges::max(corners, {}, [](double value) { return std::abs(value); }));
     // A box too small to fill the view is shown at the closest zoom whose mapping stays finite.
     pixelsPerUnit = std::min(pixelsPerUnit, std::numeric_limits<double>::max() / 4 / std::max(reach, 1.0));
-    return standin::setViewCentre(centre, pixelsPerUnit);
+    // A view whose corners would lie beyond the range of doubles is refused: then it shows the box's middle.
+    for (int step = 0; step < kCloserSteps; ++step, pixelsPerUnit *= 2)
+        if (standin::setViewCentre(centre, pixelsPerUnit)) return true;
+    return false;
 }
 
 // The first point of a mark that is not finite: in the world, or on the screen across it.
