@@ -8,6 +8,7 @@
 #include "host/drawing.h"
 #include "common/objects.h"
 #include "common/vec3.h"
+#include "host/shapes.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
@@ -18,6 +19,7 @@
 #include <ranges>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 
 namespace standin {
@@ -205,6 +207,23 @@ void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
         if (!stillLogged(drawing.openStep, slot)) drawing.slots[slot].loggedInStep = 0;
 }
 
+// Adds what the object holds, at every depth, members before their holders, each object once: a symbol's
+// members are held by every instance of it. Each is marked out of date.
+void collectHeld(ObjectHeader* object, std::vector<ObjectHeader*>& held,
+                 std::unordered_set<const ObjectHeader*>& seen) {
+    std::vector<ObjectHeader*> children;
+    const ObjectProc collect = [](ObjectHeader* child, void* context) {
+        static_cast<std::vector<ObjectHeader*>*>(context)->push_back(child);
+    };
+    hostForEachChild(object, collect, &children);
+    for (ObjectHeader* child : children) {
+        if (!seen.insert(child).second) continue;
+        collectHeld(child, held, seen);
+        child->setFlag(OBJECT_OUT_OF_DATE);
+        held.push_back(child);
+    }
+}
+
 } // namespace
 
 std::vector<ObjectHeader*> drawingObjects() {
@@ -326,11 +345,15 @@ Failure whyUnreadable(std::span<const std::size_t> slots) {
 
 Failure regenerateDrawing() {
     std::vector<std::size_t> filled;
+    std::vector<ObjectHeader*> held; // what the objects hold, each once, every member before its holder
+    std::unordered_set<const ObjectHeader*> seen;
     for (std::size_t index = 0; index < drawing.slots.size(); ++index)
         if (ObjectHeader* object = drawing.slots[index].object.get()) {
             object->setFlag(OBJECT_OUT_OF_DATE);
+            collectHeld(object, held, seen);
             filled.push_back(index);
         }
+    for (ObjectHeader* member : held) hostSyncObject(member, 0);
     for (const std::size_t index : filled)
         if (ObjectHeader* object = drawing.slots[index].object.get()) hostSyncObject(object, 0);
     std::erase_if(filled, [](std::size_t index) { return !drawing.slots[index].object; });

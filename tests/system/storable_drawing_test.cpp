@@ -37,6 +37,8 @@ TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedOrSoundAndTheChainG
         // A change of settings brings what shows numbers up to date, or is refused whole.
         {"[/dimtype 1 /pt0 [0 0] /pt1 [0.5 0]] false 0 aLMeztor aInsert", "true aSetMetric",
          "aAll 0 get [1 0] aTranslate"},
+        {"[[/dimtype 1 /pt0 [0 0] /pt1 [0.5 0]] false 0 aLMeztor] aClump aClump aInsert", "true aSetMetric",
+         "aAll 0 get [1 0] aTranslate"},
         {kLinkedJoggedRadius, "1e-300 aSetDrawingScale", "aAll 1 get aDuplicate aInsert"},
     };
     for (const auto& [before, extreme, after] : chains) {
