@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace spline {
 namespace {
@@ -27,17 +29,37 @@ Vec3 transformedHandle(const SplineHandle& handle, const Matrix4& matrix) {
     return point;
 }
 
-// Whether the matrix keeps the record sound: each control point and handle, computed before any is moved.
-// Knots do not change.
-bool staysSound(const SplineRec& record, const Matrix4& matrix) {
+// The control points and handles of a record under a matrix, each worked out once.
+struct MovedRecord {
+    std::vector<RowPoint> points;
+    std::vector<Vec3> handles;
+};
+
+// The record under the matrix; none when a control point or a handle would not be sound there. Knots do
+// not change.
+std::optional<MovedRecord> movedBy(const SplineRec& record, const Matrix4& matrix) {
+    MovedRecord moved;
+    moved.points.reserve(static_cast<std::size_t>(std::max<int>(record.nPts, 0)));
     for (int i = 0; i < record.nPts; ++i) {
         const RowPoint point = transformedRow(record, i, matrix);
-        const WeightedPoint moved({point[0], point[1], point[2]}, record.isRational() ? point[3] : 1.0);
-        if (!isSoundPoint(moved)) return false;
+        if (!isSoundPoint({{point[0], point[1], point[2]}, record.isRational() ? point[3] : 1.0}))
+            return std::nullopt;
+        moved.points.push_back(point);
     }
-    return std::ranges::all_of(handles(record), [&](const SplineHandle& handle) {
-        return isFinite(transformedHandle(handle, matrix));
-    });
+    for (const SplineHandle& handle : handles(record)) {
+        moved.handles.push_back(transformedHandle(handle, matrix));
+        if (!isFinite(moved.handles.back())) return std::nullopt;
+    }
+    return moved;
+}
+
+void takeMoved(SplineRec& record, const MovedRecord& moved) {
+    for (int i = 0; i < record.nPts; ++i)
+        for (int j = 0; j < rowCount(record); ++j)
+            row(record, j)[i] = moved.points[static_cast<std::size_t>(i)][j];
+    std::size_t index = 0;
+    for (SplineHandle& handle : handles(record)) handle.point = moved.handles[index++];
+    FreeScreenCache(record);
 }
 
 void TransformSplineRecord(SplineRec& record, const Matrix4& matrix) {
@@ -56,11 +78,16 @@ void transformPair(SplineRec& curve, const Matrix4& matrix) {
     if (curve.sibling) TransformSplineRecord(*curve.sibling, matrix);
 }
 
+// Each point is moved once, and taken only when the whole pair stays sound.
 int SplineTransform(SplineRec& curve, const Matrix4& matrix, SplineRec** slot) {
-    if (!staysSound(curve, matrix) || (curve.sibling && !staysSound(*curve.sibling, matrix))) return -1;
+    const std::optional<MovedRecord> moved = movedBy(curve, matrix);
+    const std::optional<MovedRecord> movedSibling =
+        curve.sibling ? movedBy(*curve.sibling, matrix) : std::optional<MovedRecord>(MovedRecord{});
+    if (!moved || !movedSibling) return -1;
     if (*slot != &curve) CopySpline(&curve, slot);
     if (!*slot) return -1;
-    transformPair(**slot, matrix);
+    takeMoved(**slot, *moved);
+    if ((*slot)->sibling) takeMoved(*(*slot)->sibling, *movedSibling);
     hostUpdateObject(*slot, 0);
     return 0;
 }
