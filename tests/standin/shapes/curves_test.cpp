@@ -14,7 +14,21 @@ namespace {
 
 using std::numbers::pi;
 
-class Curves : public HostTest {};
+class Curves : public HostTest {
+protected:
+    // The points of the lines drawn for a curve with arrowheads of that type and of length 1 at both ends.
+    static std::vector<Vec3> pointsDrawnWithArrows(ObjectHeader* curve, int arrowType) {
+        setAttribute(curve, "arrowtype", arrowType);
+        setAttribute(curve, "arrows", 3);
+        setAttribute(curve, "arrowsize", 1.0);
+        const standin::Recorder recorder;
+        hostDrawObject(curve);
+        std::vector<Vec3> drawn;
+        for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Line))
+            drawn.insert(drawn.end(), mark.world.begin(), mark.world.end());
+        return drawn;
+    }
+};
 
 // One curve of each kind, with its length in closed form or from a table of elliptic integrals.
 class EachCurve : public HostTest, public testing::WithParamInterface<int> {
@@ -347,15 +361,7 @@ TEST_F(Curves, ArrowheadsHaveTheirTypeAndLieInTheCurvesPlane) {
 TEST_F(Curves, AnArcsArrowheadsAimAlongTheChordOfTheirLength) {
     constexpr int kBarbs = 1;
     const Owned<> round = arc({4, 0, 0}, {}, {0, 4, 0}); // radius 4, a quarter turn about z
-    setAttribute(round.get(), "arrowtype", kBarbs);
-    setAttribute(round.get(), "arrows", 3);
-    setAttribute(round.get(), "arrowsize", 1.0);
-    const standin::Recorder recorder;
-    hostDrawObject(round.get());
-
-    std::vector<Vec3> drawn;
-    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Line))
-        drawn.insert(drawn.end(), mark.world.begin(), mark.world.end());
+    const std::vector<Vec3> drawn = pointsDrawnWithArrows(round.get(), kBarbs);
     const double reach = std::atan2(1, 4); // the angle that an arrowhead of length 1 spans on the arc
     const std::pair<Vec3, Vec3> ends[] = {{{4, 0, 0}, {4 * std::cos(reach), 4 * std::sin(reach), 0}},
                                           {{0, 4, 0}, {4 * std::sin(reach), 4 * std::cos(reach), 0}}};
@@ -386,14 +392,7 @@ TEST_F(Curves, AnEllipseArcKeepsOneEndWhileTheOtherIsSet) {
 TEST_F(Curves, ASlashOnALineLeansTheSameWayAtBothEnds) {
     constexpr int kSlash = 4;
     const Owned<> segment = line({1, 1, 0}, {5, 1, 0});
-    setAttribute(segment.get(), "arrowtype", kSlash);
-    setAttribute(segment.get(), "arrows", 3);
-    setAttribute(segment.get(), "arrowsize", 1.0);
-    const standin::Recorder recorder;
-    hostDrawObject(segment.get());
-    std::vector<Vec3> drawn;
-    for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Line))
-        drawn.insert(drawn.end(), mark.world.begin(), mark.world.end());
+    const std::vector<Vec3> drawn = pointsDrawnWithArrows(segment.get(), kSlash);
     for (const Vec3& end : {Vec3{0.5, 0.5, 0}, Vec3{1.5, 1.5, 0}, Vec3{4.5, 0.5, 0}, Vec3{5.5, 1.5, 0}})
         EXPECT_TRUE(std::ranges::any_of(drawn, [&](const Vec3& point) { return isNear(point, end); }))
             << "no end of a slash at " << end;
