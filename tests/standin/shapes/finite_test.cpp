@@ -60,11 +60,6 @@ std::vector<Owned<>> everyShape() {
     return shapes;
 }
 
-bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 // Where a stored double lies: every offset at which eight bytes read as a number of the size of the
 // drawing's. The objects' coordinates are irregular, so a match that is no field is rare and does no harm.
 std::vector<std::size_t> storedDoubles(const Bytes& bytes) {

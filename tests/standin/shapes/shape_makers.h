@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/matrix4.h"
+#include "common/objects.h"
 #include "host/curves.h"
 #include "host/ellipse.h"
 #include "host/shapes.h"
@@ -27,6 +28,11 @@ inline Owned<> circle(const Vec3& centre, double radius, const Vec3& normal = kU
 inline Owned<> ellipse(const Vec3& centre, double a, double b, double start = 0, double end = 1) {
     return Owned<>(ellipseMake(kEllipseByAxes, centre, {a, 0, 0}, {0, b, 0}, start * kRadiansPerTurn,
                                end * kRadiansPerTurn));
+}
+
+inline bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
 }
 
 inline Owned<> splineOf(const Owned<>& curve) {

@@ -16,11 +16,6 @@ namespace {
 
 class Soundness : public HostTest {};
 
-bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 // Stored, loaded and stored again, the same bytes.
 bool storesAgainAlike(ObjectHeader* object) {
     const Bytes stored = storedBytes(object);
