@@ -317,13 +317,7 @@ TEST_F(BoxTest, EveryChangeKeepsTheBoxSound) {
 // the box is stored, loads, and is stored again with the same bytes.
 TEST_F(BoxTest, ChainsOfChangesLeaveABoxThatStoresAndLoadsAlike) {
     std::mt19937 random(23);
-    const double magnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
-    const auto number = [&] {
-        const double sign = random() % 2 ? 1 : -1;
-        return sign * magnitudes[random() % std::size(magnitudes)] *
-               std::uniform_real_distribution(0.5, 2.0)(random);
-    };
-    const auto point = [&] { return Vec3{number(), number(), 0}; };
+    ExtremeNumbers number{random};
     for (int chain = 0; chain < 60; ++chain) {
         Held<> box = plainBox();
         // Neither of these shears, so the box stays a box.
@@ -335,10 +329,10 @@ TEST_F(BoxTest, ChainsOfChangesLeaveABoxThatStoresAndLoadsAlike) {
         for (int step = 0; step < 8; ++step) {
             switch (random() % 6) {
             case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
-            case 1: move(translationMatrix(point())); break;
+            case 1: move(translationMatrix(number.point())); break;
             case 2: setAttribute(box.get(), random() % 2 ? "length" : "width", number()); break;
-            case 3: setAttribute(box.get(), "center", point()); break;
-            case 4: dragHandles(box.get(), random() % 512, point()); break;
+            case 3: setAttribute(box.get(), "center", number.point()); break;
+            case 4: dragHandles(box.get(), random() % 512, number.point()); break;
             case 5: {
                 const double from = random() % 17 / 4.0, to = random() % 17 / 4.0;
                 ObjectHeader* piece = nullptr;
@@ -347,13 +341,7 @@ TEST_F(BoxTest, ChainsOfChangesLeaveABoxThatStoresAndLoadsAlike) {
                 break;
             }
             }
-            const Bytes stored = storedBytes(box.get());
-            const Owned<> loaded = objectFromBytes(stored);
-            ASSERT_TRUE(loaded) << "chain " << chain << ", step " << step;
-            ASSERT_EQ(storedBytes(loaded.get()), stored) << "chain " << chain << ", step " << step;
-            const Bounds bounds = boundsOf(box.get());
-            ASSERT_TRUE(isFinite(bounds.min) && isFinite(bounds.max))
-                << "chain " << chain << ", step " << step;
+            ASSERT_TRUE(storesAndLoadsAlike(box.get())) << "chain " << chain << ", step " << step;
         }
     }
 }

@@ -98,13 +98,7 @@ TEST_F(Frame, ATransformOrDragBeyondTheRangeOfDoublesLeavesItWhereItIs) {
 // each the picture is stored, loads, and is stored again with the same bytes.
 TEST_F(Frame, ChainsOfChangesLeaveAPictureThatStoresAndLoadsAlike) {
     std::mt19937 random(23);
-    const double magnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
-    const auto number = [&] {
-        const double sign = random() % 2 ? 1 : -1;
-        return sign * magnitudes[random() % std::size(magnitudes)] *
-               std::uniform_real_distribution(0.5, 2.0)(random);
-    };
-    const auto point = [&] { return Vec3{number(), number(), 0}; };
+    ExtremeNumbers number{random};
     for (int chain = 0; chain < 30; ++chain) {
         const Held<PictureFrame> picture = turnedPicture();
         for (int step = 0; step < 8; ++step) {
@@ -115,26 +109,20 @@ TEST_F(Frame, ChainsOfChangesLeaveAPictureThatStoresAndLoadsAlike) {
                                     kNoFeedback);
                 break;
             case 1:
-                hostTransformObject(picture.get(), translationMatrix(point()), &result, kNoFeedback);
+                hostTransformObject(picture.get(), translationMatrix(number.point()), &result, kNoFeedback);
                 break;
             case 2: setAttribute(picture.get(), random() % 2 ? "width" : "height", std::abs(number())); break;
-            case 3: setAttribute(picture.get(), "origin", point()); break;
+            case 3: setAttribute(picture.get(), "origin", number.point()); break;
             case 4: {
                 standin::selectHandle(picture.get(), static_cast<int>(random() % 4));
-                const Vec3 step = point();
+                const Vec3 step = number.point();
                 sendMessage(picture.get(), CM_BEGIN_HANDLE_MOVE, &picture->corners[0]);
                 sendMessage(picture.get(), CM_MOVE_HANDLES, &step, 0, 0);
                 sendMessage(picture.get(), CM_END_HANDLE_MOVE);
                 break;
             }
             }
-            const std::string where = "chain " + std::to_string(chain) + ", step " + std::to_string(step);
-            const Bytes stored = storedBytes(picture.get());
-            const Owned<> loaded = objectFromBytes(stored);
-            ASSERT_TRUE(loaded) << where;
-            ASSERT_EQ(storedBytes(loaded.get()), stored) << where;
-            const Bounds box = boundsOf(picture.get());
-            ASSERT_TRUE(isFinite(box.min) && isFinite(box.max)) << where;
+            ASSERT_TRUE(storesAndLoadsAlike(picture.get())) << "chain " << chain << ", step " << step;
         }
     }
 }

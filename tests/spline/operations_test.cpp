@@ -110,12 +110,7 @@ TEST_F(Operations, ATransformBeyondTheRangeOfDoublesIsRefusedAndChangesNothing) 
 // refused, and after each the curve is stored, loads, and is stored again with the same bytes.
 TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
     std::mt19937 random(23);
-    const double magnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
-    const auto number = [&] {
-        const double sign = random() % 2 ? 1 : -1;
-        return sign * magnitudes[random() % std::size(magnitudes)] *
-               std::uniform_real_distribution(0.5, 2.0)(random);
-    };
+    ExtremeNumbers number{random};
     const auto replace = [](Spline& curve, SplineRec* made) {
         if (made && made != curve.get()) curve.reset(made);
     };
@@ -152,13 +147,7 @@ TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
                 break;
             }
             }
-            const std::string where = "chain " + std::to_string(chain) + ", step " + std::to_string(step);
-            const Bytes stored = storedBytes(curve.get());
-            const Owned<> loaded = objectFromBytes(stored);
-            ASSERT_TRUE(loaded) << where;
-            ASSERT_EQ(storedBytes(loaded.get()), stored) << where;
-            const Bounds box = boundsOf(curve.get());
-            ASSERT_TRUE(isFinite(box.min) && isFinite(box.max)) << where;
+            ASSERT_TRUE(storesAndLoadsAlike(curve.get())) << "chain " << chain << ", step " << step;
         }
     }
 }

@@ -60,6 +60,25 @@ Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat) {
     return Owned<>(object);
 }
 
+testing::AssertionResult storesAndLoadsAlike(ObjectHeader* object) {
+    const Bytes stored = storedBytes(object);
+    const Owned<> loaded = objectFromBytes(stored);
+    if (!loaded) return testing::AssertionFailure() << "the stored object does not load";
+    if (storedBytes(loaded.get()) != stored)
+        return testing::AssertionFailure() << "it loads stored otherwise";
+    const Bounds box = boundsOf(object);
+    if (!isFinite(box.min) || !isFinite(box.max))
+        return testing::AssertionFailure() << "its box is not finite";
+    return testing::AssertionSuccess();
+}
+
+double ExtremeNumbers::operator()() {
+    static constexpr double kMagnitudes[] = {1, 1e-3, 1e3, 1e150, 1e300, 1.7e308};
+    const double sign = random() % 2 ? 1 : -1;
+    return sign * kMagnitudes[random() % std::size(kMagnitudes)] *
+           std::uniform_real_distribution(0.5, 2.0)(random);
+}
+
 Owned<> duplicate(ObjectHeader* object) {
     ObjectHeader* copy = nullptr;
     EXPECT_EQ(hostDuplicateObject(object, &copy), 0);

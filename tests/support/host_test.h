@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 
 // Brings a test program's modules into the host, once, before the first test. Define one at namespace scope:
 //     const ModuleSetUp setUp([] { nebrixInit(); });
@@ -42,6 +43,21 @@ Bytes storedBytes(ObjectHeader* object, int fileFormat = kCurrentFileFormat);
 
 // The object that hostReadObject makes of the bytes; null when it fails.
 Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat = kCurrentFileFormat);
+
+// Whether the object is stored, loads, and is stored again with the same bytes, and its box is finite: what
+// every step of a chain of changes must leave.
+testing::AssertionResult storesAndLoadsAlike(ObjectHeader* object);
+
+// Numbers of either sign for chains of changes, ordinary and extreme alike: a magnitude from 1e-3 to the
+// largest double, each spread over a factor of four. They draw on the test's own engine, so that one seed
+// decides both the numbers and the steps.
+struct ExtremeNumbers {
+    std::mt19937& random;
+
+    double operator()();
+    // A point in the XY plane.
+    Vec3 point() { return {(*this)(), (*this)(), 0}; }
+};
 
 // A copy made by the object's class.
 Owned<> duplicate(ObjectHeader* object);
