@@ -154,9 +154,7 @@ void MakeSplineControl(SplineRec* curve) {
     BuildSplineHandles(*curve, *nurb);
     // A tangent handle may lie beyond the range of doubles while the curve does not: such a curve shows no
     // handles, and stays sound.
-    if (!std::ranges::all_of(handles(*curve),
-                             [](const SplineHandle& handle) { return isFinite(handle.point); }))
-        DropSplineHandles(*curve);
+    if (!handlesAreSound(*curve)) DropSplineHandles(*curve);
 }
 
 void SplineTanControl(const SplineRec* curve, Vec3& atStart, Vec3& atEnd) {

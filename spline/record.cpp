@@ -59,12 +59,15 @@ void collapse(SplineRec& record, const Vec3& point) {
 bool isSoundForm(const SplineRec& record) {
     for (int j = 0; j < rowCount(record); ++j)
         if (!allFinite({row(record, j), static_cast<std::size_t>(record.nPts)})) return false;
-    return allFinite(knotVector(record)) &&
-           std::ranges::all_of(handles(record),
-                               [](const SplineHandle& handle) { return isFinite(handle.point); });
+    return allFinite(knotVector(record)) && handlesAreSound(record);
 }
 
 } // namespace
+
+bool handlesAreSound(const SplineRec& record) {
+    return std::ranges::all_of(handles(record),
+                               [](const SplineHandle& handle) { return isFinite(handle.point); });
+}
 
 bool isSound(const SplineRec& curve) {
     return isSoundForm(curve) && (!curve.sibling || isSoundForm(*curve.sibling));

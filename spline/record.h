@@ -86,6 +86,8 @@ inline bool isSoundPoint(const WeightedPoint& point) {
     return isFinite(point.weighted) && std::isfinite(point.weight);
 }
 
+// Whether every handle of the record lies within the range of doubles; a record without handles has none.
+bool handlesAreSound(const SplineRec& record);
 // The one test of a sound spline: its knots, control points and handles are finite, and so is its sibling.
 // The curve then lies in the hull of finite points, and its box, its drawing and its stored form are finite
 // too. The reader, the writer and every change ask it.
