@@ -320,16 +320,11 @@ TEST_F(BoxTest, ChainsOfChangesLeaveABoxThatStoresAndLoadsAlike) {
     ExtremeNumbers number{random};
     for (int chain = 0; chain < 60; ++chain) {
         Held<> box = plainBox();
-        // Neither of these shears, so the box stays a box.
-        const auto move = [&](const Matrix4& matrix) {
-            ObjectHeader* result = box.get();
-            hostTransformObject(box.get(), matrix, &result, kNoFeedback);
-            EXPECT_EQ(result, box.get());
-        };
         for (int step = 0; step < 8; ++step) {
             switch (random() % 6) {
-            case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
-            case 1: move(translationMatrix(number.point())); break;
+            // Neither of these shears, so the box stays a box.
+            case 0: transformInPlace(box.get(), scalingMatrix(Vec3{1, 1, 1} * number())); break;
+            case 1: transformInPlace(box.get(), translationMatrix(number.point())); break;
             case 2: setAttribute(box.get(), random() % 2 ? "length" : "width", number()); break;
             case 3: setAttribute(box.get(), "center", number.point()); break;
             case 4: dragHandles(box.get(), random() % 512, number.point()); break;

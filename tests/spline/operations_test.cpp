@@ -117,15 +117,10 @@ TEST_F(Operations, ChainsLeaveACurveThatStoresAndLoadsAlike) {
     for (int chain = 0; chain < 40; ++chain) {
         Spline curve = (chain % 2 ? circle(1) : wave(5 + chain % 4)).make();
         ASSERT_TRUE(curve);
-        const auto move = [&](const Matrix4& matrix) {
-            ObjectHeader* result = curve.get();
-            hostTransformObject(curve.get(), matrix, &result, kNoFeedback);
-            EXPECT_EQ(result, curve.get());
-        };
         for (int step = 0; step < 8; ++step) {
             switch (random() % 7) {
-            case 0: move(scalingMatrix(Vec3{1, 1, 1} * number())); break;
-            case 1: move(translationMatrix({number(), number(), 0})); break;
+            case 0: transformInPlace(curve.get(), scalingMatrix(Vec3{1, 1, 1} * number())); break;
+            case 1: transformInPlace(curve.get(), translationMatrix(number.point())); break;
             case 2: setAttribute(curve.get(), "pt1.x", number()); break;
             case 3: replace(curve, partOf(curve.get(), 0.1, 0.8).release()); break;
             case 4: replace(curve, SplineElevateOrder(curve.get())); break;

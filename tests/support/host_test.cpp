@@ -60,6 +60,12 @@ Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat) {
     return Owned<>(object);
 }
 
+void transformInPlace(ObjectHeader* object, const Matrix4& matrix) {
+    ObjectHeader* result = object;
+    hostTransformObject(object, matrix, &result, kNoFeedback);
+    EXPECT_EQ(result, object);
+}
+
 testing::AssertionResult storesAndLoadsAlike(ObjectHeader* object) {
     const Bytes stored = storedBytes(object);
     const Owned<> loaded = objectFromBytes(stored);

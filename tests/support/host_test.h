@@ -44,6 +44,9 @@ Bytes storedBytes(ObjectHeader* object, int fileFormat = kCurrentFileFormat);
 // The object that hostReadObject makes of the bytes; null when it fails.
 Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat = kCurrentFileFormat);
 
+// Transforms the object, which may refuse; the test fails if its class answers with another object.
+void transformInPlace(ObjectHeader* object, const Matrix4& matrix);
+
 // Whether the object is stored, loads, and is stored again with the same bytes, and its box is finite: what
 // every step of a chain of changes must leave.
 testing::AssertionResult storesAndLoadsAlike(ObjectHeader* object);
