@@ -106,10 +106,7 @@ bool hasRoomForParagraphs(const TextObject& text, std::size_t added) {
 }
 
 double stylesReach(const TextObject& text) {
-    double longest = longestMargin(text);
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
-        longest = std::max(longest, longestOf(*para));
-    return reachOf(longest);
+    return reachOf(std::max(longestMargin(text), longestParagraphLength(text)));
 }
 
 double longestParagraphLength(const TextObject& text) {
