@@ -83,10 +83,14 @@ std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix
 bool setLabelSize(MeztorRec& dimension, double size) {
     if (dimension.textObject) {
         textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
-        if (!(std::abs(labelSize(dimension) - size) <= kFloatSize * std::abs(size))) return false;
+        if (!labelHasSize(dimension, size)) return false;
     }
     dimension.textSize = narrowed(size);
     return true;
+}
+
+bool labelHasSize(const MeztorRec& dimension, double size) {
+    return std::abs(labelSize(dimension) - size) <= kFloatSize * std::abs(size);
 }
 
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes) {

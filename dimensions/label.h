@@ -51,6 +51,9 @@ void resetLabel(MeztorRec& dimension);
 std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix);
 // Sets the size of the text, and tells whether the text took it.
 bool setLabelSize(MeztorRec& dimension, double size);
+// Whether the text has this size, as closely as a float keeps it. Without a text object, whether `textSize`
+// has it.
+bool labelHasSize(const MeztorRec& dimension, double size);
 
 // Axes that span no plane are ignored, as they would flatten the text for good.
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes);

@@ -53,8 +53,7 @@ bool liesNearOrigin(const LineItem& item) {
 
 // A text that refused the size that its dimension gave it, as when it would be too large, keeps another.
 bool labelHasItsSize(const MeztorRec& dimension) {
-    return !dimension.textObject ||
-           std::abs(labelSize(dimension) - dimension.textSize) <= kFloatSize * std::abs(dimension.textSize);
+    return !dimension.textObject || labelHasSize(dimension, dimension.textSize);
 }
 
 bool hasKeyPointsNearOrigin(MeztorRec& dimension) {
