@@ -64,14 +64,10 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 }
 
 int updateLinked(AngularMeztorRec& dimension) {
-    const bool followed = changeSoundly(
-        dimension,
-        [&] {
-            refreshHandles(dimension.handles());
-            fitToLines(dimension);
-        },
-        Relayout::byHost);
-    return followed ? 0 : -1;
+    return followSoundly(dimension, [&] {
+        refreshHandles(dimension.handles());
+        fitToLines(dimension);
+    });
 }
 
 // Seen from the other side, the text is laid out again, as any change: it stays as it was when it could not

@@ -82,13 +82,9 @@ int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
 }
 
 int updateLinked(ArcLengthMeztorRec& dimension) {
-    const bool followed = changeSoundly(
-        dimension,
-        [&] {
-            if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
-        },
-        Relayout::byHost);
-    return followed ? 0 : -1;
+    return followSoundly(dimension, [&] {
+        if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+    });
 }
 
 bool getOwnAttribute(ArcLengthMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {

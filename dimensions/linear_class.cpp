@@ -120,14 +120,9 @@ int transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) 
 }
 
 int updateLinked(LinearMeztorRec& dimension) {
-    const bool followed = changeSoundly(
-        dimension,
-        [&] {
-            adjustText(dimension,
-                       refreshHandles({dimension.textpt, dimension.pt0, dimension.pt1}) & kTextHandle);
-        },
-        Relayout::byHost);
-    return followed ? 0 : -1;
+    return followSoundly(dimension, [&] {
+        adjustText(dimension, refreshHandles({dimension.textpt, dimension.pt0, dimension.pt1}) & kTextHandle);
+    });
 }
 
 int afterStyleChange(LinearMeztorRec& dimension, int status) {

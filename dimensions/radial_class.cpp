@@ -111,12 +111,9 @@ std::optional<int> answerForHandles(Record& dimension, int message, MessageArg a
     case CM_ENUM_SELECTED_HANDLES:
         return enumerateHandles(dimension.handles(), dimension.selectedHandles, a, b, c);
     case CM_SELECT_HANDLE: selectHandle(dimension, kSelectableHandles, a, b, c); return 0;
-    case CM_UPDATE_LINKED: {
-        const bool followed = changeSoundly(
-            dimension, [&] { coupleTextPointAndOffset(dimension, refreshHandles(dimension.handles())); },
-            Relayout::byHost);
-        return followed ? 0 : -1;
-    }
+    case CM_UPDATE_LINKED:
+        return followSoundly(
+            dimension, [&] { coupleTextPointAndOffset(dimension, refreshHandles(dimension.handles())); });
     case CM_MOVE_HANDLES:
     case CM_TRANSFORM_HANDLES: {
         const Matrix4 motion = handleMotion(message, a);

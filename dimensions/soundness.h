@@ -155,6 +155,13 @@ int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)
     return changeSoundly(dimension, [&] { return transform(dimension, matrix); }, Relayout::byHost) ? 0 : -1;
 }
 
+// CM_UPDATE_LINKED: 0, or -1 when following its linked objects would leave the dimension unsound, and it is
+// left as it was.
+template <class Follow>
+int followSoundly(MeztorRec& dimension, Follow follow) {
+    return changeSoundly(dimension, follow, Relayout::byHost) ? 0 : -1;
+}
+
 // The messages that set what a dimension or its text keeps. A set is kept only when the dimension stays
 // sound; otherwise it answers ERR_RANGE, unless it was refused already.
 bool isSetMessage(int message);
