@@ -16,11 +16,13 @@
 
 namespace {
 
+// The lines of every workload: short diagonals, a hundred to a row.
+constexpr Vec3 lineStart(int i) { return {i % 100 * 0.1, i / 100 * 0.1, 0}; }
+constexpr Vec3 lineSpan{0.05, 0.05, 0};
+
 void fillWithLines(int count) {
-    for (int i = 0; i < count; ++i) {
-        const Vec3 at{i % 100 * 0.1, i / 100 * 0.1, 0};
-        hostAddObjectToDrawing(hostMakeLineObject(at, at + Vec3{0.05, 0.05, 0}), 0);
-    }
+    for (int i = 0; i < count; ++i)
+        hostAddObjectToDrawing(hostMakeLineObject(lineStart(i), lineStart(i) + lineSpan), 0);
 }
 
 void run(benchmark::State& state, const std::string& script) {
@@ -40,6 +42,19 @@ void onLines(benchmark::State& state, const std::string& script) {
     standin::reset();
 }
 
+// A word that reads the file at path into an empty drawing, timed without the emptying.
+void readIntoEmpty(benchmark::State& state, const std::string& path, std::string_view word) {
+    const std::string script = "(" + path + ") " + std::string(word);
+    for (auto _ : state) {
+        state.PauseTiming();
+        standin::reset();
+        state.ResumeTiming();
+        run(state, script);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
 // One word that moves every line.
 void moveAllInOneWord(benchmark::State& state) { onLines(state, "aAll [0.5 0] aTranslate"); }
 
@@ -51,35 +66,18 @@ void load(benchmark::State& state) {
     fillWithLines(static_cast<int>(state.range(0)));
     const std::string path = hostGetTempFilePath("timed.orv");
     if (standin::saveDrawing(path)) return state.SkipWithError("the drawing cannot be saved");
-    for (auto _ : state) {
-        state.PauseTiming();
-        standin::reset();
-        state.ResumeTiming();
-        run(state, "(" + path + ") aLoad");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    standin::reset();
+    readIntoEmpty(state, path, "aLoad");
 }
 
 void importLines(benchmark::State& state) {
     standin::start();
     standin::loadModule("Wentrix");
     Model model;
-    for (int i = 0; i < state.range(0); ++i) {
-        const Vec3 at{i % 100 * 0.1, i / 100 * 0.1, 0};
-        model.line(at, at + Vec3{0.05, 0.05, 0});
-    }
+    for (int i = 0; i < state.range(0); ++i) model.line(lineStart(i), lineStart(i) + lineSpan);
     const std::string path = hostGetTempFilePath("timed.igs");
     if (!writeFile(path.c_str(), bytesOf(model.text())))
         return state.SkipWithError("the file cannot be written");
-    for (auto _ : state) {
-        state.PauseTiming();
-        standin::reset();
-        state.ResumeTiming();
-        run(state, "(" + path + ") aImport pop");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    standin::reset();
+    readIntoEmpty(state, path, "aImport pop");
 }
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
