@@ -110,19 +110,9 @@ int listBounds(ObjectList& list, Bounds& box) {
 // Where a member may need memory to move, the members as they were are kept until every one has moved (but
 // for objects of the drawing, whose places there are the drawing's to change).
 int transformList(ObjectList& list, const Matrix4& matrix) {
-    Owned<ObjectList> earlier;
-    if (decidesTransformWhole()) {
-        if (!allTakeTransform(&list, matrix)) return -1;
-        if (!surelyMoveWithoutMemory(&list, matrix) && std::ranges::none_of(membersOf(&list), isInDrawing)) {
-            earlier.reset(hostDuplicateObjectList(&list, 1));
-            if (!earlier) return -1;
-        }
-    }
-    int status = 0;
-    for (ObjectHeader*& object : membersOf(&list))
-        if (transformHeld(object, matrix) != 0) status = -1;
-    if (status != 0 && earlier) putBack(&list, earlier.get());
-    return status;
+    const bool mayKeepEarlier =
+        decidesTransformWhole() && std::ranges::none_of(membersOf(&list), isInDrawing);
+    return transformAllOrNone(&list, matrix, mayKeepEarlier) ? 0 : -1;
 }
 
 int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageArg c) {

@@ -113,22 +113,10 @@ int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
     return 0;
 }
 
-// All of the boundary or none, decided in the outermost transform. Where a curve may need memory to move,
-// the boundary as it was is kept until every curve has moved.
+// All of the boundary or none. Where a curve may need memory to move, the boundary as it was is kept until
+// every curve has moved.
 int transformFill(FillObject& fill, const Matrix4& matrix) {
-    Owned<ObjectList> earlier;
-    if (decidesTransformWhole()) {
-        if (!allTakeTransform(fill.boundary, matrix)) return 1;
-        if (!surelyMoveWithoutMemory(fill.boundary, matrix)) {
-            earlier.reset(hostDuplicateObjectList(fill.boundary, 1));
-            if (!earlier) return 1;
-        }
-    }
-    int status = 0;
-    for (ObjectHeader*& curve : membersOf(fill.boundary))
-        if (transformHeld(curve, matrix) != 0) status = 1;
-    if (status != 0 && earlier) putBack(fill.boundary, earlier.get());
-    return status;
+    return transformAllOrNone(fill.boundary, matrix, true) ? 0 : 1;
 }
 
 int drawFill(FillObject& fill) {

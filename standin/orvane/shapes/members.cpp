@@ -360,6 +360,22 @@ void putBack(ObjectList* objects, ObjectList* earlier) {
     }
 }
 
+bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, bool mayKeepEarlier) {
+    Owned<ObjectList> earlier;
+    if (decidesTransformWhole()) {
+        if (!allTakeTransform(objects, matrix)) return false;
+        if (mayKeepEarlier && !surelyMoveWithoutMemory(objects, matrix)) {
+            earlier.reset(hostDuplicateObjectList(objects, 1));
+            if (!earlier) return false;
+        }
+    }
+    bool allMoved = true;
+    for (ObjectHeader*& object : membersOf(objects))
+        if (transformHeld(object, matrix) != 0) allMoved = false;
+    if (!allMoved && earlier) putBack(objects, earlier.get());
+    return allMoved;
+}
+
 // Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
 // one.
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {

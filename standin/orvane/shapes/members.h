@@ -67,6 +67,11 @@ STANDIN_API bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix
 // places, as the same objects; the list `earlier` then holds the changed ones.
 STANDIN_API void putBack(ObjectList* objects, ObjectList* earlier);
 
+// Transforms every object of the list, or none: in the outermost transform (decidesTransformWhole) the
+// objects are first asked whether they take it, and where one may need memory to move, the objects as they
+// were are kept, when `mayKeepEarlier`, and put back should one fail. Answers whether all of them moved.
+STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, bool mayKeepEarlier);
+
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
 // They are asked first only in the outermost transform (decidesTransformWhole).
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);
