@@ -259,11 +259,30 @@ bool takesOnACopy(ObjectHeader* object, const Matrix4& matrix) {
            instancesCanShowMoved(*static_cast<SymbolMaster*>(object), matrix);
 }
 
+bool allTakeOnCopies(auto&& objects, const Matrix4& matrix) {
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return takesOnACopy(object, matrix); });
+}
+
 // Whether the map only moves: the identity but for its translation.
 bool isMove(const Matrix4& map) {
     return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
            map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0 && map(3, 0) == 0 &&
            map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
+}
+
+// What the reach of the objects tells of a transform, in one walk over them: whether they surely take it,
+// and whether they then surely move without asking for memory.
+struct TransformOutlook {
+    bool isSure;
+    bool needsNoMemory;
+};
+
+TransformOutlook outlookOf(auto&& objects, const Matrix4& matrix) {
+    ReachSum sum;
+    const bool isSure =
+        std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
+        sum.keepsSound(matrix);
+    return {isSure, isSure && (!sum.hasArcs || isMove(matrix))};
 }
 
 // No length shrinks under the map to less than this part of itself: the least singular value of its axes is
@@ -327,14 +346,11 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
 }
 
 bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    ReachSum sum;
-    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
-           sum.keepsSound(matrix);
+    return outlookOf(objects, matrix).isSure;
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    if (surelyTakeTransform(objects, matrix)) return true;
-    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return takesOnACopy(object, matrix); });
+    return surelyTakeTransform(objects, matrix) || allTakeOnCopies(objects, matrix);
 }
 
 bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
@@ -343,10 +359,7 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
 }
 
 bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix4& matrix) {
-    ReachSum sum;
-    return std::ranges::all_of(membersOf(objects),
-                               [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
-           sum.keepsSound(matrix) && (!sum.hasArcs || isMove(matrix));
+    return outlookOf(membersOf(objects), matrix).needsNoMemory;
 }
 
 void putBack(ObjectList* objects, ObjectList* earlier) {
@@ -363,8 +376,9 @@ void putBack(ObjectList* objects, ObjectList* earlier) {
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, bool mayKeepEarlier) {
     Owned<ObjectList> earlier;
     if (decidesTransformWhole()) {
-        if (!allTakeTransform(objects, matrix)) return false;
-        if (mayKeepEarlier && !surelyMoveWithoutMemory(objects, matrix)) {
+        const TransformOutlook outlook = outlookOf(membersOf(objects), matrix);
+        if (!outlook.isSure && !allTakeOnCopies(membersOf(objects), matrix)) return false;
+        if (mayKeepEarlier && !outlook.needsNoMemory) {
             earlier.reset(hostDuplicateObjectList(objects, 1));
             if (!earlier) return false;
         }
@@ -384,14 +398,10 @@ int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
     ObjectHeader* earlier = nullptr;
     const ScopeExit releaseEarlier([&] { releaseMembers(earlier); });
     if (first && decidesTransformWhole()) {
-        ReachSum sum;
-        const bool isSure =
-            std::ranges::all_of(ChainMembers(first),
-                                [&](ObjectHeader* member) { return addSoundReach(member, sum); }) &&
-            sum.keepsSound(matrix);
-        if (!isSure && !allTakeTransform(chainFrom(first), matrix)) return 1;
-        const bool needsNoMemory = isSure && (!sum.hasArcs || isMove(matrix));
-        if (!needsNoMemory && first->owner && !setMembers(*first->owner, earlier, chainFrom(first), true))
+        const TransformOutlook outlook = outlookOf(ChainMembers(first), matrix);
+        if (!outlook.isSure && !allTakeOnCopies(chainFrom(first), matrix)) return 1;
+        if (!outlook.needsNoMemory && first->owner &&
+            !setMembers(*first->owner, earlier, chainFrom(first), true))
             return 1;
     }
     int status = 0;
