@@ -219,8 +219,7 @@ struct ReachSum {
             reach = part;
             return;
         }
-        extend(reach.box, part.box);
-        reach.leastSize = std::min(reach.leastSize, part.leastSize);
+        reach.extendBy(part);
     }
 
     bool keepsSound(const Matrix4& matrix) const { return isEmpty || surelyKeepsSound(matrix, reach); }

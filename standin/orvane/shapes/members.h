@@ -3,11 +3,13 @@
 #pragma once
 
 #include "common/objects.h"
+#include "common/vec3.h"
 #include "host/objects.h"
 #include "host/script.h"
 #include "host/streams.h"
 #include "standin/orvane/api.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <span>
@@ -33,6 +35,12 @@ STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
 struct SoundReach {
     Bounds box;
     double leastSize = std::numeric_limits<double>::infinity();
+
+    // Takes in the reach of more shapes.
+    void extendBy(const SoundReach& more) {
+        extend(box, more.box);
+        leastSize = std::min(leastSize, more.leastSize);
+    }
 };
 
 // Whether every number of the objects surely stays sound under the transform, without trying it: each is such

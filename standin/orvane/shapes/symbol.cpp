@@ -99,8 +99,7 @@ const Reach& reachOf(const Master& master) {
         } else if (!reach.members) {
             reach.members = part;
         } else {
-            extend(reach.members->box, part->box);
-            reach.members->leastSize = std::min(reach.members->leastSize, part->leastSize);
+            reach.members->extendBy(*part);
         }
     }
     // Taken last: a member that was out of date has told its master while it was brought up to date.
