@@ -43,13 +43,16 @@ Vec3 clampToSurface(const NurbsSurface& surface, const Vec3& uv) {
     return {clampNearRange(surface.uKnots(), uv.x), clampNearRange(surface.vKnots(), uv.y), 0.0};
 }
 
-// How far along its (u, v) direction an end of the edge is probed to see whether it moves at all.
+// How far along its (u, v) direction an end of the edge is probed to see whether it moves at all, as a share
+// of the surface's parameter ranges, which may be of any length.
 constexpr double kStillProbe = 1e-4;
 
 // Whether the edge, leaving `at` along `along` (or arriving there, for `sense` -1), stays on one point of
 // space, as along a pole.
 bool standsStill(NurbsSurface& surface, const Vec3& at, const Vec3& along, double sense) {
-    const Vec3 probe = clampToSurface(surface, at + along * (sense * kStillProbe / length(along)));
+    const auto rangeOf = [](const KnotVector& knots) { return knots.end() - knots.start(); };
+    const Vec3 inUnitRanges{along.x / rangeOf(surface.uKnots()), along.y / rangeOf(surface.vKnots()), 0};
+    const Vec3 probe = clampToSurface(surface, at + along * (sense * kStillProbe / length(inUnitRanges)));
     Vec3 here, there;
     return nfGtPtVc(gqTolerance, SURFACE_POINT, at.x, at.y, &surface, &here) == 0 &&
            nfGtPtVc(gqTolerance, SURFACE_POINT, probe.x, probe.y, &surface, &there) == 0 &&

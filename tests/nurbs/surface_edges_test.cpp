@@ -121,6 +121,45 @@ TEST(EdgeFit, AStraightEdgeAndAPoleAreLines) {
     EXPECT_EQ(fitted->ncpnt, 2);
 }
 
+// A surface's parameters may run over any range: an end of an edge that moves leaves and reaches it along the
+// edge, and one that runs along a pole still has no direction of its own, however long the range is.
+TEST(EdgeFit, KeepsTheDirectionsOfItsEndsWhateverTheParameterRange) {
+    const auto withRange = [](OwnedSurface surface, double range) {
+        for (int i = 0; i < surface->uKnots().size(); ++i) surface->uknot[i] *= range;
+        for (int i = 0; i < surface->vKnots().size(); ++i) surface->vknot[i] *= range;
+        return surface;
+    };
+    const auto direction = [](const NurbsCurve& curve, double t) {
+        const Vec3 tangent = byRecursion(curve, t, 1);
+        return tangent / length(tangent);
+    };
+    for (const double range : {1.0, 1e3, 1e4}) {
+        SCOPED_TRACE(range);
+        // A quarter of a circle of radius 1, at half the height of the cylinder, from (1, 0) to (0, 1).
+        const OwnedCurve round = makeCurve(line({0, 0.5 * range, 0}, {range, 0.5 * range, 0}));
+        OwnedCurve fitted;
+        ASSERT_EQ(fitEdgeCurve(*withRange(cylinder(1), range), *round, fitted.out()), 0);
+        EXPECT_TRUE(isNear(direction(*fitted, 0), {0, 1, 0}, 1e-6));
+        EXPECT_TRUE(isNear(direction(*fitted, 1), {-1, 0, 0}, 1e-6));
+
+        // Along the north pole of a sphere of radius 10, then down a meridian.
+        const OwnedSurface ball = withRange(sphere(2, 10), range);
+        const OwnedCurve fromPole =
+            makeCurve({2,
+                       {{0, range, 0, 1}, {0.4 * range, range, 0, 1}, {0.4 * range, 0.2 * range, 0, 1}},
+                       evenKnots(2, 3)});
+        ASSERT_EQ(fitEdgeCurve(*ball, *fromPole, fitted.out()), 0);
+        std::vector<Vec3> along;
+        for (int i = 0; i <= 4000; ++i) along.push_back(byRecursion(*fitted, i / 4000.0));
+        for (double s = 0; s <= 1; s += 0.0131) {
+            Vec3 exact;
+            const Vec3 uv = byRecursion(*fromPole, s);
+            ASSERT_EQ(nfGtPtVc(kTol, SURFACE_POINT, uv.x, uv.y, ball.get(), &exact), 0);
+            EXPECT_LT(distanceToPolyline(exact, along), 0.01) << s;
+        }
+    }
+}
+
 TEST(EdgeFit, SaysWhereItFailed) {
     const CurveData across = line({0, 0, 0}, {1, 1, 0});
     OwnedSurface infinite = wavySurface(20);
