@@ -75,6 +75,20 @@ public:
         path.clear();
     }
 
+    // Whether the name is that of a pipe, which is written straight and cannot go back to what it has sent.
+    static bool namesAPipe(const std::string& name) {
+#ifdef _WIN32
+        // Pipes are named in the device space only; the file system takes them for missing files.
+        std::string start = name.substr(0, 9);
+        for (char& letter : start)
+            if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+        return start == "\\\\.\\pipe\\" || start == "//./pipe/";
+#else
+        std::error_code error;
+        return std::filesystem::is_fifo(name, error);
+#endif
+    }
+
 private:
     static constexpr unsigned long long kAttempts = 100;
     static constexpr unsigned long long kNameRange = 1000000;

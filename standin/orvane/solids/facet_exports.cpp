@@ -10,7 +10,6 @@
 #include "standin/orvane/translators.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace standin {
 namespace {
@@ -59,8 +58,7 @@ Failure writeFacets(const std::string& path, ObjectList* objects) {
     const bool text = option("text", false).asBool();
     // A binary file gives its count of triangles at its start, once they are written, and a pipe cannot go
     // back.
-    std::error_code error;
-    if (kind == POLYGON_FILE_STL && !text && std::filesystem::is_fifo(path, error)) return kBinaryToPipe;
+    if (kind == POLYGON_FILE_STL && !text && DraftFile::namesAPipe(path)) return kBinaryToPipe;
 
     DraftFile draft(path);
     const std::string& target = draft.open();
