@@ -66,8 +66,12 @@ int paragraphCount(const TextObject& text) {
     return count;
 }
 
-// A box beyond the width limit is stored as one without a limit; an infinite one is damage.
-double asStoredWidth(double width) { return std::isfinite(width) ? std::min(width, kMaxBoxWidth) : width; }
+// A box beyond the width limit is stored as one without a limit, and one too narrow for the layout, which
+// measures in floats, as one of no width, which is what the layout makes of it; an infinite one is damage.
+double asStoredWidth(double width) {
+    if (!std::isfinite(width)) return width;
+    return static_cast<float>(width) == 0 ? 0 : std::min(width, kMaxBoxWidth);
+}
 
 // The carets belong to the edit, not to the text, which is read as no text being edited: a text stores none,
 // so that it stores the same bytes whether it is edited or not, and once loaded again.

@@ -66,16 +66,14 @@ TEST_F(Finite, DamagedNumbersOfTheBoxAreRefusedWhenReadBack) {
     }
 }
 
-// So is a width that leaves the layout no room for a character.
-TEST_F(Finite, AnInfiniteHeightOrWidthOrAVanishingWidthIsDamageAndAWideBoxIsOneWithoutALimit) {
+// A width too narrow for the layout to measure, which a text could once be given, is read as the box of no
+// width that the layout makes of it, and is stored again as it was read.
+TEST_F(Finite, AnInfiniteHeightOrWidthIsDamageAWideBoxIsOneWithoutALimitAndANarrowOneHasNoWidth) {
     const Owned<TextObject> text = placedText();
     const Bytes bytes = storedBytes(text.get());
     const std::size_t height = offsetOf(bytes, kHeight), width = height - sizeof(double);
-    for (const auto& [bad, where] : {std::pair{kNaN, std::vector{width, height}},
-                                     {kInfinity, {width, height}},
-                                     {-kInfinity, {width, height}},
-                                     {1e-300, {width}}}) {
-        for (const std::size_t at : where) {
+    for (const double bad : {kNaN, kInfinity, -kInfinity}) {
+        for (const std::size_t at : {width, height}) {
             Bytes damaged = bytes;
             std::memcpy(&damaged[at], &bad, sizeof bad);
             EXPECT_FALSE(objectFromBytes(damaged)) << bad;
@@ -84,6 +82,15 @@ TEST_F(Finite, AnInfiniteHeightOrWidthOrAVanishingWidthIsDamageAndAWideBoxIsOneW
     Bytes wide = bytes;
     std::memcpy(&wide[width], &kBadValues[3], sizeof(double));
     EXPECT_EQ(static_cast<TextObject&>(*objectFromBytes(wide)).boxWidth, 1e15);
+    for (const double narrow : {1e-300, 1e-46}) {
+        Bytes stored = bytes;
+        std::memcpy(&stored[width], &narrow, sizeof narrow);
+        const Owned<> read = objectFromBytes(stored);
+        ASSERT_TRUE(read) << narrow;
+        EXPECT_EQ(static_cast<TextObject&>(*read).boxWidth, 0) << narrow;
+        const Bytes again = storedBytes(read.get());
+        EXPECT_EQ(storedBytes(objectFromBytes(again).get()), again) << narrow;
+    }
 }
 
 // The same through a drawing: the load fails as for any damage, and the drawing keeps what it had.
