@@ -29,7 +29,8 @@ Vec3 transformedHandle(const SplineHandle& handle, const Matrix4& matrix) {
     return point;
 }
 
-// The control points and handles of a record under a matrix, each worked out once.
+// The control points and handles of a record under a matrix, each worked out once, so that the record can
+// take them all or none.
 struct MovedRecord {
     std::vector<RowPoint> points;
     std::vector<Vec3> handles;
@@ -62,33 +63,58 @@ void takeMoved(SplineRec& record, const MovedRecord& moved) {
     FreeScreenCache(record);
 }
 
-void TransformSplineRecord(SplineRec& record, const Matrix4& matrix) {
+// Moves the control points and handles of the record; answers whether each of them is sound where it lands.
+bool moveRecord(SplineRec& record, const Matrix4& matrix) {
+    const int rows = rowCount(record);
+    bool sound = true;
     for (int i = 0; i < record.nPts; ++i) {
-        const RowPoint point = transformedRow(record, i, matrix);
-        for (int j = 0; j < rowCount(record); ++j) row(record, j)[i] = point[j];
+        double point[kSpaceDimension + 1];
+        for (int j = 0; j < rows; ++j) point[j] = row(record, j)[i];
+        hostMatTransformPoint(rows, point, matrix);
+        for (int j = 0; j < rows; ++j) {
+            row(record, j)[i] = point[j];
+            sound &= std::isfinite(point[j]);
+        }
     }
-    for (SplineHandle& handle : handles(record)) handle.point = transformedHandle(handle, matrix);
+    for (SplineHandle& handle : handles(record)) {
+        hostMatTransformPoint(kSpaceDimension, handle.point.data(), matrix);
+        sound &= isFinite(handle.point);
+    }
     FreeScreenCache(record);
+    return sound;
+}
+
+// A copy is moved where it lies, and handed out only when it is sound there: its knots are those of the
+// curve, and its points and handles were each found sound as they moved.
+int transformCopy(const SplineRec& curve, const Matrix4& matrix, SplineRec** slot) {
+    SplinePtr copy = copyPair(curve);
+    if (!copy) {
+        *slot = nullptr;
+        return -1;
+    }
+    if (!moveRecord(*copy, matrix) || (copy->sibling && !moveRecord(*copy->sibling, matrix))) return -1;
+    *slot = copy.release();
+    hostUpdateObject(*slot, 0);
+    return 0;
 }
 
 } // namespace
 
 void transformPair(SplineRec& curve, const Matrix4& matrix) {
-    TransformSplineRecord(curve, matrix);
-    if (curve.sibling) TransformSplineRecord(*curve.sibling, matrix);
+    moveRecord(curve, matrix);
+    if (curve.sibling) moveRecord(*curve.sibling, matrix);
 }
 
-// Each point is moved once, and taken only when the whole pair stays sound.
+// In place, each point is moved once, and taken only when the whole pair stays sound.
 int SplineTransform(SplineRec& curve, const Matrix4& matrix, SplineRec** slot) {
+    if (*slot != &curve) return transformCopy(curve, matrix, slot);
     const std::optional<MovedRecord> moved = movedBy(curve, matrix);
     const std::optional<MovedRecord> movedSibling =
         curve.sibling ? movedBy(*curve.sibling, matrix) : std::optional<MovedRecord>(MovedRecord{});
     if (!moved || !movedSibling) return -1;
-    if (*slot != &curve) CopySpline(&curve, slot);
-    if (!*slot) return -1;
-    takeMoved(**slot, *moved);
-    if ((*slot)->sibling) takeMoved(*(*slot)->sibling, *movedSibling);
-    hostUpdateObject(*slot, 0);
+    takeMoved(curve, *moved);
+    if (curve.sibling) takeMoved(*curve.sibling, *movedSibling);
+    hostUpdateObject(&curve, 0);
     return 0;
 }
 

@@ -92,14 +92,23 @@ TEST_F(Operations, ATransformBeyondTheRangeOfDoublesIsRefusedAndChangesNothing) 
         ObjectHeader* copy = nullptr;
         EXPECT_NE(hostCopyTransformedObject(curve.get(), matrix, &copy), 0);
         EXPECT_EQ(copy, nullptr);
+        SplineRec* moved = nullptr; // a copy that the curve makes and moves, as a hit test asks
+        EXPECT_NE(sendMessage(curve.get(), CM_TRANSFORM, &matrix, &moved), 0);
+        EXPECT_EQ(moved, nullptr);
+        EXPECT_EQ(storedBytes(curve.get()), before);
     }
 
-    // Far out, yet within range: it moves, and is stored and read again unchanged.
+    // Far out, yet within range: it moves, and is stored and read again unchanged. A moved copy is the curve
+    // moved in place.
     const Nurb unit = circle(1);
     const Spline curve = unit.make();
+    const Matrix4 far = scalingMatrix({1e300, 1e300, 1e300});
+    SplineRec* moved = nullptr;
+    ASSERT_EQ(sendMessage(curve.get(), CM_TRANSFORM, &far, &moved), 0);
+    const Spline movedCopy(moved);
     ObjectHeader* result = nullptr;
-    ASSERT_EQ(hostTransformObject(curve.get(), scalingMatrix({1e300, 1e300, 1e300}), &result, kNoFeedback),
-              0);
+    ASSERT_EQ(hostTransformObject(curve.get(), far, &result, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(movedCopy.get()), storedBytes(curve.get()));
     for (int i = 0; i <= 20; ++i)
         EXPECT_TRUE(isNear(evaluate(curve, i / 20.0) / 1e300, unit.at(i / 20.0), 1e-12)) << i;
     const Bytes stored = storedBytes(curve.get());
