@@ -68,6 +68,25 @@ void setAngle(Box& box, double turns) {
     box.angle = turns;
 }
 
+// The attributes that a set changes here; the others go to the parent class.
+bool isSetHere(int id) {
+    return id == CENTERED || id == CENTER || id == CORNER || id == LENGTH || id == WIDTH || id == ANGLE;
+}
+
+// False when the value would take a corner beyond the range of doubles.
+bool applyAttribute(Box& box, int id, const AttrValue& given) {
+    const Frame frame = box.frame();
+    switch (id) {
+    case CENTERED: box.set(BOX_CENTRED, given.integer != 0); return true;
+    case CENTER:   box.setFrame({frame.a, frame.b, given.point()}); return true;
+    case CORNER:   box.setFrame({frame.a, frame.b, given.point() + frame.a + frame.b}); return true;
+    case LENGTH:   return setSize(box, Extent::Length, given.real);
+    case WIDTH:    return setSize(box, Extent::Width, given.real);
+    case ANGLE:    setAngle(box, given.real); return true;
+    default:       return false;
+    }
+}
+
 void addAngleProperty(const Frame& frame) {
     const double facing = dot(unit(cross(frame.a, frame.b)), *hostGetAxisVector(2));
     if (std::abs(std::abs(facing) - 1) < kInPlaneTolerance) {
@@ -91,24 +110,10 @@ bool getAttribute(const Box& box, const ScriptValue& key, ScriptValue& result) {
 }
 
 std::optional<int> setAttribute(Box& box, const ScriptValue& key, const ScriptValue& value) {
-    const Frame frame = box.frame();
-    const double angle = box.angle;
     AttrValue given;
-    bool fits = true;
-    switch (hostLookupAttrForSet(attrTable, key, value, given)) {
-    case CENTERED: box.set(BOX_CENTRED, given.integer != 0); break;
-    case CENTER:   box.setFrame({frame.a, frame.b, given.point()}); break;
-    case CORNER:   box.setFrame({frame.a, frame.b, given.point() + frame.a + frame.b}); break;
-    case LENGTH:   fits = setSize(box, Extent::Length, given.real); break;
-    case WIDTH:    fits = setSize(box, Extent::Width, given.real); break;
-    case ANGLE:    setAngle(box, given.real); break;
-    default:       return std::nullopt;
-    }
-    if (!fits || !isSound(box)) {
-        box.setFrame(frame);
-        box.angle = angle;
-        return ERR_RANGE;
-    }
+    const int id = hostLookupAttrForSet(attrTable, key, value, given);
+    if (!isSetHere(id)) return std::nullopt;
+    if (!changeSoundly(box, [&] { return applyAttribute(box, id, given); })) return ERR_RANGE;
     rebuildSides(box);
     return OP_OK;
 }

@@ -42,12 +42,23 @@ bool isSound(const Box& box) {
            std::isfinite(box.angle) && std::isfinite(box.rangeStart) && std::isfinite(box.rangeEnd);
 }
 
-bool placeSoundly(Box& box, const Frame& frame) {
-    const Frame before = box.frame();
+BoxFields::BoxFields(const Box& box)
+    : frame(box.frame()), boxFlags(box.boxFlags), angle(box.angle), rangeStart(box.rangeStart),
+      rangeEnd(box.rangeEnd) {}
+
+void BoxFields::restore(Box& box) const {
     box.setFrame(frame);
-    if (isSound(box)) return true;
-    box.setFrame(before);
-    return false;
+    box.boxFlags = boxFlags;
+    box.angle = angle;
+    box.rangeStart = rangeStart;
+    box.rangeEnd = rangeEnd;
+}
+
+bool placeSoundly(Box& box, const Frame& frame) {
+    return changeSoundly(box, [&] {
+        box.setFrame(frame);
+        return true;
+    });
 }
 
 Vec3 directionOf(const Frame& frame, Extent extent) {

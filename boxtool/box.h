@@ -93,6 +93,27 @@ END_RECORDS
 // The one test of a sound box: its corners, angle and range are finite, and so are its box and its sides. The
 // reader, the writer and every change ask it.
 bool isSound(const Box& box);
+
+// What a change of a box may touch, so that a refused change can be taken back whole.
+struct BoxFields {
+    explicit BoxFields(const Box& box);
+    void restore(Box& box) const;
+
+    Frame frame;
+    std::uint16_t boxFlags;
+    double angle, rangeStart, rangeEnd;
+};
+
+// Makes the change, which answers whether it could, and keeps it only when the box stays sound; otherwise the
+// box is left as it was, and the answer is false.
+template <class Change>
+bool changeSoundly(Box& box, Change&& change) {
+    const BoxFields before(box);
+    if (change() && isSound(box)) return true;
+    before.restore(box);
+    return false;
+}
+
 // Gives the box the frame when it stays sound; otherwise false, and the box is left as it was.
 bool placeSoundly(Box& box, const Frame& frame);
 

@@ -65,13 +65,13 @@ int splitRange(Box& box, double t0, double t1, Box** slot) {
     const bool isMadeHere = !*slot;
     if (isMadeHere && copyBox(box, slot) != 0) return -1;
     Box& piece = **slot;
-    const std::uint16_t flags = piece.boxFlags;
-    const double start = std::exchange(piece.rangeStart, t0), end = std::exchange(piece.rangeEnd, t1);
-    piece.set(BOX_WHOLE, std::abs(t0 - t1) <= kClosedRangeTolerance);
-    if (!isSound(piece)) {
-        piece.boxFlags = flags;
-        piece.rangeStart = start;
-        piece.rangeEnd = end;
+    const bool kept = changeSoundly(piece, [&] {
+        piece.set(BOX_WHOLE, std::abs(t0 - t1) <= kClosedRangeTolerance);
+        piece.rangeStart = t0;
+        piece.rangeEnd = t1;
+        return true;
+    });
+    if (!kept) {
         if (isMadeHere) dispose(std::exchange(*slot, nullptr));
         return -1;
     }
