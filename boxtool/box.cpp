@@ -21,6 +21,22 @@ Vec3 startOfSide(const Box& box, int index) {
     return start;
 }
 
+// Each side runs from one of these corners to the next, and a line holds only a step that is a number.
+bool sidesAreSound(const Frame& frame) {
+    const auto starts = frame.sideStarts();
+    for (int i = 0; i < kSideCount; ++i)
+        if (!isFinite(starts[i]) || !isFinite(starts[(i + 1) % kSideCount] - starts[i])) return false;
+    return true;
+}
+
+// A piece draws the perimeter from one place on it to another. A whole box draws all of it, whatever its
+// range says, and does not store the range.
+bool isDrawableRange(const Box& box) {
+    if (box.is(BOX_WHOLE)) return std::isfinite(box.rangeStart) && std::isfinite(box.rangeEnd);
+    const auto isOnPerimeter = [](double t) { return t >= 0 && t <= kPerimeterEnd; };
+    return isOnPerimeter(box.rangeStart) && isOnPerimeter(box.rangeEnd);
+}
+
 } // namespace
 
 Frame Box::frame() const {
@@ -37,9 +53,7 @@ void Box::setFrame(const Frame& frame) {
 }
 
 bool isSound(const Box& box) {
-    const auto corners = box.frame().perimeter();
-    return std::ranges::all_of(corners, [](const Vec3& corner) { return isFinite(corner); }) &&
-           std::isfinite(box.angle) && std::isfinite(box.rangeStart) && std::isfinite(box.rangeEnd);
+    return sidesAreSound(box.frame()) && std::isfinite(box.angle) && isDrawableRange(box);
 }
 
 BoxFields::BoxFields(const Box& box)

@@ -90,8 +90,9 @@ ASSERT_FIELD_OFFSET(Box, rangeStart, 168);
 
 END_RECORDS
 
-// The one test of a sound box: its corners, angle and range are finite, and so are its box and its sides. The
-// reader, the writer and every change ask it.
+// The one test of a sound box: its corners, angle and the steps along its sides are finite, so that its box
+// and its side lines are too, and a piece's range runs between two places on the perimeter, within [0, 4].
+// The reader, the writer and every change ask it.
 bool isSound(const Box& box);
 
 // What a change of a box may touch, so that a refused change can be taken back whole.

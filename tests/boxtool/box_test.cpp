@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <limits>
 #include <random>
 
 namespace {
@@ -280,6 +282,62 @@ TEST_F(BoxTest, CornersBeyondTheRangeOfDoublesAreRefused) {
     for (const char* key : {"length", "width"})
         EXPECT_EQ(setAttribute(box.get(), key, 1e308), ERR_RANGE) << key;
     EXPECT_EQ(storedBytes(box.get()), before);
+}
+
+// Corners within the doubles, but sides longer than a double holds: no line could be made of them.
+TEST_F(BoxTest, SidesBeyondTheRangeOfDoublesAreRefused) {
+    const Held<> box = create("/length 2 /width 2 /angle 0 /centered true");
+    const Bytes before = storedBytes(box.get());
+    ObjectHeader* result = box.get();
+    EXPECT_NE(hostTransformObject(box.get(), scalingMatrix({1.5e308, 1, 1}), &result, kNoFeedback), 0);
+    EXPECT_EQ(storedBytes(box.get()), before);
+    expectLinesOn(childrenOf(box.get()), {{{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}}});
+
+    // The first half of the drag stretches the side +A to 0.85e308 from the centre, the second half no
+    // further.
+    dragHandles(box.get(), 2, {1.7e308, 0, 0});
+    EXPECT_TRUE(hasCorners(box.get(),
+                           {{{-0.85e308, -1, 0}, {0.85e308, -1, 0}, {-0.85e308, 1, 0}, {0.85e308, 1, 0}}}));
+    EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+
+    Bytes damaged = before;
+    const double far = 1.5e308; // A.x, the first number of trans9, which the flags follow
+    const std::size_t field = damaged.size() - sizeof(double) * 9 - sizeof(std::uint16_t);
+    std::memcpy(&damaged[field], &far, sizeof far);
+    EXPECT_FALSE(objectFromBytes(damaged));
+}
+
+// A piece runs between two places on the perimeter, from 0 to 4. A cut of no length gives the whole box,
+// whose range is neither drawn nor stored.
+TEST_F(BoxTest, APieceRunsBetweenTwoPlacesOnThePerimeter) {
+    const Held<> box = plainBox();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double from, to;
+        bool isPiece;
+    } cases[] = {{0, 4, true},        {4, 0, true},      {3.5, 0.5, true},  {0, 0.25, true},
+                 {2, 2, true},        {7, 7, true},      {-0.5, 2, false},  {0, 4.5, false},
+                 {-1e-300, 1, false}, {1e308, 2, false}, {0.5, inf, false}, {-inf, 1, false}};
+    for (const auto& [from, to, isPiece] : cases) {
+        ObjectHeader* piece = nullptr;
+        EXPECT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &piece), isPiece ? 0 : -1)
+            << from << " to " << to;
+        EXPECT_EQ(piece != nullptr, isPiece);
+        dispose(piece);
+    }
+
+    // The range is stored last: its start, then its end.
+    const double from = 0.5, to = 2;
+    ObjectHeader* piece = nullptr;
+    ASSERT_EQ(sendMessage(box.get(), CM_SPLIT_RANGE, &from, &to, &piece), 0);
+    const Bytes stored = storedBytes(Owned<>(piece).get());
+    ASSERT_TRUE(objectFromBytes(stored));
+    for (const std::size_t field : {stored.size() - 16, stored.size() - 8})
+        for (const double damage : {4.5, -0.5, 1e308}) {
+            Bytes damaged = stored;
+            std::memcpy(&damaged[field], &damage, sizeof damage);
+            EXPECT_FALSE(objectFromBytes(damaged)) << damage << " at " << field;
+        }
 }
 
 // Each change that would leave a corner, the angle or the range not finite is refused, one after another on
