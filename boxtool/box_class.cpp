@@ -132,17 +132,25 @@ ObjectHeader* groupOfSides(Box& box) {
 }
 
 // A box that is sheared is replaced by its lines. One that would lie beyond the range of doubles stays where
-// it is.
+// it is. The host brings every object that it has transformed up to date, which moves the sides of a box that
+// stays a box.
 int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
-    if (!placeSoundly(box, moved) || !rebuildSides(box)) return -1;
-    sendToParent(boxClassId, CM_REGENERATE, &box);
-
-    ObjectHeader* result = isRectangle(box.frame()) ? &box : groupOfSides(box);
-    if (result) *slot = result;
-    return result ? 0 : -1;
+    if (!placeSoundly(box, moved)) return -1;
+    if (isRectangle(moved)) {
+        *slot = &box;
+        return 0;
+    }
+    ObjectHeader* const group = rebuildSides(box) ? groupOfSides(box) : nullptr;
+    if (!group) {
+        box.setFrame(frame); // without memory for the lines, the box goes back as it was
+        rebuildSides(box);
+        return -1;
+    }
+    *slot = group;
+    return 0;
 }
 
 int drawBox(Box& box) {

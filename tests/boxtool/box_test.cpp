@@ -307,6 +307,22 @@ TEST_F(BoxTest, SidesBeyondTheRangeOfDoublesAreRefused) {
     EXPECT_FALSE(objectFromBytes(damaged));
 }
 
+// The lines follow a move, so that a side edited afterwards reshapes the box where it now lies.
+TEST_F(BoxTest, TheSidesFollowEachMove) {
+    const Held<> box = plainBox();
+    const Matrix4 move = translationMatrix({5, 0, 0});
+    for (int step = 1; step <= 2; ++step) {
+        transform(box, move);
+        const auto& sides = static_cast<boxtool::Box*>(box.get())->sides;
+        expectLinesOn({std::begin(sides), std::end(sides)},
+                      transformed(kPlainCorners, translationMatrix({5.0 * step, 0, 0})));
+    }
+    // The start of the side from c2 to c4.
+    LineObject* const side = static_cast<boxtool::Box*>(box.get())->sides[1];
+    ASSERT_EQ(setAttribute(side, "pt0", Vec3{14, -1, 0}), OP_OK);
+    EXPECT_TRUE(hasCorners(box.get(), {{{8, -1, 0}, {14, -1, 0}, {8, 1, 0}, {14, 1, 0}}}));
+}
+
 // A piece runs between two places on the perimeter, from 0 to 4. A cut of no length gives the whole box,
 // whose range is neither drawn nor stored.
 TEST_F(BoxTest, APieceRunsBetweenTwoPlacesOnThePerimeter) {
