@@ -1,6 +1,7 @@
-// every_class.orv holds an object of each class that a drawing can store. Every build must read it, and write
-// the same bytes again. Its texts are in the font Plotter, which alone measures the same everywhere.
-// To add a class: load the file, insert an object, and write what storedDrawing() gives.
+// every_class.orv holds an object of each class that a drawing can store, and a piece of a box, whose record
+// holds its range. Every build must read it, and write the same bytes again. Its texts are in the font
+// Plotter, which alone measures the same everywhere. To add a class: load the file, insert an object, and
+// write what storedDrawing() gives.
 #include "standin/orvane/objects.h"
 #include "tests/system/system_test.h"
 
