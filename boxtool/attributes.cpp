@@ -63,7 +63,7 @@ bool setSize(Box& box, Extent extent, double size) {
 // Lays the box parallel to the work plane, turned from its x axis.
 void setAngle(Box& box, double turns) {
     const Frame frame = box.frame();
-    box.setFrame({axisVector(length(frame.a), turns), axisVector(length(frame.b), turns + kQuarterTurn),
+    box.setFrame({axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), turns + kQuarterTurn),
                   frame.centre});
     box.angle = turns;
 }

@@ -6,6 +6,8 @@
 #include "host/vectors.h"
 #include "host/view.h"
 
+#include <optional>
+
 namespace boxtool {
 namespace {
 
@@ -35,6 +37,13 @@ bool isDrawableRange(const Box& box) {
     if (box.is(BOX_WHOLE)) return std::isfinite(box.rangeStart) && std::isfinite(box.rangeEnd);
     const auto isOnPerimeter = [](double t) { return t >= 0 && t <= kPerimeterEnd; };
     return isOnPerimeter(box.rangeStart) && isOnPerimeter(box.rangeEnd);
+}
+
+// The direction of a vector, also of one whose squares overflow; none for one shorter than kZeroSize.
+std::optional<Vec3> unitOrNone(const Vec3& vector) {
+    const double size = lengthOf(vector);
+    if (!(size >= kZeroSize)) return std::nullopt;
+    return std::isfinite(length(vector)) ? unit(vector) : vector / size;
 }
 
 } // namespace
@@ -75,10 +84,17 @@ bool placeSoundly(Box& box, const Frame& frame) {
     });
 }
 
+double lengthOf(const Vec3& vector) {
+    const double plain = length(vector);
+    if (std::isfinite(plain) || !isFinite(vector)) return plain;
+    const double largest = maxNorm(vector);
+    return largest * length(vector / largest);
+}
+
 Vec3 directionOf(const Frame& frame, Extent extent) {
-    if (length(frame.halfAxis(extent)) >= kZeroSize) return unit(frame.halfAxis(extent));
-    const Vec3 across = cross(frame.otherHalfAxis(extent), *hostGetAxisVector(2));
-    return length(across) >= kZeroSize ? unit(across) : *hostGetAxisVector(extent == Extent::Length ? 0 : 1);
+    if (const auto direction = unitOrNone(frame.halfAxis(extent))) return *direction;
+    return unitOrNone(cross(frame.otherHalfAxis(extent), *hostGetAxisVector(2)))
+        .value_or(*hostGetAxisVector(extent == Extent::Length ? 0 : 1));
 }
 
 bool resize(Box& box, Extent extent, double size) {

@@ -37,6 +37,9 @@ enum BoxFlag : std::uint16_t {
 
 enum class Extent { Length, Width };
 
+// The length of a vector, also of one whose squares overflow.
+double lengthOf(const Vec3& vector);
+
 struct Frame {
     Vec3 a; // half the length
     Vec3 b; // half the width
@@ -52,7 +55,7 @@ struct Frame {
 
     const Vec3& halfAxis(Extent extent) const { return extent == Extent::Length ? a : b; }
     const Vec3& otherHalfAxis(Extent extent) const { return extent == Extent::Length ? b : a; }
-    double size(Extent extent) const { return 2 * length(halfAxis(extent)); }
+    double size(Extent extent) const { return 2 * lengthOf(halfAxis(extent)); }
 };
 
 BEGIN_RECORDS

@@ -255,6 +255,25 @@ TEST_F(BoxTest, AHugeBoxStaysABoxUnderUniformScales) {
     EXPECT_TRUE(hasCorners(box.get(), transformed(kPlainCorners, scalingMatrix({1e50, 1e50, 1e50})), 1e40));
 }
 
+// The squares of its half-axes would overflow: its sizes are read, set, turned and dragged all the same, one
+// change after another.
+TEST_F(BoxTest, AHugeBoxIsMeasuredSizedTurnedAndDragged) {
+    const Held<> box = create("/length 4e200 /width 2e200 /angle 0");
+    EXPECT_EQ(realAttribute(box.get(), "length"), 4e200);
+    EXPECT_EQ(realAttribute(box.get(), "width"), 2e200);
+    ASSERT_EQ(setAttribute(box.get(), "length", 6e200), OP_OK);
+    EXPECT_TRUE(hasCorners(box.get(),
+                           {{{-3e200, -1e200, 0}, {3e200, -1e200, 0}, {-3e200, 1e200, 0}, {3e200, 1e200, 0}}},
+                           1e186));
+    ASSERT_EQ(setAttribute(box.get(), "angle", 0.25), OP_OK);
+    EXPECT_TRUE(hasCorners(box.get(),
+                           {{{1e200, -3e200, 0}, {1e200, 3e200, 0}, {-1e200, -3e200, 0}, {-1e200, 3e200, 0}}},
+                           1e186));
+    dragHandles(box.get(), 1 << 1, {0, 2e200, 0}); // the middle of the side +A, now at the top
+    EXPECT_NEAR(realAttribute(box.get(), "length").value_or(0) / 8e200, 1, 1e-14);
+    EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+}
+
 TEST_F(BoxTest, AShearReplacesTheBoxByItsLinesUntilUndone) {
     const Matrix4 shear = frameMatrix({1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}, {});
     hostAddObjectToDrawing(plainBox("/colorno 3").get(), 0);
