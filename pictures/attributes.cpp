@@ -4,7 +4,6 @@
 #include "common/attributes.h"
 #include "host/drawing.h"
 #include "pictures/frame.h"
-#include "pictures/frame_class.h"
 
 namespace pictures {
 namespace {
@@ -21,9 +20,7 @@ constexpr int kEditable = 1;
 AttrTable attrTable = 0;
 
 int changeCorners(PictureFrame& frame, const Corners& corners) {
-    const Corners before = cornersOf(frame);
-    if (!moveFrame(frame, corners)) return ERR_RANGE;
-    setCorners(frame, before);
+    if (!isSoundWith(frame, corners)) return ERR_RANGE;
     hostEraseObject(&frame);
     hostBeginObjectChange(&frame, 1);
     setCorners(frame, corners);

@@ -71,10 +71,12 @@ void measureToEdges(const PictureFrame& frame, const HitTestRequest& request) {
 
 } // namespace
 
-bool isSound(const PictureFrame& frame) {
+bool isSound(const PictureFrame& frame) { return isSoundWith(frame, cornersOf(frame)); }
+
+bool isSoundWith(const PictureFrame& frame, const Corners& corners) {
     const Plane& plane = frame.plane;
-    return std::ranges::all_of(frame.corners, isFinite) && isFinite(plane.normal) &&
-           std::isfinite(plane.offset) && isFinite(frame.upVector);
+    return std::ranges::all_of(corners, isFinite) && isFinite(plane.normal) && std::isfinite(plane.offset) &&
+           isFinite(frame.upVector);
 }
 
 Corners cornersAround(const Vec3& centre, const Size& size) {

@@ -25,6 +25,9 @@ inline void setCorners(PictureFrame& frame, const Corners& corners) {
 // The one test of a sound "bitmap" or "meta": every number of the frame is finite, so that its box and what
 // it draws are too. Their own fields are handles and whole numbers, which cannot break it.
 bool isSound(const PictureFrame& frame);
+// The same test of the frame with these corners in place of its own, so that a move is tried before it is
+// made.
+bool isSoundWith(const PictureFrame& frame, const Corners& corners);
 
 // An upright rectangle, parallel to the XY plane.
 Corners cornersAround(const Vec3& centre, const Size& size);

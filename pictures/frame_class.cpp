@@ -94,11 +94,9 @@ bool placeFrame(PictureFrame& frame, const Corners& corners) {
 }
 
 bool moveFrame(PictureFrame& frame, const Corners& corners) {
-    const Corners before = cornersOf(frame);
+    if (!isSoundWith(frame, corners)) return false;
     setCorners(frame, corners);
-    if (isSound(frame)) return true;
-    setCorners(frame, before);
-    return false;
+    return true;
 }
 
 int destroyFrame(PictureFrame* frame) {
