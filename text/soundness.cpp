@@ -58,32 +58,32 @@ std::optional<double> surveyOf(const TextObject& text) {
 // character, and the text would draw nothing. A box of no width, as an empty text has, stays.
 bool leavesRoomForCharacters(double width) { return width == 0 || static_cast<float>(width) != 0; }
 
-BoxPlacement withReach(const TextObject& text, double reach) {
-    BoxPlacement placement = placementOf(text);
+BoxPlacement withReach(BoxPlacement placement, double reach) {
     placement.reach = reach;
     return placement;
 }
 
-} // namespace
-
-bool isSound(const TextObject& text) {
-    if (text.anchorCode > kMaxAnchorCode || !leavesRoomForCharacters(text.boxWidth)) return false;
+// The text as it is but for its placement, which is this one.
+bool isSoundPlaced(const TextObject& text, const BoxPlacement& placement) {
+    if (text.anchorCode > kMaxAnchorCode || !leavesRoomForCharacters(placement.width)) return false;
     const std::optional<double> longest = surveyOf(text);
-    return longest && withReach(text, reachOf(*longest)).isPlaceable();
+    return longest && withReach(placement, reachOf(*longest)).isPlaceable();
 }
 
+} // namespace
+
+bool isSound(const TextObject& text) { return isSoundPlaced(text, placementOf(text)); }
+
 bool placeSoundly(TextObject& text, const BoxPlacement& placement) {
-    const BoxPlacement before = placementOf(text);
+    if (!isSoundPlaced(text, placement)) return false;
     setPlacement(text, placement);
-    if (isSound(text)) return true;
-    setPlacement(text, before);
-    return false;
+    return true;
 }
 
 // A reach no longer than the present one leaves a sound text sound, and a longer one takes the place of the
 // present one: either way the new length alone decides.
 bool takesStyleLength(const TextObject& text, double length) {
-    return length == 0 || withReach(text, reachOf(length)).isPlaceable();
+    return length == 0 || withReach(placementOf(text), reachOf(length)).isPlaceable();
 }
 
 bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop) {
