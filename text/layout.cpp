@@ -108,11 +108,11 @@ bool isInSight(const TextObject& text, const LineRec& line) {
     return glentIsSpanHidden(&text, line.top(), line.top() + line.height()) == 0;
 }
 
-bool hasRoom(const BrokenParagraph& broken, const LineRec& line) { return line.x < broken.rightLimit(); }
-
+// Every line is drawn, also in a box that leaves no room between its margins: there, as in a box narrower
+// than a character, each line holds one, and the text shows all that it holds.
 void showParagraph(TextObject& text, ParaRec& para, const BrokenParagraph& broken, TextPieceProc visit) {
     for (const LineRec& line : broken.lines)
-        if (hasRoom(broken, line) && (visit || isInSight(text, line))) DrawLine(text, para, line, visit);
+        if (visit || isInSight(text, line)) DrawLine(text, para, line, visit);
 }
 
 void recordAndRedraw(TextObject& text, ParaRec& para, const BrokenParagraph& broken) {
@@ -193,7 +193,7 @@ double LayoutPara(TextObject& text, ParaRec& para, double top) {
 void redrawLine(TextObject& text, ParaRec& para, const BrokenParagraph& broken, const LineRec& line) {
     if (!isInSight(text, line)) return;
     eraseBand(text, line.top(), line.top() + line.height() + std::max(broken.lineSpacing, 0.0));
-    if (hasRoom(broken, line)) DrawLine(text, para, line);
+    DrawLine(text, para, line);
 }
 
 void drawChars(TextObject& text, const StyleRecord* style, std::string_view chars, double* x,

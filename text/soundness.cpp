@@ -54,9 +54,10 @@ std::optional<double> surveyOf(const TextObject& text) {
     return longest;
 }
 
-// The layout measures the width in floats: a width that a float keeps as none leaves no room for any
-// character, and the text would draw nothing. A box of no width, as an empty text has, stays.
-bool leavesRoomForCharacters(double width) { return width == 0 || static_cast<float>(width) != 0; }
+// The layout measures the width in floats, where a width too small for a float is none: the box would be
+// laid out, and read back, as one of no width while it is framed and picked with a width. A box of no width
+// itself, as an empty text has, stays, and is laid out a character a line.
+bool isWidthAsLaidOut(double width) { return width == 0 || static_cast<float>(width) != 0; }
 
 BoxPlacement withReach(BoxPlacement placement, double reach) {
     placement.reach = reach;
@@ -65,7 +66,7 @@ BoxPlacement withReach(BoxPlacement placement, double reach) {
 
 // The text as it is but for its placement, which is this one.
 bool isSoundPlaced(const TextObject& text, const BoxPlacement& placement) {
-    if (text.anchorCode > kMaxAnchorCode || !leavesRoomForCharacters(placement.width)) return false;
+    if (text.anchorCode > kMaxAnchorCode || !isWidthAsLaidOut(placement.width)) return false;
     const std::optional<double> longest = surveyOf(text);
     return longest && withReach(placement, reachOf(*longest)).isPlaceable();
 }

@@ -10,9 +10,9 @@ constexpr int kMaxStoredCount = 32767;
 constexpr std::uint32_t kMaxAnchorCode = 0xFFFF;
 
 // Whether the text can be kept, stored and drawn: every count within what its stored form holds, a width that
-// leaves the layout room for a character, and a box that is placeable (BoxPlacement::isPlaceable) with the
-// reach of its styles. A change that would leave a
-// text unsound is refused, and the text stays as it was.
+// the layout, which measures in floats, does not take for 0 unless it is 0, and a box that is placeable
+// (BoxPlacement::isPlaceable) with the reach of its styles. A change that would leave a text unsound is
+// refused, and the text stays as it was.
 bool isSound(const TextObject& text);
 
 // Whether a sound text stays sound with this placement in place of its own, and then takes it.

@@ -137,6 +137,54 @@ TEST_F(Layout, DropsIndentsThatLeaveNoRoom) {
     }
 }
 
+// A box without room between its margins, as one of width 0 has, is narrower than any character: it takes one
+// character a line, and draws every line, where the layout's pieces say. Made so, or given such a width or
+// margins after it was drawn, and when loaded again.
+TEST_F(Layout, ABoxWithoutRoomBetweenItsMarginsDrawsACharacterALine) {
+    const auto drawn = [](TextObject* text) {
+        const standin::Recorder recorder;
+        hostDrawObject(text);
+        std::vector<std::pair<std::string, Vec3>> marks;
+        for (const standin::Mark& mark : recorder.marks(standin::MarkKind::Text))
+            marks.emplace_back(mark.text, mark.world.front());
+        return marks;
+    };
+    const auto laidOut = [](TextObject* text) {
+        std::vector<std::pair<std::string, Vec3>> pieces;
+        for (const DrawnPiece& piece : piecesOf(text))
+            pieces.emplace_back(piece.chars, transformPoint(text->transform, {piece.x, -piece.baseline, 0}));
+        return pieces;
+    };
+    const struct {
+        const char* name;
+        double columns, leftMargin, rightMargin;
+    } cases[] = {{"no width", 0, 0, 0},
+                 {"a left margin as wide", 2, 2 * kPitch, 0},
+                 {"a left margin wider", 2, 3 * kPitch, 0},
+                 {"both margins", 2, kPitch, kPitch},
+                 {"a right margin wider", 2, 0, 5 * kPitch}};
+    for (const auto& [name, columns, leftMargin, rightMargin] : cases) {
+        const Owned<TextObject> text = makeBox("abc", 3);
+        ASSERT_EQ(drawn(text.get()).size(), 1u) << name;
+        hostSetTextStyleAttr(text.get(), *OwnedValue::name("leftMargin"), *OwnedValue(leftMargin));
+        hostSetTextStyleAttr(text.get(), *OwnedValue::name("rightMargin"), *OwnedValue(rightMargin));
+        text->boxWidth = columns * kPitch;
+        for (const Owned<>& loaded : {Owned<>(), objectFromBytes(storedBytes(text.get()))}) {
+            TextObject* shown = loaded ? static_cast<TextObject*>(loaded.get()) : text.get();
+            const auto marks = drawn(shown);
+            ASSERT_EQ(marks.size(), 3u) << name;
+            for (std::size_t line = 0; line < marks.size(); ++line) {
+                EXPECT_EQ(marks[line].first, std::string(1, "abc"[line])) << name;
+                EXPECT_TRUE(isNear(marks[line].second, laidOut(shown)[line].second, 1e-9)) << name;
+                EXPECT_NEAR(marks[line].second.x, leftMargin, 1e-9) << name;
+            }
+            static Strings handed;
+            fqHandleText(shown, [](TextPiece* piece) { handed.emplace_back(piece->chars); });
+            EXPECT_THAT(std::exchange(handed, {}), ElementsAre("a", "b", "c")) << name;
+        }
+    }
+}
+
 TEST_F(Layout, NaturalWidthIsThatOfTheLongestParagraphInEveryAlignment) {
     for (int alignment = ALIGN_LEFT; alignment <= ALIGN_JUSTIFIED; ++alignment) {
         const Owned<TextObject> text = makeBox("ab\nabc def\nx", 3);
