@@ -5,11 +5,14 @@
 #include "common/checked_math.h"
 #include "common/matrix4.h"
 #include "common/script_values.h"
+#include "host/alerts.h"
 #include "host/text_editing.h"
 #include "illustrator/import/errors.h"
 #include "illustrator/import/painting.h"
 #include "illustrator/import/pens.h"
 #include "text/text.h"
+
+#include <span>
 
 namespace kolvet {
 namespace {
@@ -38,11 +41,11 @@ Matrix4 orientationOf(const GraphicsState& state) {
     return frameMatrix(xAxis, yAxis, {0, 0, 1}, {});
 }
 
-Owned<TextObject> makeText(const GraphicsState& state, const std::vector<std::string_view>& lines,
-                           const Vec3& position, const Matrix4& orientation, bool inArea) {
+Owned<TextObject> makeText(const GraphicsState& state, std::string_view firstLine, const Vec3& position,
+                           const Matrix4& orientation, bool inArea) {
     // clang-format off
     Owned<TextObject> text(allocated(textMake(
-        TEXT_ATTR_CHARS, lines.front().data(), lengthOf(lines.front()),
+        TEXT_ATTR_CHARS, firstLine.data(), lengthOf(firstLine),
         TEXT_ATTR_SIZE, state.fontSize,
         TEXT_ATTR_FONT, state.fontName.c_str(), lengthOf(state.fontName),
         TEXT_ATTR_ANCHOR_POINT, &position,
@@ -52,12 +55,24 @@ Owned<TextObject> makeText(const GraphicsState& state, const std::vector<std::st
         TEXT_ATTR_UNBOXED, 0,
         TEXT_ATTR_END)));
     // clang-format on
-    const ParaRec& first = *text->paraHead;
-    for (const std::string_view line : std::span(lines).subspan(1))
-        allocated(txCreatePara(text.get(), nullptr, first.paraStyle, line.data(), lengthOf(line),
-                               first.runs.items, 1));
-    hostSetParaStyleAttr(text.get(), *OwnedValue::name("align"), *OwnedValue(int{state.alignment}));
     return text;
+}
+
+// Appends the lines after the first as paragraphs in the first one's styles, and answers the lines that the
+// text holds. A text holds only so many paragraphs: as a text import does with the rest of a file, the lines
+// that it cannot take are left out, the user is told, and it keeps those before them.
+std::span<const std::string_view> appendLines(TextObject& text, std::span<const std::string_view> lines) {
+    const ParaRec& first = *text.paraHead;
+    for (std::size_t taken = 1; taken < lines.size(); ++taken) {
+        const std::string_view line = lines[taken];
+        if (!txCreatePara(&text, nullptr, first.paraStyle, line.data(), lengthOf(line), first.runs.items,
+                          1)) {
+            hostPostAlert(0, "WThe text cannot take the rest of its lines, text partially imported.",
+                          nullptr);
+            return lines.first(taken);
+        }
+    }
+    return lines;
 }
 
 double measureTextWidth(const TextObject& text, std::string_view line) {
@@ -93,13 +108,15 @@ void buildTextObject(GraphicsState& state, bool inArea, TextSource source) {
     const Vec3 position = PagePoint{state.textMatrix.e, state.textMatrix.f}.inDrawing();
     const Matrix4 orientation = orientationOf(state);
     const Vec3 xAxis = columnOf(orientation, 0);
-    Owned<TextObject> text = makeText(state, lines, position, orientation, inArea);
+    Owned<TextObject> text = makeText(state, lines.front(), position, orientation, inArea);
+    const std::span<const std::string_view> taken = appendLines(*text, lines);
+    hostSetParaStyleAttr(text.get(), *OwnedValue::name("align"), *OwnedValue(int{state.alignment}));
 
     std::optional<double> width;
     if (inArea) {
         width = widthAlong(state.textFrame, xAxis);
     } else {
-        for (const std::string_view line : lines)
+        for (const std::string_view line : taken)
             width = std::max(width.value_or(0), measureTextWidth(*text, line));
         if (source == TextSource::Illustrator) {
             const Vec3 leftEnd = position - xAxis * (*width * shareBeforePosition(state.alignment));

@@ -66,6 +66,29 @@ TEST_F(Text, LinesBecomeParagraphs) {
     EXPECT_EQ(drawingOf(illustratorFile("0 To (a) Tx TO 0 To TO 0 To (b) Tx TO")), "text(a) text(b)");
 }
 
+// A text holds 32767 paragraphs. One of more lines keeps as many, as wide as the widest of them, and says so;
+// the import goes on, and the text is stored and loaded again alike.
+TEST_F(Text, OfMoreLinesThanATextHoldsKeepsThoseItCanTake) {
+    const std::string lines = repeated("ab\\r", 32766) + "abcd\\r" + repeated("abcdefgh\\r", 100);
+    const auto [status, list] = callHandler(
+        fileWith(illustratorFile("0 To" + kFont + '(' + lines + ") Tx TO 0 To" + kFont + "(c) Tx TO")));
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(std::exchange(standin::reports().alerts, {}),
+                testing::ElementsAre("The text cannot take the rest of its lines, text partially imported."));
+    const std::vector<ObjectHeader*> objects(membersOf(list.get()).begin(), membersOf(list.get()).end());
+    ASSERT_EQ(objects.size(), 2u);
+
+    const TextObject& full = *static_cast<TextObject*>(objects[0]);
+    std::vector<std::string> kept;
+    for (const ParaRec* para = full.paraHead; para; para = full.after(para)) kept.emplace_back(para->text());
+    ASSERT_EQ(kept.size(), 32767u);
+    EXPECT_EQ(std::ranges::count(kept, "ab"), 32766);
+    EXPECT_EQ(kept.back(), "abcd");
+    EXPECT_NEAR(full.boxWidth, 24, 1e-4);
+    EXPECT_TRUE(storesAndLoadsAlike(objects[0]));
+    EXPECT_EQ(static_cast<TextObject*>(objects[1])->paraHead->text(), "c");
+}
+
 TEST_F(Text, InAnAreaHangsFromItsPositionAndIsAsWideAsThePathAlongIt) {
     struct Case {
         std::string matrix, frame;
