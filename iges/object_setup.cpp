@@ -65,15 +65,15 @@ Matrix4 igesApplyUnits(const Import& import, const Matrix4& matrix) {
 }
 
 // An object that its class will not place so, as beyond the range of what it can hold, is left out and the
-// loss is logged: placed elsewhere, it would be in the drawing where the file does not put it.
+// loss is logged: placed elsewhere, it would be in the drawing where the file does not put it. Whether it
+// succeeds or not, the transform answers the object as it now is: the one given, or a replacement that its
+// class made, for which the host has already let the one given go.
 Owned<> transformed(Import& import, Owned<> object, const Matrix4& matrix) {
     if (matrix == kIdentityMatrix || !object) return object;
     ObjectHeader* result = object.release();
+    const int status = hostTransformObject(result, matrix, &result, kNoFeedback);
     Owned<> placed(result);
-    if (hostTransformObject(result, matrix, &result, kNoFeedback) == 0) {
-        static_cast<void>(placed.release());
-        return Owned<>(result);
-    }
+    if (status == 0) return placed;
     import.noteLoss();
     return nullptr;
 }

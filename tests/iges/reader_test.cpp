@@ -1,5 +1,7 @@
 // Records, parameters, units, the pass and its log, and files that are damaged.
+#include "host/shapes.h"
 #include "iges/numbers.h"
+#include "iges/object_setup.h"
 #include "iges/wentrix.h"
 #include "tests/iges/fixture.h"
 
@@ -262,6 +264,42 @@ TEST_F(Reader, AnObjectThatCannotBePlacedIsLoggedAndLeftOut) {
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_TRUE(runs(objects[0], {}, {1e300, 0, 0}));
     EXPECT_EQ(verdict(), "error 110, 1/2");
+}
+
+// A line whose class answers a transform with a replacement and a failure both, as the host allows a class
+// to: the host has then destroyed the line, and the replacement is the one left to let go of.
+ClassId replacingRefuserClass() {
+    static const ClassId id = hostRegisterClass(
+        "replref", hostClassIdByName("line"),
+        [](ObjectHeader* object, int message, MessageArg a, MessageArg b, MessageArg c) {
+            if (message != CM_TRANSFORM)
+                return hostSendClassMessage(hostParentClassId(replacingRefuserClass()), message, object, a, b,
+                                            c);
+            *b.as<ObjectHeader*>() = hostMakeLineObject({}, {2, 0, 0});
+            return 1;
+        },
+        0);
+    return id;
+}
+
+TEST_F(Reader, AnObjectThatItsClassReplacesYetCannotPlaceIsLeftOutWhole) {
+    Model model;
+    model.line({}, {1, 0, 0});
+    const std::string path = scratchFile("one_line.igs");
+    ASSERT_TRUE(writeFile(path.c_str(), bytesOf(model.text())));
+    iges::IgesFile file;
+    ASSERT_TRUE(file.igesReadFile(path.c_str()));
+    iges::Import import(file, false);
+    const iges::TransformScope doubled(import.destination.transforms,
+                                       iges::Placement{.isInstance = true, .scale = 2});
+
+    ObjectHeader* line = hostMakeLineObject({}, {1, 0, 0});
+    line->classId = replacingRefuserClass();
+    GroupList added;
+    EXPECT_THAT(iges::ksetup(import, line, {}), IsEmpty());
+    EXPECT_TRUE(import.lostContent);
+    const Owned<ObjectList> list(added.release());
+    EXPECT_TRUE(membersOf(list.get()).empty());
 }
 
 TEST_F(Reader, AFileCutAnywhereIsReported) {
