@@ -144,8 +144,8 @@ struct Arc : ArcObject {
     }
 
     // The centre takes the whole arc with it. Another handle lands where it is put, and the arc passes
-    // through it and through the handles that stay; a move that leaves no arc is ignored.
-    void moveHandles(const Matrix4& matrix) {
+    // through it and through the handles that stay; false, with the arc as it was, when no arc does.
+    bool moveHandles(const Matrix4& matrix) {
         const auto moved = [&](unsigned handles, const Vec3& point) {
             return movedIf(selectedHandles & (handles | kCentreHandle), matrix, point);
         };
@@ -160,6 +160,7 @@ struct Arc : ArcObject {
             fitted = arcAbout(seam, moved(kCentreHandle, *centre), seam, axis);
         }
         if (fitted) reshape(*fitted);
+        return fitted.has_value();
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {

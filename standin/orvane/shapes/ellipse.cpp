@@ -52,7 +52,7 @@ struct Ellipse : EllipseObject {
     Handles handles() const { return {3, {centre(), centre() + xAxis(), centre() + yAxis()}}; }
 
     // The centre takes the whole ellipse with it.
-    void moveHandles(const Matrix4& matrix) {
+    bool moveHandles(const Matrix4& matrix) {
         Conic conic = conicOf(*this);
         if (selectedHandles & kCentreHandle) {
             conic = conic.transformed(matrix);
@@ -61,6 +61,7 @@ struct Ellipse : EllipseObject {
             conic.yAxis = movedIf(selectedHandles & kYAxisHandle, matrix, centre() + yAxis()) - centre();
         }
         reshape(conic);
+        return true;
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {

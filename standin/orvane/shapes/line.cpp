@@ -52,9 +52,10 @@ struct Line : LineObject {
 
     Handles handles() const { return {2, {from, to}}; }
 
-    void moveHandles(const Matrix4& matrix) {
+    bool moveHandles(const Matrix4& matrix) {
         from = movedIf(selectedHandles & 1, matrix, from);
         to = movedIf(selectedHandles & 2, matrix, to);
+        return true;
     }
 
     std::optional<AttrValue> attribute(Attribute id) const {

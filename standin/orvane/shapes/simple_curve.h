@@ -6,7 +6,8 @@
 //   int streamFields(ObjectStream*)
 //   bool isSound()                               the one test of a record that can be stored and drawn
 //   void draw()
-//   Handles handles(), void moveHandles(const Matrix4&), selectedHandles
+//   Handles handles(), selectedHandles
+//   bool moveHandles(const Matrix4&)            false when no curve of the class passes where the handles go
 //   std::optional<AttrValue> attribute(Attribute)
 //   std::optional<int> setAttribute(Attribute, const AttrValue&)    a status; none for another's attribute
 //   void addProperties()
@@ -114,12 +115,14 @@ int selectHandle(Record& curve, int selection, int index) {
     return 0;
 }
 
-// A drag that would leave the curve unsound leaves it where it was, and answers 1.
+// A drag that leaves no curve, or would leave it unsound, leaves it where it was, and answers 1.
 template <class Record>
 int dragHandles(Record& curve, const Matrix4& matrix, int feedbackMode) {
     const DrawingSequence feedback(kDrawXor);
     if (feedbackMode > 0) curve.draw();
-    const bool moved = curve.selectedHandles == 0 || changeSoundly(curve, [&] { curve.moveHandles(matrix); });
+    bool fitted = true;
+    const bool moved = curve.selectedHandles == 0 ||
+                       (changeSoundly(curve, [&] { fitted = curve.moveHandles(matrix); }) && fitted);
     if (feedbackMode >= 0) curve.draw();
     return moved ? 0 : 1;
 }

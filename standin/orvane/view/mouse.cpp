@@ -157,11 +157,15 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     std::vector<Drag> drags;
     for (ObjectHeader* object : objects) drags.emplace_back(object, start);
 
+    // A step that an object refuses undoes the operation whole, so the drag follows the mouse no further.
     Vec3 position = start;
     int feedbackMode = 0;
+    bool refused = false;
     const auto moveTo = [&](const Vec3& target) {
-        for (Drag& each : drags)
-            each.move(target - position, tool.feedbackWanted ? feedbackMode : kNoFeedback);
+        if (refused) return;
+        const int mode = tool.feedbackWanted ? feedbackMode : kNoFeedback;
+        refused = !std::ranges::all_of(drags, [&](Drag& each) { return each.move(target - position, mode); });
+        if (refused) return;
         position = target;
         feedbackMode = 1;
     };

@@ -205,3 +205,46 @@ TEST_F(Soundness, ChainsOfChangesLeaveEachShapeSoundOrAsItWas) {
 }
 
 } // namespace
+
+// A drag to where no arc passes, or to one whose radius a circle cannot hold, fails the word and leaves the
+// arc as it was; a sound drag of the same arc afterwards counts, undoes and redoes, and stores and loads
+// again.
+TEST_F(Soundness, ADragThatLeavesNoArcFailsAndTheNextOneCounts) {
+    const struct {
+        const char* maker;
+        int handle;
+        const char *refusedTo, *soundTo, *boxBefore, *boxAfter;
+    } cases[] = {
+        {"[0 0] 1 aCircle", 0, "[1e200 0]", "[2 0]", "[[-1 -1 0] [1 1 0]]", "[[-2 -2 0] [2 2 0]]"},
+        {"[0 0] [1 1] [2 0] aArc3", 3, "[1 0]", "[1 2]", "[[0 0 0] [2 1 0]]", "[[-0.25 0 0] [2.25 2 0]]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maker);
+        standin::reset();
+        outputOf(std::string(c.maker) + " aInsert aStore");
+        const std::string drag = "aAll 0 get dup " + std::to_string(c.handle) +
+                                 " aSelectHandle dup aHandles " + std::to_string(c.handle) + " get ";
+        const std::string box = "aAll 0 get aBounds";
+        const standin::Outcome refused = outcomeOf(drag + c.refusedTo + " aDrag");
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.message.find("aDrag: it was undone, since a \""), std::string::npos)
+            << refused.message;
+        EXPECT_NE(refused.message.find("\" refused to move its handles"), std::string::npos)
+            << refused.message;
+        EXPECT_EQ(resultOf(box), c.boxBefore);
+
+        outputOf(drag + c.soundTo + " aDrag pop");
+        EXPECT_EQ(resultOf(box), c.boxAfter);
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf(box), c.boxBefore);
+        outputOf("aRedo");
+        EXPECT_EQ(resultOf(box), c.boxAfter);
+
+        const std::optional<Bytes> stored = standin::storeDrawing({});
+        ASSERT_TRUE(stored);
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(*stored), std::nullopt);
+        EXPECT_EQ(resultOf(box), c.boxAfter);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == *stored);
+    }
+}
