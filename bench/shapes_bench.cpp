@@ -8,12 +8,15 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/script/run.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/shapes/symbol.h"
 #include "standin/orvane/streams.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -31,12 +34,49 @@ Owned<> makeCurve(Kind kind, double shift) {
 }
 
 void intersect(benchmark::State& state, Kind firstKind, Kind secondKind, double shift) {
+    standin::start();
     const Owned<> first = makeCurve(firstKind, 0), second = makeCurve(secondKind, shift);
     for (auto _ : state) {
         IntersectRequest request{.first = first.get(), .second = second.get(), .tolerance = 1e-4};
         state.counters["points"] = hostIntersectCurves(&request);
         request.release(&request);
     }
+}
+
+// A zigzag of strokes 0.01 wide and 1 high about y = 0, a spline of order 2 through its corners, in the
+// drawing; upside down when `flipped`.
+ObjectHeader* insertZigzag(std::int64_t points, bool flipped) {
+    std::string script = "2 [", knots = "[0 0 ";
+    char text[64];
+    for (std::int64_t i = 0; i < points; ++i) {
+        std::snprintf(text, sizeof text, "%.2f %.1f 0 1 ", 0.01 * static_cast<double>(i),
+                      (i % 2 == 0) == flipped ? 0.5 : -0.5);
+        script += text;
+    }
+    for (std::int64_t i = 1; i <= points - 2; ++i) {
+        std::snprintf(text, sizeof text, "%.17g ", static_cast<double>(i) / static_cast<double>(points - 1));
+        knots += text;
+    }
+    standin::runScript(script + "] " + knots + "1 1] aMakeRationalSpline aInsert", [](std::string_view) {});
+    return standin::drawingObjects().back();
+}
+
+// A line along the zigzag, or the zigzag upside down, crosses each of its strokes once.
+void intersectZigzag(benchmark::State& state, bool withZigzag) {
+    standin::start();
+    standin::loadModule("spline");
+    const std::int64_t points = state.range(0);
+    ObjectHeader* zigzag = insertZigzag(points, false);
+    const double end = 0.01 * static_cast<double>(points) + 1;
+    const Owned<> line(hostMakeLineObject({-1, 0.001, 0}, {end, 0.001, 0}));
+    ObjectHeader* other = withZigzag ? insertZigzag(points, true) : line.get();
+    for (auto _ : state) {
+        IntersectRequest request{.first = zigzag, .second = other, .tolerance = 1e-4};
+        state.counters["lost"] = static_cast<double>(points - 1 - hostIntersectCurves(&request));
+        request.release(&request);
+    }
+    state.SetItemsProcessed(state.iterations() * (points - 1));
+    standin::reset();
 }
 
 void measure(benchmark::State& state, double tolerance) {
@@ -145,6 +185,8 @@ BENCHMARK_CAPTURE(intersect, lineAndCircle, Kind::Line, Kind::Circle, 1);
 BENCHMARK_CAPTURE(intersect, circles, Kind::Circle, Kind::Circle, 1);
 BENCHMARK_CAPTURE(intersect, splines, Kind::Spline, Kind::Spline, 1);
 BENCHMARK_CAPTURE(intersect, coincident, Kind::Circle, Kind::Spline, 0);
+BENCHMARK_CAPTURE(intersectZigzag, withALine, false)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(intersectZigzag, withAZigzag, true)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measure, coarsely, 1e-3);
 BENCHMARK_CAPTURE(measure, finely, 1e-10);
 

@@ -1,7 +1,9 @@
-// Where curves of any class meet in space. Both are sampled; from each pair of chords that come near each
-// other a damped Gauss-Newton descent finds the closest approach of the true curves; approaches within the
-// tolerance that belong together become one contact. The cost is the product of the chord counts within each
-// other's box.
+// Where curves of any class meet in space. Both are sampled, and their chords kept in a tree of runs of
+// neighbouring chords; walking the two trees together finds the pairs of chords that come near each other,
+// and from each such pair a damped Gauss-Newton descent, kept to the two chords' stretches of the curves,
+// finds the closest approach of the true curves there. Approaches within the tolerance that belong together
+// become one contact. The cost grows with the chords that come near the other curve, not with the product of
+// the counts.
 #include "standin/orvane/shapes/intersection.h"
 
 #include "common/objects.h"
@@ -13,7 +15,10 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/sampling.h"
 
+#include <array>
+#include <optional>
 #include <span>
+#include <unordered_map>
 
 namespace standin {
 namespace {
@@ -29,12 +34,11 @@ constexpr double kEndPreference = 1e-3;
 
 constexpr double kSegmentTolerance = 1e-9; // of hostIntersectObjectSegment, as a fraction of the sizes
 
-// Pairs of chords that are near each other, and each costs a few descents. Curves that cross or run together
-// give a few pairs per chord, however many chords they have and however often they cross; many more than that
-// come of a tolerance that is large beside the curves, and the chords are then joined in pairs until the
-// count is within the bound.
-constexpr std::size_t kNearPairsPerChord = 4;
-constexpr std::size_t kLeastNearPairBound = 1 << 11;
+// Contacts compared one by one with those found before them, and no more than this.
+constexpr std::size_t kFewContacts = 32;
+
+// The chords of a leaf of a curve's tree of runs: a few, so that the tree costs little beside the samples.
+constexpr std::size_t kChordsPerLeaf = 4;
 
 bool areNear(const Bounds& a, const Bounds& b, double reach) {
     for (int axis = 0; axis < 3; ++axis)
@@ -50,43 +54,140 @@ void addIfNew(const Contact& contact, double tolerance, std::vector<Contact>& kn
     if (std::ranges::none_of(known, isSame)) known.push_back(contact);
 }
 
+// The contacts found so far, in order. Past a few, each is also in a cube of a grid twice as wide as the
+// tolerance, so that a new contact is compared only with those in the cubes around its own.
+class KnownContacts {
+public:
+    explicit KnownContacts(double tolerance)
+        : tolerance(tolerance), width(tolerance > 0 && std::isfinite(2 * tolerance) ? 2 * tolerance : 1) {}
+
+    void addIfNew(const Contact& contact) {
+        if (found.size() < kFewContacts) {
+            standin::addIfNew(contact, tolerance, found);
+            if (found.size() == kFewContacts)
+                for (std::size_t index = 0; index < found.size(); ++index)
+                    cubes[cubeOf(found[index].point)].push_back(index);
+            return;
+        }
+        const Cube home = cubeOf(contact.point);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz)
+                    if (isKnownIn({home[0] + dx, home[1] + dy, home[2] + dz}, contact.point)) return;
+        cubes[home].push_back(found.size());
+        found.push_back(contact);
+    }
+
+    std::vector<Contact> take() { return std::move(found); }
+
+private:
+    using Cube = std::array<std::int64_t, 3>;
+    struct CubeHash {
+        std::size_t operator()(const Cube& cube) const {
+            std::size_t hash = 0;
+            for (const std::int64_t index : cube)
+                hash = hash * 0x9E3779B97F4A7C15u + std::hash<std::int64_t>{}(index);
+            return hash;
+        }
+    };
+
+    // Far out, all points share the outermost cubes, which is slower but still finds every neighbour.
+    Cube cubeOf(const Vec3& point) const {
+        constexpr double kOutermost = 0x1p62;
+        Cube cube{};
+        for (int axis = 0; axis < 3; ++axis) {
+            const double index = std::floor(point[axis] / width);
+            cube[static_cast<std::size_t>(axis)] =
+                std::isnan(index) ? 0 : static_cast<std::int64_t>(std::clamp(index, -kOutermost, kOutermost));
+        }
+        return cube;
+    }
+
+    bool isKnownIn(const Cube& cube, const Vec3& point) const {
+        const auto members = cubes.find(cube);
+        if (members == cubes.end()) return false;
+        return std::ranges::any_of(members->second, [&](std::size_t index) {
+            return distance(found[index].point, point) <= tolerance;
+        });
+    }
+
+    double tolerance, width;
+    std::vector<Contact> found;
+    std::unordered_map<Cube, std::vector<std::size_t>, CubeHash> cubes;
+};
+
+// The distance between two segments, at the pair of their points that come nearest: where the lines through
+// them do, or else with one of the four ends (the method of Ericson's Real-Time Collision Detection). The
+// products of four lengths would overflow or vanish far from a unit, so it measures in units of the largest.
+double segmentsDistance(const Vec3& startA, const Vec3& endA, const Vec3& startB, const Vec3& endB) {
+    const double unit = std::max({maxNorm(endA - startA), maxNorm(endB - startB), maxNorm(startA - startB)});
+    if (!(unit > 0)) return 0;
+    if (!std::isfinite(unit)) return 0; // too large to measure: taken as near
+    const Vec3 alongA = (endA - startA) / unit, alongB = (endB - startB) / unit,
+               between = (startA - startB) / unit;
+    const double a = lengthSquared(alongA), e = lengthSquared(alongB), f = dot(alongB, between);
+    if (a == 0) return segmentDistance(startB, endB, startA);
+    if (e == 0) return segmentDistance(startA, endA, startB);
+    const double b = dot(alongA, alongB), c = dot(alongA, between), denominator = a * e - b * b;
+    double s = denominator > 0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+    double t = (b * s + f) / e;
+    if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+    } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+    }
+    return length(between + alongA * s - alongB * t) * unit;
+}
+
 struct Chord {
     CurveSample start, end;
     Bounds box;
-    bool isJoined = false; // of several, so that the curve may stray from it by more than the slack
+    double slack;          // the curve strays no farther from the chord, or from the box of joined ones
+    bool isJoined = false; // of several, so that the curve may stray from the chord itself by more
 
     double span() const { return end.t - start.t; }
+    // Where the curves over two chords may come: within the tolerance and the two slacks.
+    double reach(const Chord& other, double tolerance) const { return tolerance + slack + other.slack; }
     // A long slanting chord has a large box; this tells that most of what lies in it is still far away.
     bool mayReach(const Chord& other, double reach) const {
         if (isJoined || other.isJoined) return true;
-        return segmentDistance(start.point, end.point, midpoint(other.start.point, other.end.point)) <=
-               reach + distance(other.start.point, other.end.point) / 2;
+        return segmentsDistance(start.point, end.point, other.start.point, other.end.point) <= reach;
     }
     double parameterNear(const Vec3& point) const {
         return std::lerp(start.t, end.t, segmentParameter(start.point, end.point, point));
     }
 };
 
-// Each chord with the next, which halves their number; the box of the two holds the curve over both.
-std::vector<Chord> joinedInPairs(std::span<const Chord> chords) {
-    std::vector<Chord> joined;
-    for (std::size_t i = 0; i < chords.size(); i += 2) {
-        Chord chord = chords[i];
-        if (i + 1 < chords.size()) {
-            chord.end = chords[i + 1].end;
-            extend(chord.box, chords[i + 1].box);
-            chord.isJoined = true;
-        }
-        joined.push_back(chord);
-    }
-    return joined;
+// A run of neighbouring chords, from sample `first` to sample `last`, with the box of its chords. A run of
+// more than a leaf's chords is split in the middle into the two that follow it.
+struct Run {
+    std::size_t first, last;
+    Bounds box;
+    double slack;           // the largest of its chords
+    std::size_t halves = 0; // the index of the first half; the second comes right after it
+
+    bool isLeaf() const { return halves == 0; }
+    std::size_t chords() const { return last - first; }
+};
+
+double diagonal(const Bounds& box) { return distance(box.min, box.max); }
+
+Bounds unionOf(Bounds a, const Bounds& b) {
+    extend(a, b);
+    return a;
 }
 
 // A curve on which the search moves: it stops at the ends, or goes round when the curve is closed.
 class Track {
 public:
     explicit Track(ObjectHeader* curve)
-        : curve(curve), closed(endsWhereItStarts(curve)), sampled(sampleCurve(curve)) {}
+        : curve(curve), closed(endsWhereItStarts(curve)), sampled(sampleCurve(curve)) {
+        runs.reserve(2 * (sampled.samples.size() / kChordsPerLeaf + 1));
+        runs.push_back({});
+        runs[0] = runOf(0, sampled.samples.size() - 1);
+    }
 
     Vec3 point(double t) const { return pointAt(curve, t); }
     Vec3 tangent(double t) const { return tangentAt(curve, t); }
@@ -94,7 +195,6 @@ public:
 
     double confine(double t) const { return closed ? t - std::floor(t) : std::clamp(t, 0.0, 1.0); }
     bool isEnd(double t) const { return !closed && (t == 0 || t == 1); }
-    bool isBlocked(double t, double step) const { return isEnd(t) && (t == 0 ? step < 0 : step > 0); }
     double halfway(double a, double b) const {
         return confine((a + b) / 2 + (closed && std::abs(a - b) > 0.5 ? 0.5 : 0.0));
     }
@@ -106,34 +206,55 @@ public:
         return std::isfinite(step) ? step : 0.0;
     }
 
-    std::vector<Chord> chordsNear(const Bounds& box, double reach) const {
-        std::vector<Chord> chords;
-        for (std::size_t i = 1; i < sampled.samples.size(); ++i) {
-            const CurveSample &start = sampled.samples[i - 1], &end = sampled.samples[i];
-            const Chord chord{start, end, segmentBounds(start.point, end.point)};
-            if (areNear(chord.box, box, reach)) chords.push_back(chord);
-        }
-        return chords;
+    const Run& root() const { return runs[0]; }
+    const Run& run(std::size_t index) const { return runs[index]; }
+
+    Chord chord(std::size_t first) const {
+        const CurveSample &start = sampled.samples[first], &end = sampled.samples[first + 1];
+        return {start, end, segmentBounds(start.point, end.point), end.slack};
+    }
+    // The run as one chord, whose box holds the curve over all of it.
+    Chord joined(const Run& run) const {
+        return {sampled.samples[run.first], sampled.samples[run.last], run.box, run.slack, run.chords() > 1};
     }
 
 private:
+    Run runOf(std::size_t first, std::size_t last) {
+        if (last - first <= kChordsPerLeaf) {
+            Bounds box = boundsOf(sampled.samples[first].point);
+            double slack = 0;
+            for (std::size_t i = first + 1; i <= last; ++i) {
+                extend(box, sampled.samples[i].point);
+                slack = std::max(slack, sampled.samples[i].slack);
+            }
+            return {first, last, box, slack};
+        }
+        const std::size_t middle = first + (last - first) / 2, halves = runs.size();
+        runs.resize(halves + 2);
+        runs[halves] = runOf(first, middle);
+        runs[halves + 1] = runOf(middle, last);
+        const Run &left = runs[halves], &right = runs[halves + 1];
+        return {first, last, unionOf(left.box, right.box), std::max(left.slack, right.slack), halves};
+    }
+
     ObjectHeader* curve;
     bool closed;
     CurveSamples sampled;
+    std::vector<Run> runs; // the whole curve first
 };
 
 class CurvePair {
 public:
-    CurvePair(ObjectHeader* first, ObjectHeader* second, double tolerance)
+    CurvePair(const Track& first, const Track& second, double tolerance)
         : first(first), second(second), tolerance(tolerance) {}
 
-    void addContacts(const Bounds& firstBox, const Bounds& secondBox, std::vector<Contact>& found) const {
-        std::vector<Contact> approaches = findApproaches(firstBox, secondBox);
+    void addContacts(KnownContacts& found) const {
+        std::vector<Contact> approaches = findApproaches();
         std::ranges::sort(approaches, {}, &Contact::onFirst);
         for (auto start = approaches.begin(); start != approaches.end();) {
             auto end = start + 1;
             while (end != approaches.end() && stayTogether(end[-1], *end)) ++end;
-            for (const Contact& contact : representatives({start, end})) addIfNew(contact, tolerance, found);
+            for (const Contact& contact : representatives({start, end})) found.addIfNew(contact);
             start = end;
         }
     }
@@ -143,85 +264,131 @@ private:
         double onFirst, onSecond;
     };
 
+    // The stretches of the two curves that a descent keeps to: those of a pair of chords.
+    struct Window {
+        double firstLow, firstHigh, secondLow, secondHigh;
+
+        Window(const Chord& a, const Chord& b)
+            : firstLow(a.start.t), firstHigh(a.end.t), secondLow(b.start.t), secondHigh(b.end.t) {}
+        bool isBlocked(double s, double t, const Step& step) const {
+            return (s == firstLow && step.onFirst < 0) || (s == firstHigh && step.onFirst > 0) ||
+                   (t == secondLow && step.onSecond < 0) || (t == secondHigh && step.onSecond > 0);
+        }
+    };
+
     Contact contactAt(double s, double t) const {
         s = first.confine(s), t = second.confine(t);
         const Vec3 point = first.point(s);
         return {s, t, point, distance(point, second.point(t))};
     }
 
+    Contact contactIn(const Window& window, double s, double t) const {
+        return contactAt(std::clamp(s, window.firstLow, window.firstHigh),
+                         std::clamp(t, window.secondLow, window.secondHigh));
+    }
+
     // Starting from all four ends finds both crossings where one chord is cut twice, and contacts at curve
-    // ends.
-    std::vector<Contact> findApproaches(const Bounds& firstBox, const Bounds& secondBox) const {
-        const double reach = tolerance + first.slack() + second.slack();
-        if (!std::isfinite(reach)) return {}; // too large to measure, and every pair of chords would be tried
-        std::vector<Chord> firstChords = first.chordsNear(secondBox, reach);
-        std::vector<Chord> secondChords = second.chordsNear(firstBox, reach);
+    // ends. Where a corner of a curve lies in the stretch, its tangents at the ends may lead away from a
+    // crossing between them: then the descent starts where the chords cross.
+    std::vector<Contact> findApproaches() const {
+        if (!std::isfinite(tolerance + first.slack() + second.slack()))
+            return {}; // too large to measure, and every pair of chords would be tried
         std::vector<Contact> approaches;
-        for (const auto& [a, b] : nearPairs(firstChords, secondChords, reach)) {
+        forEachNearPair([&](const Chord& a, const Chord& b) {
+            const Window window(a, b);
+            const std::size_t before = approaches.size();
             const auto descendFrom = [&](double s, double t) {
-                const Contact contact = descend(contactAt(s, t), {a->span(), b->span()});
+                const Contact contact = descend(contactIn(window, s, t), window, {a.span(), b.span()});
                 if (contact.gap <= tolerance) approaches.push_back(contact);
             };
-            for (const CurveSample& end : {a->start, a->end}) descendFrom(end.t, b->parameterNear(end.point));
-            for (const CurveSample& end : {b->start, b->end}) descendFrom(a->parameterNear(end.point), end.t);
-        }
+            for (const CurveSample& end : {a.start, a.end}) descendFrom(end.t, b.parameterNear(end.point));
+            for (const CurveSample& end : {b.start, b.end}) descendFrom(a.parameterNear(end.point), end.t);
+            if (approaches.size() == before)
+                if (const std::optional<Step> crossing = chordsCrossing(a, b))
+                    descendFrom(crossing->onFirst, crossing->onSecond);
+        });
         return approaches;
     }
 
-    // The pairs of chords, one of each curve, that may come within the reach; no more than a few for each
-    // chord, for which the longer list of chords may be joined in pairs, again and again. Two single chords
-    // make at most one pair, so that this ends.
-    static std::vector<std::pair<const Chord*, const Chord*>>
-    nearPairs(std::vector<Chord>& firstChords, std::vector<Chord>& secondChords, double reach) {
-        std::vector<std::pair<const Chord*, const Chord*>> pairs;
-        const auto collect = [&] {
-            const std::size_t bound = std::max(
-                kLeastNearPairBound, kNearPairsPerChord * (firstChords.size() + secondChords.size()));
-            pairs.clear();
-            for (const Chord& a : firstChords)
-                for (const Chord& b : secondChords)
-                    if (areNear(a.box, b.box, reach) && a.mayReach(b, reach) && b.mayReach(a, reach)) {
-                        if (pairs.size() == bound) return false;
-                        pairs.emplace_back(&a, &b);
-                    }
-            return true;
-        };
-        while (!collect()) {
-            std::vector<Chord>& longer =
-                firstChords.size() >= secondChords.size() ? firstChords : secondChords;
-            longer = joinedInPairs(longer);
-        }
-        return pairs;
+    // Where the two chords come nearest, when they are not parallel, as parameters of the curves.
+    static std::optional<Step> chordsCrossing(const Chord& a, const Chord& b) {
+        double alongA = 0, alongB = 0;
+        if (hostNearestLinePoints(a.start.point, a.end.point - a.start.point, b.start.point,
+                                  b.end.point - b.start.point, &alongA, &alongB, nullptr, nullptr) != 0 ||
+            !(alongA >= 0 && alongA <= 1 && alongB >= 0 && alongB <= 1))
+            return std::nullopt;
+        return Step{std::lerp(a.start.t, a.end.t, alongA), std::lerp(b.start.t, b.end.t, alongB)};
     }
 
-    // Both curves move if that helps. Where they are parallel, or one is at its end, one moves alone.
-    Contact descend(Contact here, const Step& longest) const {
+    // Visits the pairs of chords, one of each curve, that may come within the reach, by walking the two trees
+    // of runs together and leaving every pair of runs whose boxes are farther apart. Where two runs lie
+    // wholly within the tolerance of each other, as all of curves much smaller than the tolerance do, each is
+    // one chord: every place of one is then an approach to every place of the other, and their ends stand for
+    // all of them.
+    template <class Visit>
+    void forEachNearPair(const Visit& visit) const {
+        std::vector<std::pair<const Run*, const Run*>> pending{{&first.root(), &second.root()}};
+        while (!pending.empty()) {
+            const auto [a, b] = pending.back();
+            pending.pop_back();
+            if (!areNear(a->box, b->box, tolerance + a->slack + b->slack)) continue;
+            if (diagonal(unionOf(a->box, b->box)) + a->slack + b->slack <= tolerance) {
+                visit(first.joined(*a), second.joined(*b));
+            } else if (a->isLeaf() && b->isLeaf()) {
+                visitChords(*a, *b, visit);
+            } else if (b->isLeaf() || (!a->isLeaf() && a->chords() >= b->chords())) {
+                pending.push_back({&first.run(a->halves + 1), b});
+                pending.push_back({&first.run(a->halves), b});
+            } else {
+                pending.push_back({a, &second.run(b->halves + 1)});
+                pending.push_back({a, &second.run(b->halves)});
+            }
+        }
+    }
+
+    template <class Visit>
+    void visitChords(const Run& runA, const Run& runB, const Visit& visit) const {
+        for (std::size_t i = runA.first; i < runA.last; ++i) {
+            const Chord a = first.chord(i);
+            for (std::size_t j = runB.first; j < runB.last; ++j) {
+                const Chord b = second.chord(j);
+                const double reach = a.reach(b, tolerance);
+                if (areNear(a.box, b.box, reach) && a.mayReach(b, reach)) visit(a, b);
+            }
+        }
+    }
+
+    // Both curves move if that helps. Where they are parallel, or one is at the end of its stretch, one moves
+    // alone.
+    Contact descend(Contact here, const Window& window, const Step& longest) const {
         for (int i = 0; i < kMaxDescentSteps && here.gap > 0; ++i) {
             const double s = here.onFirst, t = here.onSecond;
-            if (!advance(here, jointStep(s, t), longest) &&
-                !advance(here, {0, second.stepTowards(t, here.point)}, longest) &&
-                !advance(here, {first.stepTowards(s, second.point(t)), 0}, longest))
+            if (!advance(here, window, jointStep(s, t, window), longest) &&
+                !advance(here, window, {0, second.stepTowards(t, here.point)}, longest) &&
+                !advance(here, window, {first.stepTowards(s, second.point(t)), 0}, longest))
                 break;
         }
         return here;
     }
 
-    // To where the two tangents come nearest; no step where there is no such place, or an end is in the way.
-    Step jointStep(double s, double t) const {
+    // To where the two tangents come nearest; no step where there is no such place, or the end of a stretch
+    // is in the way.
+    Step jointStep(double s, double t, const Window& window) const {
         Step step{};
         hostNearestLinePoints(first.point(s), first.tangent(s), second.point(t), second.tangent(t),
                               &step.onFirst, &step.onSecond, nullptr, nullptr);
-        return first.isBlocked(s, step.onFirst) || second.isBlocked(t, step.onSecond) ? Step{} : step;
+        return window.isBlocked(s, t, step) ? Step{} : step;
     }
 
     // Takes as much of the step as narrows the gap; false when no part of it does.
-    bool advance(Contact& here, const Step& step, const Step& longest) const {
+    bool advance(Contact& here, const Window& window, const Step& step, const Step& longest) const {
         double share = 1 / std::max({1.0, std::abs(step.onFirst) / longest.onFirst,
                                      std::abs(step.onSecond) / longest.onSecond});
         for (int i = 0; i < kMaxStepHalvings; ++i, share /= 2) {
-            const double s = here.onFirst + share * step.onFirst, t = here.onSecond + share * step.onSecond;
-            if (s == here.onFirst && t == here.onSecond) break;
-            if (const Contact there = contactAt(s, t); there.gap < here.gap) {
+            const Contact there =
+                contactIn(window, here.onFirst + share * step.onFirst, here.onSecond + share * step.onSecond);
+            if (there.onFirst == here.onFirst && there.onSecond == here.onSecond) break;
+            if (there.gap < here.gap) {
                 here = there;
                 return true;
             }
@@ -255,7 +422,7 @@ private:
         })};
     }
 
-    Track first, second;
+    const Track &first, &second;
     double tolerance;
 };
 
@@ -288,14 +455,22 @@ std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, dou
     std::vector<ObjectHeader*> firstCurves, secondCurves;
     collectCurves(first, firstCurves);
     collectCurves(second, secondCurves);
-    std::vector<Contact> contacts;
+    std::vector<Bounds> secondBoxes;
+    for (ObjectHeader* b : secondCurves) secondBoxes.push_back(boundsOf(b));
+    // Each curve is sampled once, and only when it comes near one of the other side.
+    std::vector<std::optional<Track>> secondTracks(secondCurves.size());
+    KnownContacts found(tolerance);
     for (ObjectHeader* a : firstCurves) {
-        for (ObjectHeader* b : secondCurves) {
-            const Bounds boxA = boundsOf(a), boxB = boundsOf(b);
-            if (areNear(boxA, boxB, tolerance)) CurvePair(a, b, tolerance).addContacts(boxA, boxB, contacts);
+        const Bounds boxA = boundsOf(a);
+        std::optional<Track> trackA;
+        for (std::size_t j = 0; j < secondCurves.size(); ++j) {
+            if (!areNear(boxA, secondBoxes[j], tolerance)) continue;
+            if (!trackA) trackA.emplace(a);
+            if (!secondTracks[j]) secondTracks[j].emplace(secondCurves[j]);
+            CurvePair(*trackA, *secondTracks[j], tolerance).addContacts(found);
         }
     }
-    return contacts;
+    return found.take();
 }
 
 } // namespace standin

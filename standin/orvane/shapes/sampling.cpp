@@ -20,40 +20,53 @@ constexpr double kRoundingNoise = 1e-13;
 // Ends closer than this fraction of the curve's size are one point.
 constexpr double kClosureGap = 1e-9;
 
-constexpr int kMaxSampleDepth = 12;
 // A search starts from a step for each chord that the class flattens the curve into, so that a polyline of
-// many points or a spline of many spans is searched at every corner; but a class may flatten a curve far
-// larger than the window into many more chords than that, and the depth above refines where the steps are too
-// few. Refinement stops once there are as many samples as the last constant says, which only a curve that
-// strays at every depth of every step reaches.
-constexpr std::size_t kMaxSampleSteps = 1 << 15;
-constexpr std::size_t kMaxSamples = 1 << 16;
+// many points or a spline of many spans is searched at every corner, and the samples grow with the curve's
+// detail. The depth refines where a step strays from the curve; refinement stops once there are as many
+// samples as the last two constants allow, which only a curve that strays at every depth of every step
+// reaches.
+constexpr int kMaxSampleDepth = 12;
+constexpr std::size_t kSamplesPerStep = 16;
+constexpr std::size_t kLeastSampleBound = 1 << 16;
 constexpr int kBisections = 52; // one for each bit of a parameter
+
+double roundingNoise(const Bounds& box) {
+    return kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max));
+}
 
 // A fraction of the curve's size, but never less than its points can be trusted.
 double scaledTolerance(ObjectHeader* curve, double fraction) {
     const Bounds box = boundsOf(curve);
-    return std::max(fraction * distance(box.min, box.max),
-                    kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max)));
+    return std::max(fraction * distance(box.min, box.max), roundingNoise(box));
 }
 
 double largestScale(const Matrix4& m) {
     return std::max({length(columnOf(m, 0)), length(columnOf(m, 1)), length(columnOf(m, 2))});
 }
 
-// Two inner points are tested, since the middle of an S lies on its chord.
-void sampleUpTo(ObjectHeader* curve, const CurveSample& end, double tolerance, int depth,
-                std::vector<CurveSample>& samples) {
+struct Sampling {
+    ObjectHeader* curve;
+    double tolerance; // of the height of a chord
+    double noise;     // of a computed point
+    std::size_t bound;
+};
+
+// Two inner points are tested, since the middle of an S lies on its chord. A chord of a smooth curve is
+// highest near its middle, at less than 9/8 of what its thirds show; the slack allows for four times that.
+void sampleUpTo(const Sampling& sampling, CurveSample end, int depth, std::vector<CurveSample>& samples) {
     const CurveSample start = samples.back();
-    const auto strays = [&](double fraction) {
-        return segmentDistance(start.point, end.point, pointAt(curve, std::lerp(start.t, end.t, fraction))) >
-               tolerance;
+    const auto height = [&](double fraction) {
+        return segmentDistance(start.point, end.point,
+                               pointAt(sampling.curve, std::lerp(start.t, end.t, fraction)));
     };
-    if (depth == kMaxSampleDepth || samples.size() >= kMaxSamples || !(strays(1.0 / 3) || strays(2.0 / 3)))
+    const double highest = std::max(height(1.0 / 3), height(2.0 / 3));
+    if (depth == kMaxSampleDepth || samples.size() >= sampling.bound || !(highest > sampling.tolerance)) {
+        end.slack = 4 * std::max(sampling.noise, highest);
         return samples.push_back(end);
+    }
     const double middle = (start.t + end.t) / 2;
-    sampleUpTo(curve, {middle, pointAt(curve, middle)}, tolerance, depth + 1, samples);
-    sampleUpTo(curve, end, tolerance, depth + 1, samples);
+    sampleUpTo(sampling, {middle, pointAt(sampling.curve, middle)}, depth + 1, samples);
+    sampleUpTo(sampling, end, depth + 1, samples);
 }
 
 // The nearest place between two parameters, by bisection on whether the curve still approaches the target.
@@ -114,14 +127,17 @@ std::vector<Polyline> flatten(ObjectHeader* object, double tolerance) {
 CurveSamples sampleCurve(ObjectHeader* curve) {
     const double tolerance = scaledTolerance(curve, kSampleChordHeight);
     const std::vector<Polyline> flat = flatten(curve, tolerance);
-    const std::size_t steps =
-        flat.empty() || flat[0].size() < 2 ? 16 : std::min(flat[0].size() - 1, kMaxSampleSteps);
+    const std::size_t steps = flat.empty() || flat[0].size() < 2 ? 16 : flat[0].size() - 1;
+    const Sampling sampling{curve, tolerance, roundingNoise(boundsOf(curve)),
+                            std::max(kLeastSampleBound, kSamplesPerStep * steps)};
 
     CurveSamples result{{{0, pointAt(curve, 0)}}, 4 * tolerance};
+    result.samples.reserve(steps + 1);
     for (std::size_t i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
-        sampleUpTo(curve, {t, pointAt(curve, t)}, tolerance, 0, result.samples);
+        sampleUpTo(sampling, {t, pointAt(curve, t)}, 0, result.samples);
     }
+    for (const CurveSample& sample : result.samples) result.slack = std::max(result.slack, sample.slack);
     return result;
 }
 

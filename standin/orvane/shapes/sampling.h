@@ -24,11 +24,12 @@ std::vector<Polyline> flatten(ObjectHeader* object, double tolerance);
 struct CurveSample {
     double t;
     Vec3 point;
+    double slack = 0; // the curve strays no farther from the chord that ends here, as its samples tell
 };
 
 struct CurveSamples {
     std::vector<CurveSample> samples; // at least two, from t = 0 to 1
-    double slack;                     // the curve strays no farther from their chords
+    double slack;                     // the curve strays no farther from any of their chords
 };
 
 CurveSamples sampleCurve(ObjectHeader* curve);

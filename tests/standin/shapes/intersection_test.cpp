@@ -1,4 +1,5 @@
 // Intersections of curves against closed forms, the radical line of random circles, and segments.
+#include "standin/orvane/document.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
 
@@ -125,28 +126,62 @@ TEST_F(Intersections, OfCurvesMuchSmallerThanTheToleranceEnd) {
     }
 }
 
-// A zigzag of thousands of points, as a polyline and as a quadratic spline, crosses a line once in each of
-// its strokes: however many chords the two have and however often they cross, no crossing is lost.
-TEST_F(Intersections, OfAZigzagAndALineAreOnePerStroke) {
-    for (const int points : {3000, 6000}) {
-        for (const int order : {2, 3}) {
-            SCOPED_TRACE(std::to_string(points) + " points of order " + std::to_string(order));
-            std::string controls, knots;
+// A zigzag of strokes 0.01 wide between y = -0.5 and 0.5, through the points from 0 on, as a polyline or a
+// quadratic spline; upside down, it starts at 0.5. Its knots are rounded as a file would give them, so that
+// the samples fall just beside its corners.
+std::string zigzag(int points, int order, bool flipped) {
+    std::string controls, knots;
+    char text[64];
+    for (int i = 0; i < points; ++i) {
+        std::snprintf(text, sizeof text, "%.2f %.1f 0 1 ", i * 0.01, (i % 2 == 1) != flipped ? 0.5 : -0.5);
+        controls += text;
+    }
+    for (int i = 0; i < order; ++i) knots += "0 ";
+    for (int i = 1; i <= points - order; ++i) {
+        std::snprintf(text, sizeof text, "%.12g ", static_cast<double>(i) / (points - order + 1));
+        knots += text;
+    }
+    for (int i = 0; i < order; ++i) knots += "1 ";
+    return std::to_string(order) + " [" + controls + "] [" + knots + "] aMakeRationalSpline aInsert";
+}
+
+// The zigzag crosses a line along it, and itself upside down, once in each of its strokes, however many
+// chords the two have and however often they cross. Where it is a polyline, stroke i crosses the line
+// y = 0.001 at x = 0.01 (i + (0.5 +- 0.001)), and the upside-down zigzag at x = 0.01 (i + 0.5), y = 0.
+TEST_F(Intersections, OfAZigzagAreOnePerStrokeWhereTheClosedFormPutsThem) {
+    const struct {
+        int points, order;
+        bool withZigzag;
+    } cases[] = {{3000, 2, false},  {3000, 3, false}, {6000, 3, false},
+                 {20000, 2, false}, {3000, 2, true},  {20000, 2, true}};
+    for (const auto [points, order, withZigzag] : cases) {
+        SCOPED_TRACE(testing::Message() << points << " points of order " << order
+                                        << (withZigzag ? ", with a zigzag" : ", with a line"));
+        standin::reset();
+        outputOf(zigzag(points, order, false));
+        if (withZigzag) {
+            outputOf(zigzag(points, order, true));
+        } else {
             char text[64];
-            for (int i = 0; i < points; ++i) {
-                std::snprintf(text, sizeof text, "%.2f %.1f 0 1 ", i * 0.01, i % 2 ? 0.5 : -0.5);
-                controls += text;
-            }
-            for (int i = 0; i < order; ++i) knots += "0 ";
-            for (int i = 1; i <= points - order; ++i) {
-                std::snprintf(text, sizeof text, "%.12g ", static_cast<double>(i) / (points - order + 1));
-                knots += text;
-            }
-            for (int i = 0; i < order; ++i) knots += "1 ";
-            std::snprintf(text, sizeof text, "[-1 0.001] [%.2f 0.001] aLine 0 get", points * 0.01 + 1);
-            EXPECT_EQ(resultOf(std::to_string(order) + " [" + controls + "] [" + knots +
-                               "] aMakeRationalSpline 0 get " + text + " aIntersections length"),
-                      std::to_string(points - 1));
+            std::snprintf(text, sizeof text, "[-1 0.001] [%.2f 0.001] aLine aInsert", points * 0.01 + 1);
+            outputOf(text);
+        }
+        const std::vector<ObjectHeader*> curves = standin::drawingObjects();
+        ASSERT_EQ(curves.size(), 2u);
+        IntersectRequest request{.first = curves[0], .second = curves[1], .tolerance = kTolerance};
+        std::vector<Vec3> found(static_cast<std::size_t>(hostIntersectCurves(&request)));
+        for (int index = 0; Vec3 & point : found) request.getPoint(&request, index++, &point);
+        request.release(&request);
+
+        ASSERT_EQ(std::ssize(found), points - 1);
+        for (std::size_t i = 1; i < found.size(); ++i)
+            ASSERT_LT(found[i - 1].x, found[i].x) << "in order along the zigzag";
+        if (order != 2) continue;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const double rising = i % 2 == 0 ? 1 : -1, stroke = static_cast<double>(i);
+            const Vec3 expected = withZigzag ? Vec3{0.01 * (stroke + 0.5), 0, 0}
+                                             : Vec3{0.01 * (stroke + 0.5 + rising * 0.001), 0.001, 0};
+            ASSERT_TRUE(isNear(found[i], expected, 1e-9)) << "stroke " << i;
         }
     }
 }
