@@ -142,12 +142,36 @@ private:
     bool extreme;
 };
 
-// Words of a Illustrator file that stand for numbers no reader takes: not finite, or beyond a float.
+// Where the string that begins at `at` with an opening parenthesis ends, after its closing one: strings nest,
+// and a backslash takes the character after it as it is.
+std::size_t pastString(std::string_view file, std::size_t at) {
+    int depth = 0;
+    for (; at < file.size(); ++at) {
+        if (file[at] == '\\')
+            ++at;
+        else if (file[at] == '(')
+            ++depth;
+        else if (file[at] == ')' && --depth == 0)
+            return at + 1;
+    }
+    return file.size();
+}
+
+// Words of a Illustrator file that stand for numbers no reader takes: not finite, or beyond a float. What a
+// string holds is text, whatever its characters.
 std::string unreadableNumber(std::string_view file) {
     std::size_t at = 0;
     while (at < file.size()) {
-        const std::size_t start = file.find_first_not_of(" \t\r\n[]{}()<>/", at);
+        if (file[at] == '(') {
+            at = pastString(file, at);
+            continue;
+        }
+        const std::size_t start = file.find_first_not_of(" \t\r\n[]{})<>/", at);
         if (start == std::string_view::npos) break;
+        if (file[start] == '(') {
+            at = start;
+            continue;
+        }
         const std::size_t end = std::min(file.find_first_of(" \t\r\n[]{}()<>/", start), file.size());
         const std::string_view word = file.substr(start, end - start);
         at = end;
