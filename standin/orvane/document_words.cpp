@@ -39,19 +39,15 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
-// All of the objects or none, decided here once for the whole list, so none may be moved twice.
+// All of the objects or none, decided once for the whole list, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
     if (const ListMembers members = membersOf(objects);
         anyWithinAnother(std::vector<ObjectHeader*>(members.begin(), members.end())))
         fail(ERR_FAILED, "an object is listed twice, or within another of the list");
-    if (!allTakeTransform(objects, matrix)) fail(ERR_FAILED, "an object cannot be transformed");
-    const DecidedTransforms decided;
-    for (ObjectHeader*& object : membersOf(objects)) {
-        hostBeginObjectChange(object, 1);
-        const int status = transformHeld(object, matrix);
-        hostUpdateObject(object, 1);
-        if (status != 0) fail(ERR_FAILED, "an object cannot be transformed");
-    }
+    for (ObjectHeader* object : membersOf(objects)) hostBeginObjectChange(object, 1);
+    const bool moved = transformAllOrNone(objects, matrix);
+    for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
+    if (!moved) fail(ERR_FAILED, "an object cannot be transformed");
 }
 
 void translate(ObjectList* objects, Vec3 by) {

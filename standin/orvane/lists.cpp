@@ -107,13 +107,7 @@ int listBounds(ObjectList& list, Bounds& box) {
 }
 
 // All of the members or none, decided in the outermost transform: a member that refuses fails the whole.
-// Where a member may need memory to move, the members as they were are kept until every one has moved (but
-// for objects of the drawing, whose places there are the drawing's to change).
-int transformList(ObjectList& list, const Matrix4& matrix) {
-    const bool mayKeepEarlier =
-        decidesTransformWhole() && std::ranges::none_of(membersOf(&list), isInDrawing);
-    return transformAllOrNone(&list, matrix, mayKeepEarlier) ? 0 : -1;
-}
+int transformList(ObjectList& list, const Matrix4& matrix) { return transformAllOrNone(&list, matrix) ? 0 : -1; }
 
 int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto forEachMember = [&](auto action) {

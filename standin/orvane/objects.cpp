@@ -6,6 +6,7 @@
 #include "standin/orvane/document.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -53,6 +54,7 @@ void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
     {
         const UpdateScope scope(dependant);
+        const TransformsDecidedAnew ownChange;
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
@@ -64,6 +66,9 @@ bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
 
 DecidedTransforms::DecidedTransforms() { ++updates.transformsUnderWay; }
 DecidedTransforms::~DecidedTransforms() { --updates.transformsUnderWay; }
+
+TransformsDecidedAnew::TransformsDecidedAnew() : outer_(std::exchange(updates.transformsUnderWay, 0)) {}
+TransformsDecidedAnew::~TransformsDecidedAnew() { updates.transformsUnderWay = outer_; }
 
 } // namespace standin
 

@@ -59,4 +59,17 @@ public:
     DecidedTransforms& operator=(const DecidedTransforms&) = delete;
 };
 
+// Within its scope, a transform that begins is an outermost one again, and decides whole for what it moves: a
+// linked update is a change of its own, and so is a member that a transform decided whole moves on its own.
+class TransformsDecidedAnew {
+public:
+    TransformsDecidedAnew();
+    ~TransformsDecidedAnew();
+    TransformsDecidedAnew(const TransformsDecidedAnew&) = delete;
+    TransformsDecidedAnew& operator=(const TransformsDecidedAnew&) = delete;
+
+private:
+    int outer_;
+};
+
 } // namespace standin

@@ -113,10 +113,9 @@ int visitBoundary(const FillObject& fill, ObjectProc visit, void* context) {
     return 0;
 }
 
-// All of the boundary or none. Where a curve may need memory to move, the boundary as it was is kept until
-// every curve has moved.
+// All of the boundary or none.
 int transformFill(FillObject& fill, const Matrix4& matrix) {
-    return transformAllOrNone(fill.boundary, matrix, true) ? 0 : 1;
+    return transformAllOrNone(fill.boundary, matrix) ? 0 : 1;
 }
 
 int drawFill(FillObject& fill) {

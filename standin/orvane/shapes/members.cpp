@@ -212,7 +212,6 @@ double leastSizeOf(ObjectHeader* curve) {
 struct ReachSum {
     SoundReach reach;
     bool isEmpty = true;
-    bool hasArcs = false; // which become ellipses, and so need memory, under unequal scales
 
     void add(const SoundReach& part) {
         if (std::exchange(isEmpty, false)) {
@@ -233,7 +232,6 @@ bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
         const Bounds box = boundsOf(object);
         if (!isFinite(box.min) || !isFinite(box.max)) return false;
         sum.add({box, leastSizeOf(object)});
-        sum.hasArcs = sum.hasArcs || (id != shapeClasses.line && id != shapeClasses.ellipse);
         return true;
     }
     if (id == shapeClasses.instance) {
@@ -269,19 +267,10 @@ bool isMove(const Matrix4& map) {
            map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
 }
 
-// What the reach of the objects tells of a transform, in one walk over them: whether they surely take it,
-// and whether they then surely move without asking for memory.
-struct TransformOutlook {
-    bool isSure;
-    bool needsNoMemory;
-};
-
-TransformOutlook outlookOf(auto&& objects, const Matrix4& matrix) {
+bool surelyTakes(auto&& objects, const Matrix4& matrix) {
     ReachSum sum;
-    const bool isSure =
-        std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
-        sum.keepsSound(matrix);
-    return {isSure, isSure && (!sum.hasArcs || isMove(matrix))};
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
+           sum.keepsSound(matrix);
 }
 
 // No length shrinks under the map to less than this part of itself: the least singular value of its axes is
@@ -345,7 +334,7 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
 }
 
 bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    return outlookOf(objects, matrix).isSure;
+    return surelyTakes(objects, matrix);
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
@@ -357,66 +346,197 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
     return allTakeTransform(members, matrix);
 }
 
-bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix4& matrix) {
-    return outlookOf(membersOf(objects), matrix).needsNoMemory;
+namespace {
+
+// A transform decided whole moves the members of containers in two passes. First, each member that may refuse
+// it or need memory to move (the "first movers") moves on its own, as an outermost transform, with a record of
+// it as it was kept for every one but the last, to be put back should a later one fail: a member that refuses
+// stays as it was. Then the rest, which surely take the transform and move where they are, move with their
+// containers, which pass over the members already moved. So nothing is tried on a copy, and a record is kept
+// only of what might fail.
+
+// Where a member lies while it moves: in a chain, whose links stay with the slot, or in a list. A member of
+// the list that a transform was given may be held by its caller too, and so keeps its identity whenever a
+// transform is refused.
+struct MemberSlot {
+    ObjectHeader** slot;
+    bool isInChain;
+    bool isListed = false;
+};
+
+// The first movers of the transform under way, sorted, which the containers' second pass leaves alone.
+struct MovedFirst {
+    std::vector<const ObjectHeader*> objects;
+};
+MovedFirst movedFirst;
+
+bool wasMovedFirst(const ObjectHeader* object) {
+    return !movedFirst.objects.empty() && std::ranges::binary_search(movedFirst.objects, object);
 }
 
-void putBack(ObjectList* objects, ObjectList* earlier) {
-    auto was = membersOf(earlier).begin();
-    for (ObjectHeader*& object : membersOf(objects)) {
-        if (was == membersOf(earlier).end()) return;
-        ObjectHeader*& slot = *was;
-        ++was;
-        passIdentity(*object, *slot);
-        std::swap(object, slot);
+// Moves the member in its slot. A member of a chain is off the chain while it changes: it may be replaced, and
+// its owner need not hear of every one.
+int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
+    ObjectHeader*& object = *member.slot;
+    if (!member.isInChain) return transformHeld(object, matrix);
+    ObjectHeader* next = std::exchange(object->next, nullptr);
+    ObjectHeader* owner = std::exchange(object->owner, nullptr);
+    const int status = transformHeld(object, matrix);
+    object->next = next;
+    object->owner = owner;
+    return status;
+}
+
+// Puts the record in the member's place, as the same object, in the drawing too for a member of it.
+void putBackInSlot(const MemberSlot& member, Owned<>& record) {
+    ObjectHeader*& object = *member.slot;
+    passIdentity(*object, *record);
+    if (member.isInChain) {
+        record->next = std::exchange(object->next, nullptr);
+        record->owner = std::exchange(object->owner, nullptr);
+    }
+    replaceInDrawing(object, record.get());
+    ObjectHeader* moved = std::exchange(object, retain(record.release()));
+    release(moved);
+}
+
+// Calls `visit` with the slot of each member that a transform moves, at every depth of the containers that
+// only move their members (clumps, walls and fills), in an order that no move of a member changes.
+template <class Visit>
+void forEachMovedMember(const MemberSlot& member, Visit& visit) {
+    ObjectHeader* object = *member.slot;
+    const auto chain = [&](ObjectHeader*& first) {
+        for (ObjectHeader** link = &first; *link; link = &(*link)->next) forEachMovedMember({link, true}, visit);
+    };
+    if (object->classId == shapeClasses.clump) {
+        chain(static_cast<ClumpObject*>(object)->firstMember);
+    } else if (object->classId == shapeClasses.wall) {
+        chain(static_cast<WallObject*>(object)->firstMember);
+    } else if (object->classId == shapeClasses.fill) {
+        for (ObjectHeader*& curve : membersOf(static_cast<FillObject*>(object)->boundary))
+            forEachMovedMember({&curve, false}, visit);
+    } else {
+        visit(member);
     }
 }
 
-bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, bool mayKeepEarlier) {
-    Owned<ObjectList> earlier;
-    if (decidesTransformWhole()) {
-        const TransformOutlook outlook = outlookOf(membersOf(objects), matrix);
-        if (!outlook.isSure && !allTakeOnCopies(membersOf(objects), matrix)) return false;
-        if (mayKeepEarlier && !outlook.needsNoMemory) {
-            earlier.reset(hostDuplicateObjectList(objects, 1));
-            if (!earlier) return false;
-        }
+// The members that a container moves itself: a chain, or a list. Each is reached through a slot that stays
+// valid while members before it are replaced.
+struct MovedMembers {
+    ObjectHeader** chain = nullptr;
+    ObjectList* list = nullptr;
+
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        if (chain)
+            for (ObjectHeader** link = chain; *link; link = &(*link)->next) visit(MemberSlot{link, true});
+        for (ObjectHeader*& object : membersOf(list)) visit(MemberSlot{&object, false, true});
     }
+};
+
+template <class Visit>
+void forEachMovedMember(const MovedMembers& members, Visit visit) {
+    members.forEach([&](const MemberSlot& member) { forEachMovedMember(member, visit); });
+}
+
+// Whether a shape of known reach surely moves where it is: an arc becomes an ellipse under unequal scales.
+bool movesInPlace(ClassId id, const Matrix4& matrix) {
+    return id == shapeClasses.line || id == shapeClasses.ellipse || id == shapeClasses.instance ||
+           isMove(matrix);
+}
+
+// Which members move first: any whose reach is unknown or that may need memory, and all of them when the
+// reach of the rest is not surely kept sound.
+struct FirstMovers {
+    std::vector<bool> atIndex; // of each member, in the order of forEachMovedMember
+    std::vector<ObjectHeader*> listed;
+    std::size_t count = 0;
+};
+
+FirstMovers firstMoversOf(const MovedMembers& members, const Matrix4& matrix) {
+    FirstMovers first;
+    ReachSum rest;
+    forEachMovedMember(members, [&](const MemberSlot& member) {
+        ObjectHeader* object = *member.slot;
+        const ClassId id = object->classId;
+        const bool isKnown = isPlainCurve(id) || id == shapeClasses.instance;
+        first.atIndex.push_back(!isKnown || !movesInPlace(id, matrix) || !addSoundReach(object, rest));
+    });
+    if (!rest.keepsSound(matrix)) first.atIndex.assign(first.atIndex.size(), true);
+    std::size_t index = 0;
+    forEachMovedMember(members, [&](const MemberSlot& member) {
+        if (!first.atIndex[index++]) return;
+        ++first.count;
+        if (member.isListed) first.listed.push_back(*member.slot);
+    });
+    return first;
+}
+
+// Moves the first movers, each on its own, and adds them as they are then to `moved`. False, with every member
+// as it was, when one fails. A first mover that the caller holds is tried on a copy first, unless it is the only
+// one, and moves after the others, so that only memory failing puts one back.
+bool moveFirstMovers(const MovedMembers& members, const Matrix4& matrix, const FirstMovers& first,
+                     std::vector<const ObjectHeader*>& moved) {
+    if (first.count > 1 && !allTakeOnCopies(first.listed, matrix)) return false;
+    std::vector<Owned<>> records(first.atIndex.size());
+    bool failed = false;
+    const auto moveFirst = [&](bool listed) {
+        std::size_t index = 0;
+        forEachMovedMember(members, [&](const MemberSlot& member) {
+            const std::size_t at = index++;
+            if (failed || !first.atIndex[at] || member.isListed != listed) return;
+            // The last to move needs no record: one that fails stays as it was.
+            if (moved.size() + 1 < first.count) {
+                ObjectHeader* record = nullptr;
+                failed = hostDuplicateObject(*member.slot, &record) != 0;
+                if (failed) return;
+                records[at].reset(record);
+            }
+            const TransformsDecidedAnew onItsOwn;
+            failed = moveInSlot(member, matrix) != 0;
+            if (failed) records[at].reset();
+            moved.push_back(*member.slot);
+        });
+    };
+    moveFirst(false);
+    moveFirst(true);
+    if (!failed) return true;
+    std::size_t index = 0;
+    forEachMovedMember(members, [&](const MemberSlot& member) {
+        if (Owned<>& record = records[index++]) putBackInSlot(member, record);
+    });
+    return false;
+}
+
+// The second pass, which moves what the first movers leave.
+bool moveTheRest(const MovedMembers& members, const Matrix4& matrix) {
     bool allMoved = true;
-    for (ObjectHeader*& object : membersOf(objects))
-        if (transformHeld(object, matrix) != 0) allMoved = false;
-    if (!allMoved && earlier) putBack(objects, earlier.get());
+    members.forEach([&](const MemberSlot& member) {
+        if (!wasMovedFirst(*member.slot) && moveInSlot(member, matrix) != 0) allMoved = false;
+    });
     return allMoved;
 }
 
-// Each member is off the chain while it changes: it may be replaced, and its owner need not hear of every
-// one.
+// Moves every member or none: decided whole in the outermost transform; within one that was decided already,
+// the second pass.
+bool moveMembers(const MovedMembers& members, const Matrix4& matrix) {
+    if (!decidesTransformWhole()) return moveTheRest(members, matrix);
+    std::vector<const ObjectHeader*> moved;
+    if (!moveFirstMovers(members, matrix, firstMoversOf(members, matrix), moved)) return false;
+    std::ranges::sort(moved);
+    const ScopedValue passedOver(movedFirst.objects, std::move(moved));
+    const DecidedTransforms decided;
+    return moveTheRest(members, matrix);
+}
+
+} // namespace
+
+bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
+    return moveMembers({.list = objects}, matrix);
+}
+
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    // The members as they were, where one of them may need memory to move: once they are found to take the
-    // transform, only memory can fail it, and then they are put back.
-    ObjectHeader* earlier = nullptr;
-    const ScopeExit releaseEarlier([&] { releaseMembers(earlier); });
-    if (first && decidesTransformWhole()) {
-        const TransformOutlook outlook = outlookOf(ChainMembers(first), matrix);
-        if (!outlook.isSure && !allTakeOnCopies(chainFrom(first), matrix)) return 1;
-        if (!outlook.needsNoMemory && first->owner &&
-            !setMembers(*first->owner, earlier, chainFrom(first), true))
-            return 1;
-    }
-    int status = 0;
-    for (ObjectHeader** link = &first; *link; link = &(*link)->next) {
-        ObjectHeader* next = std::exchange((*link)->next, nullptr);
-        ObjectHeader* owner = std::exchange((*link)->owner, nullptr);
-        if (transformHeld(*link, matrix) != 0) status = 1;
-        (*link)->next = next;
-        (*link)->owner = owner;
-    }
-    if (status != 0 && earlier) {
-        for (ObjectHeader *now = first, *was = earlier; now && was; now = now->next, was = was->next)
-            passIdentity(*now, *was);
-        std::swap(first, earlier);
-    }
-    return status;
+    return moveMembers({.chain = &first}, matrix) ? 0 : 1;
 }
 
 // The members one after another, and a null object after the last.

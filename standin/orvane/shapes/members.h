@@ -67,21 +67,15 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object);
 STANDIN_API bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
 STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix);
 
-// Whether the objects surely take the transform, and move where they are without asking for memory: no
-// other test can fail their move once they are found to take it.
-STANDIN_API bool surelyMoveWithoutMemory(const ObjectList* objects, const Matrix4& matrix);
+// Transforms every object of the list, or none, and answers whether all of them moved. In the outermost
+// transform (decidesTransformWhole) it decides for every object at every depth of the containers that it
+// moves, without trying them on copies: what may refuse the transform or need memory moves first, with a
+// record of it kept where a later one could still fail, to be put back then; an object of the drawing is
+// put back there too. What surely takes it moves last.
+STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix);
 
-// Puts the objects of `earlier`, copies of those of the list taken before a change that failed, back in their
-// places, as the same objects; the list `earlier` then holds the changed ones.
-STANDIN_API void putBack(ObjectList* objects, ObjectList* earlier);
-
-// Transforms every object of the list, or none: in the outermost transform (decidesTransformWhole) the
-// objects are first asked whether they take it, and where one may need memory to move, the objects as they
-// were are kept, when `mayKeepEarlier`, and put back should one fail. Answers whether all of them moved.
-STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, bool mayKeepEarlier);
-
-// Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none.
-// They are asked first only in the outermost transform (decidesTransformWhole).
+// Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none,
+// decided as transformAllOrNone decides.
 STANDIN_API int visitMembers(ObjectHeader* first, MessageArg visit, MessageArg context);
 STANDIN_API int transformMembers(ObjectHeader*& first, const Matrix4& matrix);
 STANDIN_API int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* stream);
