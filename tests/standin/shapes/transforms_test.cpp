@@ -2,6 +2,8 @@
 // hold and no faster, and all or nothing at every depth.
 #include "common/matrix4.h"
 #include "host/fill.h"
+#include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
@@ -146,6 +148,54 @@ TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
     }
 }
 
+// Plug-in members, whose limits are their own, are moved first and on their own, rather than tried on copies:
+// a clump 64 deep around a spline costs about as much to move as the spline alone, and a container of several
+// moves whole or not at all; the objects of a list keep their identity when it is refused.
+TEST_F(Transforms, OfPlugInMembersTryNothingOnCopies) {
+    const Matrix4 step = translationMatrix({1, 0, 0});
+    Owned<> spline = splineOf(circle({}, 1));
+    const long alone = allocationsOf(spline, step);
+    Owned<> clump = nested(std::move(spline), 64);
+    const long deep = allocationsOf(clump, step);
+    EXPECT_LE(deep, alone + 8) << alone << " alone";
+
+    const auto nearAndFar = [] {
+        Owned<> far = splineOf(circle({}, 1));
+        transform(far, translationMatrix({1.5e308, 0, 0}));
+        return listOf(splineOf(circle({}, 1)), line({}, {1, 1, 0}), nested(std::move(far), 2),
+                      splineOf(circle({5, 0, 0}, 1)));
+    };
+    const std::function<Owned<>()> containers[] = {
+        [&] { return nested(clumpOf(nearAndFar()), 2); },
+        [&] { return Owned<>(nearAndFar().release()); },
+        [&] { return Owned<>(fillMake(nearAndFar().get())); },
+    };
+    for (const auto& make : containers) {
+        Owned<> container = make();
+        ASSERT_TRUE(container);
+        SCOPED_TRACE(standin::className(container->classId));
+        const std::vector<ObjectHeader*> listed = standin::childrenOf(container.get());
+        const Bytes before = storedBytes(container.get());
+        const Bounds was = boundsOf(container.get());
+        int status = 0;
+        allocationsOf(container, translationMatrix({1e308, 0, 0}), &status);
+        EXPECT_NE(status, 0);
+        EXPECT_TRUE(storedBytes(container.get()) == before);
+        if (hostIsObjectOfClass(container.get(), "group")) {
+            EXPECT_EQ(standin::childrenOf(container.get()), listed);
+        }
+
+        allocationsOf(container, translationMatrix({-1e307, 0, 0}), &status);
+        EXPECT_EQ(status, 0);
+        const Bounds box = boundsOf(container.get());
+        EXPECT_DOUBLE_EQ(box.min.x, was.min.x - 1e307);
+        EXPECT_DOUBLE_EQ(box.max.x, was.max.x - 1e307);
+        const Owned<> read = objectFromBytes(storedBytes(container.get()));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(storedBytes(read.get()) == storedBytes(container.get()));
+    }
+}
+
 // Memory that fails within a transform that was decided whole, where a member must be replaced (a circle
 // stretched into an ellipse), leaves the container whole or as it was.
 TEST_F(Transforms, WithoutMemoryAreWholeOrNothing) {
@@ -156,6 +206,12 @@ TEST_F(Transforms, WithoutMemoryAreWholeOrNothing) {
         },
         [] { return Owned<>(fillMake(listOf(circle({1, 1, 0}, 1), circle({}, 2)).get())); },
         [] { return Owned<>(listOf(circle({1, 1, 0}, 1), circle({}, 2)).release()); },
+        [] {
+            return nested(clumpOf(listOf(splineOf(circle({}, 1)), circle({1, 1, 0}, 1),
+                                         nested(splineOf(circle({3, 0, 0}, 1)), 2), line({}, {1, 1, 0}))),
+                          2);
+        },
+        [] { return Owned<>(listOf(splineOf(circle({}, 1)), line({}, {1, 1, 0}), circle({}, 2)).release()); },
     };
     const Matrix4 stretch = scalingMatrix({2, 1, 1});
     int failures = 0;
@@ -179,6 +235,93 @@ TEST_F(Transforms, WithoutMemoryAreWholeOrNothing) {
         });
     }
     EXPECT_GT(failures, 0);
+}
+
+// A word that moves several objects of the drawing, clumps among them, moves all of them or none whichever
+// allocation fails: circles stretched into ellipses, and splines, need memory to move.
+TEST_F(Transforms, OfAWordWithoutMemoryMoveAllOfItsObjectsOrNone) {
+    const auto draw = [] {
+        hostAddObjectToDrawing(
+            clumpOf(listOf(circle({}, 1), clumpOf(listOf(splineOf(circle({}, 2)), circle({3, 0, 0}, 1)))))
+                .release(),
+            0);
+        hostAddObjectToDrawing(circle({5, 5, 0}, 1).release(), 0);
+        hostAddObjectToDrawing(splineOf(circle({-5, 0, 0}, 1)).release(), 0);
+    };
+    constexpr const char* kStretch = "aAll [2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aTransform";
+    draw();
+    const Bytes before = standin::storeDrawing({}).value();
+    outputOf(kStretch);
+    const Bytes after = standin::storeDrawing({}).value();
+    ASSERT_FALSE(after == before);
+    int failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
+        const long start = standin::allocationCount();
+        standin::failAllocationAfter(allowed);
+        const bool moved = outcomeOf(kStretch).status == 0;
+        standin::failAllocationAfter(-1);
+        const Bytes now = standin::storeDrawing({}).value();
+        failures += !moved;
+        ASSERT_TRUE(now == (moved ? after : before)) << moved;
+        if (standin::allocationCount() - start <= allowed) break;
+    }
+    EXPECT_GT(failures, 0);
+    standin::reset();
+}
+
+// "carrier", whose point handle follows what it is linked to: it then moves the clump that it carries by
+// `carrierMove`, as a linked update may move a container of its own.
+struct Carrier : ObjectHeader {
+    PointHandle handle;
+    ObjectHeader* clump;
+};
+
+Matrix4 carrierMove = kOne;
+
+int carrierProc(Carrier* carrier, int message, MessageArg a, MessageArg b, MessageArg c);
+
+ClassId carrierClass() {
+    static const ClassId id = registerClass<carrierProc>("carrier", hostClassIdByName("gobject"));
+    return id;
+}
+
+int carrierProc(Carrier* carrier, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_CREATE: return createRecord(carrierClass(), a.as<Carrier*>()) ? 0 : -1;
+    case CM_ENUM_HANDLES:
+        a.asProc<HandleProc>()(*carrier->handle, b.as<void>(), c.asInt());
+        return c.asInt() + 1;
+    case CM_UPDATE_LINKED:
+        hostTransformObject(carrier->clump, carrierMove, &carrier->clump, kNoFeedback);
+        return 0;
+    case CM_DESTROY: hostFreePoint(&carrier->handle); [[fallthrough]];
+    default:         return sendToParent(carrierClass(), message, carrier, a, b, c);
+    }
+}
+
+// A linked update that follows a word's move is a change of its own, and decides the transforms that it makes
+// whole: a clump that it cannot move is left as it was.
+TEST_F(Transforms, MadeByALinkedUpdateAreDecidedWhole) {
+    Owned<> clump = clumpOf(listOf(line({}, {1, 1, 0}), nested(line({1.5e308, 0, 0}, {1.6e308, 0, 0}), 2)));
+    const Owned<Carrier> carrier(static_cast<Carrier*>(hostNewObject(carrierClass())));
+    carrier->handle = hostNewPoint({});
+    carrier->clump = clump.get();
+    ObjectHeader* source = line({}, {1, 0, 0}).release();
+    hostAddObjectToDrawing(source, 0);
+    ASSERT_EQ(standin::linkPoints(carrier.get(), source), 1);
+    const Bytes before = storedBytes(clump.get());
+
+    carrierMove = translationMatrix({1e308, 0, 0});
+    outputOf("aAll [0 1] aTranslate");
+    EXPECT_TRUE(storedBytes(clump.get()) == before);
+    carrierMove = translationMatrix({-1, 0, 0});
+    outputOf("aAll [0 1] aTranslate");
+    EXPECT_LT(boundsOf(clump.get()).min.x, 0);
+    carrierMove = kOne;
+    standin::reset();
 }
 
 // Random containers of curves of every size and place, moved again and again by random maps: each move either
