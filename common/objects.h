@@ -3,6 +3,7 @@
 
 #include "common/guards.h"
 #include "common/host_memory.h"
+#include "common/vec3.h"
 #include "host/messages.h"
 
 #include <iterator>
@@ -120,6 +121,11 @@ inline Bounds boundsOf(ObjectHeader* object) {
     Bounds box;
     hostGetObjectBox(object, box);
     return box;
+}
+
+inline bool hasFiniteBox(ObjectHeader* object) {
+    const Bounds box = boundsOf(object);
+    return isFinite(box.min) && isFinite(box.max);
 }
 
 // Lists

@@ -151,11 +151,6 @@ std::vector<std::size_t> touchedSlots(const Operation& operation) {
     return touched;
 }
 
-bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 // Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box.
 Failure whyUnsound(std::span<const std::size_t> slots) {
     std::vector<ObjectHeader*> objects;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace standin {
@@ -39,6 +40,22 @@ STANDIN_API Failure readStream(std::span<const std::uint8_t> bytes,
 
 // For the host's own classes: fails the stream, with the first reason kept, and answers -1.
 STANDIN_API int failStream(ObjectStream* stream, std::string_view reason);
+
+// Moves a record through `move` under its class's one test of a sound record: a record that fails `isSound`
+// is refused when writing, and a read that leaves one fails, both with `reason` (text, or what makes it).
+template <class Test, class Reason, class Move>
+int streamSoundly(ObjectStream* stream, Test isSound, Reason reason, Move move) {
+    const auto refuse = [&] {
+        if constexpr (std::is_invocable_v<Reason>)
+            return failStream(stream, reason());
+        else
+            return failStream(stream, reason);
+    };
+    if (!stream->isReading() && !isSound()) return refuse();
+    const int result = move();
+    if (stream->isReading() && result >= 0 && !isSound()) return refuse();
+    return result;
+}
 // What is left to read, to bound a stored count before anything is allocated for it.
 STANDIN_API std::size_t bytesLeft(const ObjectStream* stream);
 // Moves an object that several others hold, such as a symbol master, so that it is stored once. Reading

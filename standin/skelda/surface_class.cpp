@@ -26,7 +26,7 @@ ClassId surfaceClassId = 0;
 // The net's numbers can be finite while a point worked out from them is not, near the largest doubles.
 bool isSound(const SkeldaObject& surface) {
     if (surface.rows && !hasSoundValues(netOf(surface))) return false;
-    const Bounds box = boxOf(surface);
+    const Bounds box = boxOf(surface); // not hasFiniteBox: a box asked for would regenerate first
     return isFinite(box.min) && isFinite(box.max);
 }
 
@@ -153,19 +153,18 @@ int streamLoops(SkeldaObject& surface, ObjectStream* stream) {
 }
 
 int streamSurface(SkeldaObject& surface, ObjectStream* stream, MessageArg slot) {
-    constexpr const char* kUnsound = "a surface that reaches beyond the range of doubles";
-    if (!stream->isReading() && !isSound(surface)) return standin::failStream(stream, kUnsound);
-    StreamTotal total;
-    total += sendToParent(surfaceClassId, CM_STREAM, &surface, stream, slot);
-    if (hostStreamClassVersion(stream, surfaceClassId, kStreamVersion) != kStreamVersion)
-        return standin::failStream(stream, "a surface of an unknown version");
-    total += hostStreamFields(stream, "bll", &surface.surfaceFlags, &surface.uLines, &surface.vLines);
-    setLines(surface, surface.uLines, surface.vLines);
-    total += streamNet(surface, stream);
-    total += streamLoops(surface, stream);
-    if (stream->isReading() && !total.failed() && !isSound(surface))
-        return standin::failStream(stream, kUnsound);
-    return total.result();
+    const auto isSound = [&] { return skelda::isSound(surface); };
+    return standin::streamSoundly(stream, isSound, "a surface that reaches beyond the range of doubles", [&] {
+        StreamTotal total;
+        total += sendToParent(surfaceClassId, CM_STREAM, &surface, stream, slot);
+        if (hostStreamClassVersion(stream, surfaceClassId, kStreamVersion) != kStreamVersion)
+            return standin::failStream(stream, "a surface of an unknown version");
+        total += hostStreamFields(stream, "bll", &surface.surfaceFlags, &surface.uLines, &surface.vLines);
+        setLines(surface, surface.uLines, surface.vLines);
+        total += streamNet(surface, stream);
+        total += streamLoops(surface, stream);
+        return total.result();
+    });
 }
 
 int surfaceProc(SkeldaObject* surface, int message, MessageArg a, MessageArg b, MessageArg c) {

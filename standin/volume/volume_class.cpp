@@ -21,11 +21,6 @@ bool isMember(const ObjectHeader* object) {
     return hostIsObjectOfClass(object, "skelda") || hostIsObjectOfClass(object, "curve");
 }
 
-bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 // The one test of a sound volume. It has no numbers of its own: it is sound when each member is a face or a
 // curve whose box is finite, and so is the box of them all. Each member's class keeps its own record sound,
 // so a transform that each member takes leaves the volume sound.
@@ -48,14 +43,14 @@ int copyVolume(VolumeObject& source, VolumeObject** slot) {
 int streamVolume(VolumeObject& volume, ObjectStream* stream, MessageArg slot) {
     constexpr const char* kUnsound =
         "a volume of objects that are no faces or curves, or reach beyond the doubles";
-    if (!stream->isReading() && !isSound(volume)) return failStream(stream, kUnsound);
-    StreamTotal total;
-    total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
-    if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
-        return failStream(stream, "a volume of an unknown version");
-    total += streamMembers(volume, volume.firstMember, stream);
-    if (stream->isReading() && !total.failed() && !isSound(volume)) return failStream(stream, kUnsound);
-    return total.result();
+    return streamSoundly(stream, [&] { return isSound(volume); }, kUnsound, [&] {
+        StreamTotal total;
+        total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
+        if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
+            return failStream(stream, "a volume of an unknown version");
+        total += streamMembers(volume, volume.firstMember, stream);
+        return total.result();
+    });
 }
 
 int volumeProc(VolumeObject* volume, int message, MessageArg a, MessageArg b, MessageArg c) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool hasFiniteBox(ObjectHeader* text) {
+bool drawsAFiniteBox(ObjectHeader* text) {
     Bounds box{};
     sendMessage(text, CM_BOUNDS, &box);
     return isFinite(box.min) && isFinite(box.max);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     standin::readStream({data, size}, [&](ObjectStream* stream) {
         return read = sendMessage(text, CM_STREAM, stream, &text);
     });
-    if (read >= 0 && !hasFiniteBox(text)) std::abort();
+    if (read >= 0 && !drawsAFiniteBox(text)) std::abort();
     exercise(text);
     dispose(text);
     standin::reset();

@@ -55,11 +55,9 @@ int clumpProc(Record* clump, int message, MessageArg a, MessageArg b, MessageArg
 
 // A wall is read and written as a clump is, and asks its own test of the record either way.
 int streamWall(WallObject& wall, ObjectStream* stream, MessageArg slot) {
-    constexpr const char* kUnsound = "a wall holds an object that is not a shape";
-    if (!stream->isReading() && !isSound(wall)) return failStream(stream, kUnsound);
-    const int result = streamClump(shapeClasses.wall, wall, stream, slot);
-    if (stream->isReading() && result >= 0 && !isSound(wall)) return failStream(stream, kUnsound);
-    return result;
+    return streamSoundly(
+        stream, [&] { return isSound(wall); }, "a wall holds an object that is not a shape",
+        [&] { return streamClump(shapeClasses.wall, wall, stream, slot); });
 }
 
 int wallProc(WallObject* wall, int message, MessageArg a, MessageArg b, MessageArg c) {

@@ -98,10 +98,7 @@ int hostCopyCurvePiece(ObjectHeader* curve, double t0, double t1, ObjectHeader**
     ObjectHeader* made = nullptr;
     if (curve && sendMessage(curve, CM_SPLIT_RANGE, &t0, &t1, &made) != 0)
         dispose(std::exchange(made, nullptr));
-    if (made) {
-        const Bounds box = boundsOf(made);
-        if (!isFinite(box.min) || !isFinite(box.max)) dispose(std::exchange(made, nullptr));
-    }
+    if (made && !hasFiniteBox(made)) dispose(std::exchange(made, nullptr));
     *piece = made;
     return made ? 0 : 1;
 }

@@ -229,7 +229,7 @@ struct ReachSum {
 bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
     const ClassId id = object->classId;
     if (isPlainCurve(id)) {
-        const Bounds box = boundsOf(object);
+        const Bounds box = boundsOf(object); // asked once: this is walked at every move
         if (!isFinite(box.min) || !isFinite(box.max)) return false;
         sum.add({box, leastSizeOf(object)});
         return true;

@@ -81,12 +81,13 @@ int copySimpleCurve(Record& source, ObjectHeader** slot) {
 
 template <class Record>
 int streamSimpleCurve(Record& curve, ObjectStream* stream, MessageArg slot) {
-    if (!stream->isReading() && !curve.isSound()) return failStream(stream, noValidShape(curve));
-    StreamTotal total;
-    total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
-    total += curve.streamFields(stream);
-    if (total.failed() || curve.isSound()) return total.result();
-    return failStream(stream, noValidShape(curve));
+    const auto isSound = [&] { return curve.isSound(); };
+    return streamSoundly(stream, isSound, [&] { return noValidShape(curve); }, [&] {
+        StreamTotal total;
+        total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
+        total += curve.streamFields(stream);
+        return total.result();
+    });
 }
 
 template <class Record>

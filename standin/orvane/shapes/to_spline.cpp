@@ -58,11 +58,6 @@ bool isHeld(const ControlPolygon& polygon) {
     return std::ranges::all_of(polygon.points, [](const Vec3& point) { return isFinite(point); });
 }
 
-bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 } // namespace
 } // namespace standin
 

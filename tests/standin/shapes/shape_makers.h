@@ -30,11 +30,6 @@ inline Owned<> ellipse(const Vec3& centre, double a, double b, double start = 0,
                                end * kRadiansPerTurn));
 }
 
-inline bool hasFiniteBox(ObjectHeader* object) {
-    const Bounds box = boundsOf(object);
-    return isFinite(box.min) && isFinite(box.max);
-}
-
 inline Owned<> splineOf(const Owned<>& curve) {
     ObjectHeader* spline = nullptr;
     EXPECT_EQ(hostApproxBySpline(curve.get(), 0.001, &spline), 0);
