@@ -197,6 +197,19 @@ bool isPlainCurve(ClassId id) {
            id == classes.circle || id == classes.ellipse;
 }
 
+// Whether the map only moves: the identity but for its translation.
+bool isMove(const Matrix4& map) {
+    return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
+           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0 && map(3, 0) == 0 &&
+           map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
+}
+
+// Whether a shape of known reach surely moves where it is: an arc becomes an ellipse under unequal scales.
+bool movesInPlace(ClassId id, const Matrix4& matrix) {
+    return id == shapeClasses.line || id == shapeClasses.ellipse || id == shapeClasses.instance ||
+           isMove(matrix);
+}
+
 // The size that the curve keeps apart: an arc's radius, and at most the smaller semi-axis of an ellipse,
 // whose conjugate axes span the same area. Nothing for a line.
 double leastSizeOf(ObjectHeader* curve) {
@@ -208,10 +221,20 @@ double leastSizeOf(ObjectHeader* curve) {
     return std::isfinite(size) ? size : 0;
 }
 
+// The box of a plain curve; a line's, the box of its ends, is read from it, since this is asked at every move.
+Bounds curveBox(ObjectHeader* curve) {
+    if (curve->classId != shapeClasses.line) return boundsOf(curve);
+    const auto& line = *static_cast<LineObject*>(curve);
+    Bounds box = boundsOf(*line.start);
+    extend(box, *line.end);
+    return box;
+}
+
 // The union of reaches.
 struct ReachSum {
     SoundReach reach;
     bool isEmpty = true;
+    bool hasArcs = false; // which become ellipses, and so need memory, under unequal scales
 
     void add(const SoundReach& part) {
         if (std::exchange(isEmpty, false)) {
@@ -228,10 +251,17 @@ struct ReachSum {
 // since a transform walks a deep one at every move.
 bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
     const ClassId id = object->classId;
+    const auto all = [&](auto members) {
+        for (ObjectHeader* member : members)
+            if (!addSoundReach(member, sum)) return false;
+        return true;
+    };
+    if (id == shapeClasses.clump) return all(ChainMembers(static_cast<ClumpObject*>(object)->firstMember));
     if (isPlainCurve(id)) {
-        const Bounds box = boundsOf(object); // asked once: this is walked at every move
+        const Bounds box = curveBox(object);
         if (!isFinite(box.min) || !isFinite(box.max)) return false;
         sum.add({box, leastSizeOf(object)});
+        sum.hasArcs = sum.hasArcs || (id != shapeClasses.line && id != shapeClasses.ellipse);
         return true;
     }
     if (id == shapeClasses.instance) {
@@ -239,10 +269,6 @@ bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
         if (reach) sum.add(*reach);
         return reach.has_value();
     }
-    const auto all = [&](auto members) {
-        return std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, sum); });
-    };
-    if (id == shapeClasses.clump) return all(ChainMembers(static_cast<ClumpObject*>(object)->firstMember));
     if (id == shapeClasses.wall) return all(ChainMembers(static_cast<WallObject*>(object)->firstMember));
     if (id == shapeClasses.fill) return all(membersOf(static_cast<FillObject*>(object)->boundary));
     return false;
@@ -260,12 +286,6 @@ bool allTakeOnCopies(auto&& objects, const Matrix4& matrix) {
     return std::ranges::all_of(objects, [&](ObjectHeader* object) { return takesOnACopy(object, matrix); });
 }
 
-// Whether the map only moves: the identity but for its translation.
-bool isMove(const Matrix4& map) {
-    return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
-           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0 && map(3, 0) == 0 &&
-           map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
-}
 
 bool surelyTakes(auto&& objects, const Matrix4& matrix) {
     ReachSum sum;
@@ -297,6 +317,17 @@ double largestTerm(const Matrix4& map, const Bounds& box) {
     return largest;
 }
 
+// The same for a move, which adds only its shift to each coordinate of a finite box.
+double largestTermOfMove(const Matrix4& map, const Bounds& box) {
+    double largest = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double sum = std::max(std::abs(box.min[axis]), std::abs(box.max[axis])) + std::abs(map(axis, 3));
+        if (std::isnan(sum)) return sum;
+        largest = std::max(largest, sum);
+    }
+    return largest;
+}
+
 } // namespace
 
 bool isAffine(const Matrix4& map) {
@@ -322,7 +353,7 @@ bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach) {
             for (int column = 0; column < 3; ++column)
                 if (!(std::abs(map(row, column)) <= kFarWithinRange)) return false;
     }
-    const double largest = largestTerm(map, reach.box);
+    const double largest = moves ? largestTermOfMove(map, reach.box) : largestTerm(map, reach.box);
     const double size = moves ? reach.leastSize : reach.leastSize * leastStretch(map);
     return largest <= kFarWithinRange && size >= kLeastSoundSize && size >= kLeastSizeToPlace * largest;
 }
@@ -439,11 +470,6 @@ void forEachMovedMember(const MovedMembers& members, Visit visit) {
     members.forEach([&](const MemberSlot& member) { forEachMovedMember(member, visit); });
 }
 
-// Whether a shape of known reach surely moves where it is: an arc becomes an ellipse under unequal scales.
-bool movesInPlace(ClassId id, const Matrix4& matrix) {
-    return id == shapeClasses.line || id == shapeClasses.ellipse || id == shapeClasses.instance ||
-           isMove(matrix);
-}
 
 // Which members move first: any whose reach is unknown or that may need memory, and all of them when the
 // reach of the rest is not surely kept sound.
@@ -453,14 +479,25 @@ struct FirstMovers {
     std::size_t count = 0;
 };
 
+// Whether the member moves first; otherwise its reach joins that of the rest.
+bool movesFirst(ObjectHeader* object, const Matrix4& matrix, ReachSum& rest) {
+    const ClassId id = object->classId;
+    const bool isKnown = isPlainCurve(id) || id == shapeClasses.instance;
+    return !isKnown || !movesInPlace(id, matrix) || !addSoundReach(object, rest);
+}
+
+// Whether no member moves first, found in one walk that asks for no memory: the usual case.
+bool noneMovesFirst(auto&& members, const Matrix4& matrix) {
+    ReachSum rest;
+    return std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, rest); }) &&
+           rest.keepsSound(matrix) && (!rest.hasArcs || isMove(matrix));
+}
+
 FirstMovers firstMoversOf(const MovedMembers& members, const Matrix4& matrix) {
     FirstMovers first;
     ReachSum rest;
     forEachMovedMember(members, [&](const MemberSlot& member) {
-        ObjectHeader* object = *member.slot;
-        const ClassId id = object->classId;
-        const bool isKnown = isPlainCurve(id) || id == shapeClasses.instance;
-        first.atIndex.push_back(!isKnown || !movesInPlace(id, matrix) || !addSoundReach(object, rest));
+        first.atIndex.push_back(movesFirst(*member.slot, matrix, rest));
     });
     if (!rest.keepsSound(matrix)) first.atIndex.assign(first.atIndex.size(), true);
     std::size_t index = 0;
@@ -510,17 +547,25 @@ bool moveFirstMovers(const MovedMembers& members, const Matrix4& matrix, const F
 
 // The second pass, which moves what the first movers leave.
 bool moveTheRest(const MovedMembers& members, const Matrix4& matrix) {
+    const bool passesOver = !movedFirst.objects.empty();
     bool allMoved = true;
     members.forEach([&](const MemberSlot& member) {
-        if (!wasMovedFirst(*member.slot) && moveInSlot(member, matrix) != 0) allMoved = false;
+        if (!(passesOver && wasMovedFirst(*member.slot)) && moveInSlot(member, matrix) != 0) allMoved = false;
     });
     return allMoved;
 }
 
-// Moves every member or none: decided whole in the outermost transform; within one that was decided already,
-// the second pass.
-bool moveMembers(const MovedMembers& members, const Matrix4& matrix) {
-    if (!decidesTransformWhole()) return moveTheRest(members, matrix);
+// The same for a chain, walked as each transform within a decided one walks it.
+int moveRestOfChain(ObjectHeader*& first, const Matrix4& matrix) {
+    const bool passesOver = !movedFirst.objects.empty();
+    int status = 0;
+    for (ObjectHeader** link = &first; *link; link = &(*link)->next)
+        if (!(passesOver && wasMovedFirst(*link)) && moveInSlot({link, true}, matrix) != 0) status = 1;
+    return status;
+}
+
+// Moves every member or none, in a transform decided whole here.
+bool moveWhole(const MovedMembers& members, const Matrix4& matrix) {
     std::vector<const ObjectHeader*> moved;
     if (!moveFirstMovers(members, matrix, firstMoversOf(members, matrix), moved)) return false;
     std::ranges::sort(moved);
@@ -531,12 +576,21 @@ bool moveMembers(const MovedMembers& members, const Matrix4& matrix) {
 
 } // namespace
 
+// In the outermost transform the members are decided whole, most often in one walk that finds that they all
+// surely take it where they are; within a transform decided already, this is its second pass.
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
-    return moveMembers({.list = objects}, matrix);
+    const MovedMembers members{.list = objects};
+    if (!decidesTransformWhole()) return moveTheRest(members, matrix);
+    if (!noneMovesFirst(membersOf(objects), matrix)) return moveWhole(members, matrix);
+    const DecidedTransforms decided;
+    return moveTheRest(members, matrix);
 }
 
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    return moveMembers({.chain = &first}, matrix) ? 0 : 1;
+    if (!decidesTransformWhole()) return moveRestOfChain(first, matrix);
+    if (!noneMovesFirst(ChainMembers(first), matrix)) return moveWhole({.chain = &first}, matrix) ? 0 : 1;
+    const DecidedTransforms decided;
+    return moveRestOfChain(first, matrix);
 }
 
 // The members one after another, and a null object after the last.
