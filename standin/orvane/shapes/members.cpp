@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace standin {
 namespace {
@@ -197,11 +198,13 @@ bool isPlainCurve(ClassId id) {
            id == classes.circle || id == classes.ellipse;
 }
 
-// Whether the map only moves: the identity but for its translation.
+// Whether the map only moves: the identity but for its translation. Compared bit for bit, as this is asked at
+// every move and every placing of an instance: a map with a -0 is taken as any other map, which costs more.
 bool isMove(const Matrix4& map) {
-    return map(0, 0) == 1 && map(1, 1) == 1 && map(2, 2) == 1 && map(0, 1) == 0 && map(0, 2) == 0 &&
-           map(1, 0) == 0 && map(1, 2) == 0 && map(2, 0) == 0 && map(2, 1) == 0 && map(3, 0) == 0 &&
-           map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
+    const auto sameAsIdentity = [&](int first, int count) {
+        return std::memcmp(&map.elements[first], &kIdentityMatrix.elements[first], count * sizeof(double)) == 0;
+    };
+    return sameAsIdentity(0, 3) && sameAsIdentity(4, 3) && sameAsIdentity(8, 3) && sameAsIdentity(12, 4);
 }
 
 // Whether a shape of known reach surely moves where it is: an arc becomes an ellipse under unequal scales.

@@ -74,6 +74,13 @@ bool isIdentity(const Matrix4& matrix) {
 
 const Reach& reachOf(const Master& master);
 
+bool canShow(std::span<ObjectHeader* const> members, const SymbolMaster& master, const Matrix4& transform);
+
+// The map to the world of an instance there; for most symbols its own transform.
+Matrix4 toWorldOf(const Master& master, const Reach& reach, const Matrix4& transform) {
+    return reach.isUnmoved ? transform : toWorldOf(master, transform);
+}
+
 // What a member adds to its master's reach. An instance among them counts when its own symbol's members are
 // of the kinds that their boxes decide, and it can show them, be it surely or after trying them.
 std::optional<SoundReach> memberReach(ObjectHeader* member) {
@@ -82,8 +89,11 @@ std::optional<SoundReach> memberReach(ObjectHeader* member) {
     const Master* master = masterOf(instance);
     if (!master) return std::nullopt;
     const Reach& reach = reachOf(*master);
-    const Matrix4 toWorld = toWorldOf(*master, instance.transform);
-    if (!reach.isSure || !reach.members || !isAffine(toWorld) || !canPlace(*master, instance.transform))
+    if (!reach.isSure || !reach.members) return std::nullopt;
+    const Matrix4 toWorld = toWorldOf(*master, reach, instance.transform);
+    if (!isAffine(toWorld)) return std::nullopt;
+    if (!surelyKeepsSound(toWorld, *reach.members) &&
+        !canShow(chainFrom(master->firstMember), *master, instance.transform))
         return std::nullopt;
     return reachUnder(toWorld, *reach.members);
 }
@@ -113,11 +123,11 @@ bool surelyKeepsMembersSound(const Reach& reach, const Matrix4& map) {
     return reach.isSure && reach.members && surelyKeepsSound(map, *reach.members);
 }
 
-// The same for an instance there; for most symbols the map to the world is the instance's own transform.
+// The same for an instance there.
 bool surelyShows(const SymbolMaster& symbol, const Matrix4& transform) {
-    const Reach& reach = reachOf(static_cast<const Master&>(symbol));
-    if (reach.isUnmoved) return surelyKeepsMembersSound(reach, transform);
-    return surelyKeepsMembersSound(reach, toWorldOf(symbol, transform));
+    const auto& master = static_cast<const Master&>(symbol);
+    const Reach& reach = reachOf(master);
+    return surelyKeepsMembersSound(reach, toWorldOf(master, reach, transform));
 }
 
 // Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
@@ -306,8 +316,10 @@ bool canPlace(const SymbolMaster& master, const Matrix4& transform) {
 std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance) {
     const Master* master = masterOf(instance);
     if (!master) return std::nullopt;
-    if (!surelyShows(*master, instance.transform)) return std::nullopt;
-    return reachUnder(toWorldOf(*master, instance.transform), *reachOf(*master).members);
+    const Reach& reach = reachOf(*master);
+    const Matrix4 toWorld = toWorldOf(*master, reach, instance.transform);
+    if (!surelyKeepsMembersSound(reach, toWorld)) return std::nullopt;
+    return reachUnder(toWorld, *reach.members);
 }
 
 // Each instance must be able to show the members where they are moved to: surely, or they are tried on
