@@ -96,10 +96,9 @@ Held<> clumpOf(ObjectHeader* member) {
     return Held<>(membersOf(grouped).front());
 }
 
-// A line within as many clumps as the argument, in the drawing, moved again and again.
-void moveNestedClump(benchmark::State& state) {
-    standin::start();
-    Held<> clump(hostMakeLineObject({0, 0, 0}, {1, 1, 0}));
+// A curve within as many clumps as the argument, in the drawing, moved again and again.
+void moveClumpAround(benchmark::State& state, Owned<> curve) {
+    Held<> clump(curve.release());
     for (int depth = 0; depth < state.range(0); ++depth) clump = clumpOf(clump.get());
     hostAddObjectToDrawing(clump.get(), 0);
     ObjectHeader* moved = clump.get();
@@ -109,6 +108,17 @@ void moveNestedClump(benchmark::State& state) {
             state.SkipWithError("the clump stays");
     clump = {};
     standin::reset();
+}
+
+void moveNestedClump(benchmark::State& state) {
+    standin::start();
+    moveClumpAround(state, Owned<>(hostMakeLineObject({0, 0, 0}, {1, 1, 0})));
+}
+
+// A spline, whose limits are its plug-in's own.
+void moveNestedClumpOfSpline(benchmark::State& state) {
+    standin::start();
+    moveClumpAround(state, makeCurve(Kind::Spline, 0));
 }
 
 // A symbol of 200 lines side by side.
@@ -175,6 +185,7 @@ void nestedSymbol(benchmark::State& state) {
 }
 
 BENCHMARK(moveNestedClump)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(moveNestedClumpOfSpline)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(makeInstances)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadInstances)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(nestedSymbol)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);

@@ -404,8 +404,9 @@ struct MovedFirst {
 };
 MovedFirst movedFirst;
 
-bool wasMovedFirst(const ObjectHeader* object) {
-    return !movedFirst.objects.empty() && std::ranges::binary_search(movedFirst.objects, object);
+inline bool wasMovedFirst(const ObjectHeader* object) {
+    const std::vector<const ObjectHeader*>& moved = movedFirst.objects;
+    return moved.size() == 1 ? moved.front() == object : std::ranges::binary_search(moved, object);
 }
 
 // Moves the member in its slot. A member of a chain is off the chain while it changes: it may be replaced, and
@@ -474,14 +475,6 @@ void forEachMovedMember(const MovedMembers& members, Visit visit) {
 }
 
 
-// Which members move first: any whose reach is unknown or that may need memory, and all of them when the
-// reach of the rest is not surely kept sound.
-struct FirstMovers {
-    std::vector<bool> atIndex; // of each member, in the order of forEachMovedMember
-    std::vector<ObjectHeader*> listed;
-    std::size_t count = 0;
-};
-
 // Whether the member moves first; otherwise its reach joins that of the rest.
 bool movesFirst(ObjectHeader* object, const Matrix4& matrix, ReachSum& rest) {
     const ClassId id = object->classId;
@@ -496,56 +489,67 @@ bool noneMovesFirst(auto&& members, const Matrix4& matrix) {
            rest.keepsSound(matrix) && (!rest.hasArcs || isMove(matrix));
 }
 
-FirstMovers firstMoversOf(const MovedMembers& members, const Matrix4& matrix) {
-    FirstMovers first;
+// The members that move first, in the order in which they move: any whose reach is unknown or that may need
+// memory, and every member when the reach of the rest is not surely kept sound. Those that the caller holds
+// move last.
+std::vector<MemberSlot> firstMoversOf(const MovedMembers& members, const Matrix4& matrix) {
+    std::vector<MemberSlot> first, listed;
     ReachSum rest;
     forEachMovedMember(members, [&](const MemberSlot& member) {
-        first.atIndex.push_back(movesFirst(*member.slot, matrix, rest));
+        if (movesFirst(*member.slot, matrix, rest)) (member.isListed ? listed : first).push_back(member);
     });
-    if (!rest.keepsSound(matrix)) first.atIndex.assign(first.atIndex.size(), true);
-    std::size_t index = 0;
-    forEachMovedMember(members, [&](const MemberSlot& member) {
-        if (!first.atIndex[index++]) return;
-        ++first.count;
-        if (member.isListed) first.listed.push_back(*member.slot);
-    });
+    if (!rest.keepsSound(matrix)) {
+        first.clear();
+        listed.clear();
+        forEachMovedMember(members, [&](const MemberSlot& member) {
+            (member.isListed ? listed : first).push_back(member);
+        });
+    }
+    first.insert(first.end(), listed.begin(), listed.end());
     return first;
 }
 
-// Moves the first movers, each on its own, and adds them as they are then to `moved`. False, with every member
-// as it was, when one fails. A first mover that the caller holds is tried on a copy first, unless it is the only
-// one, and moves after the others, so that only memory failing puts one back.
-bool moveFirstMovers(const MovedMembers& members, const Matrix4& matrix, const FirstMovers& first,
-                     std::vector<const ObjectHeader*>& moved) {
-    if (first.count > 1 && !allTakeOnCopies(first.listed, matrix)) return false;
-    std::vector<Owned<>> records(first.atIndex.size());
+// Puts `replacement` in the member's slot in place of what is there, and keeps the slot of the member after
+// it, which may lie in the one replaced, pointing where it now lies.
+void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, ObjectHeader* replacement) {
+    if (replaced != replacement && !later.empty() && later.front().slot == &replaced->next)
+        later.front().slot = &replacement->next;
+}
+
+// Moves the first movers, each on its own, and answers them as they are then; none, with every member as it
+// was, when one fails. One that the caller holds is tried on a copy first, unless it is the only one, so that
+// only memory failing puts it back.
+std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
+                                                                 const Matrix4& matrix) {
+    if (first.size() > 1) {
+        std::vector<ObjectHeader*> listed;
+        for (const MemberSlot& member : first)
+            if (member.isListed) listed.push_back(*member.slot);
+        if (!allTakeOnCopies(listed, matrix)) return std::nullopt;
+    }
+    std::vector<const ObjectHeader*> moved;
+    std::vector<Owned<>> records;
     bool failed = false;
-    const auto moveFirst = [&](bool listed) {
-        std::size_t index = 0;
-        forEachMovedMember(members, [&](const MemberSlot& member) {
-            const std::size_t at = index++;
-            if (failed || !first.atIndex[at] || member.isListed != listed) return;
-            // The last to move needs no record: one that fails stays as it was.
-            if (moved.size() + 1 < first.count) {
-                ObjectHeader* record = nullptr;
-                failed = hostDuplicateObject(*member.slot, &record) != 0;
-                if (failed) return;
-                records[at].reset(record);
-            }
-            const TransformsDecidedAnew onItsOwn;
-            failed = moveInSlot(member, matrix) != 0;
-            if (failed) records[at].reset();
-            moved.push_back(*member.slot);
-        });
-    };
-    moveFirst(false);
-    moveFirst(true);
-    if (!failed) return true;
-    std::size_t index = 0;
-    forEachMovedMember(members, [&](const MemberSlot& member) {
-        if (Owned<>& record = records[index++]) putBackInSlot(member, record);
-    });
-    return false;
+    for (std::size_t i = 0; i < first.size() && !failed; ++i) {
+        ObjectHeader* before = *first[i].slot;
+        // The last to move needs no record: one that fails stays as it was.
+        if (i + 1 < first.size()) {
+            ObjectHeader* record = nullptr;
+            if (hostDuplicateObject(before, &record) != 0) break;
+            records.emplace_back(record);
+        }
+        const TransformsDecidedAnew onItsOwn;
+        failed = moveInSlot(first[i], matrix) != 0;
+        replaceInChainOrder(std::span(first).subspan(i + 1), before, *first[i].slot);
+        if (!failed) moved.push_back(*first[i].slot);
+    }
+    if (moved.size() == first.size()) return moved;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        ObjectHeader* now = *first[i].slot;
+        putBackInSlot(first[i], records[i]);
+        replaceInChainOrder(std::span(first).subspan(i + 1), now, *first[i].slot);
+    }
+    return std::nullopt;
 }
 
 // The second pass, which moves what the first movers leave.
@@ -569,18 +573,19 @@ int moveRestOfChain(ObjectHeader*& first, const Matrix4& matrix) {
 
 // Moves every member or none, in a transform decided whole here.
 bool moveWhole(const MovedMembers& members, const Matrix4& matrix) {
-    std::vector<const ObjectHeader*> moved;
-    if (!moveFirstMovers(members, matrix, firstMoversOf(members, matrix), moved)) return false;
-    std::ranges::sort(moved);
-    const ScopedValue passedOver(movedFirst.objects, std::move(moved));
+    std::optional<std::vector<const ObjectHeader*>> moved =
+        moveFirstMovers(firstMoversOf(members, matrix), matrix);
+    if (!moved) return false;
+    std::ranges::sort(*moved);
+    const ScopedValue passedOver(movedFirst.objects, std::move(*moved));
     const DecidedTransforms decided;
     return moveTheRest(members, matrix);
 }
 
 } // namespace
 
-// In the outermost transform the members are decided whole, most often in one walk that finds that they all
-// surely take it where they are; within a transform decided already, this is its second pass.
+// In the outermost transform the members are decided whole; within a transform decided already, this is its
+// second pass.
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
     const MovedMembers members{.list = objects};
     if (!decidesTransformWhole()) return moveTheRest(members, matrix);
