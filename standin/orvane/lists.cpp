@@ -107,7 +107,9 @@ int listBounds(ObjectList& list, Bounds& box) {
 }
 
 // All of the members or none, decided in the outermost transform: a member that refuses fails the whole.
-int transformList(ObjectList& list, const Matrix4& matrix) { return transformAllOrNone(&list, matrix) ? 0 : -1; }
+int transformList(ObjectList& list, const Matrix4& matrix) {
+    return transformAllOrNone(&list, matrix) ? 0 : -1;
+}
 
 int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto forEachMember = [&](auto action) {

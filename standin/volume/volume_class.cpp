@@ -43,14 +43,16 @@ int copyVolume(VolumeObject& source, VolumeObject** slot) {
 int streamVolume(VolumeObject& volume, ObjectStream* stream, MessageArg slot) {
     constexpr const char* kUnsound =
         "a volume of objects that are no faces or curves, or reach beyond the doubles";
-    return streamSoundly(stream, [&] { return isSound(volume); }, kUnsound, [&] {
-        StreamTotal total;
-        total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
-        if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
-            return failStream(stream, "a volume of an unknown version");
-        total += streamMembers(volume, volume.firstMember, stream);
-        return total.result();
-    });
+    return streamSoundly(
+        stream, [&] { return isSound(volume); }, kUnsound,
+        [&] {
+            StreamTotal total;
+            total += sendToParent(volumeClassId, CM_STREAM, &volume, stream, slot);
+            if (hostStreamClassVersion(stream, volumeClassId, kStreamVersion) != kStreamVersion)
+                return failStream(stream, "a volume of an unknown version");
+            total += streamMembers(volume, volume.firstMember, stream);
+            return total.result();
+        });
 }
 
 int volumeProc(VolumeObject* volume, int message, MessageArg a, MessageArg b, MessageArg c) {

@@ -202,7 +202,8 @@ bool isPlainCurve(ClassId id) {
 // every move and every placing of an instance: a map with a -0 is taken as any other map, which costs more.
 bool isMove(const Matrix4& map) {
     const auto sameAsIdentity = [&](int first, int count) {
-        return std::memcmp(&map.elements[first], &kIdentityMatrix.elements[first], count * sizeof(double)) == 0;
+        const std::size_t bytes = count * sizeof(double);
+        return std::memcmp(&map.elements[first], &kIdentityMatrix.elements[first], bytes) == 0;
     };
     return sameAsIdentity(0, 3) && sameAsIdentity(4, 3) && sameAsIdentity(8, 3) && sameAsIdentity(12, 4);
 }
@@ -224,7 +225,8 @@ double leastSizeOf(ObjectHeader* curve) {
     return std::isfinite(size) ? size : 0;
 }
 
-// The box of a plain curve; a line's, the box of its ends, is read from it, since this is asked at every move.
+// The box of a plain curve; a line's, the box of its ends, is read from it, since this is asked at every
+// move.
 Bounds curveBox(ObjectHeader* curve) {
     if (curve->classId != shapeClasses.line) return boundsOf(curve);
     const auto& line = *static_cast<LineObject*>(curve);
@@ -289,13 +291,6 @@ bool allTakeOnCopies(auto&& objects, const Matrix4& matrix) {
     return std::ranges::all_of(objects, [&](ObjectHeader* object) { return takesOnACopy(object, matrix); });
 }
 
-
-bool surelyTakes(auto&& objects, const Matrix4& matrix) {
-    ReachSum sum;
-    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
-           sum.keepsSound(matrix);
-}
-
 // No length shrinks under the map to less than this part of itself: the least singular value of its axes is
 // at least |det| / trace(AᵀA), since the least eigenvalue of AᵀA is at least its determinant over the square
 // of the largest, and that is at most the trace: a third of the truth for a rotation.
@@ -324,7 +319,8 @@ double largestTerm(const Matrix4& map, const Bounds& box) {
 double largestTermOfMove(const Matrix4& map, const Bounds& box) {
     double largest = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        const double sum = std::max(std::abs(box.min[axis]), std::abs(box.max[axis])) + std::abs(map(axis, 3));
+        const double sum =
+            std::max(std::abs(box.min[axis]), std::abs(box.max[axis])) + std::abs(map(axis, 3));
         if (std::isnan(sum)) return sum;
         largest = std::max(largest, sum);
     }
@@ -368,7 +364,9 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
 }
 
 bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
-    return surelyTakes(objects, matrix);
+    ReachSum sum;
+    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
+           sum.keepsSound(matrix);
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
@@ -383,11 +381,11 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
 namespace {
 
 // A transform decided whole moves the members of containers in two passes. First, each member that may refuse
-// it or need memory to move (the "first movers") moves on its own, as an outermost transform, with a record of
-// it as it was kept for every one but the last, to be put back should a later one fail: a member that refuses
-// stays as it was. Then the rest, which surely take the transform and move where they are, move with their
-// containers, which pass over the members already moved. So nothing is tried on a copy, and a record is kept
-// only of what might fail.
+// it or need memory to move (the "first movers") moves on its own, as an outermost transform, with a record
+// of it as it was kept for every one but the last, to be put back should a later one fail: a member that
+// refuses stays as it was. Then the rest, which surely take the transform and move where they are, move with
+// their containers, which pass over the members already moved. So a record is kept only of what might fail,
+// and only objects that the caller holds are ever tried on a copy.
 
 // Where a member lies while it moves: in a chain, whose links stay with the slot, or in a list. A member of
 // the list that a transform was given may be held by its caller too, and so keeps its identity whenever a
@@ -409,8 +407,8 @@ inline bool wasMovedFirst(const ObjectHeader* object) {
     return moved.size() == 1 ? moved.front() == object : std::ranges::binary_search(moved, object);
 }
 
-// Moves the member in its slot. A member of a chain is off the chain while it changes: it may be replaced, and
-// its owner need not hear of every one.
+// Moves the member in its slot. A member of a chain is off the chain while it changes: it may be replaced,
+// and its owner need not hear of every one.
 int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
     ObjectHeader*& object = *member.slot;
     if (!member.isInChain) return transformHeld(object, matrix);
@@ -441,7 +439,8 @@ template <class Visit>
 void forEachMovedMember(const MemberSlot& member, Visit& visit) {
     ObjectHeader* object = *member.slot;
     const auto chain = [&](ObjectHeader*& first) {
-        for (ObjectHeader** link = &first; *link; link = &(*link)->next) forEachMovedMember({link, true}, visit);
+        for (ObjectHeader** link = &first; *link; link = &(*link)->next)
+            forEachMovedMember({link, true}, visit);
     };
     if (object->classId == shapeClasses.clump) {
         chain(static_cast<ClumpObject*>(object)->firstMember);
@@ -474,7 +473,6 @@ void forEachMovedMember(const MovedMembers& members, Visit visit) {
     members.forEach([&](const MemberSlot& member) { forEachMovedMember(member, visit); });
 }
 
-
 // Whether the member moves first; otherwise its reach joins that of the rest.
 bool movesFirst(ObjectHeader* object, const Matrix4& matrix, ReachSum& rest) {
     const ClassId id = object->classId;
@@ -501,9 +499,8 @@ std::vector<MemberSlot> firstMoversOf(const MovedMembers& members, const Matrix4
     if (!rest.keepsSound(matrix)) {
         first.clear();
         listed.clear();
-        forEachMovedMember(members, [&](const MemberSlot& member) {
-            (member.isListed ? listed : first).push_back(member);
-        });
+        forEachMovedMember(
+            members, [&](const MemberSlot& member) { (member.isListed ? listed : first).push_back(member); });
     }
     first.insert(first.end(), listed.begin(), listed.end());
     return first;
@@ -520,7 +517,7 @@ void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, Ob
 // was, when one fails. One that the caller holds is tried on a copy first, unless it is the only one, so that
 // only memory failing puts it back.
 std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
-                                                                 const Matrix4& matrix) {
+                                                                const Matrix4& matrix) {
     if (first.size() > 1) {
         std::vector<ObjectHeader*> listed;
         for (const MemberSlot& member : first)

@@ -82,12 +82,14 @@ int copySimpleCurve(Record& source, ObjectHeader** slot) {
 template <class Record>
 int streamSimpleCurve(Record& curve, ObjectStream* stream, MessageArg slot) {
     const auto isSound = [&] { return curve.isSound(); };
-    return streamSoundly(stream, isSound, [&] { return noValidShape(curve); }, [&] {
-        StreamTotal total;
-        total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
-        total += curve.streamFields(stream);
-        return total.result();
-    });
+    return streamSoundly(
+        stream, isSound, [&] { return noValidShape(curve); },
+        [&] {
+            StreamTotal total;
+            total += sendToParent(Record::kind(), CM_STREAM, &curve, stream, slot);
+            total += curve.streamFields(stream);
+            return total.result();
+        });
 }
 
 template <class Record>
