@@ -127,7 +127,8 @@ bool surelyKeepsMembersSound(const Reach& reach, const Matrix4& map) {
 bool surelyShows(const SymbolMaster& symbol, const Matrix4& transform) {
     const auto& master = static_cast<const Master&>(symbol);
     const Reach& reach = reachOf(master);
-    return surelyKeepsMembersSound(reach, toWorldOf(master, reach, transform));
+    if (reach.isUnmoved) return surelyKeepsMembersSound(reach, transform);
+    return surelyKeepsMembersSound(reach, toWorldOf(master, transform));
 }
 
 // Whether the members can all be shown by an instance there: the matrices are finite, and each member takes
@@ -220,15 +221,19 @@ void unlink(Instance& instance) {
     instance.previousOfMaster = instance.nextOfMaster = nullptr;
 }
 
-void setMaster(Instance& instance, SymbolMaster* master) {
-    retain(master);
-    unlink(instance);
-    release(instance.master);
-    instance.master = master;
-    if (!master) return;
+// Makes the instance, which has no symbol, one of the master's, and holds the master.
+void linkToMaster(Instance& instance, SymbolMaster* master) {
+    instance.master = retain(master);
     Instance*& first = masterOf(instance)->firstInstance;
     instance.nextOfMaster = std::exchange(first, &instance);
     if (instance.nextOfMaster) instance.nextOfMaster->previousOfMaster = &instance;
+}
+
+void setMaster(Instance& instance, SymbolMaster* master) {
+    const Held<SymbolMaster> kept(master); // while the one before is let go, should it be the same
+    unlink(instance);
+    release(instance.master);
+    if (master) linkToMaster(instance, master);
 }
 
 int createInstance(Instance** slot) {
@@ -346,7 +351,7 @@ bool instancesCanShowMoved(const SymbolMaster& symbol, const Matrix4& matrix) {
 SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
     auto* instance = canPlace(*master, transform) ? newShape<Instance>(shapeClasses.instance) : nullptr;
     if (!instance) return nullptr;
-    setMaster(*instance, master);
+    linkToMaster(*instance, master);
     instance->transform = transform;
     instance->color = kColorOfMembers;
     return instance;
