@@ -56,6 +56,7 @@ int streamSoundly(ObjectStream* stream, Test isSound, Reason reason, Move move) 
     if (stream->isReading() && result >= 0 && !isSound()) return refuse();
     return result;
 }
+
 // What is left to read, to bound a stored count before anything is allocated for it.
 STANDIN_API std::size_t bytesLeft(const ObjectStream* stream);
 // Moves an object that several others hold, such as a symbol master, so that it is stored once. Reading

@@ -69,9 +69,10 @@ STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matr
 
 // Transforms every object of the list, or none, and answers whether all of them moved. In the outermost
 // transform (decidesTransformWhole) it decides for every object at every depth of the containers that it
-// moves, without trying them on copies: what may refuse the transform or need memory moves first, with a
-// record of it kept where a later one could still fail, to be put back then; an object of the drawing is
-// put back there too. What surely takes it moves last.
+// moves, without trying their members on copies: what may refuse the transform or need memory moves first,
+// with a record of it kept where a later one could still fail, to be put back then; an object of the drawing
+// is put back there too. The objects of the list are tried on copies when more than one may refuse, so that
+// they are put back only when memory fails. What surely takes the transform moves last.
 STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix);
 
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none,
