@@ -36,7 +36,9 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
 
 // Four edges that lie in no plane, through the first of the corners (which share their leaving edge) where
 // one closes. Where several close, only those that twist least are faces; when such a loop is flat, it is
-// left to the planar walk.
+// left to the planar walk. A loop that turns, at one of its corners, along a flat face that can still close
+// there is refused: a curved face of a solid shares no two edges in a row with a flat one, so the loop would
+// run through the inside, as from the diagonal of a split side across to the side beyond.
 std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners);
 
 // Any number of edges in the plane of the corner. In a shell, a loop that would lie over a face across one of
@@ -46,5 +48,8 @@ std::optional<FaceRecord> closePlanarLoop(Model& model, Pass pass, Corner corner
 // In a shell only: the planar loop even where it lies over a face across, as the back of a flat sheet does.
 // The last resort at a frontier, once no other face closes there.
 std::optional<FaceRecord> closeFoldedPlanarLoop(Model& model, Pass pass, Corner corner);
+
+// Whether `closePlanarLoop` finds a face at the corner. The plane table is left as it was.
+bool planarLoopCloses(Model& model, Pass pass, Corner corner);
 
 } // namespace autoface

@@ -178,4 +178,11 @@ std::optional<FaceRecord> closeFoldedPlanarLoop(Model& model, Pass pass, Corner 
     return walkFace(model, pass, corner, true);
 }
 
+bool planarLoopCloses(Model& model, Pass pass, Corner corner) {
+    const int planesBefore = model.planes.size();
+    const bool closes = walkFace(model, pass, corner, false).has_value();
+    if (model.planes.size() > planesBefore) model.planes.removeLast();
+    return closes;
+}
+
 } // namespace autoface

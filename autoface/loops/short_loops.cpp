@@ -138,6 +138,15 @@ std::vector<Loop> leastTwistedFourEdgeLoops(const Model& model, Pass pass, std::
     return least;
 }
 
+// Whether the loop, at one of its corners, turns along a flat face that the planar walk still closes there.
+// The loop is stored against its walk, so corner k lies between its references k and k + 1.
+bool turnsAlongOpenFlatFace(Model& model, Pass pass, const Loop& loop) {
+    for (size_t k = 0; k < loop.size(); ++k)
+        if (planarLoopCloses(model, pass, {loop[k].flipped(), loop[(k + 1) % loop.size()].flipped()}))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner) {
@@ -155,8 +164,10 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
 }
 
 std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners) {
-    for (const Loop& loop : leastTwistedFourEdgeLoops(model, pass, corners))
-        if (auto face = atSite({2}, [&] { return classifyFourEdgeLoop(model, loop); })) return face;
+    for (const Loop& loop : leastTwistedFourEdgeLoops(model, pass, corners)) {
+        std::optional<FaceRecord> face = atSite({2}, [&] { return classifyFourEdgeLoop(model, loop); });
+        if (face && !turnsAlongOpenFlatFace(model, pass, loop)) return face;
+    }
     return std::nullopt;
 }
 

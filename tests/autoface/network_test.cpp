@@ -20,7 +20,7 @@ class Shell : public testing::TestWithParam<Solid> {};
 
 TEST_P(Shell, IsClosedAndFacesOutwardInAnyOrderOfItsCurves) {
     const Solid& solid = GetParam();
-    for (unsigned seed = 0; seed < 12; ++seed) {
+    for (unsigned seed = 0; seed < solid.orders; ++seed) {
         SCOPED_TRACE(seed);
         const EngineRun run(seed == 0 ? solid.wires : shuffled(solid.wires, seed));
         ASSERT_EQ(run.status, 0);
@@ -108,12 +108,13 @@ TEST(Network, ATiltedSphereIsNotBegunBetweenOppositeMeridians) {
 }
 
 // The edges of a seed corner other than its own tell the inside, where a tip is sharp or a curve bulges out
-// beyond the largest vertex.
+// beyond the largest vertex. A seed corner need be no face's corner: a diagonal may meet a top edge there.
 TEST(Network, TurnedShellsFaceOutward) {
     std::mt19937 random(7);
     std::normal_distribution<double> normal;
     for (const Solid& solid : solids()) {
-        if (!std::set<std::string>{"Tetrahedron", "HalfCylinder", "CylinderOfTwoHalves", "SphereOctant"}
+        if (!std::set<std::string>{"Tetrahedron", "HalfCylinder", "CylinderOfTwoHalves", "SphereOctant",
+                                   "TriangularPrismWithTwoSplitSides"}
                  .contains(solid.name))
             continue;
         for (int turn = 0; turn < 20; ++turn) {

@@ -80,13 +80,6 @@ Wireframe scaled(Wireframe all, double factor) {
     return all;
 }
 
-// A hexagon of side 10, nearly regular; one side face of its prism is split by a diagonal.
-Wireframe hexagonalPrismWithASplitSide() {
-    const Wireframe hexagon =
-        polygon({{10, 0, 0}, {5, 8.66, 0}, {-5, 8.66, 0}, {-10, 0, 0}, {-5, -8.66, 0}, {5, -8.66, 0}});
-    return prism(hexagon, 10) + Wireframe{line({10, 0, 0}, {5, 8.66, 10})};
-}
-
 std::vector<Solid> prisms() {
     const Wireframe ell = polygon({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}});
     const Wireframe you = polygon(
@@ -98,9 +91,6 @@ std::vector<Solid> prisms() {
         {"Tetrahedron", tetrahedron(), 4, 36, 54 + 18 * std::sqrt(3.0)},
         {"LPrism", prism(ell, 5), 8, 2000, 1300},
         {"UPrism", prism(you, 5), 10, 2500, 1600},
-        // The halves of the split side lie in the plane of the whole side, across its top edge from the top.
-        {"HexagonalPrismWithASplitSide", hexagonalPrismWithASplitSide(), 9, 2598,
-         2 * 259.8 + 10 * (20 + 4 * std::hypot(5, 8.66))},
         {"RoundedSlab", prism(roundedSquare(), 5), 10, 5 * rounded, 2 * rounded + 5 * (120 + 10 * kPi)},
         {"NotchedSlab", prism(notchedRectangle(), 5), 7, 5 * notched, 2 * notched + 5 * (120 + 5 * kPi)},
         {"ThinSheet", box({0, 0, 0}, {1000, 1000, 0.5}), 6, 500000, 2002000},
@@ -179,7 +169,56 @@ std::vector<Solid> partsWithHoles() {
         {"PostInSquareHole",
          box({0, 0, 0}, {100, 60, 10}) + box({40, 20, 0}, {20, 20, 10}) + cylinder({50, 30, 0}, 5, 10), 13,
          56000 + 250 * kPi},
-        {"SplitTop", box({0, 0, 0}, {100, 60, 10}) + Wireframe{line({0, 0, 10}, {100, 60, 10})}, 7, 60000},
+    };
+}
+
+// A hexagon of side 10, nearly regular; one side face of its prism is split by a diagonal.
+Wireframe hexagonalPrismWithASplitSide() {
+    const Wireframe hexagon =
+        polygon({{10, 0, 0}, {5, 8.66, 0}, {-5, 8.66, 0}, {-10, 0, 0}, {-5, -8.66, 0}, {5, -8.66, 0}});
+    return prism(hexagon, 10) + Wireframe{line({10, 0, 0}, {5, 8.66, 10})};
+}
+
+// A right triangle of legs 10, and its prism of height 10, whose square side on the x axis is split.
+Wireframe triangularPrismWithASplitSide() {
+    return prism(polygon({{}, 10 * kX, 10 * kY}), 10) + Wireframe{line({}, {10, 0, 10})};
+}
+
+// A box whose top rises bilinearly to 15 over its corner (10, 10), in a twisted face of four lines.
+Wireframe boxWithARaisedCorner() {
+    const Vec3 raised{10, 10, 15};
+    return polygon({{}, 10 * kX, {10, 10, 0}, 10 * kY}) +
+           polygon({10 * kZ, {10, 0, 10}, raised, {0, 10, 10}}) +
+           Wireframe{line({}, 10 * kZ), line(10 * kX, {10, 0, 10}), line({10, 10, 0}, raised),
+                     line(10 * kY, {0, 10, 10})};
+}
+
+// Sides split by diagonals, where loops through the inside close too: flat ones across the top, and twisted
+// ones from a diagonal over to the side beyond. Which of them the search meets first depends on the order of
+// the curves, so these are tried in more orders.
+std::vector<Solid> splitSides() {
+    const auto inManyOrders = [](Solid solid) {
+        solid.orders = 40;
+        return solid;
+    };
+    const double triangular = 300 + 100 * std::numbers::sqrt2;
+    const Wireframe box10 = box({}, {10, 10, 10});
+    return {
+        inManyOrders({"HexagonalPrismWithASplitSide", hexagonalPrismWithASplitSide(), 9, 2598,
+                      2 * 259.8 + 10 * (20 + 4 * std::hypot(5, 8.66))}),
+        inManyOrders({"TriangularPrismWithASplitSide", triangularPrismWithASplitSide(), 6, 500, triangular}),
+        inManyOrders({"TriangularPrismWithTwoSplitSides",
+                      triangularPrismWithASplitSide() + Wireframe{line(10 * kY, 10 * kZ)}, 7, 500,
+                      triangular}),
+        inManyOrders({"SplitTop", box({0, 0, 0}, {100, 60, 10}) + Wireframe{line({0, 0, 10}, {100, 60, 10})},
+                      7, 60000}),
+        inManyOrders({"CubeWithASplitSide", box10 + Wireframe{line(10 * kX, {10, 10, 10})}, 7, 1000, 600}),
+        // The diagonals meet at a corner of the top; with two edges of the bottom they close a twisted loop.
+        inManyOrders({"BoxWithTwoSplitSides",
+                      box10 + Wireframe{line({}, {10, 0, 10}), line({10, 0, 10}, {10, 10, 0})}, 8, 1000,
+                      600}),
+        // A twisted face beside flat ones, which stays.
+        inManyOrders({"BoxWithARaisedCorner", boxWithARaisedCorner(), 6, 1125}),
     };
 }
 
@@ -187,7 +226,7 @@ std::vector<Solid> partsWithHoles() {
 
 std::vector<Solid> solids() {
     std::vector<Solid> all;
-    for (const std::vector<Solid>& some : {prisms(), turnedParts(), partsWithHoles()})
+    for (const std::vector<Solid>& some : {prisms(), turnedParts(), partsWithHoles(), splitSides()})
         all.insert(all.end(), some.begin(), some.end());
     return all;
 }

@@ -14,6 +14,7 @@ struct Solid {
     double volume;
     double area = 0;                                  // 0: not checked
     std::function<double(const Vec3&)> residual = {}; // is 0 on every curved face
+    unsigned orders = 12;                             // of its curves, that the shell tests try
 
     friend std::ostream& operator<<(std::ostream& out, const Solid& solid) { return out << solid.name; }
 };
