@@ -52,11 +52,33 @@ void boxes(benchmark::State& state) {
 
 void grids(benchmark::State& state) { measure(state, joinedGrids(static_cast<int>(state.range(0))), 0); }
 
+// Solids whose four-edge loops are each tried against the flat faces at their corners: a twisted top that is
+// taken, or a loop from a split side through the inside that is not.
+template <Wireframe (*solid)(const Vec3&)>
+void fourEdgeLoops(benchmark::State& state) {
+    Wireframe all;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        all = std::move(all) + solid({i % 30 * 20.0, i / 30 * 20.0, 0});
+    measure(state, all, 0);
+}
+
 BENCHMARK(boxes)
     ->ArgNames({"boxes", "columns", "prePasses"})
     ->ArgsProduct({{100, 1000}, {1, 30}, {0, 3}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(grids)->ArgName("cells")->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(fourEdgeLoops<cubeWithARaisedCorner>)
+    ->Name("twistedTops")
+    ->ArgName("solids")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fourEdgeLoops<triangularPrismWithASplitSide>)
+    ->Name("splitSides")
+    ->ArgName("solids")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

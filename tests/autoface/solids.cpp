@@ -179,20 +179,6 @@ Wireframe hexagonalPrismWithASplitSide() {
     return prism(hexagon, 10) + Wireframe{line({10, 0, 0}, {5, 8.66, 10})};
 }
 
-// A right triangle of legs 10, and its prism of height 10, whose square side on the x axis is split.
-Wireframe triangularPrismWithASplitSide() {
-    return prism(polygon({{}, 10 * kX, 10 * kY}), 10) + Wireframe{line({}, {10, 0, 10})};
-}
-
-// A box whose top rises bilinearly to 15 over its corner (10, 10), in a twisted face of four lines.
-Wireframe boxWithARaisedCorner() {
-    const Vec3 raised{10, 10, 15};
-    return polygon({{}, 10 * kX, {10, 10, 0}, 10 * kY}) +
-           polygon({10 * kZ, {10, 0, 10}, raised, {0, 10, 10}}) +
-           Wireframe{line({}, 10 * kZ), line(10 * kX, {10, 0, 10}), line({10, 10, 0}, raised),
-                     line(10 * kY, {0, 10, 10})};
-}
-
 // Sides split by diagonals, where loops through the inside close too: flat ones across the top, and twisted
 // ones from a diagonal over to the side beyond. Which of them the search meets first depends on the order of
 // the curves, so these are tried in more orders.
@@ -218,7 +204,7 @@ std::vector<Solid> splitSides() {
                       box10 + Wireframe{line({}, {10, 0, 10}), line({10, 0, 10}, {10, 10, 0})}, 8, 1000,
                       600}),
         // A twisted face beside flat ones, which stays.
-        inManyOrders({"BoxWithARaisedCorner", boxWithARaisedCorner(), 6, 1125}),
+        inManyOrders({"CubeWithARaisedCorner", cubeWithARaisedCorner(), 6, 1125}),
     };
 }
 

@@ -143,6 +143,22 @@ inline Wireframe box(const Vec3& corner, const Vec3& size) {
     return prism(polygon({corner, corner + x, corner + x + y, corner + y}), size.z);
 }
 
+// A cube of side 10 whose top rises bilinearly to 15 over its corner corner + (10, 10): one twisted face of
+// four lines beside flat ones.
+inline Wireframe cubeWithARaisedCorner(const Vec3& corner = {}) {
+    const Vec3 x = 10 * kX, y = 10 * kY, up = 10 * kZ, raised = corner + x + y + 15 * kZ;
+    return polygon({corner, corner + x, corner + x + y, corner + y}) +
+           polygon({corner + up, corner + x + up, raised, corner + y + up}) +
+           Wireframe{line(corner, corner + up), line(corner + x, corner + x + up),
+                     line(corner + x + y, raised), line(corner + y, corner + y + up)};
+}
+
+// The prism of height 10 on a right triangle of legs 10, whose square side along x is split by a diagonal.
+inline Wireframe triangularPrismWithASplitSide(const Vec3& corner = {}) {
+    return prism(polygon({corner, corner + 10 * kX, corner + 10 * kY}), 10) +
+           Wireframe{line(corner, corner + Vec3{10, 0, 10})};
+}
+
 inline Wireframe cylinder(const Vec3& base, double radius, double height) {
     return prism({circle(base, radius)}, height);
 }
