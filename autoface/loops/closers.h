@@ -31,14 +31,16 @@ inline SideLinks linksAcross(const Model& model, Pass pass, EdgeRef side) {
     return pass == Pass::Shells ? model.sideLinks(side.flipped()) : SideLinks{};
 }
 
+// The closers of curved faces refuse a loop that turns, at one of its corners, along a flat face that can
+// still close there: a curved face of a solid shares no two edges in a row with a flat one, so the loop would
+// run through the inside, as from the diagonal of a split side across to the side beyond.
+
 // Two edges that lie in no plane, or three edges.
 std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner);
 
 // Four edges that lie in no plane, through the first of the corners (which share their leaving edge) where
 // one closes. Where several close, only those that twist least are faces; when such a loop is flat, it is
-// left to the planar walk. A loop that turns, at one of its corners, along a flat face that can still close
-// there is refused: a curved face of a solid shares no two edges in a row with a flat one, so the loop would
-// run through the inside, as from the diagonal of a split side across to the side beyond.
+// left to the planar walk.
 std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners);
 
 // Any number of edges in the plane of the corner. In a shell, a loop that would lie over a face across one of

@@ -157,8 +157,9 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
         return atSite({2}, [&] { return classifyTwoEdgeLoop(model, {first, second}); });
     for (const EdgeRef third : continuations(model, pass, {first, second})) {
         if (model.head(third) != model.tail(first)) continue;
-        if (auto face = atSite({3}, [&] { return classifyThreeEdgeLoop(model, {first, second, third}); }))
-            return face;
+        const Loop loop{first, second, third};
+        std::optional<FaceRecord> face = atSite({3}, [&] { return classifyThreeEdgeLoop(model, loop); });
+        if (face && (face->isPlanar() || !turnsAlongOpenFlatFace(model, pass, loop))) return face;
     }
     return std::nullopt;
 }

@@ -203,6 +203,10 @@ std::vector<Solid> splitSides() {
         inManyOrders({"BoxWithTwoSplitSides",
                       box10 + Wireframe{line({}, {10, 0, 10}), line({10, 0, 10}, {10, 10, 0})}, 8, 1000,
                       600}),
+        // The diagonal, the top arc and a line up close a loop through the inside.
+        inManyOrders({"HalfCylinderWithASplitSide",
+                      prism(halfDisc(), 20) + Wireframe{line(-10 * kX, {10, 0, 20})}, 5, 1000 * kPi,
+                      400 + 300 * kPi, [](const Vec3& p) { return radiusOf(p) - 10; }}),
         // A twisted face beside flat ones, which stays.
         inManyOrders({"CubeWithARaisedCorner", cubeWithARaisedCorner(), 6, 1125}),
     };
