@@ -31,9 +31,10 @@ inline SideLinks linksAcross(const Model& model, Pass pass, EdgeRef side) {
     return pass == Pass::Shells ? model.sideLinks(side.flipped()) : SideLinks{};
 }
 
-// The closers of curved faces refuse a loop that turns, at one of its corners, along a flat face that can
-// still close there: a curved face of a solid shares no two edges in a row with a flat one, so the loop would
-// run through the inside, as from the diagonal of a split side across to the side beyond.
+// The closers of curved faces refuse a loop that turns, at one of its corners, along another face: one found
+// across both edges of the corner, or a flat one that can still close there on either side. A curved face of
+// a solid shares no two edges in a row with another face, so such a loop runs through the inside, as from the
+// diagonal of a split side across to the side beyond.
 
 // Two edges that lie in no plane, or three edges.
 std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner);

@@ -90,10 +90,27 @@ Loop closings(const Model& model, Pass pass, const Loop& loop) {
     return found;
 }
 
-bool areNeighbours(const Model& model, int vertex, int other) {
-    return std::ranges::any_of(model.vertexEdges[vertex], [&](int edge) {
-        return model.edgeEnds[edge].start == other || model.edgeEnds[edge].end == other;
-    });
+bool isLine(const Model& model, EdgeRef ref) { return model.kind(ref.edge) == GC_LINE; }
+
+bool isFlatTriangle(Model& model, const Loop& triangle) {
+    return std::ranges::all_of(triangle, [&](EdgeRef ref) { return isLine(model, ref); }) ||
+           loopPlanarity(model, triangle).planar;
+}
+
+// Whether an edge joins the ends of the first and the third edge of a four-edge loop and cuts a flat triangle
+// from it: the loop is then two faces, and the small-loop closer finds them. An edge that cuts only curved
+// triangles, as the diagonal of a flat side with the same corners as a curved one, leaves the loop whole.
+bool isCutIntoFlatTriangles(Model& model, const Loop& loop) {
+    const int corner = model.head(loop[0]), opposite = model.head(loop[2]);
+    for (const int edge : model.vertexEdges[opposite]) {
+        const EdgeEnds ends = model.edgeEnds[edge];
+        if (ends.start != corner && ends.end != corner) continue;
+        const EdgeRef back{edge, ends.start == corner}; // from the opposite corner back to the first
+        if (isFlatTriangle(model, {loop[1], loop[2], back}) ||
+            isFlatTriangle(model, {loop[3], loop[0], back.flipped()}))
+            return true;
+    }
+    return false;
 }
 
 // How little a four-edge loop twists: the corner normals at the two ends of each of two opposite edges are
@@ -115,18 +132,16 @@ double twistlessness(const Model& model, const Loop& loop) {
 
 // The four-edge loops through the corners that twist least, in the order of the corners and of the network.
 // The others mix two faces.
-std::vector<Loop> leastTwistedFourEdgeLoops(const Model& model, Pass pass, std::span<const Corner> corners) {
+std::vector<Loop> leastTwistedFourEdgeLoops(Model& model, Pass pass, std::span<const Corner> corners) {
     std::vector<Loop> loops;
     for (const Corner& corner : corners) {
         const EdgeRef first = corner.leaving.flipped();
         const EdgeRef second = corner.arriving.flipped();
         if (edgesCoplanar(model, first, second) != kNoPlane) continue;
-        for (const EdgeRef third : continuations(model, pass, {first, second})) {
-            if (areNeighbours(model, model.head(third), model.head(first)))
-                continue; // a triangle closes there
+        for (const EdgeRef third : continuations(model, pass, {first, second}))
             for (const EdgeRef fourth : closings(model, pass, {first, second, third}))
-                loops.push_back({first, second, third, fourth});
-        }
+                if (Loop loop{first, second, third, fourth}; !isCutIntoFlatTriangles(model, loop))
+                    loops.push_back(std::move(loop));
     }
     if (loops.size() < 2) return loops;
     std::vector<double> twist;
@@ -138,12 +153,25 @@ std::vector<Loop> leastTwistedFourEdgeLoops(const Model& model, Pass pass, std::
     return least;
 }
 
-// Whether the loop, at one of its corners, turns along a flat face that the planar walk still closes there.
-// The loop is stored against its walk, so corner k lies between its references k and k + 1.
-bool turnsAlongOpenFlatFace(Model& model, Pass pass, const Loop& loop) {
-    for (size_t k = 0; k < loop.size(); ++k)
-        if (planarLoopCloses(model, pass, {loop[k].flipped(), loop[(k + 1) % loop.size()].flipped()}))
+// Whether the face already found across `in` runs on along `out`. Side links are kept only in a shell.
+bool turnsAlongFaceAcross(const Model& model, Pass pass, EdgeRef in, EdgeRef out) {
+    if (pass != Pass::Shells || !model.sideDone(in)) return false;
+    const SideLinks& links = model.sideLinks(in);
+    return links.next == out.edge || links.previous == out.edge;
+}
+
+// Whether the loop, at one of its corners, turns along another face: one already found across both edges of
+// the corner, or a flat one that the planar walk still closes there, on either side. The loop is stored
+// against its walk, so corner k lies between its references k and k + 1, and each reference names the side
+// across; the corner of the loop run backwards swaps and turns them.
+bool turnsAlongAnotherFace(Model& model, Pass pass, const Loop& loop) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const EdgeRef in = loop[k], out = loop[(k + 1) % loop.size()];
+        if (turnsAlongFaceAcross(model, pass, in, out) ||
+            planarLoopCloses(model, pass, {in.flipped(), out.flipped()}) ||
+            planarLoopCloses(model, pass, {out, in}))
             return true;
+    }
     return false;
 }
 
@@ -159,7 +187,7 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
         if (model.head(third) != model.tail(first)) continue;
         const Loop loop{first, second, third};
         std::optional<FaceRecord> face = atSite({3}, [&] { return classifyThreeEdgeLoop(model, loop); });
-        if (face && (face->isPlanar() || !turnsAlongOpenFlatFace(model, pass, loop))) return face;
+        if (face && (face->isPlanar() || !turnsAlongAnotherFace(model, pass, loop))) return face;
     }
     return std::nullopt;
 }
@@ -167,7 +195,7 @@ std::optional<FaceRecord> closeSmallLoop(Model& model, Pass pass, Corner corner)
 std::optional<FaceRecord> closeFourEdgeLoop(Model& model, Pass pass, std::span<const Corner> corners) {
     for (const Loop& loop : leastTwistedFourEdgeLoops(model, pass, corners)) {
         std::optional<FaceRecord> face = atSite({2}, [&] { return classifyFourEdgeLoop(model, loop); });
-        if (face && !turnsAlongOpenFlatFace(model, pass, loop)) return face;
+        if (face && !turnsAlongAnotherFace(model, pass, loop)) return face;
     }
     return std::nullopt;
 }

@@ -114,7 +114,8 @@ TEST(Network, TurnedShellsFaceOutward) {
     std::normal_distribution<double> normal;
     for (const Solid& solid : solids()) {
         if (!std::set<std::string>{"Tetrahedron", "HalfCylinder", "CylinderOfTwoHalves", "SphereOctant",
-                                   "TriangularPrismWithTwoSplitSides"}
+                                   "TriangularPrismWithTwoSplitSides", "SmallSegmentPrismWithASplitSide",
+                                   "LargeSegmentPrismWithASplitSide"}
                  .contains(solid.name))
             continue;
         for (int turn = 0; turn < 20; ++turn) {

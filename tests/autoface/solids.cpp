@@ -179,6 +179,22 @@ Wireframe hexagonalPrismWithASplitSide() {
     return prism(hexagon, 10) + Wireframe{line({10, 0, 0}, {5, 8.66, 10})};
 }
 
+// The prism of height 10 over the segment that an arc of radius 10 and `turns` cuts off with its chord. Its
+// flat side, which has the same four corners as its curved one, is split by a diagonal up from the end of the
+// arc or from its start.
+Solid segmentPrismWithASplitSide(const char* name, double turns, bool fromArcEnd) {
+    const Wire rim = arc({}, 10 * kX, kZ, turns);
+    const Vec3 end = rim.at(1);
+    const double sweep = 2 * kPi * turns, segment = 50 * (sweep - std::sin(sweep));
+    const Wire diagonal = fromArcEnd ? line(end, {10, 0, 10}) : line(10 * kX, end + 10 * kZ);
+    return {name,
+            prism({rim, line(end, 10 * kX)}, 10) + Wireframe{diagonal},
+            5,
+            10 * segment,
+            2 * segment + 10 * (10 * sweep + distance(end, 10 * kX)),
+            [](const Vec3& p) { return radiusOf(p) - 10; }};
+}
+
 // Sides split by diagonals, where loops through the inside close too: flat ones across the top, and twisted
 // ones from a diagonal over to the side beyond. Which of them the search meets first depends on the order of
 // the curves, so these are tried in more orders.
@@ -207,6 +223,8 @@ std::vector<Solid> splitSides() {
         inManyOrders({"HalfCylinderWithASplitSide",
                       prism(halfDisc(), 20) + Wireframe{line(-10 * kX, {10, 0, 20})}, 5, 1000 * kPi,
                       400 + 300 * kPi, [](const Vec3& p) { return radiusOf(p) - 10; }}),
+        inManyOrders(segmentPrismWithASplitSide("SmallSegmentPrismWithASplitSide", 0.3, false)),
+        inManyOrders(segmentPrismWithASplitSide("LargeSegmentPrismWithASplitSide", 0.9, true)),
         // A twisted face beside flat ones, which stays.
         inManyOrders({"CubeWithARaisedCorner", cubeWithARaisedCorner(), 6, 1125}),
     };
