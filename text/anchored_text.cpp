@@ -81,10 +81,18 @@ private:
     bool replaced_ = false;
 };
 
+// Restyles the characters, answering 0 or the refusal of the value. The text restyles copies of its styles,
+// which refuse a value as out of range; a failure after which the host has been told is a lack of memory.
+int restyleChars(TextObject& text, const char* name, const OwnedValue& value) {
+    const int status = hostSetCharStyleAttr(&text, *OwnedValue::name(name), *value);
+    if (status == OP_FAILED) throw std::bad_alloc();
+    return status;
+}
+
 int setSize(TextObject& text, double worldSize) {
     double size = 0;
     if (hostSafeDivide(worldSize, yScale(text), &size) != 0) return ERR_RANGE;
-    return hostSetCharStyleAttr(&text, *OwnedValue::name("size"), *OwnedValue(size));
+    return restyleChars(text, "size", OwnedValue(size));
 }
 
 // One code of an attribute list with its values, taken out of the list before any is applied.
@@ -150,9 +158,8 @@ int setTransform(TextObject& text, const Matrix4& transform) {
 // Answers 0, or the refusal of a value.
 int setAttr(TextObject& text, const AttrSetting& setting) {
     switch (setting.code) {
-    case TEXT_ATTR_SIZE: return setSize(text, setting.real);
-    case TEXT_ATTR_FONT:
-        return hostSetCharStyleAttr(&text, *OwnedValue::name("fontName"), *OwnedValue(setting.chars));
+    case TEXT_ATTR_SIZE:         return setSize(text, setting.real);
+    case TEXT_ATTR_FONT:         return restyleChars(text, "fontName", OwnedValue(setting.chars));
     case TEXT_ATTR_ANCHOR_CODE:  setAnchorBits(text, ~std::uint32_t{ANCHOR_UNBOXED}, setting.word); break;
     case TEXT_ATTR_ANCHOR_POINT: text.anchorPoint = setting.vectors[0]; break;
     case TEXT_ATTR_AXES:         text.transform = withAxes(text.transform, setting.vectors); break;
@@ -284,14 +291,18 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
     return false;
 }
 
+// No style refuses a length of 0, so a setting that fails has run out of memory.
 Owned<TextObject> makeBareText() {
     Owned<TextObject> text = newTextAt({});
     ensureParagraph(*text);
     const OwnedValue zero(0.0);
+    const auto setToZero = [&](auto setter, const char* name) {
+        if (setter(text.get(), *OwnedValue::name(name), *zero) != 0) throw std::bad_alloc();
+    };
     for (const char* margin : {"topMargin", "bottomMargin", "rightMargin", "leftMargin"})
-        hostSetTextStyleAttr(text.get(), *OwnedValue::name(margin), *zero);
+        setToZero(hostSetTextStyleAttr, margin);
     for (const char* indent : {"leftIndent", "rightIndent", "firstLineIndent"})
-        hostSetParaStyleAttr(text.get(), *OwnedValue::name(indent), *zero);
+        setToZero(hostSetParaStyleAttr, indent);
     return text;
 }
 
@@ -310,10 +321,11 @@ TextObject* textMake(int code, ...) {
     });
 }
 
-void textSetAttr(TextObject* text, ...) {
+int textSetAttr(TextObject* text, ...) {
     AttrList list;
     va_start(list.arguments, text);
-    guarded([&] { applyAttrList(*text, list.next<int>(), list); });
+    return guarded(int{ERR_FAILED},
+                   [&] { return applyAttrList(*text, list.next<int>(), list) ? 0 : int{ERR_RANGE}; });
 }
 
 void textGetAttr(TextObject* text, ...) {

@@ -238,8 +238,9 @@ TextObject* textMake(int code, ...);
 // Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. All
 // or nothing: a list with a value that a style refuses (a size or font), a transform with a number that is
 // not finite, or one that would leave the text unsound (beyond the range of doubles, or an anchor code above
-// 0xFFFF), changes nothing, so that reading back gives what the text had.
-void textSetAttr(TextObject* text, ...);
+// 0xFFFF), changes nothing, so that reading back gives what the text had. Answers 0 when the list is taken,
+// ERR_RANGE when it is refused, and ERR_FAILED, after telling the host, when memory ran out.
+int textSetAttr(TextObject* text, ...);
 // Fills the outputs of an attribute list, up to the first code that cannot be read.
 void textGetAttr(TextObject* text, ...);
 // The world corners, clockwise from the top left, of the first paragraph's box grown by margins in x and y.
