@@ -55,7 +55,16 @@ Vec3 equidistant(const Vec3& centre, const Vec3& start, const Vec3& end) {
     return centre - along * dot(centre - midpoint(start, end), along);
 }
 
-// Null when the curve is no arc. The centre is where the normals at its ends meet.
+// Null when the arc refuses its points. It is made first and shaped after, since only its making can run out
+// of memory.
+ObjectHeader* makeArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
+    Owned<> arc(allocated(hostNewObject(hostClassIdByName("arcctr"))));
+    ObjectHeader* shaped = arc.get();
+    return hostAddArcToList(&shaped, start, centre, end, normal, 0) == 0 ? arc.release() : nullptr;
+}
+
+// Null when the curve is no arc, or an arc that cannot hold its points. The centre is where the normals at
+// its ends meet.
 ObjectHeader* fitArc(const CurveEnd& start, const CurveEnd& end) {
     if (!start.pointsTowards(end) || !end.pointsTowards(start)) return nullptr;
     constexpr Plane kPage{{0, 0, 1}, 0};
@@ -70,10 +79,12 @@ ObjectHeader* fitArc(const CurveEnd& start, const CurveEnd& end) {
     const bool isArc = areAlike(endHandle, startHandle) && areAlike(unitHandle * startRadius, startHandle) &&
                        areAlike(unitHandle * endRadius, endHandle);
     if (!isArc) return nullptr;
-    return hostMakeArcObject(start.point, equidistant(centre, start.point, end.point), end.point,
-                             cross(toStart, toEnd));
+    return makeArc(start.point, equidistant(centre, start.point, end.point), end.point,
+                   cross(toStart, toEnd));
 }
 
+// A spline always takes the finite points of a file, at these knots, so that it fails only for lack of
+// memory.
 ObjectHeader* makeBezier(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     constexpr int kOrder = 4;
     constexpr double kKnots[] = {0, 0, 0, 0, 1, 1, 1, 1};

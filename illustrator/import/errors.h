@@ -1,4 +1,5 @@
-// Every failure of the import is an exception, which ends it and is shown to the user.
+// Every failure of the import is an exception, which ends it and is shown to the user. An object that refuses
+// a value is left out with a warning.
 #pragma once
 
 #include <exception>
@@ -22,11 +23,25 @@ private:
                                    const char* second = nullptr, const char* third = nullptr,
                                    const char* fourth = nullptr);
 
-// What a maker of the host answered, which is null when it had no memory.
+// What a maker answered that can fail only for lack of memory, which is then thrown.
 template <class T>
 T* allocated(T* made) {
     if (!made) throw std::bad_alloc();
     return made;
 }
+
+// Whether an object took the values of a change that answered `status`: false when it refused one as out of
+// range. Any other failure is a lack of memory, which is thrown.
+bool isTaken(int status);
+
+// A value that an object refuses leaves that object out, with a warning, and the import goes on. Each warning
+// is shown once an import.
+void warnOnce(const char* alert);
+// Forgets the warnings shown, at the start of an import.
+void forgetWarnings();
+
+// The warnings of objects left out.
+constexpr const char* kTextLeftOut = "WA text holds a number that the drawing cannot hold, text left out.";
+constexpr const char* kCurveLeftOut = "WA path holds a number that the drawing cannot hold, curve left out.";
 
 } // namespace kolvet

@@ -29,6 +29,7 @@ public:
 
     ObjectList* run() const {
         GroupList objects;
+        forgetWarnings();
         unitScale = illustrator::pointsPerDrawingUnit(activeDocument());
         const std::string signature = readSignature();
         if (signature == kPdfSignature)

@@ -17,6 +17,14 @@ constexpr double kHatchStrokesAcross = 64;
 // The host walks, stores and destroys groups by recursion. Deeper groups join the one around them.
 constexpr int kMaxGroupDepth = 32;
 
+// Null when the line refuses its ends. The line is made first and placed after, since only its making can run
+// out of memory.
+Owned<> makeLine(const Vec3& start, const Vec3& end) {
+    Owned<LineObject> line(static_cast<LineObject*>(allocated(hostNewObject(hostClassIdByName("line")))));
+    LineObject* placed = line.get();
+    return hostSetLineObject(&placed, start, end, nullptr) == 0 ? std::move(line) : nullptr;
+}
+
 // Takes the curves of a path in order and adds them, styled, to the open group list.
 class Outline {
 public:
@@ -25,7 +33,10 @@ public:
     void addLine(const Vec3& start, const Vec3& end) {
         if (distance(start, end) == 0) return;
         flush();
-        add(Owned<>(allocated(hostMakeLineObject(start, end))));
+        if (Owned<> line = makeLine(start, end))
+            add(std::move(line));
+        else
+            warnOnce(kCurveLeftOut);
     }
 
     void addCurve(Owned<> curve) {
@@ -43,8 +54,8 @@ private:
     void add(Owned<> curve) {
         if (firstCurve)
             hostCopyObjectAttrs(firstCurve, curve.get());
-        else
-            applyLineStyle(curve.get(), state, color);
+        else if (!applyLineStyle(curve.get(), state, color))
+            return warnOnce(kCurveLeftOut);
         if (!firstCurve) firstCurve = curve.get();
         addObject(std::move(curve));
     }
@@ -90,11 +101,20 @@ void addAsGroup(ObjectList* members, const GraphicsState& state) {
     addObject(std::move(group));
 }
 
+// The box of a fill is that of its boundary. Taken curve by curve, it needs no memory, which asking the fill
+// would, to list its members.
+Bounds boxOfCurves(const ObjectList* curves) {
+    Bounds box = boundsOf(membersOf(curves).front());
+    for (ObjectHeader* curve : membersOf(curves)) extend(box, boundsOf(curve));
+    return box;
+}
+
+// The boundary holds at least one curve.
 Owned<> makeFillObject(Owned<ObjectList> boundary) {
     Owned<FillObject> fill(static_cast<FillObject*>(allocated(hostNewObject(hostClassIdByName("fill")))));
     fill->hatchSpacing = kWidestHatchSpacing;
     fill->boundary = retain(boundary.release());
-    const Bounds box = boundsOf(fill.get());
+    const Bounds box = boxOfCurves(fill->boundary);
     const double size = std::max(box.max.x - box.min.x, box.max.y - box.min.y);
     fill->hatchSpacing = std::min(kWidestHatchSpacing, size / kHatchStrokesAcross);
     return fill;
@@ -104,8 +124,10 @@ void addFill(const GraphicsState& state, const Color& outlineColor) {
     Owned<ObjectList> boundary = outlineList(state, state.stroke.color);
     if (membersOf(boundary.get()).empty()) return;
     Owned<> fill = makeFillObject(std::move(boundary));
-    applyLineStyle(fill.get(), state, state.fill.color);
-    addObject(std::move(fill));
+    if (applyLineStyle(fill.get(), state, state.fill.color))
+        addObject(std::move(fill));
+    else
+        warnOnce(kCurveLeftOut);
     addAsGroup(outlineList(state, outlineColor).get(), state);
 }
 

@@ -4,6 +4,7 @@
 #include "common/attributes.h"
 #include "common/vec3.h"
 #include "host/document.h"
+#include "illustrator/import/errors.h"
 #include "illustrator/shared/units.h"
 
 #include <limits>
@@ -41,8 +42,8 @@ int nearestPaletteColor(const Color& color) {
     return entry->second;
 }
 
-void setObjectColor(ObjectHeader* object, const Color& color) {
-    hostSetObjectAttr(object, "colorno", ATTR_SHORT, nearestPaletteColor(color));
+bool setObjectColor(ObjectHeader* object, const Color& color) {
+    return isTaken(hostSetObjectAttr(object, "colorno", ATTR_SHORT, nearestPaletteColor(color)));
 }
 
 double squaredDifference(const DashPattern& pattern, const std::vector<double>& dash) {
@@ -73,11 +74,13 @@ int nearestDashPattern(const std::vector<double>& dash) {
 
 } // namespace
 
-void applyLineStyle(ObjectHeader* object, const GraphicsState& state, const Color& color) {
-    setAttribute(object, "lineweight", state.lineWidth / unitScale);
-    setObjectColor(object, color);
+bool applyLineStyle(ObjectHeader* object, const GraphicsState& state, const Color& color) {
+    if (!isTaken(setAttribute(object, "lineweight", state.lineWidth / unitScale)) ||
+        !setObjectColor(object, color))
+        return false;
     if (state.layer) object->layer = *state.layer;
     object->setDashPattern(nearestDashPattern(state.dash));
+    return true;
 }
 
 } // namespace kolvet

@@ -5,7 +5,8 @@
 
 namespace kolvet {
 
-// Gives the object the colour, and the line width, dash pattern and layer of the state.
-void applyLineStyle(ObjectHeader* object, const GraphicsState& state, const Color& color);
+// Gives the object the colour, and the line width, dash pattern and layer of the state. False when the object
+// refuses one of them.
+bool applyLineStyle(ObjectHeader* object, const GraphicsState& state, const Color& color);
 
 } // namespace kolvet

@@ -41,10 +41,13 @@ Matrix4 orientationOf(const GraphicsState& state) {
     return frameMatrix(xAxis, yAxis, {0, 0, 1}, {});
 }
 
+// Null when the text refuses a value of the state's. A text made bare holds nothing that it could refuse, so
+// that only its making can run out of memory, and the answer of the values' setting tells a refusal apart.
 Owned<TextObject> makeText(const GraphicsState& state, std::string_view firstLine, const Vec3& position,
                            const Matrix4& orientation, bool inArea) {
+    Owned<TextObject> text(allocated(textMake(TEXT_ATTR_END)));
     // clang-format off
-    Owned<TextObject> text(allocated(textMake(
+    const int status = textSetAttr(text.get(),
         TEXT_ATTR_CHARS, firstLine.data(), lengthOf(firstLine),
         TEXT_ATTR_SIZE, state.fontSize,
         TEXT_ATTR_FONT, state.fontName.c_str(), lengthOf(state.fontName),
@@ -53,9 +56,9 @@ Owned<TextObject> makeText(const GraphicsState& state, std::string_view firstLin
         TEXT_ATTR_TRANSFORM, &orientation,
         TEXT_ATTR_FRAME, 1,
         TEXT_ATTR_UNBOXED, 0,
-        TEXT_ATTR_END)));
+        TEXT_ATTR_END);
     // clang-format on
-    return text;
+    return isTaken(status) ? std::move(text) : nullptr;
 }
 
 // Appends the lines after the first as paragraphs in the first one's styles, and answers the lines that the
@@ -67,8 +70,7 @@ std::span<const std::string_view> appendLines(TextObject& text, std::span<const 
         const std::string_view line = lines[taken];
         if (!txCreatePara(&text, nullptr, first.paraStyle, line.data(), lengthOf(line), first.runs.items,
                           1)) {
-            hostPostAlert(0, "WThe text cannot take the rest of its lines, text partially imported.",
-                          nullptr);
+            warnOnce("WThe text cannot take the rest of its lines, text partially imported.");
             return lines.first(taken);
         }
     }
@@ -99,6 +101,26 @@ double shareBeforePosition(TextAlignment alignment) {
     return alignment == ALIGN_LEFT ? 0 : alignment == ALIGN_RIGHT ? 1 : 0.5;
 }
 
+// Whether the text takes its width, its alignment and its style, and then stands where the state puts it.
+bool finishText(TextObject& text, const GraphicsState& state, bool inArea, TextSource source,
+                std::span<const std::string_view> lines, const Vec3& position, const Vec3& xAxis) {
+    if (!isTaken(hostSetParaStyleAttr(&text, *OwnedValue::name("align"), *OwnedValue(int{state.alignment}))))
+        return false;
+    std::optional<double> width;
+    if (inArea) {
+        width = widthAlong(state.textFrame, xAxis);
+    } else {
+        for (const std::string_view line : lines)
+            width = std::max(width.value_or(0), measureTextWidth(text, line));
+        if (source == TextSource::Illustrator) {
+            const Vec3 leftEnd = position - xAxis * (*width * shareBeforePosition(state.alignment));
+            if (!isTaken(textSetAttr(&text, TEXT_ATTR_ANCHOR_POINT, &leftEnd, TEXT_ATTR_END))) return false;
+        }
+    }
+    if (width && !isTaken(setAttribute(&text, "width", *width))) return false;
+    return applyLineStyle(&text, state, state.fill.color);
+}
+
 } // namespace
 
 void buildTextObject(GraphicsState& state, bool inArea, TextSource source) {
@@ -109,22 +131,8 @@ void buildTextObject(GraphicsState& state, bool inArea, TextSource source) {
     const Matrix4 orientation = orientationOf(state);
     const Vec3 xAxis = columnOf(orientation, 0);
     Owned<TextObject> text = makeText(state, lines.front(), position, orientation, inArea);
-    const std::span<const std::string_view> taken = appendLines(*text, lines);
-    hostSetParaStyleAttr(text.get(), *OwnedValue::name("align"), *OwnedValue(int{state.alignment}));
-
-    std::optional<double> width;
-    if (inArea) {
-        width = widthAlong(state.textFrame, xAxis);
-    } else {
-        for (const std::string_view line : taken)
-            width = std::max(width.value_or(0), measureTextWidth(*text, line));
-        if (source == TextSource::Illustrator) {
-            const Vec3 leftEnd = position - xAxis * (*width * shareBeforePosition(state.alignment));
-            textSetAttr(text.get(), TEXT_ATTR_ANCHOR_POINT, &leftEnd, TEXT_ATTR_END);
-        }
-    }
-    if (width) setAttribute(text.get(), "width", *width);
-    applyLineStyle(text.get(), state, state.fill.color);
+    if (!text || !finishText(*text, state, inArea, source, appendLines(*text, lines), position, xAxis))
+        return warnOnce(kTextLeftOut);
     addObject(std::move(text));
 }
 

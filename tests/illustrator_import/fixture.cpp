@@ -66,6 +66,15 @@ std::vector<ObjectHeader*> ImportTest::objectsOf(const std::string& content) {
 
 std::string ImportTest::drawingOf(const std::string& content) { return describe(objectsOf(content)); }
 
+ImportTest::Warned ImportTest::importWithWarnings(const std::string& content) {
+    int status;
+    std::tie(status, imported) = callHandler(fileWith(content));
+    EXPECT_EQ(status, 0);
+    const std::vector<ObjectHeader*> objects(membersOf(imported.get()).begin(),
+                                             membersOf(imported.get()).end());
+    return {describe(objects), std::exchange(standin::reports().alerts, {}), objects};
+}
+
 std::string ImportTest::refusalOfPath(const std::string& path) {
     const auto [status, list] = callHandler(path);
     EXPECT_EQ(status, -1);

@@ -16,6 +16,14 @@ protected:
     std::vector<ObjectHeader*> objectsOf(const std::string& content);
     // Those objects with their coordinates in points, to two decimals: "line(0 0, 72 0) clump[arc(...)]".
     std::string drawingOf(const std::string& content);
+    // A file that must be imported, perhaps with warnings: what it made, described as by drawingOf, and the
+    // warnings. The objects live until the next import.
+    struct Warned {
+        std::string drawing;
+        std::vector<std::string> warnings;
+        std::vector<ObjectHeader*> objects;
+    };
+    Warned importWithWarnings(const std::string& content);
     // The message for a file that must be refused.
     std::string refusalOf(const std::string& content) { return refusalOfPath(fileWith(content)); }
     static std::string refusalOfPath(const std::string& path);
