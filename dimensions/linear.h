@@ -102,8 +102,8 @@ struct LinearFrame {
 };
 
 LinearFrame frameOf(const LinearMeztorRec& dimension);
-// Turns a point anticlockwise as the viewer sees it.
-Vec3 turnOnScreen(const Vec3& point, const Vec3& centre, double turns);
+// Turns a point anticlockwise as the plan view shows it: about the world's z axis.
+Vec3 turnInPlan(const Vec3& point, const Vec3& centre, double turns);
 std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension);
 
 // Works out the offset and the ratio from the text point.

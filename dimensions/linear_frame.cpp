@@ -1,5 +1,4 @@
 // The directions of a linear dimension, and the place of its text among them.
-#include "common/drawing.h"
 #include "dimensions/geometry.h"
 #include "dimensions/linear.h"
 #include "dimensions/soundness.h"
@@ -10,9 +9,9 @@ namespace {
 // A unit vector whose square is no more than this has collapsed.
 constexpr double kCollapsed = 0.25;
 
-// On the screen, a text axis whose x is within a third of this many pixels of 0 is vertical, and reads
+// In the plan, a text axis of unit length whose x is within a third of this of 0 is vertical, and reads
 // upwards.
-constexpr double kVerticalOnScreen = 1e-6;
+constexpr double kVerticalInPlan = 1e-6;
 
 constexpr double kShortestSpan = 1e-30;
 constexpr float kOutsideRatio = 1.5;
@@ -51,13 +50,17 @@ LinearFrame measuringFrame(const LinearMeztorRec& dimension) {
     }
 }
 
-// The text runs to the right or upwards, and is not seen from behind.
-TextAxes readable(TextAxes axes, const Vec3& place) {
-    if (!hostGetCurrentView()) return axes;
-    const Vec3 origin = worldToScreen(place), up = worldToScreen(place + axes.y) - origin;
-    Vec3 right = worldToScreen(place + axes.x) - origin;
+// A world direction as the plan view shows it, where screen y grows downwards. The view that the drawing
+// happens to be seen in is not stored, so what the layout stores is worked out in the plan, and a dimension
+// is stored alike whichever view it was laid out or loaded in.
+Vec3 inPlan(const Vec3& direction) { return {direction.x, -direction.y, direction.z}; }
+
+// In the plan the text runs to the right or upwards, and is not seen from behind.
+TextAxes readable(TextAxes axes) {
+    const Vec3 up = inPlan(axes.y);
+    Vec3 right = inPlan(axes.x);
     const double rightwards = 3 * right.x;
-    if (rightwards < -kVerticalOnScreen || (right.y > 0 && rightwards < kVerticalOnScreen)) {
+    if (rightwards < -kVerticalInPlan || (right.y > 0 && rightwards < kVerticalInPlan)) {
         axes.x = -axes.x;
         right = -right;
     }
@@ -68,13 +71,12 @@ TextAxes readable(TextAxes axes, const Vec3& place) {
 TextAxes textAxes(const LinearMeztorRec& dimension, const LinearFrame& frame) {
     if (textModeOf(dimension) == TEXT_HORIZONTAL) return {*dimension.workplaneX, *dimension.workplaneY};
     const bool alongLeader = dimension.dimtype == LINEAR_ORDINATE;
-    return readable(alongLeader ? TextAxes{frame.across, -frame.along} : TextAxes{frame.along, frame.across},
-                    *dimension.pt0);
+    return readable(alongLeader ? TextAxes{frame.across, -frame.along} : TextAxes{frame.along, frame.across});
 }
 
 void turnDirections(std::initializer_list<Vec3*> directions, double turns) {
     if (turns == 0) return;
-    for (Vec3* direction : directions) *direction = turnOnScreen(*direction, {}, turns);
+    for (Vec3* direction : directions) *direction = turnInPlan(*direction, {}, turns);
 }
 
 // The measuring direction, turned so that it leads from the first point to the second.
@@ -104,14 +106,8 @@ LinearFrame frameOf(const LinearMeztorRec& dimension) {
     return frame;
 }
 
-// Screen y grows downwards, which reverses the sense of the turn.
-Vec3 turnOnScreen(const Vec3& point, const Vec3& centre, double turns) {
-    const Matrix4 turn = rotationMatrix(kZAxis, -turns);
-    if (!hostGetCurrentView()) return centre + transformPoint(turn, point - centre);
-    const Vec3 pivot = worldToScreen(centre);
-    Vec3 turned;
-    hostMapScreenToWorld(pivot + transformPoint(turn, worldToScreen(point) - pivot), turned);
-    return turned;
+Vec3 turnInPlan(const Vec3& point, const Vec3& centre, double turns) {
+    return centre + transformPoint(rotationMatrix(kZAxis, turns), point - centre);
 }
 
 std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension) {

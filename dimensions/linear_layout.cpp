@@ -76,8 +76,8 @@ private:
 
     // The point keeps its level.
     Vec3 tilted(const Vec3& point, const End& end) const {
-        return turnOnScreen(end.measured + (point - end.measured) / tiltCosine(), end.measured,
-                            dimension.dimsublineangle);
+        return turnInPlan(end.measured + (point - end.measured) / tiltCosine(), end.measured,
+                          dimension.dimsublineangle);
     }
 
     void findTips() {
@@ -93,7 +93,7 @@ private:
     }
 
     void tiltWitnessLine(End& end) const {
-        end.witnessFrom = turnOnScreen(end.witnessFrom, end.measured, dimension.dimsublineangle);
+        end.witnessFrom = turnInPlan(end.witnessFrom, end.measured, dimension.dimsublineangle);
         end.witnessTo = tilted(end.witnessTo, end);
         end.tip = tilted(end.tip, end);
     }

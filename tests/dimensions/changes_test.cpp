@@ -40,6 +40,10 @@ protected:
 const char* const kCircle = "/c [0 0] 1 aCircle def c aInsert ";
 const char* const kJogged = "[0.8 0.6] c [] aRMeztorex /D exch def D aInsert ";
 
+const char* const kSlanted = "/s 7.3565975132892776 def [/dimtype 2 /pt0 [s s] /pt1 [s 2 mul s 0.5 mul] "
+                             "/dimoffset s 0.3 mul] true 3 aLMeztor 0 get /O exch def O aInsert ";
+const char* const kMirror = "[-9.49 0 0 0  0 6.64 0 0  0 0 1 0  0 0 0 1] aTransform";
+
 std::string dragged(int handle, const char* to) {
     return std::string("D 0 get ") + std::to_string(handle) + " aSelectHandle D 0 get dup aHandles " +
            std::to_string(handle) + " get " + to + " aDrag pop ";
@@ -62,6 +66,10 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
         "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert A /rottext 2 aSet",
         "/a [3 1] [1 1] [1 3] aArc def a [] aArclenMeztor pop /D exch def D aInsert D /offset 2 aSet "
         "D /rottext 2 aSet D 1 aSelectHandle D dup aHandles 1 get [4 0.5 0] aDrag pop",
+        // Laid out in one view and loaded in another: the view is not stored.
+        std::string(kSlanted) + "O /rottext 2 aSet /iso aSetView O " + kMirror,
+        std::string(kSlanted) + "O /rottext 1 aSet /iso aSetView O " + kMirror,
+        std::string(kSlanted) + "/iso aSetView O /dimlineangle 0.1 aSet",
     };
     for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
 }
