@@ -51,9 +51,12 @@ bool liesNearOrigin(const LineItem& item) {
            isNearOrigin(item.normal);
 }
 
-// A text that refused the size that its dimension gave it, as when it would be too large, keeps another.
+// A text that refused the size that its dimension gave it, as when it would be too large, keeps another. A
+// size below 0 is none, and neither is a zero with its sign set, as a tiny negative size becomes once
+// divided by a large drawing scale: stored and read back, it would come back as 0.
 bool labelHasItsSize(const MeztorRec& dimension) {
-    return !dimension.textObject || labelHasSize(dimension, dimension.textSize);
+    return !dimension.textObject ||
+           (labelHasSize(dimension, dimension.textSize) && !std::signbit(labelSize(dimension)));
 }
 
 bool hasKeyPointsNearOrigin(MeztorRec& dimension) {

@@ -43,6 +43,9 @@ const char* const kJogged = "[0.8 0.6] c [] aRMeztorex /D exch def D aInsert ";
 const char* const kSlanted = "/s 7.3565975132892776 def [/dimtype 2 /pt0 [s s] /pt1 [s 2 mul s 0.5 mul] "
                              "/dimoffset s 0.3 mul] true 3 aLMeztor 0 get /O exch def O aInsert ";
 const char* const kMirror = "[-9.49 0 0 0  0 6.64 0 0  0 0 1 0  0 0 0 1] aTransform";
+const char* const kFarCircle = "/s 4.5410994921956007 def /c [s s] s aCircle def c aInsert aFitView "
+                               "[s 2 mul s] aToPixel c [/dimtype 1] aRMeztorex /D exch def D aInsert "
+                               "D c aLinkPoints pop ";
 
 std::string dragged(int handle, const char* to) {
     return std::string("D 0 get ") + std::to_string(handle) + " aSelectHandle D 0 get dup aHandles " +
@@ -70,6 +73,9 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
         std::string(kSlanted) + "O /rottext 2 aSet /iso aSetView O " + kMirror,
         std::string(kSlanted) + "O /rottext 1 aSet /iso aSetView O " + kMirror,
         std::string(kSlanted) + "/iso aSetView O /dimlineangle 0.1 aSet",
+        // Divided by the drawing scale, the size is a zero with its sign set.
+        std::string(kFarCircle) +
+            "9.9999999999999994e+193 aSetDrawingScale D /size -1e-300 aTextPutCharStyle",
     };
     for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
 }
@@ -160,6 +166,12 @@ TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
     EXPECT_FALSE(outcomeOf(angle + "A /rottext 2 aSet"));
     EXPECT_EQ(boundsAfter("A"), before);
     EXPECT_EQ(resultOf("A /rottext aGet"), "0");
+    // A size that the text would take only as a zero with its sign set.
+    standin::reset();
+    outputOf(std::string(kFarCircle) + "9.9999999999999994e+193 aSetDrawingScale");
+    const Bytes far = standin::storeDrawing({}).value();
+    EXPECT_FALSE(outcomeOf("D /size -1e-300 aTextPutCharStyle"));
+    EXPECT_EQ(standin::storeDrawing({}).value(), far);
 }
 
 // Each attribute in a maker's list is decided as it is set, as it is on a dimension already made: one that
