@@ -55,7 +55,9 @@ private:
 
     void readAll() {
         if (!isOpen()) return;
-        connected = ConnectNamedPipe(handle, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+        // A writer may come, write all and go before the pipe is waited on: what it wrote is still there.
+        connected = ConnectNamedPipe(handle, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED ||
+                    GetLastError() == ERROR_NO_DATA;
         char block[4096];
         DWORD count = 0;
         while (connected && ReadFile(handle, block, sizeof block, &count, nullptr) && count > 0)
