@@ -80,6 +80,58 @@ void importLines(benchmark::State& state) {
     readIntoEmpty(state, path, "aImport pop");
 }
 
+// Runs the script on a drawing that `setUp` made, with the making a step of its own; each run is one undo
+// step.
+void inOneStep(benchmark::State& state, const std::string& setUp, const std::string& script) {
+    standin::start();
+    run(state, setUp);
+    standin::closeUndoStep();
+    for (auto _ : state) {
+        run(state, script);
+        state.PauseTiming();
+        standin::closeUndoStep();
+        state.ResumeTiming();
+    }
+    standin::reset();
+}
+
+// A word for each line made; the drawing is emptied between runs.
+void makeEachInItsOwnWord(benchmark::State& state) {
+    const std::string script = std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine aInsert } repeat";
+    standin::start();
+    for (auto _ : state) {
+        run(state, script);
+        state.PauseTiming();
+        standin::reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
+// A word and an undo step for each line moved.
+void moveEachInItsOwnStep(benchmark::State& state) {
+    const std::string lines = std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine aInsert } repeat";
+    inOneStep(state, lines, "aAll { [0.5 0] aTranslate aStore } forall");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A word for each line moved, each line twice, all in one undo step: the second move of a line is undone on
+// its own should it fail, so the net must know the line as the first move left it.
+void moveEachTwiceInOneStep(benchmark::State& state) {
+    const std::string lines = std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine aInsert } repeat";
+    inOneStep(state, lines, "aAll { [0.5 0] aTranslate } forall aAll { [-0.5 0] aTranslate } forall");
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+// 200 moves, each a word, of a line in clumps nested as deep as the argument, all in one undo step.
+void moveDeepClumpInOneStep(benchmark::State& state) {
+    const std::string clump = "/c [0 0] [1 1] aLine def " + std::to_string(state.range(0)) +
+                              " { c aClump /c exch def } repeat c aInsert";
+    inOneStep(state, clump, "200 { aAll [0.001 0] aTranslate } repeat");
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 }
@@ -88,5 +140,9 @@ BENCHMARK(moveAllInOneWord)->Apply(sizes);
 BENCHMARK(moveEachInItsOwnWord)->Apply(sizes);
 BENCHMARK(load)->Apply(sizes);
 BENCHMARK(importLines)->Apply(sizes);
+BENCHMARK(makeEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveEachInItsOwnStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveEachTwiceInOneStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
 
 } // namespace
