@@ -1,6 +1,7 @@
 // The stand-in's one document: the drawing with its selection and undo log, its units, layers and pens.
 #pragma once
 
+#include "common/matrix4.h"
 #include "host/document.h"
 #include "standin/orvane/api.h"
 
@@ -26,6 +27,16 @@ void noteChange(const ObjectHeader* object);
 void abandonInDrawing(ObjectHeader* object);
 // Keeps the present state of an object of the drawing for undo, once in each step.
 void rememberForUndo(ObjectHeader* object);
+// The same before a transform of the object that was found sure to leave it sound, without trying it
+// (surelyTakeTransform): the net then knows it sound and need not try it, and may make its state again from
+// an earlier one and the moves since rather than copy it. endSureMove follows the transform, with the object
+// that it left in the slot, and whether it moved. Answers whether this began a sure move of the object, which
+// one already under way does not.
+bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix);
+void endSureMove(ObjectHeader* object, bool moved);
+// Keeps the present state of a linked dependant before it follows its links, for the net under the operation
+// under way: an operation undone whole leaves it as it was too.
+void rememberBeforeFollowing(ObjectHeader* dependant);
 
 // The selection is the drawing's objects that are selected as a whole or have a selected handle.
 STANDIN_API std::vector<ObjectHeader*> selectedObjects();
@@ -35,8 +46,8 @@ STANDIN_API void deselectAll();
 
 // The net under each operation (a script word, an import): what an operation changed in the drawing, or saw
 // regenerated there, must still be storable with a finite box at its end, or the operation is undone whole.
-// It costs one trial write of what was touched. Begins an operation unless one is under way, and answers
-// whether it did.
+// It tries each object touched once, by a trial write or its class's one test, but for what a sure transform
+// moved. Begins an operation unless one is under way, and answers whether it did.
 bool beginOperation();
 bool isOperationOpen();
 // Ends the operation under way, and answers why it was undone, if it was.

@@ -41,11 +41,22 @@ Value boundsArray(ObjectList* objects) {
 
 // All of the objects or none, decided once for the whole list, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
-    if (const ListMembers members = membersOf(objects);
-        anyWithinAnother(std::vector<ObjectHeader*>(members.begin(), members.end())))
+    const ListMembers members = membersOf(objects);
+    const std::vector<ObjectHeader*> listed(members.begin(), members.end());
+    if (anyWithinAnother(listed))
         fail(ERR_FAILED, "an object is listed twice, or within another of the list");
-    for (ObjectHeader* object : membersOf(objects)) hostBeginObjectChange(object, 1);
-    const bool moved = transformAllOrNone(objects, matrix);
+    // What is sure to take the transform is not tried again by the net.
+    const bool isSure = surelyTakeTransform(listed, matrix);
+    bool moved = false;
+    const ScopeExit endSureMoves([&] {
+        if (isSure)
+            for (ObjectHeader* object : membersOf(objects)) endSureMove(object, moved);
+    });
+    for (ObjectHeader* object : membersOf(objects)) {
+        if (isSure) rememberSureMove(object, matrix);
+        hostBeginObjectChange(object, 1);
+    }
+    moved = transformAllOrNone(objects, matrix);
     for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
     if (!moved) fail(ERR_FAILED, "an object cannot be transformed");
 }

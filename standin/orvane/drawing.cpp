@@ -4,14 +4,21 @@
 // replacement, is logged as "this slot held that", so undo and redo are one and the same exchange.
 //
 // The same log makes the net under each operation: what an operation touched is tried by writing it once at
-// its end, and an operation that left an object that cannot be stored is undone whole, out of the log.
+// its end, and an operation that left an object that cannot be stored is undone whole, out of the log. An
+// object whose change was found sound before it was made, by the test that decides a transform whole, is not
+// tried again, and the state from before a move of it can be made again from the log rather than copied.
 #include "host/drawing.h"
+#include "common/guards.h"
+#include "common/matrix4.h"
 #include "common/objects.h"
 #include "common/vec3.h"
+#include "host/ellipse.h"
 #include "host/shapes.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/streams.h"
 
 #include <algorithm>
@@ -25,13 +32,44 @@
 namespace standin {
 namespace {
 
+// A move that was found sure before it was made is repeated on a copy of an earlier state at most this many
+// times to make the state before the last one again; then a copy is kept instead, which bounds what an
+// operation undone whole costs, and adds a copy for every so many moves of an object.
+constexpr std::size_t kMostMovesRepeated = 64;
+// The sure moves that the open step keeps; past them, each object moved is copied.
+constexpr std::size_t kMostSureMoves = 4096;
+
+// A move found sure, in the order of the open step.
+struct SureMove {
+    std::size_t slot;
+    Matrix4 matrix;
+};
+
+// How the slot's object came to be as it is within the open step, when it did only by moves that were found
+// sure before they were made: `base` moved in turn by the first `count` of the step's sure moves of the slot
+// from `from` on, as a transform moves an object that is not in the drawing. Its state before the last of
+// them is then made again rather than copied. The end of the step lets go of it.
+struct MovesSince {
+    Held<> base;
+    std::uint32_t from = 0;
+    std::uint32_t count = 0;
+};
+
 struct Slot {
     Held<> object;
     int loggedInStep = 0; // the last step that knows the slot's earlier state
+    // Whether the object's last change in `judgedInOperation` was found sound before it was made: false once
+    // it has changed otherwise in that operation.
+    bool isDecided = false;
+    bool isUnderSureMove = false; // while a move that was found sure moves it
+    std::uint64_t judgedInOperation = 0;
     // The last operations that know the slot's state from before they began, that saw it regenerated, and
     // that put there what it holds from a file.
     std::uint64_t keptInOperation = 0, regeneratedInOperation = 0, trustedInOperation = 0;
     std::uint64_t triedInOperation = 0; // the last operation whose end has listed it to be tried
+    MovesSince moves;
+
+    bool isDecidedIn(std::uint64_t operation) const { return isDecided && judgedInOperation == operation; }
 };
 
 struct SlotChange {
@@ -46,13 +84,23 @@ struct UndoCall {
 
 using Step = std::vector<std::variant<SlotChange, UndoCall>>;
 
+// A slot whose state from before the operation is made again from the moves since an earlier state.
+struct Repeated {
+    std::size_t slot;
+    MovesSince since;
+    bool selected; // as the object was when the operation began
+};
+
 // What the net knows of the operation under way. Its changes are the open step's entries from `firstEntry`
-// on; a slot that the step had logged before is kept in `before` when the operation first changes it.
+// on; a slot that the step had logged before is kept in `before` when the operation first changes it, or in
+// `repeated` when that change is a sure move that follows others. A linked dependant, which follows its
+// links without an entry of its own, is kept in `before` as it was when it first follows them.
 struct Operation {
     std::uint64_t serial = 0;
     std::size_t firstEntry = 0;
     int stepNumber = 0;
     std::vector<SlotChange> before;
+    std::vector<Repeated> repeated;
     std::vector<std::size_t> regenerated; // slots that changed with no entry, such as linked dependants
     Failure refusal;                      // the first step of it that an object refused
 };
@@ -61,13 +109,19 @@ struct Drawing {
     std::vector<Slot> slots;
     Step openStep;
     int stepNumber = 1;
-    std::optional<Operation> operation;
+    Operation* operation = nullptr; // the one under way, which is `lastOpened`
+    // The lists of the last operation opened are kept, emptied, for the next one, which saves allocating
+    // them for each word.
+    Operation lastOpened;
     std::uint64_t lastOperation = 0;
     std::uint64_t stamp = 0;
     std::vector<Step> undoSteps, redoSteps;
     // Steps that can no longer be redone still hold their objects: undoing an edit puts a copy in the slot
     // and the object itself in such a step, while an earlier step's call may name it.
     std::vector<Step> abandonedSteps;
+    std::vector<SureMove> sureMoves;       // of the open step
+    std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
+    std::vector<std::size_t> touchedSlots; // of the operation that ends
 };
 
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
@@ -80,9 +134,21 @@ void logChange(std::size_t index, Held<> earlier) {
     drawing.openStep.emplace_back(SlotChange{index, std::move(earlier)});
 }
 
+void forgetMoves(Slot& slot) { slot.moves = {}; }
+
+bool knowsMoves(const Slot& slot) { return bool(slot.moves.base); }
+
+// The slot's object has changed otherwise than by a sure move.
+void noteUndecidedChange(Slot& slot) {
+    forgetMoves(slot);
+    slot.isDecided = false;
+    slot.judgedInOperation = drawing.operation ? drawing.operation->serial : 0;
+}
+
 // Answers what the slot held.
 Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
     ++drawing.stamp;
+    noteUndecidedChange(drawing.slots[index]);
     Held<> earlier = std::exchange(drawing.slots[index].object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
     if (object) {
@@ -108,6 +174,10 @@ void revert(const UndoCall& call) { call.procedure(call.data, call.a, call.b); }
 
 Step takeOpenStep() {
     ++drawing.stepNumber;
+    // The states that the moves started from are let go with them.
+    for (const std::size_t slot : drawing.movedSurely) forgetMoves(drawing.slots[slot]);
+    drawing.movedSurely.clear();
+    drawing.sureMoves.clear();
     return std::exchange(drawing.openStep, {});
 }
 
@@ -136,8 +206,8 @@ void deselectHandles(ObjectHeader* object) {
 // The net
 
 // The slots that an operation changed or saw regenerated, each once, but for those filled from a file.
-std::vector<std::size_t> touchedSlots(const Operation& operation) {
-    std::vector<std::size_t> touched;
+void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touched) {
+    touched.clear();
     const auto add = [&](std::size_t index) {
         Slot& slot = drawing.slots[index];
         if (std::exchange(slot.triedInOperation, operation.serial) != operation.serial && slot.object &&
@@ -148,16 +218,41 @@ std::vector<std::size_t> touchedSlots(const Operation& operation) {
     for (const auto& entry : std::span(drawing.openStep).subspan(operation.firstEntry))
         if (const auto* change = std::get_if<SlotChange>(&entry)) add(change->slot);
     for (const SlotChange& kept : operation.before) add(kept.slot);
-    return touched;
 }
 
-// Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box.
-Failure whyUnsound(std::span<const std::size_t> slots) {
-    std::vector<ObjectHeader*> objects;
-    objects.reserve(slots.size());
-    for (const std::size_t slot : slots) objects.push_back(drawing.slots[slot].object.get());
-    if (Failure failure = whyUnwritable(objects)) return failure;
-    for (ObjectHeader* object : objects)
+// The host's own simple curves are written exactly when their one test holds, so that test answers for a
+// trial write of them. None for an object of another class.
+std::optional<bool> passesOwnTest(ObjectHeader* object) {
+    const ClassId id = object->classId;
+    const ShapeClasses& classes = shapeClasses;
+    if (id == classes.line) return isSound(*static_cast<const LineObject*>(object));
+    if (id == classes.arc || id == classes.arc3pt || id == classes.arcctr || id == classes.circle)
+        return isSound(*static_cast<const ArcObject*>(object));
+    if (id == classes.ellipse) return isSound(*static_cast<const EllipseObject*>(object));
+    return std::nullopt;
+}
+
+// Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box. One
+// whose last change was found sound before it was made in the operation is not tried again.
+Failure whyUnsound(std::span<const std::size_t> slots, std::uint64_t operation = 0) {
+    const auto isTried = [&](std::size_t slot) {
+        return !operation || !drawing.slots[slot].isDecidedIn(operation);
+    };
+    if (std::ranges::none_of(slots, isTried)) return std::nullopt;
+    std::vector<ObjectHeader*> tried;
+    for (const std::size_t slot : slots)
+        if (isTried(slot)) tried.push_back(drawing.slots[slot].object.get());
+    std::vector<ObjectHeader*> written;
+    for (ObjectHeader* object : tried) {
+        const std::optional<bool> isSound = passesOwnTest(object);
+        if (!isSound)
+            written.push_back(object);
+        else if (!*isSound)
+            return formatText("an object of class %s has no valid shape", className(object->classId));
+    }
+    if (!written.empty())
+        if (Failure failure = whyUnwritable(written)) return failure;
+    for (ObjectHeader* object : tried)
         if (!hasFiniteBox(object))
             return formatText("a \"%s\" has no finite box", className(object->classId));
     return std::nullopt;
@@ -176,23 +271,56 @@ bool stillLogged(std::span<const std::variant<SlotChange, UndoCall>> entries, st
     });
 }
 
-// Takes the drawing back to where it was when the operation began, and drops the operation's entries, so
-// that the steps before it undo and redo as they did. What the operation left is kept alive beside the
-// abandoned steps, since a plug-in's undo call may still name it. As after undo, an object that changed only
-// by regeneration, such as a linked dependant, keeps its state: its links follow the object that was put
-// aside, not the copy put back.
+// The state of the slot's object before the operation, made again: a copy of the base, moved as the object
+// was since. None when there is no memory for it.
+Held<> repeatMoves(const Repeated& repeated) {
+    const MovesSince& since = repeated.since;
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(since.base.get(), &copy) != 0) return {};
+    copy->objectId = since.base->objectId;
+    std::size_t left = since.count;
+    for (const SureMove& move : std::span(drawing.sureMoves).subspan(since.from)) {
+        if (left == 0) break;
+        if (move.slot != repeated.slot) continue;
+        --left;
+        if (hostTransformObject(copy, move.matrix, &copy, kNoFeedback) != 0) {
+            hostDestroyObject(copy);
+            return {};
+        }
+    }
+    copy->setFlag(OBJECT_SELECTED, repeated.selected);
+    return Held<>(copy);
+}
+
+// Puts back what a slot held before the operation, and answers what it holds now. The links to the object
+// and from its points follow it back, so that what is linked to it goes on following it.
+Held<> restoreBeforeOperation(const SlotChange& change) {
+    Held<> present = restoreSlot(change);
+    if (present && change.earlier) passLinks(present.get(), change.earlier.get());
+    return present;
+}
+
+// Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
+// operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
+// alive beside the abandoned steps, since a plug-in's undo call may still name it.
 void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
+    // Made first, while the moves since their bases are known.
+    std::vector<SlotChange> repeated;
+    for (const Repeated& state : operation.repeated)
+        if (Held<> earlier = repeatMoves(state)) repeated.push_back({state.slot, std::move(earlier)});
+
     Step discarded;
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
-            keep(change->slot, restoreSlot(*change));
+            keep(change->slot, restoreBeforeOperation(*change));
         else
             revert(std::get<UndoCall>(drawing.openStep[entry]));
     }
-    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
+    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreBeforeOperation(kept));
+    for (const SlotChange& kept : repeated) keep(kept.slot, restoreBeforeOperation(kept));
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
@@ -260,41 +388,126 @@ void abandonInDrawing(ObjectHeader* object) {
     drawing.slots[object->drawingSlot].object = {};
 }
 
+namespace {
+
+bool isLoggedInStep(const Slot& slot) { return slot.loggedInStep == drawing.stepNumber; }
+
+bool isKeptInOperation(const Slot& slot) {
+    return drawing.operation && slot.keptInOperation == drawing.operation->serial;
+}
+
+// Keeps a copy of the object as it is where the open step or the net will need it: in the step, the first
+// time the step changes the slot, and for the net, the first time the operation changes a slot that the step
+// had logged before. Answers the copy, if it took one.
+Held<> keepState(ObjectHeader* object, Slot& slot) {
+    const bool loggedInStep = isLoggedInStep(slot);
+    if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
+
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(object, &copy) != 0) return {};
+    Held<> earlier(copy);
+    earlier->objectId = object->objectId;
+    earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
+    if (!loggedInStep) {
+        logChange(object->drawingSlot, earlier);
+    } else {
+        slot.keptInOperation = drawing.operation->serial;
+        drawing.operation->before.push_back({object->drawingSlot, earlier});
+    }
+    return earlier;
+}
+
+} // namespace
+
 void rememberForUndo(ObjectHeader* object) {
     if (!isInDrawing(object)) return;
     Slot& slot = drawing.slots[object->drawingSlot];
-    const bool loggedInStep = slot.loggedInStep == drawing.stepNumber;
-    const bool keptForNet = !drawing.operation || slot.keptInOperation == drawing.operation->serial;
-    if (loggedInStep && keptForNet) return;
+    if (!slot.isUnderSureMove) noteUndecidedChange(slot);
+    keepState(object, slot);
+}
 
-    ObjectHeader* earlier = nullptr;
-    if (hostDuplicateObject(object, &earlier) != 0) return;
-    earlier->objectId = object->objectId;
-    earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
-    if (!loggedInStep) return logChange(object->drawingSlot, Held<>(earlier));
+bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
+    if (!isInDrawing(object)) return false;
+    const std::size_t index = object->drawingSlot;
+    Slot& slot = drawing.slots[index];
+    if (std::exchange(slot.isUnderSureMove, true)) return false;
+    // What the selection of handles holds is not repeated.
+    const bool keepsMoves =
+        !object->hasFlag(OBJECT_HANDLE_SELECTED) && drawing.sureMoves.size() < kMostSureMoves;
+    const bool repeats = drawing.operation && isLoggedInStep(slot) && !isKeptInOperation(slot) &&
+                         knowsMoves(slot) && slot.moves.count < kMostMovesRepeated && keepsMoves;
+    if (repeats) {
+        slot.keptInOperation = drawing.operation->serial;
+        drawing.operation->repeated.push_back({index, slot.moves, object->hasFlag(OBJECT_SELECTED)});
+    } else if (Held<> earlier = keepState(object, slot); earlier && keepsMoves) {
+        slot.moves = {.base = std::move(earlier),
+                      .from = static_cast<std::uint32_t>(drawing.sureMoves.size())};
+        drawing.movedSurely.push_back(index);
+    }
+    if (!keepsMoves) forgetMoves(slot);
+    if (knowsMoves(slot)) {
+        drawing.sureMoves.push_back({index, matrix});
+        ++slot.moves.count;
+    }
+    return true;
+}
+
+void endSureMove(ObjectHeader* object, bool moved) {
+    if (!isInDrawing(object)) return;
+    Slot& slot = drawing.slots[object->drawingSlot];
+    if (!std::exchange(slot.isUnderSureMove, false)) return;
+    if (!moved) return noteUndecidedChange(slot);
+    // A move decides only for an object that was sound as the operation found it.
+    if (drawing.operation && slot.judgedInOperation != drawing.operation->serial) {
+        slot.isDecided = true;
+        slot.judgedInOperation = drawing.operation->serial;
+    }
+}
+
+void rememberBeforeFollowing(ObjectHeader* dependant) {
+    if (!drawing.operation || !isInDrawing(dependant)) return;
+    Slot& slot = drawing.slots[dependant->drawingSlot];
+    if (isKeptInOperation(slot)) return;
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(dependant, &copy) != 0) return;
+    copy->objectId = dependant->objectId;
+    copy->setFlag(OBJECT_SELECTED, dependant->hasFlag(OBJECT_SELECTED));
     slot.keptInOperation = drawing.operation->serial;
-    drawing.operation->before.push_back({object->drawingSlot, Held<>(earlier)});
+    drawing.operation->before.push_back({dependant->drawingSlot, Held<>(copy)});
 }
 
 bool beginOperation() {
     if (drawing.operation) return false;
-    drawing.operation = Operation{.serial = ++drawing.lastOperation,
-                                  .firstEntry = drawing.openStep.size(),
-                                  .stepNumber = drawing.stepNumber};
+    Operation& operation = drawing.lastOpened;
+    operation.serial = ++drawing.lastOperation;
+    operation.firstEntry = drawing.openStep.size();
+    operation.stepNumber = drawing.stepNumber;
+    operation.refusal.reset();
+    drawing.operation = &operation;
     return true;
 }
 
-bool isOperationOpen() { return drawing.operation.has_value(); }
+bool isOperationOpen() { return drawing.operation != nullptr; }
 
 Failure endOperation() {
-    std::optional<Operation> operation = std::exchange(drawing.operation, std::nullopt);
+    Operation* const operation = std::exchange(drawing.operation, nullptr);
+    if (!operation) return std::nullopt;
+    const ScopeExit empty([&] {
+        operation->before.clear();
+        operation->repeated.clear();
+        operation->regenerated.clear();
+        drawing.touchedSlots.clear();
+    });
     // Undo, redo and the end of a step only go back to states that the drawing held.
-    if (!operation || operation->stepNumber != drawing.stepNumber) return std::nullopt;
-    const std::vector<std::size_t> touched = touchedSlots(*operation);
+    if (operation->stepNumber != drawing.stepNumber) return std::nullopt;
+    std::vector<std::size_t>& touched = drawing.touchedSlots;
+    listTouchedSlots(*operation, touched);
     Failure failure = operation->refusal;
-    if (!failure && !touched.empty()) failure = whyUnsound(touched);
+    if (!failure && !touched.empty()) failure = whyUnsound(touched, operation->serial);
     if (!failure) return std::nullopt;
-    undoOperation(*operation, touched);
+    // What undoing calls may open operations of its own.
+    Operation undone = std::move(*operation);
+    undoOperation(undone, std::vector(touched));
     return "it was undone, since " + withoutPlace(*failure);
 }
 
@@ -305,8 +518,10 @@ void refuseOperation(const ObjectHeader* object, std::string_view step) {
 }
 
 void noteRegenerated(ObjectHeader* object) {
-    if (!drawing.operation || !isInDrawing(object)) return;
+    if (!isInDrawing(object)) return;
     Slot& slot = drawing.slots[object->drawingSlot];
+    if (!slot.isUnderSureMove) noteUndecidedChange(slot);
+    if (!drawing.operation) return;
     if (std::exchange(slot.regeneratedInOperation, drawing.operation->serial) != drawing.operation->serial)
         drawing.operation->regenerated.push_back(object->drawingSlot);
 }

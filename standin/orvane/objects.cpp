@@ -4,6 +4,7 @@
 #include "common/objects.h"
 #include "host/drawing.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/shapes/members.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,6 +56,7 @@ void updateLinked(ObjectHeader* dependant) {
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
+        rememberBeforeFollowing(dependant);
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
@@ -118,7 +120,11 @@ void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination) 
 
 int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
                         int feedbackMode) {
-    rememberForUndo(object);
+    // The outermost transform of an object of the drawing tells the net when it is sure.
+    const bool isSure = updates.transformsUnderWay == 0 && isInDrawing(object) &&
+                        surelyTakeTransform(std::span(&object, 1), matrix);
+    const bool endsSureMove = isSure && rememberSureMove(object, matrix);
+    if (!isSure) rememberForUndo(object);
     ObjectHeader* transformed = object;
     int status = 0;
     {
@@ -130,6 +136,7 @@ int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeade
 
     transformed->setFlag(OBJECT_OUT_OF_DATE);
     hostUpdateObject(transformed, 0);
+    if (endsSureMove) endSureMove(transformed, status == 0);
     if (result) *result = transformed;
     return status;
 }

@@ -1,6 +1,8 @@
 // The net under each operation: a word or an import that leaves an object of the drawing that cannot be
 // stored, or has no finite box, is undone whole, and undo and redo of the steps around it go on as before.
 #include "common/operators.h"
+#include "host/points.h"
+#include "host/shapes.h"
 #include "standin/orvane/translators.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
@@ -38,8 +40,107 @@ int importStick(const char* path, int length, int, ObjectList** result) {
     return OP_OK;
 }
 
+// A change of a line that no check of its own guards: it takes its end where no number is.
+int breakLine(ObjectHeader* object) {
+    auto* line = static_cast<LineObject*>(object);
+    hostBeginObjectChange(line, 1);
+    hostSetPoint(line->end, {std::nan(""), 0, 0});
+    return OP_OK;
+}
+
+// The same change of the line's arrowheads, which leaves its ends and box as they were, then a move that is
+// sure by the box and that the line refuses.
+int breakArrowsThenMove(ObjectHeader* object, const Vec3& shift) {
+    auto* line = static_cast<LineObject*>(object);
+    hostBeginObjectChange(line, 1);
+    line->arrowFlags = 3;
+    line->arrowSize = 1e308;
+    hostTransformObject(object, translationMatrix(shift), nullptr, kNoFeedback);
+    return OP_OK;
+}
+
+// A sure move of the line, then the same change in the same operation.
+int moveAndBreakLine(ObjectHeader* object, const Vec3& shift) {
+    if (hostTransformObject(object, translationMatrix(shift), nullptr, kNoFeedback) != 0) return OP_FAILED;
+    return breakLine(object);
+}
+
+// Moves the object by the shift, then stretches the stick: the stretch may leave the operation to be undone
+// after a move that is sound.
+int moveAndStretch(ObjectHeader* object, const Vec3& shift, ObjectHeader* stick, double factor) {
+    if (hostTransformObject(object, translationMatrix(shift), nullptr, kNoFeedback) != 0) return OP_FAILED;
+    return stretch(stick, factor);
+}
+
+// "pointpair", two points that may be linked to the key points of other objects, and that follow them. It
+// stores its points, so that what follows is seen in its bytes.
+struct Follower : ObjectHeader {
+    PointHandle points[2];
+};
+
+int followerProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c);
+
+ClassId followerClass() {
+    static const ClassId id = registerClass<followerProc>("pointpair", hostClassIdByName("gobject"));
+    return id;
+}
+
+int followerProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const auto passOn = [&] { return sendToParent(followerClass(), message, follower, a, b, c); };
+    switch (message) {
+    case CM_CREATE: {
+        if (!createRecord(followerClass(), a.as<Follower*>())) return -1;
+        for (PointHandle& point : (*a.as<Follower*>())->points) point = hostNewPoint({});
+        return 0;
+    }
+    case CM_DESTROY:
+        for (PointHandle& point : follower->points) hostFreePoint(&point);
+        return passOn();
+    case CM_COPY:
+        if (passOn() != 0) return -1;
+        for (int end : {0, 1}) hostSetPoint((*a.as<Follower*>())->points[end], *follower->points[end]);
+        return 0;
+    case CM_STREAM: {
+        const int header = passOn();
+        if (header < 0) return header;
+        const int points = hostStreamFields(a.as<ObjectStream>(), "2V", follower->points);
+        return points < 0 ? points : header + points;
+    }
+    case CM_DRAW: drawLine(*follower->points[0], *follower->points[1]); return 0;
+    case CM_BOUNDS:
+        *a.as<Bounds>() = boundsOf(*follower->points[0]);
+        extend(*a.as<Bounds>(), *follower->points[1]);
+        return 0;
+    case CM_TRANSFORM:
+        for (PointHandle point : follower->points)
+            hostSetPoint(point, transformPoint(*a.as<Matrix4>(), *point));
+        return 0;
+    case CM_ENUM_HANDLES:
+        for (const int end : {0, 1})
+            a.asProc<HandleProc>()(*follower->points[end], b.as<void>(), c.asInt() + end);
+        return c.asInt() + 2;
+    case CM_UPDATE_LINKED:
+        for (PointHandle point : follower->points) hostRefreshPoint(point);
+        return 0;
+    default: return passOn();
+    }
+}
+
+int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    auto* follower = static_cast<Follower*>(hostNewObject(followerClass()));
+    hostSetPoint(follower->points[0], from);
+    hostSetPoint(follower->points[1], to);
+    *made = follower;
+    return OP_OK;
+}
+
 const ModuleSetUp setUp([] {
     registerOperator<"QR", stretch>("testStretch");
+    registerOperator<"QA{DDD}QR", moveAndStretch>("testMoveAndStretch");
+    registerOperator<"Q", breakLine>("testBreakLine");
+    registerOperator<"QA{DDD}", moveAndBreakLine>("testMoveAndBreakLine");
+    registerOperator<"QA{DDD}", breakArrowsThenMove>("testBreakArrowsThenMove");
+    registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("testFollower");
     registerOperator<"A{DDD}A{DDD}#Q", makeStick>("testStick");
     hostRegisterTranslator(",Sticks,*.stk,TEXT", importStick, TRANSLATOR_IMPORT);
 });
@@ -51,6 +152,13 @@ protected:
 
     // A stick from 0 to 1, in the drawing as the first undo step.
     static void SetUpStick() { outputOf("/s [0 0 0] [1 0 0] testStick def s aInsert aStore"); }
+
+    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
+    static Bytes objectBytes(ObjectHeader* object) {
+        return standin::writeStream([&](ObjectStream* stream) { return hostWriteObject(stream, object); })
+            .value_or(Bytes{});
+    }
 };
 
 TEST_F(Net, AWordThatLeavesNoFiniteBoxIsUndoneAndFails) {
@@ -72,6 +180,18 @@ TEST_F(Net, AWordThatLeavesNoFiniteBoxIsUndoneAndFails) {
 
 // The same slot changes in words before and after the undone one, all in one step: its state from before the
 // step stays the one that undo goes back to, and a change after the undone word is logged again.
+// The host's own curves are tried by their one test, here after a sure move in the same step, and then in
+// the same operation.
+TEST_F(Net, AWordThatLeavesALineUnsoundIsUndone) {
+    outputOf("[0 0] [1 1] aLine aInsert aStore aAll 0 get [1 0] aTranslate");
+    for (const char* word : {"aAll 0 get [5 0 0] testMoveAndBreakLine", "aAll 0 get testBreakLine",
+                             "aAll 0 get [5 0 0] testBreakArrowsThenMove"}) {
+        EXPECT_THAT(outcomeOf(word).message,
+                    HasSubstr("it was undone, since an object of class line has no valid shape"));
+        EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[1 0 0] [2 1 0]]") << word;
+    }
+}
+
 TEST_F(Net, TheUndoneWordLeavesTheStepsLogAsItWas) {
     // As after undo, the drawing holds the object as it was, which is a copy of it.
     outputOf("[0 0 0] [1000 0 0] testStick aInsert aStore /s { aAll 0 get } def");
@@ -133,6 +253,65 @@ TEST_F(Net, ADragThatTheObjectRefusesIsUndoneAndFails) {
     EXPECT_EQ(farEnds(), "[3]");
     outputOf("aUndo");
     EXPECT_EQ(farEnds(), "[1]");
+}
+
+// Moves in one undo step that are sure to keep a clump sound are not copied for the net, which makes the
+// state from before the last one again when an operation is undone: it must be the same, byte for byte.
+TEST_F(Net, AnUndoneOperationPutsBackWhatMovesInOneStepMade) {
+    outputOf(
+        "[[0 0] [1 1] aLine [2 0] 1 aCircle [3 1] [1 1] [1 3] aArc [[0 0] 2 aCircle] aClump] aClump aInsert "
+        "[0 0 0] [1e300 0 0] testStick aInsert aStore");
+    const Bytes stored = drawingBytes();
+    // What an undone word put back is a copy, so the objects are named by their places.
+    const char* const moves[] = {
+        "aAll 0 get [0.5 0.25] aTranslate",
+        "aAll 0 get [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+        // The arcs become ellipses.
+        "aAll 0 get [2 0 0 1  0 3 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "aAll 0 get [0.1 0.2] aTranslate",
+        "70 { aAll 0 get [0.01 0] aTranslate } repeat",
+        "aAll 0 get [-3 0] aTranslate",
+    };
+    Bytes last;
+    for (const char* move : moves) {
+        outputOf(move);
+        last = drawingBytes();
+        const standin::Outcome outcome = outcomeOf("aAll 0 get [7 7 0] aAll 1 get 1e10 testMoveAndStretch");
+        EXPECT_THAT(outcome.message, HasSubstr("it was undone")) << move;
+        EXPECT_TRUE(drawingBytes() == last) << move;
+    }
+    outputOf("aUndo");
+    EXPECT_TRUE(drawingBytes() == stored);
+    outputOf("aRedo");
+    EXPECT_TRUE(drawingBytes() == last);
+}
+
+// A linked dependant follows its links with no undo entry of its own; an operation undone whole takes it
+// back too, still linked.
+TEST_F(Net, AnUndoneOperationPutsBackWhatFollowedItsLinks) {
+    // The moves before the one that is undone, in the same undo step or not.
+    const char* const moves[] = {"", "aAll 0 get [0.5 0] aTranslate aStore", "aAll 0 get [0.5 0] aTranslate"};
+    for (const char* move : moves) {
+        SCOPED_TRACE(move);
+        standin::reset();
+        outputOf("[0 0 0] [1 0 0] testStick aInsert [0 0 0] [1 0 0] testFollower aInsert "
+                 "aAll 1 get aAll 0 get aLinkPoints pop [0 0 0] [1e300 0 0] testStick aInsert");
+        outputOf(move);
+        const Bytes before = objectBytes(standin::drawingObjects().at(1));
+        const std::string box = resultOf("aAll 1 get aBounds");
+        EXPECT_THAT(outcomeOf("aAll 0 get [0 2 0] aAll 2 get 1e10 testMoveAndStretch").message,
+                    HasSubstr("it was undone"));
+        EXPECT_TRUE(objectBytes(standin::drawingObjects().at(1)) == before);
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), box);
+
+        // It still follows the stick.
+        outputOf("aAll 0 get [0 1] aTranslate");
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds"));
+        const Bytes stored = drawingBytes();
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(stored));
+        EXPECT_TRUE(drawingBytes() == stored);
+    }
 }
 
 TEST_F(Net, AnImportIsOneOperation) {

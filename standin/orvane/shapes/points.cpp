@@ -102,6 +102,32 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
     });
 }
 
+void passLinks(ObjectHeader* from, ObjectHeader* to) {
+    PointHandles& handles = pointHandles();
+    if (from == to || handles.bySource.empty()) return; // nothing is linked
+    guarded([&] {
+        const std::vector<KeyPoint> was = keyPointsOf(from), now = keyPointsOf(to);
+        for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index) {
+            const auto old = handles.links.find(was[index].address);
+            const auto fresh = handles.links.find(now[index].address);
+            if (old == handles.links.end() || fresh == handles.links.end() || !old->second.source) continue;
+            const Link link = old->second;
+            unlink(was[index].address, old->second);
+            if (fresh->second.source) unlink(now[index].address, fresh->second);
+            handles.bySource.emplace(link.source, now[index].address);
+            fresh->second = {to, link.source, link.keyPoint};
+        }
+        std::vector<const Vec3*> followers;
+        for (auto [entry, last] = handles.bySource.equal_range(from); entry != last; ++entry)
+            followers.push_back(entry->second);
+        handles.bySource.erase(from);
+        for (const Vec3* follower : followers) {
+            handles.links.at(follower).source = to;
+            handles.bySource.emplace(to, follower);
+        }
+    });
+}
+
 } // namespace standin
 
 using namespace standin;

@@ -14,6 +14,11 @@ namespace standin {
 // Answers the number of links made.
 STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 
+// Moves every link of `from` to `to`, a copy of it that takes its place: the links of its point handles to
+// those of the copy, key point for key point, and the links to its key points to the same key points of the
+// copy.
+void passLinks(ObjectHeader* from, ObjectHeader* to);
+
 // Those of the object's key points that are point handles.
 std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
