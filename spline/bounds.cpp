@@ -8,11 +8,15 @@
 #include "spline/knots.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace spline {
 namespace {
 
-constexpr double kFar = 1e50;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Holds no point yet: the first point to enter, however far out, becomes both corners.
+constexpr Bounds kNoPoint{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
 
 // No drawing is this large; such a box is a sign of damage.
 constexpr double kSuspectCoordinate = 1e10;
@@ -36,7 +40,7 @@ public:
     const Bounds& box() const { return box_; }
 
 private:
-    Bounds box_{{kFar, kFar, kFar}, {-kFar, -kFar, -kFar}};
+    Bounds box_ = kNoPoint;
 };
 
 double ratioWithin(double t, double start, double end) {

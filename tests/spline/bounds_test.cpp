@@ -1,0 +1,84 @@
+// Boxes of splines and of their parts, at every magnitude that a double holds.
+#include "tests/spline/curves.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Boxes = SplineTest;
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// Coordinates that only rounding parts, at any magnitude; a box whose corner is far from the curve fails.
+testing::AssertionResult isBoxNear(const Bounds& actual, const Bounds& expected) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (const auto corner : {&Bounds::min, &Bounds::max}) {
+            const double a = (actual.*corner)[axis], e = (expected.*corner)[axis];
+            if (!(std::abs(a - e) <= 1e-12 * std::max(std::abs(a), std::abs(e))))
+                return testing::AssertionFailure() << actual << " is not " << expected;
+        }
+    return testing::AssertionSuccess();
+}
+
+Bounds boxOfPoints(std::span<const Vec3> points) {
+    Bounds box = boundsOf(points.front());
+    for (const Vec3& point : points) extend(box, point);
+    return box;
+}
+
+// The control points of the part of a rational Bezier curve between a and b: its blossoms at (a.. a, b.. b),
+// by de Casteljau's algorithm with a parameter of its own at each level, on the weighted points.
+std::vector<Vec3> partControlPoints(const Nurb& bezier, double a, double b) {
+    const int degree = bezier.order - 1;
+    std::vector<Vec3> part;
+    for (int ofB = 0; ofB <= degree; ++ofB) {
+        std::vector<Vec3> points;
+        std::vector<double> weights;
+        for (int i = 0; i < bezier.order; ++i) {
+            points.push_back(bezier.weighted(i));
+            weights.push_back(bezier.weights.empty() ? 1 : bezier.weights[i]);
+        }
+        for (int level = 0; level < degree; ++level) {
+            const double u = level < ofB ? b : a;
+            for (int i = 0; i + level < degree; ++i) {
+                points[i] = points[i] * (1 - u) + points[i + 1] * u;
+                weights[i] = weights[i] * (1 - u) + weights[i + 1] * u;
+            }
+        }
+        part.push_back(points.front() / weights.front());
+    }
+    return part;
+}
+
+// One cubic segment whose control points lie between a quarter and the whole of the magnitude, on one side
+// of zero: its box lies wholly beyond any far constant that a box might start from.
+Nurb cubicAt(double magnitude, double side, bool rational) {
+    std::vector<Vec3> points;
+    for (const Vec3& unit :
+         {Vec3{0.25, 1, 0.5}, Vec3{1, 0.5, 0.25}, Vec3{0.5, 0.25, 1}, Vec3{0.75, 0.8, 0.3}})
+        points.push_back(unit * (side * magnitude));
+    return uniformNurb(4, points, rational ? std::vector{1.0, 0.5, 0.75, 1.0} : std::vector<double>{});
+}
+
+TEST_F(Boxes, AreTheLeastBoxOfTheControlPointsAtEveryMagnitude) {
+    constexpr std::array kMagnitudes{1e-300, 1.0, 1e49, 1e51, 1e100, 1e200, 1e300, kLargest};
+    for (const double magnitude : kMagnitudes)
+        for (const double side : {1.0, -1.0})
+            for (const bool rational : {false, true}) {
+                SCOPED_TRACE(testing::Message() << magnitude * side << (rational ? ", rational" : ""));
+                const Nurb nurb = cubicAt(magnitude, side, rational);
+                const Spline curve = nurb.make();
+                ASSERT_TRUE(curve);
+                Bounds box{};
+                hostGetObjectBox(curve.get(), box);
+                EXPECT_TRUE(isBoxNear(box, boxOfPoints(nurb.points)));
+                EXPECT_TRUE(isBoxNear(rangeBounds(curve.get(), 0, 1), boxOfPoints(nurb.points)));
+                EXPECT_TRUE(isBoxNear(rangeBounds(curve.get(), 0.32, 0.48),
+                                      boxOfPoints(partControlPoints(nurb, 0.32, 0.48))));
+                EXPECT_TRUE(isBoxNear(rangeBounds(curve.get(), 0.4, 0.4), boundsOf(nurb.at(0.4))));
+            }
+}
+
+} // namespace
