@@ -57,8 +57,13 @@ void collapse(SplineRec& record, const Vec3& point) {
 
 // Row by row, which is every control point's coordinates and weight as isSoundPoint takes them.
 bool isSoundForm(const SplineRec& record) {
+    const auto count = static_cast<std::size_t>(std::max<int>(record.nPts, 0));
     for (int j = 0; j < rowCount(record); ++j)
-        if (!allFinite({row(record, j), static_cast<std::size_t>(record.nPts)})) return false;
+        if (!allFinite({row(record, j), count})) return false;
+    if (record.isRational())
+        for (int j = 0; j < record.dim; ++j)
+            for (std::size_t i = 0; i < count; ++i)
+                if (!dividesWithinDoubles(row(record, j)[i], record.w[i])) return false;
     return allFinite(knotVector(record)) && handlesAreSound(record);
 }
 

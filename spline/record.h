@@ -80,15 +80,23 @@ inline const SplineRec* definingForm(const SplineRec& record) {
     return nurb && nurb->nPts > 0 && record.nPts > 0 ? nurb : nullptr;
 }
 
-// A control point is sound when its coordinates and its weight are finite; the point in space is then finite
-// too, since a quotient that overflows is not taken.
+// Whether a weighted coordinate, divided by its weight, is a double: a weight small beside its coordinate
+// puts the point beyond the range of doubles. A zero weight places no point and is not refused here.
+inline bool dividesWithinDoubles(double weighted, double weight) {
+    return weight == 0 || std::isfinite(weighted / weight);
+}
+
+// A control point is sound when its coordinates and its weight are finite, and so is the point in space.
 inline bool isSoundPoint(const WeightedPoint& point) {
-    return isFinite(point.weighted) && std::isfinite(point.weight);
+    const auto divides = [&](double weighted) { return dividesWithinDoubles(weighted, point.weight); };
+    return isFinite(point.weighted) && std::isfinite(point.weight) && divides(point.weighted.x) &&
+           divides(point.weighted.y) && divides(point.weighted.z);
 }
 
 // Whether every handle of the record lies within the range of doubles; a record without handles has none.
 bool handlesAreSound(const SplineRec& record);
-// The one test of a sound spline: its knots, control points and handles are finite, and so is its sibling.
+// The one test of a sound spline: its knots, control points (weighted and in space) and handles are finite,
+// and so is its sibling.
 // The curve then lies in the hull of finite points, and its box, its drawing and its stored form are finite
 // too. The reader, the writer and every change ask it.
 bool isSound(const SplineRec& curve);

@@ -138,7 +138,7 @@ void copyRange(const SplineRec& curve, double t0, double t1, const RangeMethod& 
     auto part = guarded(SplinePtr(), [&] {
         return partBetween(curve, std::clamp(t0, 0.0, 1.0), std::clamp(t1, 0.0, 1.0), method);
     });
-    if (!part) return;
+    if (!part || (*part && !isSound(**part))) return;
     if (*part) copyGenericData(curve, **part);
     *slot = part->release();
 }

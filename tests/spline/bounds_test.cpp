@@ -1,5 +1,11 @@
 // Boxes of splines and of their parts, at every magnitude that a double holds.
+#include "standin/orvane/document.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/streams.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/spline/curves.h"
+#include "tests/support/scripts.h"
 
 #include <array>
 #include <cmath>
@@ -26,6 +32,16 @@ Bounds boxOfPoints(std::span<const Vec3> points) {
     Bounds box = boundsOf(points.front());
     for (const Vec3& point : points) extend(box, point);
     return box;
+}
+
+// The control points of a spline record, each divided by its weight.
+std::vector<Vec3> controlPointsOf(const SplineRec& curve) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < curve.nPts; ++i) {
+        const double weight = curve.isRational() ? curve.w[i] : 1;
+        points.push_back(Vec3{curve.x[i], curve.y[i], curve.z[i]} / weight);
+    }
+    return points;
 }
 
 // The control points of the part of a rational Bezier curve between a and b: its blossoms at (a.. a, b.. b),
@@ -79,6 +95,69 @@ TEST_F(Boxes, AreTheLeastBoxOfTheControlPointsAtEveryMagnitude) {
                                       boxOfPoints(partControlPoints(nurb, 0.32, 0.48))));
                 EXPECT_TRUE(isBoxNear(rangeBounds(curve.get(), 0.4, 0.4), boundsOf(nurb.at(0.4))));
             }
+}
+
+// Centred on the box, as close as a mapping of finite numbers lets a view come to a box so far out.
+void showBox(const Bounds& box) {
+    const double reach = std::max(maxNorm(box.min), maxNorm(box.max));
+    const double pixelsPerUnit = std::min(96.0, kLargest / 4 / std::max(reach, 1.0));
+    ASSERT_TRUE(standin::setViewCentre(box.min * 0.5 + box.max * 0.5, pixelsPerUnit));
+}
+
+// Every spline of the drawing: its box is that of its control points, and, in a view that shows the box,
+// it draws only finite marks.
+void expectSplinesBoxedAndDrawn(std::size_t count) {
+    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+    ASSERT_EQ(objects.size(), count);
+    for (ObjectHeader* object : objects) {
+        const auto* const curve = objectAs<SplineRec>(object, "spline");
+        ASSERT_TRUE(curve);
+        Bounds box{};
+        hostGetObjectBox(object, box);
+        EXPECT_TRUE(isBoxNear(box, boxOfPoints(controlPointsOf(*curve))));
+
+        showBox(box);
+        const standin::Recorder recorder;
+        hostDrawObject(object);
+        ASSERT_FALSE(recorder.marks().empty());
+        for (const standin::Mark& mark : recorder.marks())
+            for (const Vec3& point : mark.screen)
+                EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << point << " in " << box;
+    }
+}
+
+void storeLoadAndStore(std::size_t count) {
+    const std::optional<Bytes> stored = standin::storeDrawing({});
+    ASSERT_TRUE(stored);
+    standin::reset();
+    ASSERT_FALSE(standin::restoreDrawing(*stored));
+    expectSplinesBoxedAndDrawn(count);
+    EXPECT_EQ(standin::storeDrawing({}), stored);
+}
+
+// A circle made a spline, squeezed into a point far out, stretched, and then a piece of it. At the largest
+// double the piece's points would lie beyond the doubles once divided by their weights, and it is refused.
+TEST_F(Boxes, HoldAFarCurveAndItsPieceThroughStoringAndLoading) {
+    struct Case {
+        const char* place;
+        bool pieceMade;
+    };
+    for (const auto& [place, pieceMade] :
+         {Case{"1e60", true}, Case{"1e300", true}, Case{"1.7976931348623157e+308", false}}) {
+        SCOPED_TRACE(place);
+        ASSERT_EQ(script("[0.88 0.88] 0.88 aCircle aToSpline aInsert"), 0);
+        ASSERT_EQ(script("aAll [1e-300 0 0 1.0000000000000001e-152  0 7.21 0 " + std::string(place) +
+                         "  0 0 1e+21 0  0 0 0 1] aTransform"),
+                  0);
+        ASSERT_EQ(script("aAll 0 get [1 0.5 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform"), 0);
+        const standin::Outcome piece = outcomeOf("aAll 0 get 0.32 0.48 aCurvePiece aInsert");
+        EXPECT_EQ(piece.status == 0, pieceMade) << piece.message;
+        EXPECT_EQ(piece.message.empty(), pieceMade) << piece.message;
+        const std::size_t count = pieceMade ? 2 : 1;
+        expectSplinesBoxedAndDrawn(count);
+        storeLoadAndStore(count);
+        standin::reset();
+    }
 }
 
 } // namespace
