@@ -8,11 +8,16 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace spline {
 namespace {
 
-constexpr double kFar = 1e50;
+// What the hit test answers as the distance when nothing is within reach.
+constexpr double kNoHitDistance = 1e50;
+
+// Any distance is nearer than this, and a search without a limit looks at pieces however far.
+constexpr double kBeyondAnyDistance = std::numeric_limits<double>::infinity();
 
 // In pixels: a pick reaches about 14, and a piece of 12 is taken to have one nearest point.
 constexpr double kPickReachSquared = 200;
@@ -133,14 +138,15 @@ private:
     ObjectHeader* curve_;
     SearchRules rules_;
     Vec3 target_;
-    NearestPoint best_{0, kFar};
+    NearestPoint best_{0, kBeyondAnyDistance};
     bool found_ = false;
 };
 
 // In the world, to within about `tolerance`.
 std::optional<NearestPoint> CurveNearestPoint(ObjectHeader* curve, const Vec3& point, double tolerance) {
     const double refineTolerance = tolerance / 2;
-    return NearestSearch(curve, point, {false, kFar, 100 * refineTolerance, refineTolerance}).run();
+    return NearestSearch(curve, point, {false, kBeyondAnyDistance, 100 * refineTolerance, refineTolerance})
+        .run();
 }
 
 double pixelSize() {
@@ -226,7 +232,7 @@ std::optional<NearestPoint> hitCurve(ObjectHeader* curve, const Vec3& viewPoint,
 int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {
     const auto hit = hitCurve(curve, {request.point[0], request.point[1], 0}, request.tolerance);
     giveResult(request.parameter, hit ? hit->t : 0.0);
-    giveResult(request.distance, hit ? hit->distanceSquared : kFar);
+    giveResult(request.distance, hit ? hit->distanceSquared : kNoHitDistance);
     return hit ? 0 : 1;
 }
 

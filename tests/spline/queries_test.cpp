@@ -200,6 +200,30 @@ TEST_F(OtherQueries, TheProjectionOfThePickedPointIsTheNearestPointOfTheCurve) {
     }
 }
 
+// The search for the nearest point has no limit of distance: a search point as far from the curve, for the
+// curve's size, as at ordinary numbers finds it at every scale whose squared distances a double holds.
+TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
+    for (const double scale : {1.0, 1e20, 1e30, 1e100, 1e150}) {
+        const auto at = [&](double x) { return Vec3{x, x * x, 0} * scale; };
+        std::vector<Vec3> points{
+            {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
+        for (Vec3& point : points) point = point * scale;
+        const Spline parabola = uniformNurb(4, points).make();
+        ASSERT_TRUE(parabola);
+        ASSERT_TRUE(standin::setViewCentre(at(0), 80 / scale));
+        for (const double x : {-1.5, 0.7}) {
+            const Vec3 point = at(x) + Vec3{-2 * x, 1, 0} * (0.1 * scale),
+                       search = at(x) + Vec3{0, 0.5 * scale, 0};
+            double t = -1;
+            Vec3 foot{};
+            ProjectPointRequest request{&search, &point, &t, &foot};
+            ASSERT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1) << scale << " at " << x;
+            EXPECT_NEAR(foot.x / scale, x, 1e-3) << scale;
+            EXPECT_NEAR(t, (x + 2) / 4, 1e-3) << scale;
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
