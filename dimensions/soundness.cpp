@@ -46,6 +46,14 @@ bool isFinite(const LineItem& item) {
     return isFinite(item.start) && isFinite(item.end) && isFinite(item.centre) && isFinite(item.normal);
 }
 
+// The host draws and measures an arc from its radius and the square of it, as it does its own arcs: beyond
+// a radius whose square overflows (about 1.3e154) it would draw points that are no numbers, or another curve.
+bool isDrawable(const LineItem& item) {
+    if (!isFinite(item)) return false;
+    return !item.isArc() || (std::isfinite(distanceSquared(item.start, item.centre)) &&
+                             std::isfinite(distanceSquared(item.end, item.centre)));
+}
+
 bool liesNearOrigin(const LineItem& item) {
     return isNearOrigin(item.start) && isNearOrigin(item.end) && isNearOrigin(item.centre) &&
            isNearOrigin(item.normal);
@@ -94,7 +102,7 @@ bool hasFiniteLayout(MeztorRec& dimension, bool pointsNearOrigin) {
     if (!labelHasItsSize(dimension)) return false;
     bool near = pointsNearOrigin;
     for (const LineItem* item = dimension.lineItems; item; item = item->next) {
-        if (!isFinite(*item)) return false;
+        if (!isDrawable(*item)) return false;
         near = near && liesNearOrigin(*item);
     }
     const auto textIsFinite = [&] {

@@ -65,7 +65,7 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
         std::string(kCircle) + kJogged + "D c aLinkPoints pop c [0.5 -0.25] aTranslate",
         // The last step of the drag would take the radius beyond the range of doubles.
         std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert " + dragged(1, "[0 -2e154 0]"),
-        // The text over the line would be placed beyond the range of doubles.
+        // The arc would have a radius beyond those that the host draws, and the dimension is not made.
         "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert A /rottext 2 aSet",
         "/a [3 1] [1 1] [1 3] aArc def a [] aArclenMeztor pop /D exch def D aInsert D /offset 2 aSet "
         "D /rottext 2 aSet D 1 aSelectHandle D dup aHandles 1 get [4 0.5 0] aDrag pop",
@@ -154,18 +154,22 @@ TEST_F(Changes, InRandomChainsLeaveWhatReadingTheDrawingBackGives) {
 }
 
 TEST_F(Changes, ThatWouldMakeADimensionUnsoundAreRefusedWhole) {
-    // The drag fails and is undone whole, and the set is refused, each with the dimension as it was. Undone,
-    // the drawing holds the dimension as it was before the drag.
+    // The drag fails and is undone whole, with the dimension as it was before it, and a dimension that could
+    // not be stored is not made: the drawing stays as it was.
     outputOf(std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert ");
     const Bytes drawn = standin::storeDrawing({}).value();
     EXPECT_FALSE(outcomeOf(dragged(1, "[0 -2e154 0]")));
     EXPECT_EQ(standin::storeDrawing({}).value(), drawn);
     EXPECT_EQ(resultOf("aAll 1 get /ctrpt aGet"), "[0 0 0]");
-    const std::string angle = "/A [[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] [] aAMeztor def A aInsert ";
-    const std::string before = boundsAfter(angle + "A");
-    EXPECT_FALSE(outcomeOf(angle + "A /rottext 2 aSet"));
-    EXPECT_EQ(boundsAfter("A"), before);
-    EXPECT_EQ(resultOf("A /rottext aGet"), "0");
+    // Lines that meet at a hair's angle, the second 1e194 long, put the arc as far out, with a radius whose
+    // square no double holds.
+    for (const std::string list : {"[]", "[/rottext 2]"}) {
+        const standin::Outcome made =
+            outcomeOf("[[-1e154 0] [0 0] aLine [1e194 1] [0 0] aLine] " + list + " aAMeztor aInsert");
+        EXPECT_FALSE(made) << list;
+        EXPECT_FALSE(made.message.empty());
+    }
+    EXPECT_EQ(standin::storeDrawing({}).value(), drawn);
     // A size that the text would take only as a zero with its sign set.
     standin::reset();
     outputOf(std::string(kFarCircle) + "9.9999999999999994e+193 aSetDrawingScale");

@@ -2,6 +2,7 @@
 // what it can hold is stored again byte for byte.
 #include "common/script_values.h"
 #include "standin/orvane/console.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
 
 #include <algorithm>
@@ -44,6 +45,21 @@ testing::AssertionResult isSoundOnceRead(const Owned<>& loaded) {
     const Owned<> again = objectFromBytes(stored);
     if (!again || storedBytes(again.get()) != stored)
         return testing::AssertionFailure() << "stored otherwise";
+    return testing::AssertionSuccess();
+}
+
+// Every point that the dimension draws is a number, and lies in its box, to a millionth of the box's size.
+testing::AssertionResult drawsWithinItsBox(ObjectHeader* dimension) {
+    const Bounds box = boundsOf(dimension);
+    const double slack = 2e-6 * maxNorm(box.max * 0.5 - box.min * 0.5);
+    const standin::Recorder recorder;
+    hostDrawObject(dimension);
+    for (const standin::Mark& mark : recorder.marks())
+        for (const Vec3& point : mark.world)
+            for (int axis = 0; axis < 3; ++axis)
+                if (!(point[axis] >= box.min[axis] - slack && point[axis] <= box.max[axis] + slack))
+                    return testing::AssertionFailure()
+                           << "it draws " << point << " beside its box of " << box.min << " to " << box.max;
     return testing::AssertionSuccess();
 }
 
@@ -241,6 +257,49 @@ TEST_F(Finite, ATransformOrAHandleMoveThatWouldOverflowIsRefused) {
 
         for (const Vec3& step : {Vec3{kInfinity, 0, 0}, Vec3{0, kNaN, 0}}) dragHandle(dimension, 1, step);
         EXPECT_TRUE(lookAlike(Look(dimension), before));
+    }
+}
+
+// The host draws an arc from its radius and the square of it: a dimension whose arc has a radius without a
+// square within the doubles is not made, and a drag that would lay one out is refused.
+TEST_F(Finite, WhatADimensionKeepsIsDrawnWithinItsBoxAtAnyScale) {
+    const std::string angle =
+        "[[s s] [s 2 mul s] aLine [s s] [s 2 mul s 2 mul] aLine] [/dimoffset s 0.4 mul] aAMeztor";
+    const std::string arcLength =
+        "[s 2 mul s] [s s] [s s 2 mul] aArc [/dimoffset s 0.45 mul] aArclenMeztor pop";
+    const std::string turned = "[[s 4 mul 0] [0 0] aLine [s 3 sqrt mul s] [0 0] aLine] [/offset s] aAMeztor";
+    const auto at = [](const char* scale, const std::string& maker) {
+        return "/s " + std::string(scale) + " def " + maker;
+    };
+
+    const struct {
+        std::string maker;
+        int handle;
+        Vec3 step;
+    } drags[] = {
+        {at("1e300", angle), 1, {-1e300, -1e300, 0}},
+        {at("1e200", angle), 1, {1e300, -1e200, 0}},
+        {at("1", angle), 2, {0, 1e160, 0}},
+        {at("1e21", arcLength), 2, {-2e21, 1.7976931348623157e308, 0}},
+    };
+    for (const auto& [maker, handle, step] : drags) {
+        SCOPED_TRACE(maker);
+        const Held<> made = madeBy(maker);
+        ASSERT_TRUE(made);
+        const Dimension dimension(static_cast<MeztorRec*>(made.get()));
+        dragHandle(dimension, handle, step);
+        EXPECT_TRUE(drawsWithinItsBox(dimension.get())) << "after a drag of " << step;
+    }
+
+    // The arc's radius is a few times the scale.
+    for (const auto& [scale, isMade] :
+         {std::pair{"1e100", true}, {"1e150", true}, {"1e160", false}, {"1e200", false}}) {
+        SCOPED_TRACE(at(scale, turned));
+        const Held<> made = madeBy(at(scale, turned));
+        EXPECT_EQ(bool(made), isMade);
+        if (made) {
+            EXPECT_TRUE(drawsWithinItsBox(made.get()));
+        }
     }
 }
 
