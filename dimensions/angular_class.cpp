@@ -58,9 +58,8 @@ bool transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
 }
 
 int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
-    const bool moved = changeSoundly(
+    return moveHandlesSoundly(
         dimension, [&] { transformHandles(dimension.handles(), dimension.selectedHandles, motion); });
-    return moved ? 0 : -1;
 }
 
 int updateLinked(AngularMeztorRec& dimension) {
@@ -91,8 +90,6 @@ void describe(const AngularMeztorRec& d, MeztorInfoRequest& request) {
 
 int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.ameztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && decidesSet(*dimension))
-        return setSoundly(*dimension, [&] { return angularProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createAngular(dimension, a.as<AngularMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -128,7 +125,7 @@ int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageA
 
 void registerAngularClass() {
     registerAttributes(angularTable, kAngularAttributes);
-    classIds.ameztor = registerClass<angularProc>("ameztor", classIds.meztor);
+    classIds.ameztor = registerDimensionClass<angularProc>("ameztor", classIds.meztor);
     blockCounters.ameztor.registerAs("ameztor", kRecordSize);
 }
 

@@ -74,11 +74,10 @@ int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
         alertUnusableArc();
         return -1;
     }
-    const bool moved = changeSoundly(dimension, [&] {
+    return moveHandlesSoundly(dimension, [&] {
         transformHandles(dimension.handles(), dimension.selectedHandles, motion);
         if (centre) hostSetPoint(dimension.ctrpt, *centre);
     });
-    return moved ? 0 : -1;
 }
 
 int updateLinked(ArcLengthMeztorRec& dimension) {
@@ -100,8 +99,6 @@ void describe(const ArcLengthMeztorRec& d, MeztorInfoRequest& request) {
 
 int arcLengthProc(ArcLengthMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.arclenmeztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && decidesSet(*dimension))
-        return setSoundly(*dimension, [&] { return arcLengthProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createArcLength(dimension, a.as<ArcLengthMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -147,7 +144,7 @@ void alertUnusableArc() {
 
 void registerArcLengthClass() {
     registerAttributes(arcLengthTable, kArcLengthAttributes);
-    classIds.arclenmeztor = registerClass<arcLengthProc>("arclenmeztor", classIds.meztor);
+    classIds.arclenmeztor = registerDimensionClass<arcLengthProc>("arclenmeztor", classIds.meztor);
     blockCounters.arclenmeztor.registerAs("arclenmeztor", kRecordSize);
 }
 

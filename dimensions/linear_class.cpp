@@ -95,7 +95,7 @@ void finishHandleMove(LinearMeztorRec& dimension) {
 // A chain goes on from where its last text has been dragged.
 int moveHandles(LinearMeztorRec& dimension, const Vec3& step) {
     const Vec3 lastTextPoint = linearTool.lastTextPoint;
-    const bool moved = changeSoundly(dimension, [&] {
+    const int status = moveHandlesSoundly(dimension, [&] {
         if (dimension.selectedHandles & kTextHandle) {
             dimension.textMoved = 1;
             const bool inChain =
@@ -105,18 +105,16 @@ int moveHandles(LinearMeztorRec& dimension, const Vec3& step) {
         transformHandles(dimension.handles(), dimension.selectedHandles, translationMatrix(step));
         finishHandleMove(dimension);
     });
-    if (moved) return 0;
-    linearTool.lastTextPoint = lastTextPoint;
-    return -1;
+    if (status != 0) linearTool.lastTextPoint = lastTextPoint;
+    return status;
 }
 
 int transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) {
-    const bool moved = changeSoundly(dimension, [&] {
+    return moveHandlesSoundly(dimension, [&] {
         transformHandles(dimension.handles(), dimension.selectedHandles, matrix);
         if (hostIsMatMirrored(matrix)) dimension.dimoffset = -dimension.dimoffset;
         finishHandleMove(dimension);
     });
-    return moved ? 0 : -1;
 }
 
 int updateLinked(LinearMeztorRec& dimension) {
@@ -147,9 +145,6 @@ bool hasMeasuredPoints(const LinearMeztorRec& dimension) {
 
 int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.lmeztor, message, dimension, a, b, c); };
-    if (message != CM_CREATE && message != CM_DESTROY && !hasMeasuredPoints(*dimension)) return -1;
-    if (isSetMessage(message) && decidesSet(*dimension))
-        return setSoundly(*dimension, [&] { return linearProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createLinear(dimension, a.as<LinearMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -186,10 +181,16 @@ int linearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg
     }
 }
 
+// A record without its measured points answers nothing but its making and its end, not even a set.
+int wholeLinearProc(LinearMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message != CM_CREATE && message != CM_DESTROY && !hasMeasuredPoints(*dimension)) return -1;
+    return dimensionProc<linearProc>(dimension, message, a, b, c);
+}
+
 } // namespace
 
 void registerLinearClass() {
-    classIds.lmeztor = registerClass<linearProc>("lmeztor", classIds.meztor);
+    classIds.lmeztor = registerClass<wholeLinearProc>("lmeztor", classIds.meztor);
     blockCounters.lmeztor.registerAs("lmeztor", kRecordSize);
 }
 

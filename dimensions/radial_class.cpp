@@ -117,11 +117,10 @@ std::optional<int> answerForHandles(Record& dimension, int message, MessageArg a
     case CM_MOVE_HANDLES:
     case CM_TRANSFORM_HANDLES: {
         const Matrix4 motion = handleMotion(message, a);
-        const bool moved = changeSoundly(dimension, [&] {
+        return moveHandlesSoundly(dimension, [&] {
             transformHandles(dimension.handles(), dimension.selectedHandles, motion);
             coupleTextPointAndOffset(dimension, dimension.selectedHandles);
         });
-        return moved ? 0 : -1;
     }
     default: return std::nullopt;
     }
@@ -144,8 +143,6 @@ bool getOwnAttribute(const RadialMeztorRec& dimension, const ScriptValue& key, S
 
 int radialProc(RadialMeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
     const auto passOn = [&] { return sendToParent(classIds.rmeztor, message, dimension, a, b, c); };
-    if (isSetMessage(message) && decidesSet(*dimension))
-        return setSoundly(*dimension, [&] { return radialProc(dimension, message, a, b, c); });
     switch (message) {
     case CM_CREATE:  return createRadial(dimension, a.as<RadialMeztorRec*>());
     case CM_DESTROY: freePoints(*dimension); return passOn();
@@ -196,10 +193,10 @@ AttrTable radialAttributes() { return radialTable; }
 
 void registerRadialClasses() {
     registerAttributes(radialTable, kRadialAttributes);
-    classIds.rmeztor = registerClass<radialProc>("rmeztor", classIds.meztor);
-    classIds.radmeztor = registerClass<radialProc>("radmeztor", classIds.rmeztor);
-    classIds.diameztor = registerClass<radialProc>("diameztor", classIds.rmeztor);
-    classIds.rmeztorex = registerClass<joggedProc>("rmeztorex", classIds.rmeztor);
+    classIds.rmeztor = registerDimensionClass<radialProc>("rmeztor", classIds.meztor);
+    classIds.radmeztor = registerDimensionClass<radialProc>("radmeztor", classIds.rmeztor);
+    classIds.diameztor = registerDimensionClass<radialProc>("diameztor", classIds.rmeztor);
+    classIds.rmeztorex = registerDimensionClass<joggedProc>("rmeztorex", classIds.rmeztor);
     blockCounters.rmeztor.registerAs("rmeztor", kRadialRecordSize);
     blockCounters.rmeztorex.registerAs("rmeztorex", kJoggedRecordSize);
 }

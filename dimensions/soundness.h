@@ -155,6 +155,14 @@ int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)
     return changeSoundly(dimension, [&] { return transform(dimension, matrix); }, Relayout::byHost) ? 0 : -1;
 }
 
+// CM_MOVE_HANDLES and CM_TRANSFORM_HANDLES: 0, or -1 when moving the selected handles would leave the
+// dimension unsound, and it is left as it was. The host lays the dimension out again after a drag, not after
+// each of its steps.
+template <class Move>
+int moveHandlesSoundly(MeztorRec& dimension, Move move) {
+    return changeSoundly(dimension, move) ? 0 : -1;
+}
+
 // CM_UPDATE_LINKED: 0, or -1 when following its linked objects would leave the dimension unsound, and it is
 // left as it was.
 template <class Follow>
@@ -184,6 +192,23 @@ int setSoundly(MeztorRec& dimension, Set set) {
     int status = OP_OK;
     const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; }, Relayout::byHost);
     return kept || status != OP_OK ? status : ERR_RANGE;
+}
+
+// The procedure that the host calls for a class of dimensions: the class's own, with each set decided as a
+// change of its own, unless it belongs to a change of the dimension that is under way.
+template <class Record>
+Record recordOf(int (*)(Record*, int, MessageArg, MessageArg, MessageArg));
+
+template <auto procedure>
+int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
+                  MessageArg c) {
+    const auto own = [&] { return procedure(dimension, message, a, b, c); };
+    return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own) : own();
+}
+
+template <auto procedure>
+ClassId registerDimensionClass(const char* name, ClassId parent) {
+    return registerClass<dimensionProc<procedure>>(name, parent);
 }
 
 // The alert of each coordinate of the dimension's lines that lies too far out to be meant.
