@@ -14,10 +14,10 @@ namespace {
 // The template is cut at the first character that would start beyond this many bytes.
 constexpr std::size_t kLongestText = 400;
 
-// Buffer sizes.
-constexpr int kValueRoom = 64;
-constexpr int kToleranceRoom = 100;
-constexpr int kStepRoom = 32;
+// Room for any number that a formatter writes: the largest double in full, 309 digits, with as many
+// decimals as a precision code asks for, a sign and a unit. A formatter cuts what has no room, and a number
+// cut short reads as another.
+constexpr int kNumberRoom = 512;
 
 constexpr double kSmallestStep = 1e-9;
 
@@ -68,8 +68,8 @@ struct ValueWriter {
     NumberFormatter format;
 
     std::string number(double value, int precision, int flags) const {
-        char text[kValueRoom];
-        format(value, kValueRoom, text, precision, flags);
+        char text[kNumberRoom];
+        format(value, kNumberRoom, text, precision, flags);
         return text;
     }
 
@@ -78,8 +78,8 @@ struct ValueWriter {
     }
 
     std::string valueIn(const char* unit) const {
-        char text[kValueRoom];
-        hostFormatLength(dimension.value, 1, kValueRoom, text, dimension.precision, unit,
+        char text[kNumberRoom];
+        hostFormatLength(dimension.value, 1, kNumberRoom, text, dimension.precision, unit,
                          kDocumentNumberFormat);
         return text;
     }
@@ -153,12 +153,11 @@ void buildValueText(const MeztorRec& dimension, NumberFormatter format) {
 }
 
 std::string toleranceText(const MeztorRec& dimension, double tolerance) {
-    char text[kToleranceRoom];
+    char text[kNumberRoom];
     if (isAngular(dimension))
-        hostFormatDecimal(tolerance, kToleranceRoom, text, dimension.tolPrecision);
+        hostFormatDecimal(tolerance, kNumberRoom, text, dimension.tolPrecision);
     else
-        hostFormatLengthText(tolerance, kToleranceRoom, text, dimension.tolPrecision,
-                             toleranceFlags(dimension));
+        hostFormatLengthText(tolerance, kNumberRoom, text, dimension.tolPrecision, toleranceFlags(dimension));
     return text;
 }
 
@@ -176,8 +175,8 @@ double precisionStep(int code) {
 }
 
 std::string precisionStepText(int code) {
-    char text[kStepRoom];
-    hostFormatLength(precisionStep(code), 0, kStepRoom, text, code, nullptr, kDocumentNumberFormat);
+    char text[kNumberRoom];
+    hostFormatLength(precisionStep(code), 0, kNumberRoom, text, code, nullptr, kDocumentNumberFormat);
     return text;
 }
 

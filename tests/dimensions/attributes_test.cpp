@@ -81,6 +81,27 @@ TEST_F(Attributes, SetsShowInOtherKeys) {
               "(1.5) 0.5");
 }
 
+// Every digit of a number is shown, however many it has: one cut to the room of a shorter number would read
+// as another.
+TEST_F(Attributes, ANumberIsShownWithAllItsDigits) {
+    const struct {
+        std::string attributes;
+        double value;
+        std::size_t length;
+    } cases[] = {
+        {"/pt1 [1e100 0]", 1e100, 101},
+        {"/pt1 [-4e300 0]", 4e300, 301},
+        {"/pt1 [1.375 0] /precision 100 /dim-trail0 true", 1.375, 102},
+    };
+    for (const auto& [attributes, value, length] : cases) {
+        const std::string shown = shownText(make(linear("/dimtype 1 /pt0 [0 0] " + attributes)));
+        EXPECT_EQ(shown.size(), length) << attributes;
+        EXPECT_EQ(std::stod(shown), value) << attributes;
+    }
+    const std::string step = resultOf(plain("/precision 100") + " /dimprecstr aGet");
+    EXPECT_EQ(std::stod(step.substr(1, step.size() - 2)), 1e-100);
+}
+
 TEST_F(Attributes, ARefusedValueChangesNothing) {
     const Dimension dimension = make(plain(""));
     const Bytes before = storedBytes(dimension.get());
