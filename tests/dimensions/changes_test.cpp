@@ -80,6 +80,32 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
     for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
 }
 
+// A clump refused a move keeps the links of its members, whichever end of a link lies in it: the dimension in
+// it, or linked to a circle in it, follows the circle afterwards as though nothing had been tried.
+TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {
+    const std::string refused = "{ g [1e308 0] aTranslate } stopped pop ";
+    const struct {
+        const char* name;
+        std::string made, moved;
+    } cases[] = {
+        {"dimension in the clump",
+         "/c [0 0] 1 aCircle def c aInsert [0.8 0.6] c [] aRMeztorex /D exch def D c aLinkPoints pop "
+         "/g [D 0 get [1.5e308 0] [1.6e308 0] aLine] aClump def g aInsert ",
+         "c [0 5] aTranslate g aBounds"},
+        {"circle in the clump",
+         "/c [0 0] 1 aCircle def /g [c [1.5e308 0] [1.6e308 0] aLine] aClump def g aInsert "
+         "[0.8 0.6] c [] aRMeztorex /D exch def D aInsert D c aLinkPoints pop ",
+         "g [0 5] aTranslate D aBounds"},
+    };
+    for (const auto& [name, made, moved] : cases) {
+        SCOPED_TRACE(name);
+        const std::string followed = resultOf(made + moved);
+        standin::reset();
+        EXPECT_EQ(resultOf(made + refused + moved), followed);
+        standin::reset();
+    }
+}
+
 // Random chains of makers and changes on the same dimensions, at ordinary numbers and at extreme ones.
 class Chain {
 public:

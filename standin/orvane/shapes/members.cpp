@@ -12,6 +12,7 @@
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
 #include "standin/orvane/streams.h"
 
@@ -424,6 +425,7 @@ int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
 void putBackInSlot(const MemberSlot& member, Owned<>& record) {
     ObjectHeader*& object = *member.slot;
     passIdentity(*object, *record);
+    passLinks(object, record.get());
     if (member.isInChain) {
         record->next = std::exchange(object->next, nullptr);
         record->owner = std::exchange(object->owner, nullptr);
