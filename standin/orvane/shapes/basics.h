@@ -3,6 +3,8 @@
 
 #include "common/vec3.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace standin {
@@ -21,6 +23,38 @@ inline double segmentParameter(const Vec3& start, const Vec3& end, const Vec3& p
 
 inline double segmentDistance(const Vec3& start, const Vec3& end, const Vec3& point) {
     return distance(point, lerp(start, end, segmentParameter(start, end, point)));
+}
+
+// The length of a vector whose square would overflow or vanish below the normal doubles, as at 1e200 or
+// 1e-200, measured in units of its largest coordinate; the usual length otherwise.
+inline double measuredLength(const Vec3& a) {
+    const double squared = lengthSquared(a);
+    if (squared > 1e-280 && squared < 1e280) return std::sqrt(squared);
+    const double unit = maxNorm(a);
+    if (!(unit > 0) || !std::isfinite(unit)) return unit;
+    return length(a / unit) * unit;
+}
+
+inline double measuredDistance(const Vec3& a, const Vec3& b) { return measuredLength(a - b); }
+
+// segmentParameter and segmentDistance, in units of the segment, so that they hold at every scale.
+inline double measuredSegmentParameter(const Vec3& start, const Vec3& end, const Vec3& point) {
+    const Vec3 along = end - start;
+    const double squared = lengthSquared(along);
+    double t = dot(point - start, along) / squared;
+    if (!(squared > 1e-280 && squared < 1e280 && std::isfinite(t))) {
+        const double unit = maxNorm(along);
+        if (!(unit > 0) || !std::isfinite(unit)) return 0;
+        const double inverse = 1 / unit;
+        const Vec3 unitAlong = along * inverse;
+        t = dot((point - start) * inverse, unitAlong) / lengthSquared(unitAlong);
+    }
+    return t > 0 ? std::min(t, 1.0) : 0.0;
+}
+
+inline double measuredSegmentDistance(const Vec3& start, const Vec3& end, const Vec3& point) {
+    const double t = measuredSegmentParameter(start, end, point);
+    return measuredDistance(point, t == 0 ? start : t == 1 ? end : lerp(start, end, t));
 }
 
 // Whether a segment can be held: its ends and the step between them are numbers, so that it can be measured

@@ -15,6 +15,7 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/sampling.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -49,7 +50,7 @@ bool areNear(const Bounds& a, const Bounds& b, double reach) {
 // The two sides of a seam, and neighbouring children of a container, report the same point.
 void addIfNew(const Contact& contact, double tolerance, std::vector<Contact>& known) {
     const auto isSame = [&](const Contact& other) {
-        return distance(other.point, contact.point) <= tolerance;
+        return measuredDistance(other.point, contact.point) <= tolerance;
     };
     if (std::ranges::none_of(known, isSame)) known.push_back(contact);
 }
@@ -107,7 +108,7 @@ private:
         const auto members = cubes.find(cube);
         if (members == cubes.end()) return false;
         return std::ranges::any_of(members->second, [&](std::size_t index) {
-            return distance(found[index].point, point) <= tolerance;
+            return measuredDistance(found[index].point, point) <= tolerance;
         });
     }
 
@@ -126,8 +127,8 @@ double segmentsDistance(const Vec3& startA, const Vec3& endA, const Vec3& startB
     const Vec3 alongA = (endA - startA) / unit, alongB = (endB - startB) / unit,
                between = (startA - startB) / unit;
     const double a = lengthSquared(alongA), e = lengthSquared(alongB), f = dot(alongB, between);
-    if (a == 0) return segmentDistance(startB, endB, startA);
-    if (e == 0) return segmentDistance(startA, endA, startB);
+    if (a == 0) return measuredSegmentDistance(startB, endB, startA);
+    if (e == 0) return measuredSegmentDistance(startA, endA, startB);
     const double b = dot(alongA, alongB), c = dot(alongA, between), denominator = a * e - b * b;
     double s = denominator > 0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
     double t = (b * s + f) / e;
@@ -156,7 +157,7 @@ struct Chord {
         return segmentsDistance(start.point, end.point, other.start.point, other.end.point) <= reach;
     }
     double parameterNear(const Vec3& point) const {
-        return std::lerp(start.t, end.t, segmentParameter(start.point, end.point, point));
+        return std::lerp(start.t, end.t, measuredSegmentParameter(start.point, end.point, point));
     }
 };
 
@@ -172,7 +173,23 @@ struct Run {
     std::size_t chords() const { return last - first; }
 };
 
-double diagonal(const Bounds& box) { return distance(box.min, box.max); }
+double diagonal(const Bounds& box) { return measuredDistance(box.min, box.max); }
+
+// Where two lines come nearest, as parameters along their directions, worked out in units of the largest
+// of the numbers, since the products of four lengths would overflow or vanish far from a unit.
+std::optional<std::pair<double, double>> nearestLineParameters(const Vec3& pointA, const Vec3& directionA,
+                                                               const Vec3& pointB, const Vec3& directionB) {
+    const Vec3 between = pointA - pointB;
+    const double unit = std::max({maxNorm(directionA), maxNorm(directionB), maxNorm(between)});
+    if (!(unit > 0) || !std::isfinite(unit)) return std::nullopt;
+    const double scale = unit > 1e-60 && unit < 1e60 ? 1 : 1 / unit;
+    double s = 0, t = 0;
+    if (hostNearestLinePoints(between * scale, directionA * scale, {}, directionB * scale, &s, &t, nullptr,
+                              nullptr) != 0 ||
+        !std::isfinite(s) || !std::isfinite(t))
+        return std::nullopt;
+    return std::pair{s, t};
+}
 
 Bounds unionOf(Bounds a, const Bounds& b) {
     extend(a, b);
@@ -194,6 +211,7 @@ public:
     double slack() const { return sampled.slack; }
 
     double confine(double t) const { return closed ? t - std::floor(t) : std::clamp(t, 0.0, 1.0); }
+    bool isClosed() const { return closed; }
     bool isEnd(double t) const { return !closed && (t == 0 || t == 1); }
     double halfway(double a, double b) const {
         return confine((a + b) / 2 + (closed && std::abs(a - b) > 0.5 ? 0.5 : 0.0));
@@ -201,8 +219,14 @@ public:
 
     // The change of parameter that takes the curve's point at t along its tangent, nearest to the target.
     double stepTowards(double t, const Vec3& target) const {
-        const Vec3 direction = tangent(t);
-        const double step = dot(target - point(t), direction) / lengthSquared(direction);
+        const Vec3 direction = tangent(t), towards = target - point(t);
+        const double squared = lengthSquared(direction);
+        double step = dot(towards, direction) / squared;
+        if (!(squared > 1e-280 && squared < 1e280 && std::isfinite(step))) {
+            const double inverse = 1 / maxNorm(direction);
+            const Vec3 unitDirection = direction * inverse;
+            step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
+        }
         return std::isfinite(step) ? step : 0.0;
     }
 
@@ -248,15 +272,43 @@ public:
     CurvePair(const Track& first, const Track& second, double tolerance)
         : first(first), second(second), tolerance(tolerance) {}
 
+    // A stretch through the seam of a closed first curve, as at a tangency there, is found as two, at the
+    // two ends of the order: they are one.
     void addContacts(KnownContacts& found) const {
         std::vector<Contact> approaches = findApproaches();
         std::ranges::sort(approaches, {}, &Contact::onFirst);
-        for (auto start = approaches.begin(); start != approaches.end();) {
+        const auto endOfStretch = [&](auto start) {
             auto end = start + 1;
             while (end != approaches.end() && stayTogether(end[-1], *end)) ++end;
-            for (const Contact& contact : representatives({start, end})) found.addIfNew(contact);
+            return end;
+        };
+        auto start = approaches.begin();
+        std::vector<Contact> acrossSeam;
+        if (first.isClosed() && !approaches.empty()) {
+            const auto firstEnd = endOfStretch(start);
+            auto last = approaches.end() - 1;
+            while (last > firstEnd && stayTogether(last[-1], *last)) --last;
+            if (firstEnd != approaches.end() && stayTogether(approaches.back(), approaches.front(), true)) {
+                acrossSeam.assign(last, approaches.end());
+                acrossSeam.insert(acrossSeam.end(), approaches.begin(), firstEnd);
+                approaches.erase(last, approaches.end());
+                start = approaches.begin() + (firstEnd - approaches.begin());
+            }
+        }
+        std::vector<Contact> seamContacts =
+            acrossSeam.empty() ? std::vector<Contact>{} : representatives(acrossSeam);
+        std::ranges::sort(seamContacts, {}, &Contact::onFirst);
+        auto seam = seamContacts.begin();
+        for (; start != approaches.end();) {
+            const auto end = endOfStretch(start);
+            for (const Contact& contact : representatives({start, end})) {
+                for (; seam != seamContacts.end() && seam->onFirst < contact.onFirst; ++seam)
+                    found.addIfNew(*seam);
+                found.addIfNew(contact);
+            }
             start = end;
         }
+        for (; seam != seamContacts.end(); ++seam) found.addIfNew(*seam);
     }
 
 private:
@@ -276,15 +328,13 @@ private:
         }
     };
 
-    Contact contactAt(double s, double t) const {
-        s = first.confine(s), t = second.confine(t);
-        const Vec3 point = first.point(s);
-        return {s, t, point, distance(point, second.point(t))};
-    }
-
+    // A window lies within the parameters of both curves, and its ends stay where they are: the end of a
+    // closed curve is not taken round to its start, which would lie at the other end of the window.
     Contact contactIn(const Window& window, double s, double t) const {
-        return contactAt(std::clamp(s, window.firstLow, window.firstHigh),
-                         std::clamp(t, window.secondLow, window.secondHigh));
+        s = std::clamp(s, window.firstLow, window.firstHigh);
+        t = std::clamp(t, window.secondLow, window.secondHigh);
+        const Vec3 point = first.point(s);
+        return {s, t, point, measuredDistance(point, second.point(t))};
     }
 
     // Starting from all four ends finds both crossings where one chord is cut twice, and contacts at curve
@@ -299,7 +349,9 @@ private:
             const std::size_t before = approaches.size();
             const auto descendFrom = [&](double s, double t) {
                 const Contact contact = descend(contactIn(window, s, t), window, {a.span(), b.span()});
-                if (contact.gap <= tolerance) approaches.push_back(contact);
+                if (contact.gap <= tolerance)
+                    approaches.push_back({first.confine(contact.onFirst), second.confine(contact.onSecond),
+                                          contact.point, contact.gap});
             };
             for (const CurveSample& end : {a.start, a.end}) descendFrom(end.t, b.parameterNear(end.point));
             for (const CurveSample& end : {b.start, b.end}) descendFrom(a.parameterNear(end.point), end.t);
@@ -312,11 +364,11 @@ private:
 
     // Where the two chords come nearest, when they are not parallel, as parameters of the curves.
     static std::optional<Step> chordsCrossing(const Chord& a, const Chord& b) {
-        double alongA = 0, alongB = 0;
-        if (hostNearestLinePoints(a.start.point, a.end.point - a.start.point, b.start.point,
-                                  b.end.point - b.start.point, &alongA, &alongB, nullptr, nullptr) != 0 ||
-            !(alongA >= 0 && alongA <= 1 && alongB >= 0 && alongB <= 1))
-            return std::nullopt;
+        const auto along = nearestLineParameters(a.start.point, a.end.point - a.start.point, b.start.point,
+                                                 b.end.point - b.start.point);
+        if (!along) return std::nullopt;
+        const auto [alongA, alongB] = *along;
+        if (!(alongA >= 0 && alongA <= 1 && alongB >= 0 && alongB <= 1)) return std::nullopt;
         return Step{std::lerp(a.start.t, a.end.t, alongA), std::lerp(b.start.t, b.end.t, alongB)};
     }
 
@@ -374,9 +426,9 @@ private:
     // To where the two tangents come nearest; no step where there is no such place, or the end of a stretch
     // is in the way.
     Step jointStep(double s, double t, const Window& window) const {
-        Step step{};
-        hostNearestLinePoints(first.point(s), first.tangent(s), second.point(t), second.tangent(t),
-                              &step.onFirst, &step.onSecond, nullptr, nullptr);
+        const auto along = nearestLineParameters(first.point(s), first.tangent(s), second.point(t),
+                                                 second.tangent(t));
+        const Step step = along ? Step{along->first, along->second} : Step{};
         return window.isBlocked(s, t, step) ? Step{} : step;
     }
 
@@ -396,12 +448,14 @@ private:
         return false;
     }
 
-    // True when the curves are still within the tolerance halfway between two neighbouring approaches.
-    bool stayTogether(const Contact& a, const Contact& b) const {
-        const Vec3 middle = first.point((a.onFirst + b.onFirst) / 2);
+    // True when the curves are still within the tolerance halfway between two neighbouring approaches, or,
+    // through the seam, between the last and the first.
+    bool stayTogether(const Contact& a, const Contact& b, bool throughSeam = false) const {
+        const Vec3 middle =
+            first.point(throughSeam ? first.halfway(a.onFirst, b.onFirst) : (a.onFirst + b.onFirst) / 2);
         double t = second.halfway(a.onSecond, b.onSecond);
         for (int i = 0; i < kProjectionSteps; ++i) {
-            if (distance(middle, second.point(t)) <= tolerance) return true;
+            if (measuredDistance(middle, second.point(t)) <= tolerance) return true;
             t = second.confine(t + second.stepTowards(t, middle));
         }
         return false;

@@ -37,7 +37,7 @@ double roundingNoise(const Bounds& box) {
 // A fraction of the curve's size, but never less than its points can be trusted.
 double scaledTolerance(ObjectHeader* curve, double fraction) {
     const Bounds box = boundsOf(curve);
-    return std::max(fraction * distance(box.min, box.max), roundingNoise(box));
+    return std::max(fraction * measuredDistance(box.min, box.max), roundingNoise(box));
 }
 
 double largestScale(const Matrix4& m) {
@@ -56,7 +56,7 @@ struct Sampling {
 void sampleUpTo(const Sampling& sampling, CurveSample end, int depth, std::vector<CurveSample>& samples) {
     const CurveSample start = samples.back();
     const auto height = [&](double fraction) {
-        return segmentDistance(start.point, end.point,
+        return measuredSegmentDistance(start.point, end.point,
                                pointAt(sampling.curve, std::lerp(start.t, end.t, fraction)));
     };
     const double highest = std::max(height(1.0 / 3), height(2.0 / 3));
@@ -102,7 +102,7 @@ Vec3 tangentAt(ObjectHeader* curve, double t) {
 bool endsWhereItStarts(ObjectHeader* curve) {
     const double gap = scaledTolerance(curve, kClosureGap);
     const Vec3 start = pointAt(curve, 0);
-    const auto isAway = [&](double t) { return distance(start, pointAt(curve, t)) > gap; };
+    const auto isAway = [&](double t) { return measuredDistance(start, pointAt(curve, t)) > gap; };
     return !isAway(1) && (isAway(0.5) || isAway(0.3));
 }
 

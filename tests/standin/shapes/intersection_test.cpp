@@ -4,6 +4,7 @@
 #include "tests/support/scripts.h"
 
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
@@ -211,8 +212,7 @@ TEST_F(Intersections, OfASegmentAndACircleFollowTheirScale) {
         ASSERT_EQ(hostIntersectObjectSegment(round.get(), Vec3{-2, 0.5, 0} * scale, Vec3{2, 0.5, 0} * scale,
                                              3, onCurve, onSegment),
                   2);
-        // Below about 1e-153 the squares of distances lose their digits, and with them the descent.
-        const double within = scale < 1e-153 ? 1e-6 : 1e-9;
+        const double within = 1e-9;
         EXPECT_NEAR(onCurve[0], 1.0 / 12, within);
         EXPECT_NEAR(onCurve[1], 5.0 / 12, within);
         EXPECT_NEAR(onSegment[0], (2 + half) / 4, within);
@@ -223,6 +223,48 @@ TEST_F(Intersections, OfASegmentAndACircleFollowTheirScale) {
         EXPECT_EQ(resultOf("[0 0] " + number(scale) + " aCircle 0 get [" + number(-2 * scale) + " " + y +
                            "] [" + number(2 * scale) + " " + y + "] aLine 0 get aIntersections length"),
                   "2");
+    }
+}
+
+// The same crossings, shared ends, overlaps and tangencies at every scale that the shapes can be made at: the
+// search measures its distances and steps in units of the numbers, whose squares would overflow at 1e300 and
+// vanish at 1e-300.
+TEST_F(Intersections, KeepTheirPointsAtEveryScale) {
+    struct Case {
+        const char* name;
+        std::function<Owned<>(double)> first, second;
+        std::vector<Vec3> points;
+        double largest = 1e300;
+    };
+    const Case cases[] = {
+        {"crossing lines", [](double s) { return line({}, Vec3{2, 2, 0} * s); },
+         [](double s) { return line(Vec3{0, 2, 0} * s, Vec3{2, 0, 0} * s); }, {{1, 1, 0}}},
+        {"a shared end", [](double s) { return line({}, Vec3{1, 0, 0} * s); },
+         [](double s) { return line(Vec3{1, 0, 0} * s, Vec3{1, 1, 0} * s); }, {{1, 0, 0}}},
+        {"overlapping lines", [](double s) { return line({}, Vec3{2, 0, 0} * s); },
+         [](double s) { return line(Vec3{3, 0, 0} * s, Vec3{1, 0, 0} * s); }, {{1, 0, 0}, {2, 0, 0}}},
+        {"crossing circles", [](double s) { return circle({}, s); },
+         [](double s) { return circle(Vec3{1, 0, 0} * s, s); },
+         {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}}, 1e100},
+        {"touching circles", [](double s) { return circle({}, s); },
+         [](double s) { return circle(Vec3{2, 0, 0} * s, s); }, {{1, 0, 0}}, 1e100},
+    };
+    for (const Case& c : cases) {
+        for (const double scale : {1e-300, 1e-100, 1.0, 1e100, 1e300}) {
+            if (scale > c.largest || scale < 1 / c.largest) continue;
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            const Owned<> first = c.first(scale), second = c.second(scale);
+            IntersectRequest request{.first = first.get(), .second = second.get(), .tolerance = 1e-9 * scale};
+            std::vector<Vec3> found(static_cast<std::size_t>(hostIntersectCurves(&request)));
+            for (int index = 0; Vec3 & point : found) request.getPoint(&request, index++, &point);
+            request.release(&request);
+            EXPECT_EQ(found.size(), c.points.size());
+            for (const Vec3& point : c.points) {
+                if (found.empty()) break;
+                const auto away = [&](const Vec3& other) { return maxNorm(other / scale - point); };
+                EXPECT_LE(away(*std::ranges::min_element(found, {}, away)), 1e-6);
+            }
+        }
     }
 }
 
