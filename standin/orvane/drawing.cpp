@@ -93,15 +93,15 @@ struct Repeated {
 
 // What the net knows of the operation under way. Its changes are the open step's entries from `firstEntry`
 // on; a slot that the step had logged before is kept in `before` when the operation first changes it, or in
-// `repeated` when that change is a sure move that follows others. A linked dependant, which follows its
-// links without an entry of its own, is kept in `before` as it was when it first follows them.
+// `repeated` when that change is a sure move that follows others. A linked dependant is kept the same way
+// as it was when it first follows its links.
 struct Operation {
     std::uint64_t serial = 0;
     std::size_t firstEntry = 0;
     int stepNumber = 0;
     std::vector<SlotChange> before;
     std::vector<Repeated> repeated;
-    std::vector<std::size_t> regenerated; // slots that changed with no entry, such as linked dependants
+    std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
 };
 
@@ -160,10 +160,13 @@ Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
 
 void putInSlot(std::size_t index, ObjectHeader* object) { logChange(index, placeInSlot(index, object)); }
 
-// Puts back what a slot held, on the screen too, and answers what it holds now.
+// Puts back what a slot held, on the screen too, and answers what it holds now. The links to the object and
+// from its points follow it back, so that what is linked to it goes on following it, and it goes on following
+// what it is linked to.
 Held<> restoreSlot(const SlotChange& change) {
     if (const Held<>& present = drawing.slots[change.slot].object) hostInvalidateObject(present.get(), 0);
     Held<> present = placeInSlot(change.slot, change.earlier.get());
+    if (present && change.earlier) passLinks(present.get(), change.earlier.get());
     if (change.earlier) hostDrawObjectDeferred(change.earlier.get());
     return present;
 }
@@ -292,14 +295,6 @@ Held<> repeatMoves(const Repeated& repeated) {
     return Held<>(copy);
 }
 
-// Puts back what a slot held before the operation, and answers what it holds now. The links to the object
-// and from its points follow it back, so that what is linked to it goes on following it.
-Held<> restoreBeforeOperation(const SlotChange& change) {
-    Held<> present = restoreSlot(change);
-    if (present && change.earlier) passLinks(present.get(), change.earlier.get());
-    return present;
-}
-
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
@@ -315,12 +310,12 @@ void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
     };
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
-            keep(change->slot, restoreBeforeOperation(*change));
+            keep(change->slot, restoreSlot(*change));
         else
             revert(std::get<UndoCall>(drawing.openStep[entry]));
     }
-    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreBeforeOperation(kept));
-    for (const SlotChange& kept : repeated) keep(kept.slot, restoreBeforeOperation(kept));
+    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
+    for (const SlotChange& kept : repeated) keep(kept.slot, restoreSlot(kept));
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
@@ -465,15 +460,7 @@ void endSureMove(ObjectHeader* object, bool moved) {
 }
 
 void rememberBeforeFollowing(ObjectHeader* dependant) {
-    if (!drawing.operation || !isInDrawing(dependant)) return;
-    Slot& slot = drawing.slots[dependant->drawingSlot];
-    if (isKeptInOperation(slot)) return;
-    ObjectHeader* copy = nullptr;
-    if (hostDuplicateObject(dependant, &copy) != 0) return;
-    copy->objectId = dependant->objectId;
-    copy->setFlag(OBJECT_SELECTED, dependant->hasFlag(OBJECT_SELECTED));
-    slot.keptInOperation = drawing.operation->serial;
-    drawing.operation->before.push_back({dependant->drawingSlot, Held<>(copy)});
+    if (isInDrawing(dependant)) keepState(dependant, drawing.slots[dependant->drawingSlot]);
 }
 
 bool beginOperation() {

@@ -286,8 +286,8 @@ TEST_F(Net, AnUndoneOperationPutsBackWhatMovesInOneStepMade) {
     EXPECT_TRUE(drawingBytes() == last);
 }
 
-// A linked dependant follows its links with no undo entry of its own; an operation undone whole takes it
-// back too, still linked.
+// A linked dependant is kept before it first follows its links; an operation undone whole takes it back too,
+// still linked.
 TEST_F(Net, AnUndoneOperationPutsBackWhatFollowedItsLinks) {
     // The moves before the one that is undone, in the same undo step or not.
     const char* const moves[] = {"", "aAll 0 get [0.5 0] aTranslate aStore", "aAll 0 get [0.5 0] aTranslate"};
@@ -307,6 +307,32 @@ TEST_F(Net, AnUndoneOperationPutsBackWhatFollowedItsLinks) {
         // It still follows the stick.
         outputOf("aAll 0 get [0 1] aTranslate");
         EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds"));
+        const Bytes stored = drawingBytes();
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(stored));
+        EXPECT_TRUE(drawingBytes() == stored);
+    }
+}
+
+// Undo and redo put back each object with the links to and from it, so that a dependant goes on following
+// its source, and follows it back, whichever of the two the step moved.
+TEST_F(Net, UndoAndRedoPutBackWhatIsLinked) {
+    for (const char* moved : {"aAll 0 get", "aAll 1 get"}) {
+        SCOPED_TRACE(moved);
+        standin::reset();
+        outputOf("[0 0 0] [1 0 0] testStick aInsert [0 0 0] [1 0 0] testFollower aInsert "
+                 "aAll 1 get aAll 0 get aLinkPoints pop aStore");
+        const auto follows = [&](const char* after) {
+            outputOf(after);
+            EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds")) << after;
+        };
+        outputOf(std::string(moved) + " [0 1] aTranslate aStore");
+        follows("aUndo");
+        follows("aAll 0 get [0 2] aTranslate aStore");
+        follows("aUndo");
+        follows("aRedo");
+        follows("aUndo aRedo aAll 0 get [3 0] aTranslate");
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[3 2 0] [4 2 0]]");
         const Bytes stored = drawingBytes();
         standin::reset();
         ASSERT_FALSE(standin::restoreDrawing(stored));
