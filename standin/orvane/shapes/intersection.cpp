@@ -426,8 +426,8 @@ private:
     // To where the two tangents come nearest; no step where there is no such place, or the end of a stretch
     // is in the way.
     Step jointStep(double s, double t, const Window& window) const {
-        const auto along = nearestLineParameters(first.point(s), first.tangent(s), second.point(t),
-                                                 second.tangent(t));
+        const auto along =
+            nearestLineParameters(first.point(s), first.tangent(s), second.point(t), second.tangent(t));
         const Step step = along ? Step{along->first, along->second} : Step{};
         return window.isBlocked(s, t, step) ? Step{} : step;
     }

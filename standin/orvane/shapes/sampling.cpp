@@ -57,7 +57,7 @@ void sampleUpTo(const Sampling& sampling, CurveSample end, int depth, std::vecto
     const CurveSample start = samples.back();
     const auto height = [&](double fraction) {
         return measuredSegmentDistance(start.point, end.point,
-                               pointAt(sampling.curve, std::lerp(start.t, end.t, fraction)));
+                                       pointAt(sampling.curve, std::lerp(start.t, end.t, fraction)));
     };
     const double highest = std::max(height(1.0 / 3), height(2.0 / 3));
     if (depth == kMaxSampleDepth || samples.size() >= sampling.bound || !(highest > sampling.tolerance)) {

@@ -237,17 +237,28 @@ TEST_F(Intersections, KeepTheirPointsAtEveryScale) {
         double largest = 1e300;
     };
     const Case cases[] = {
-        {"crossing lines", [](double s) { return line({}, Vec3{2, 2, 0} * s); },
-         [](double s) { return line(Vec3{0, 2, 0} * s, Vec3{2, 0, 0} * s); }, {{1, 1, 0}}},
-        {"a shared end", [](double s) { return line({}, Vec3{1, 0, 0} * s); },
-         [](double s) { return line(Vec3{1, 0, 0} * s, Vec3{1, 1, 0} * s); }, {{1, 0, 0}}},
-        {"overlapping lines", [](double s) { return line({}, Vec3{2, 0, 0} * s); },
-         [](double s) { return line(Vec3{3, 0, 0} * s, Vec3{1, 0, 0} * s); }, {{1, 0, 0}, {2, 0, 0}}},
-        {"crossing circles", [](double s) { return circle({}, s); },
+        {"crossing lines",
+         [](double s) { return line({}, Vec3{2, 2, 0} * s); },
+         [](double s) { return line(Vec3{0, 2, 0} * s, Vec3{2, 0, 0} * s); },
+         {{1, 1, 0}}},
+        {"a shared end",
+         [](double s) { return line({}, Vec3{1, 0, 0} * s); },
+         [](double s) { return line(Vec3{1, 0, 0} * s, Vec3{1, 1, 0} * s); },
+         {{1, 0, 0}}},
+        {"overlapping lines",
+         [](double s) { return line({}, Vec3{2, 0, 0} * s); },
+         [](double s) { return line(Vec3{3, 0, 0} * s, Vec3{1, 0, 0} * s); },
+         {{1, 0, 0}, {2, 0, 0}}},
+        {"crossing circles",
+         [](double s) { return circle({}, s); },
          [](double s) { return circle(Vec3{1, 0, 0} * s, s); },
-         {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}}, 1e100},
-        {"touching circles", [](double s) { return circle({}, s); },
-         [](double s) { return circle(Vec3{2, 0, 0} * s, s); }, {{1, 0, 0}}, 1e100},
+         {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}},
+         1e100},
+        {"touching circles",
+         [](double s) { return circle({}, s); },
+         [](double s) { return circle(Vec3{2, 0, 0} * s, s); },
+         {{1, 0, 0}},
+         1e100},
     };
     for (const Case& c : cases) {
         for (const double scale : {1e-300, 1e-100, 1.0, 1e100, 1e300}) {
