@@ -132,8 +132,34 @@ void moveDeepClumpInOneStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 
+// The drawing that every build must store unchanged holds an object of each stored class, 26 in all. Read as
+// many times over as the argument into one drawing, it makes a large drawing of every class: 840 times is
+// 21,840 objects.
+std::string everyClassDrawing(benchmark::State& state) {
+    standin::start();
+    if (!standin::loadAllModules()) state.SkipWithError("the modules did not load");
+    run(state,
+        std::to_string(state.range(0)) + " { (" PROJECT_ROOT "/tests/system/every_class.orv) aLoad } repeat");
+    const std::string path = hostGetTempFilePath("every_class.orv");
+    if (standin::saveDrawing(path)) state.SkipWithError("the drawing cannot be saved");
+    return path;
+}
+
+void loadEveryClass(benchmark::State& state) { readIntoEmpty(state, everyClassDrawing(state), "aLoad"); }
+
+void saveEveryClass(benchmark::State& state) {
+    const std::string script = "(" + everyClassDrawing(state) + ") aSave";
+    for (auto _ : state) run(state, script);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+}
+
+void copies(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(84)->Arg(840)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(moveAllInOneWord)->Apply(sizes);
@@ -144,5 +170,7 @@ BENCHMARK(makeEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveEachInItsOwnStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveEachTwiceInOneStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadEveryClass)->Apply(copies);
+BENCHMARK(saveEveryClass)->Apply(copies);
 
 } // namespace
