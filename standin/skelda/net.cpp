@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace skelda {
 namespace {
@@ -70,6 +72,18 @@ bool hasSoundValues(const Net& net) {
         if (!std::isnormal(weight) || weight < 0 || !isFinite(net.points[i] / weight)) return false;
     }
     return true;
+}
+
+// With knots and weights this far below the largest double, no difference of two knots and no weighted sum of
+// the weights overflows, so the basis is finite and the point worked out is never NaN. The point is held to the
+// box of its control points, which hasSoundValues finds finite: so it is finite too.
+bool evaluatesFinitely(const Net& net) {
+    constexpr double kLargestKnot = std::numeric_limits<double>::max() / 4;
+    constexpr double kLargestWeight = std::numeric_limits<double>::max() / 4;
+    const auto isModest = [](double limit) { return [limit](double x) { return std::abs(x) <= limit; }; };
+    return std::ranges::all_of(net.u.knots, isModest(kLargestKnot)) &&
+           std::ranges::all_of(net.v.knots, isModest(kLargestKnot)) &&
+           std::ranges::all_of(net.weights, isModest(kLargestWeight));
 }
 
 // All points are one block, which row 0 points to, and so are all weights.

@@ -25,6 +25,10 @@ bool hasSoundSizes(const Net& net);
 // Whether its numbers make a surface.
 bool hasSoundValues(const Net& net);
 
+// Whether every point worked out from a net of sound values is finite, whatever its parameters; when false it
+// may still be, and only drawing it tells.
+bool evaluatesFinitely(const Net& net);
+
 // Gives the object a sound net, with the knots rescaled to the unit square. False, and no net, without
 // memory.
 [[nodiscard]] bool storeNet(const Net& net, SkeldaObject& surface);

@@ -23,9 +23,13 @@ ClassId surfaceClassId = 0;
 
 } // namespace
 
-// The net's numbers can be finite while a point worked out from them is not, near the largest doubles.
+// Near the largest doubles a point worked out from finite numbers may still not be finite. Drawing the surface
+// tells, but costs far more than the test of its net, and is needed only where that test leaves it open.
 bool isSound(const SkeldaObject& surface) {
-    if (surface.rows && !hasSoundValues(netOf(surface))) return false;
+    if (!surface.rows) return true; // it draws nothing
+    const Net net = netOf(surface);
+    if (!hasSoundValues(net)) return false;
+    if (evaluatesFinitely(net)) return true;
     const Bounds box = boxOf(surface); // not hasFiniteBox: a box asked for would regenerate first
     return isFinite(box.min) && isFinite(box.max);
 }

@@ -190,6 +190,41 @@ TEST_F(Surface, TakesTrimLoopsOnlyWhereItStaysSound) {
     EXPECT_EQ(storedBytes(surface.get()), bytes);
 }
 
+// One quarter cylinder of height 1 with its weights, and so its stored points, scaled up to the largest
+// doubles, where the weighted sums may round past them; the last also lies on the plane of the largest y. A
+// surface is made where every point drawn of it is finite, and then has the box of the unscaled one.
+TEST_F(Surface, IsMadeAtTheLimitsWhereItsPictureIsFinite) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const struct {
+        double scale, y;
+        bool made;
+    } cases[] = {
+        {1, 0, true},
+        {kLargest / 4, 0, true},
+        {kLargest / 2, 0, true},
+        {kLargest / 1.5, 0, true},
+        {kLargest, 0, true},
+        {1, kLargest, true},
+    };
+    for (const auto& c : cases) {
+        Patch patch = quarterCylinder();
+        for (std::size_t i = 0; i < patch.points.size(); ++i) {
+            patch.weights[i] *= c.scale;
+            patch.points[i] = Vec3{patch.points[i].x, patch.points[i].y + c.y, patch.points[i].z / 2} *
+                              patch.weights[i];
+        }
+        const auto surface = patch.make();
+        ASSERT_EQ(surface != nullptr, c.made) << c.scale;
+        if (!surface) continue;
+        const Bounds box = boundsOf(surface.get());
+        EXPECT_TRUE(isFinite(box.min) && isFinite(box.max)) << c.scale;
+        EXPECT_EQ(box.max.y, 1 + c.y) << c.scale;
+        EXPECT_NEAR(box.min.x, 0, 1e-12) << c.scale;
+        EXPECT_NEAR(box.max.x, 1, 1e-12) << c.scale;
+        EXPECT_NEAR(box.max.z, 1, 1e-12) << c.scale;
+    }
+}
+
 TEST_F(Surface, ACopyMovesOnItsOwn) {
     const auto surface = quarterCylinder().make();
     ObjectHeader* copy = nullptr;
