@@ -9,6 +9,8 @@
 #include "host/alerts.h"
 #include "host/script.h"
 
+#include <stdexcept>
+
 namespace dimensions {
 namespace {
 
@@ -16,7 +18,7 @@ namespace {
 struct TrialEntry {
     const MeztorRec* dimension;
     std::vector<std::function<void()>> undo;
-    bool decidesEachSet = false;
+    ListOfSets* list = nullptr;
 };
 std::vector<TrialEntry> trials;
 
@@ -136,9 +138,9 @@ Trial::~Trial() {
 
 bool Trial::isUnderWay(const MeztorRec& dimension) { return trialOf(dimension) != nullptr; }
 
-bool Trial::decidesEachSet(const MeztorRec& dimension) {
+ListOfSets* Trial::listBeingSet(const MeztorRec& dimension) {
     const TrialEntry* trial = trialOf(dimension);
-    return trial && trial->decidesEachSet;
+    return trial ? trial->list : nullptr;
 }
 
 void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
@@ -155,7 +157,7 @@ void Trial::keep(bool tell) {
     if (!outer && tell) alertFarPoints(*trials[depth].dimension);
 }
 
-void Trial::decideEachSet(bool each) { trials[depth].decidesEachSet = each; }
+void Trial::decideEachSet(ListOfSets* list) { trials[depth].list = list; }
 
 bool isSetMessage(int message) {
     return message == CM_SET_ATTR || message == CM_SET_TEXT_STYLE_ATTR || message == CM_SET_PARA_STYLE_ATTR ||
@@ -168,11 +170,40 @@ Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
     copy.reset(made);
 }
 
-void Snapshot::restore() {
+void Snapshot::giveBack() {
     MeztorRec* slot = &dimension;
     if (sendMessage(copy.get(), CM_COPY, &slot) != 0) throw std::bad_alloc();
+}
+
+void Snapshot::restore() {
+    giveBack();
     sendMessage(&dimension, CM_REGENERATE);
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
+}
+
+void ListOfSets::kept(std::function<int()> again) {
+    if (again) {
+        steps.push_back(std::move(again));
+        return;
+    }
+    auto now = std::make_unique<Snapshot>(dimension);
+    start = std::move(now);
+    steps.clear();
+}
+
+// The sets made again are kept again, within a trial of their own so that the sets that they send in turn
+// are theirs; what they leave in the tool is as it is already.
+void ListOfSets::takeBack() {
+    start->giveBack();
+    steps.push_back([&dimension = dimension] {
+        sendMessage(&dimension, CM_REGENERATE);
+        dimension.clearFlag(OBJECT_OUT_OF_DATE);
+        return OP_OK;
+    });
+    Trial again(dimension);
+    for (const std::function<int()>& step : steps)
+        if (step() != OP_OK) throw std::logic_error("a set that was kept is refused when made again");
+    again.keep(false);
 }
 
 void tellOfRefusedAttributes() {

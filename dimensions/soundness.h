@@ -14,9 +14,12 @@
 #include "dimensions/subclass.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace dimensions {
+
+class ListOfSets;
 
 // A float field can hold the value as it is; otherwise it gets a NaN, which the checks below refuse.
 inline float narrowed(double value) {
@@ -93,9 +96,10 @@ public:
 
     static bool isUnderWay(const MeztorRec& dimension);
     // While a maker sets the attributes of its list, each set is decided as it is made, by the fields alone:
-    // the dimension is not laid out until it is finished.
-    static bool decidesEachSet(const MeztorRec& dimension);
-    void decideEachSet(bool each);
+    // the dimension is not laid out until it is finished. Null when no list is being set.
+    static ListOfSets* listBeingSet(const MeztorRec& dimension);
+    static bool decidesEachSet(const MeztorRec& dimension) { return listBeingSet(dimension) != nullptr; }
+    void decideEachSet(ListOfSets* list);
     // What a change of the dimension leaves elsewhere, such as in the tool, is taken back by `undo` unless
     // the change is kept.
     static void unlessKept(const MeztorRec& dimension, std::function<void()> undo);
@@ -113,11 +117,44 @@ public:
     explicit Snapshot(MeztorRec& dimension);
     // The dimension gets back its fields, its points and its text, and is laid out again.
     void restore();
+    // The same, without the layout.
+    void giveBack();
 
 private:
     MeztorRec& dimension;
     Owned<> copy;
 };
+
+// The sets of a maker's list, decided one by one with a single copy of the dimension, taken before the first:
+// a set that is refused is taken back by giving the dimension that copy and making again, in their order,
+// the sets kept since, with the layouts that the refusals among them made. A refusal thus costs the sets
+// before it, and a list that is all kept costs one copy instead of one for each set.
+class ListOfSets : Pinned {
+public:
+    explicit ListOfSets(MeztorRec& dimension)
+        : dimension(dimension), start(std::make_unique<Snapshot>(dimension)) {}
+    // `again` makes the set once more; a set that cannot be made again, being empty, is kept by taking a new
+    // copy of the dimension as it is now.
+    void kept(std::function<int()> again);
+    // The dimension is as it was after the last set that was kept, and is laid out.
+    void takeBack();
+
+private:
+    MeztorRec& dimension;
+    std::unique_ptr<Snapshot> start;
+    std::vector<std::function<int()>> steps;
+};
+
+// How a set of a maker's list is made again: with copies of its key and value, when both are lent (static),
+// as the host lends the elements of the list, which live while the list is being set. Empty otherwise.
+template <class Procedure, class Record>
+std::function<int()> setAgain(Procedure procedure, Record* dimension, int message, MessageArg a,
+                              MessageArg b) {
+    const ScriptValue key = *a.as<const ScriptValue>();
+    const ScriptValue value = *b.as<const ScriptValue>();
+    if (!key.isStatic() || !value.isStatic()) return {};
+    return [=]() mutable { return procedure(dimension, message, &key, &value); };
+}
 
 // Whether the host lays a dimension out once more after a change is kept, as it does after a set, a
 // transform or a linked update, but not after each step of a drag.
@@ -176,17 +213,20 @@ bool isSetMessage(int message);
 inline bool decidesSet(const MeztorRec& dimension) {
     return !Trial::isUnderWay(dimension) || Trial::decidesEachSet(dimension);
 }
-template <class Set>
-int setSoundly(MeztorRec& dimension, Set set) {
-    if (Trial::decidesEachSet(dimension)) {
-        Trial trial(dimension);
-        Snapshot before(dimension);
-        const int status = set();
-        if (status == OP_OK && hasFiniteFields(dimension)) {
-            trial.keep(false);
-            return OP_OK;
+template <class Set, class Again>
+int setSoundly(MeztorRec& dimension, Set set, Again again) {
+    if (ListOfSets* list = Trial::listBeingSet(dimension)) {
+        int status = OP_OK;
+        {
+            Trial trial(dimension);
+            status = set();
+            if (status == OP_OK && hasFiniteFields(dimension)) {
+                trial.keep(false);
+                list->kept(again());
+                return OP_OK;
+            }
         }
-        before.restore();
+        list->takeBack();
         return status == OP_OK ? ERR_RANGE : status;
     }
     int status = OP_OK;
@@ -203,7 +243,13 @@ template <auto procedure>
 int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
                   MessageArg c) {
     const auto own = [&] { return procedure(dimension, message, a, b, c); };
-    return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own) : own();
+    const auto again = [&] {
+        const auto send = [c](auto* record, int set, const ScriptValue* key, const ScriptValue* value) {
+            return procedure(record, set, key, value, c);
+        };
+        return setAgain(send, dimension, message, a, b);
+    };
+    return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own, again) : own();
 }
 
 template <auto procedure>
@@ -227,9 +273,10 @@ public:
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
         trial.emplace(*made);
         if (!attributes) return;
-        trial->decideEachSet(true);
+        ListOfSets list(*made);
+        trial->decideEachSet(&list);
         const int status = hostApplyAttrArray(made.get(), *attributes);
-        trial->decideEachSet(false);
+        trial->decideEachSet(nullptr);
         if (status != OP_OK) tellOfRefusedAttributes();
     }
 

@@ -250,6 +250,35 @@ TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
               "[6 0 0]");
 }
 
+// Several refusals in one list, among sets that build on one another: each leaves the dimension as the sets
+// kept before it made it, so the dimension is the one made with the kept sets alone, and so is what the tool
+// remembers from them.
+TEST_F(Changes, OfAMakersAttributesKeepAllButTheRefusedWhereverTheyFall) {
+    const char* const kept[] = {"/dimtype 1", "/pt0 [0 0]", "/pt1 [6 1]", "/dimoffset 0.75",
+                                "/textoffset 0.05", "/autooutside 2", "/textsize 0.3", "/pt1 [5 2]"};
+    const char* const refused[] = {"/textsize 1e300", "/witoffset 1e39", "/dimoffset 1e300"};
+    std::string plain;
+    for (const char* set : kept) plain += std::string(set) + ' ';
+    const Look expected(make(linear(plain)));
+    std::vector<std::string>& alerts = standin::reports().alerts;
+    const std::string told = "A dimension is made without the attributes of its list that it cannot take";
+    for (std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{7}}) {
+        std::string list;
+        for (std::size_t i = 0; i < std::size(kept); ++i) {
+            if (i == at || i == at + 1) list += std::string(refused[i - at]) + ' ';
+            list += std::string(kept[i]) + ' ';
+        }
+        list += std::string(refused[2]);
+        SCOPED_TRACE(list);
+        alerts.clear();
+        const Dimension made = make(linear(list));
+        EXPECT_TRUE(lookAlike(Look(made), expected));
+        EXPECT_EQ(std::ranges::count(alerts, told), 1);
+        EXPECT_EQ(resultOf(linear(list) + " 0 get dup /pt1 aGet exch /dimoffset aGet"), "[5 2 0] 0.75");
+        EXPECT_TRUE(lookAlike(Look(make(linear(plain))), expected)) << "the tool keeps what was kept";
+    }
+}
+
 // An ordinate made as the first of a chain has no axis; wherever its points go, it is laid out as the same
 // dimension made there.
 TEST_F(Changes, OfAnOrdinateWithoutAnAxisLayItOutAsMadeThere) {
