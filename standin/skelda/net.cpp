@@ -75,8 +75,8 @@ bool hasSoundValues(const Net& net) {
 }
 
 // With knots and weights this far below the largest double, no difference of two knots and no weighted sum of
-// the weights overflows, so the basis is finite and the point worked out is never NaN. The point is held to the
-// box of its control points, which hasSoundValues finds finite: so it is finite too.
+// the weights overflows, so the basis is finite and the point worked out is never NaN. The point is held to
+// the box of its control points, which hasSoundValues finds finite: so it is finite too.
 bool evaluatesFinitely(const Net& net) {
     constexpr double kLargestKnot = std::numeric_limits<double>::max() / 4;
     constexpr double kLargestWeight = std::numeric_limits<double>::max() / 4;

@@ -23,8 +23,9 @@ ClassId surfaceClassId = 0;
 
 } // namespace
 
-// Near the largest doubles a point worked out from finite numbers may still not be finite. Drawing the surface
-// tells, but costs far more than the test of its net, and is needed only where that test leaves it open.
+// Near the largest doubles a point worked out from finite numbers may still not be finite. Drawing the
+// surface tells, but costs far more than the test of its net, and is needed only where that test leaves it
+// open.
 bool isSound(const SkeldaObject& surface) {
     if (!surface.rows) return true; // it draws nothing
     const Net net = netOf(surface);

@@ -254,7 +254,7 @@ TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
 // kept before it made it, so the dimension is the one made with the kept sets alone, and so is what the tool
 // remembers from them.
 TEST_F(Changes, OfAMakersAttributesKeepAllButTheRefusedWhereverTheyFall) {
-    const char* const kept[] = {"/dimtype 1", "/pt0 [0 0]", "/pt1 [6 1]", "/dimoffset 0.75",
+    const char* const kept[] = {"/dimtype 1",       "/pt0 [0 0]",     "/pt1 [6 1]",    "/dimoffset 0.75",
                                 "/textoffset 0.05", "/autooutside 2", "/textsize 0.3", "/pt1 [5 2]"};
     const char* const refused[] = {"/textsize 1e300", "/witoffset 1e39", "/dimoffset 1e300"};
     std::string plain;

@@ -199,19 +199,15 @@ TEST_F(Surface, IsMadeAtTheLimitsWhereItsPictureIsFinite) {
         double scale, y;
         bool made;
     } cases[] = {
-        {1, 0, true},
-        {kLargest / 4, 0, true},
-        {kLargest / 2, 0, true},
-        {kLargest / 1.5, 0, true},
-        {kLargest, 0, true},
-        {1, kLargest, true},
+        {1, 0, true},        {kLargest / 4, 0, true}, {kLargest / 2, 0, true}, {kLargest / 1.5, 0, true},
+        {kLargest, 0, true}, {1, kLargest, true},
     };
     for (const auto& c : cases) {
         Patch patch = quarterCylinder();
         for (std::size_t i = 0; i < patch.points.size(); ++i) {
             patch.weights[i] *= c.scale;
-            patch.points[i] = Vec3{patch.points[i].x, patch.points[i].y + c.y, patch.points[i].z / 2} *
-                              patch.weights[i];
+            patch.points[i] =
+                Vec3{patch.points[i].x, patch.points[i].y + c.y, patch.points[i].z / 2} * patch.weights[i];
         }
         const auto surface = patch.make();
         ASSERT_EQ(surface != nullptr, c.made) << c.scale;
