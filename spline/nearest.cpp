@@ -1,14 +1,19 @@
 // Nearest points by branch and bound over halves of the parameter range, then bisection within the small
-// pieces that remain. A projection goes on from there by Newton's method.
+// pieces that remain. A projection goes on from there by Newton's method. A pick measures in pixels; a search
+// in the world measures in a unit of length taken from the curve, so that it finds the same feet at every
+// scale that a spline may have.
 #include "spline/nearest.h"
 
 #include "host/view.h"
 #include "spline/compare.h"
 #include "spline/my_curve.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace spline {
 namespace {
@@ -33,7 +38,54 @@ double roughLength(const Vec3& v) {
     return combine(combine(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
 }
 
+// The unit in which a search in the world measures lengths: the world's own where the doubles allow, since
+// the fixed dead zones of the sign tests are lengths in it. A curve smaller than a unit is measured in its
+// own size, so that the dead zones weigh it as they would a curve of unit size, and one whose distances have
+// squares beyond the doubles in a unit large enough for them. Each is a power of two, which scales exactly:
+// lengths compare in it as in the world.
+class LengthUnit {
+public:
+    static LengthUnit pixel() { return LengthUnit(0); }
+
+    // The points are those measured from the curve. The curve's place sets the least unit for a curve of no
+    // extent, so that its coordinates stay within the doubles.
+    static LengthUnit ofCurve(const Bounds& box, std::initializer_list<Vec3> points) {
+        const Vec3 halfMin = box.min * 0.5, halfMax = box.max * 0.5;
+        double halfReach = maxNorm(halfMax - halfMin), place = std::max(maxNorm(box.min), maxNorm(box.max));
+        const int sizeBits = bitsAbove(halfReach);
+        for (const Vec3& point : points) {
+            const Vec3 half = point * 0.5;
+            for (int axis = 0; axis < kSpaceDimension; ++axis)
+                halfReach = std::max({halfReach, halfMin[axis] - half[axis], half[axis] - halfMax[axis]});
+            place = std::max(place, maxNorm(point));
+        }
+        return LengthUnit(std::clamp(std::max({std::min(0, sizeBits), bitsAbove(halfReach) - kSquaredBits,
+                                               bitsAbove(place) - kPlaceBits}),
+                                     -kMostBits, kMostBits));
+    }
+
+    Vec3 operator()(const Vec3& world) const { return world * inverse_; }
+    double operator()(double world) const { return world * inverse_; }
+
+private:
+    // A length of up to 2^500 units has a square among the doubles; the curve's coordinates stay below 2^60
+    // units; and the unit and its inverse are normal numbers.
+    static constexpr int kSquaredBits = 500;
+    static constexpr int kPlaceBits = 60;
+    static constexpr int kMostBits = 1021;
+
+    // The exponent of the least power of two above twice the length: 2^bits units hold the whole length.
+    static int bitsAbove(double halfLength) {
+        return halfLength > 0 && std::isfinite(halfLength) ? std::ilogb(halfLength) + 1 : -kMostBits;
+    }
+
+    explicit LengthUnit(int bits) : inverse_(std::ldexp(1.0, -bits)) {}
+
+    double inverse_; // units in a world length
+};
+
 struct SearchRules {
+    LengthUnit unit;
     bool inPlane;           // z plays no part
     double distanceLimit;   // squared; a piece farther away is not looked at
     double pieceSize;       // a piece above this size is halved, one below it refined
@@ -45,13 +97,13 @@ public:
     NearestSearch(ObjectHeader* curve, const Vec3& target, const SearchRules& rules)
         : curve_(curve), rules_(rules), target_(seen(target)) {}
 
-    std::optional<NearestPoint> run() {
+    // `box` is the curve's, from 0 to 1.
+    std::optional<NearestPoint> run(const Bounds& box) {
         // A spline without segments has one box for all its parts, which would prune nothing.
         const auto* const record = objectAs<SplineRec>(curve_, kSplineClassName);
         if (record && segmentCount(*record) == 0) return std::nullopt;
 
-        const Bounds box = CurveRangeBounds(curve_, 0, 1);
-        SetFPTolerance(kDeadZone * maxNorm(seen(box.max - box.min)));
+        SetFPTolerance(kDeadZone * maxNorm(seen(box.max) - seen(box.min)));
         CurveSearch(0, 1, kDepthBudget);
         return found_ ? std::optional(best_) : std::nullopt;
     }
@@ -70,7 +122,11 @@ private:
         int approach; // positive while the curve is coming nearer to the target
     };
 
-    Vec3 seen(const Vec3& v) const { return {v.x, v.y, rules_.inPlane ? 0 : v.z}; }
+    // In the search's unit; each point is scaled before points are subtracted, which cannot overflow.
+    Vec3 seen(const Vec3& v) const {
+        const Vec3 scaled = rules_.unit(v);
+        return {scaled.x, scaled.y, rules_.inPlane ? 0 : scaled.z};
+    }
 
     void offer(double t, double distanceSquared) {
         if (distanceSquared < best_.distanceSquared) best_ = {t, distanceSquared};
@@ -78,13 +134,13 @@ private:
 
     Piece measure(double t0, double t1) const {
         const Bounds box = CurveRangeBounds(curve_, t0, t1);
-        const Vec3 below = seen(box.min - target_), above = seen(target_ - box.max);
+        const Vec3 below = seen(box.min) - target_, above = target_ - seen(box.max);
         Vec3 nearest{}, farthest{};
         for (int axis = 0; axis < kSpaceDimension; ++axis) {
             nearest[axis] = std::max({below[axis], above[axis], 0.0});
             farthest[axis] = std::min(below[axis], above[axis]);
         }
-        return {t0, t1, roughLength(seen(box.max - box.min)), lengthSquared(nearest),
+        return {t0, t1, roughLength(seen(box.max) - seen(box.min)), lengthSquared(nearest),
                 lengthSquared(farthest)};
     }
 
@@ -105,7 +161,8 @@ private:
     Probe probe(double t, int side) const {
         const Vec3 point = seen(CurveEval(curve_, t, 0, side));
         const Vec3 toTarget = target_ - point;
-        return {t, point, lengthSquared(toTarget), FPSignTol(dot(toTarget, CurveEval(curve_, t, 1, side)))};
+        return {t, point, lengthSquared(toTarget),
+                FPSignTol(dot(toTarget, seen(CurveEval(curve_, t, 1, side))))};
     }
 
     // A minimum lies inside the piece only when the curve approaches at its start and recedes at its end.
@@ -142,18 +199,21 @@ private:
     bool found_ = false;
 };
 
-// In the world, to within about `tolerance`.
-std::optional<NearestPoint> CurveNearestPoint(ObjectHeader* curve, const Vec3& point, double tolerance) {
+// In the world, to within about `tolerance`, measured in `unit`; `box` is the curve's.
+std::optional<NearestPoint> CurveNearestPoint(ObjectHeader* curve, const Bounds& box, const Vec3& point,
+                                              double tolerance, const LengthUnit& unit) {
     const double refineTolerance = tolerance / 2;
-    return NearestSearch(curve, point, {false, kBeyondAnyDistance, 100 * refineTolerance, refineTolerance})
-        .run();
+    return NearestSearch(curve, point,
+                         {unit, false, kBeyondAnyDistance, 100 * refineTolerance, refineTolerance})
+        .run(box);
 }
 
-double pixelSize() {
+// Infinite for a pixel beyond 1e154 units, which then covers the curve.
+double pixelSize(const LengthUnit& unit) {
     Vec3 origin, neighbour;
     hostMapPixelToWorld({0, 0}, origin);
     hostMapPixelToWorld({1, 0}, neighbour);
-    return distance(origin, neighbour);
+    return length(unit(neighbour) - unit(origin));
 }
 
 struct Foot {
@@ -163,70 +223,83 @@ struct Foot {
 
 Foot footAt(ObjectHeader* curve, double t, int side) { return {t, CurveEval(curve, t, 0, side)}; }
 
-// Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at `ta`.
-std::optional<Foot> CurveProjectBracket(ObjectHeader* curve, const Vec3& point, double ta, double tb,
-                                        int signAtA) {
-    Foot a = footAt(curve, ta, kAfter), b = footAt(curve, tb, kAfter);
-    for (int halving = 0; halving < kMaxNewtonSteps; ++halving) {
-        const Foot middle = footAt(curve, (a.t + b.t) / 2, kAfter);
-        const int sign = FPSign(dot(point - middle.point, CurveEval(curve, middle.t, 1, kAfter)));
-        if (sign == 0) return middle;
-        const double remaining =
-            sign == signAtA ? distance(middle.point, b.point) : distanceSquared(a.point, middle.point);
-        (sign == signAtA ? a : b) = middle;
-        if (FPCmp(a.t, b.t) == 0 || FPSign(remaining) == 0) return middle;
-    }
-    return std::nullopt;
-}
+// Newton's method towards a point, in a unit of length taken from the curve and the point.
+class Projection {
+public:
+    Projection(ObjectHeader* curve, const Vec3& point, const LengthUnit& unit)
+        : curve_(curve), unit_(unit), point_(unit(point)) {}
 
-// Where a step of Newton's method leads, shortened until the foot comes no farther from the point. A full
-// step overshoots where the point lies beyond the centre of curvature, or where the tangent of one piece is
-// taken across a corner; it could then lead to another foot, farther away than the nearest one. `step`
-// becomes the step taken. Nothing when no shorter step comes nearer either.
-std::optional<Foot> stepTowards(ObjectHeader* curve, const Vec3& point, const Foot& foot, double& step,
-                                int side) {
-    constexpr int kMaxHalvings = 50;
-    const double reach = distanceSquared(point, foot.point);
-    for (int halvings = 0; halvings < kMaxHalvings; ++halvings, step /= 2) {
-        const Foot next = footAt(curve, std::clamp(foot.t + step, 0.0, 1.0), side);
-        if (!(distanceSquared(point, next.point) > reach)) return next;
-    }
-    return std::nullopt;
-}
+    std::optional<Foot> from(Foot foot) const {
+        constexpr double kLongestFirstStep = 1e8;
+        double previousT = foot.t, previousStep = kLongestFirstStep;
+        int previousSign = 0;
+        for (int steps = 0; steps < kMaxNewtonSteps; ++steps) {
+            const Vec3 tangent = unit_(CurveEval(curve_, foot.t, 1, previousSign < 0 ? kBefore : kAfter));
+            const double step = safeDivide(dot(toPoint(foot), tangent), lengthSquared(tangent)).value_or(0.0);
+            const int sign = FPSign(step);
+            if (sign == 0) return foot;
+            if (std::abs(step) > previousStep && sign != previousSign)
+                return steps == 0 ? std::nullopt : bracket(previousT, foot.t, previousSign);
 
-std::optional<Foot> projectFrom(ObjectHeader* curve, const Vec3& point, Foot foot) {
-    constexpr double kLongestFirstStep = 1e8;
-    double previousT = foot.t, previousStep = kLongestFirstStep;
-    int previousSign = 0;
-    for (int steps = 0; steps < kMaxNewtonSteps; ++steps) {
-        const Vec3 tangent = CurveEval(curve, foot.t, 1, previousSign < 0 ? kBefore : kAfter);
-        const double step =
-            safeDivide(dot(point - foot.point, tangent), lengthSquared(tangent)).value_or(0.0);
-        const int sign = FPSign(step);
-        if (sign == 0) return foot;
-        if (std::abs(step) > previousStep && sign != previousSign)
-            return steps == 0 ? std::nullopt
-                              : CurveProjectBracket(curve, point, previousT, foot.t, previousSign);
-
-        double taken = step;
-        const auto next = stepTowards(curve, point, foot, taken, sign);
-        if (!next) return foot;
-        previousT = foot.t;
-        previousStep = taken;
-        previousSign = sign;
-        const Vec3 before = foot.point;
-        foot = *next;
-        if (FPSign(distanceSquared(before, foot.point)) == 0) return foot;
+            double taken = step;
+            const auto next = stepTowards(foot, taken, sign);
+            if (!next) return foot;
+            previousT = foot.t;
+            previousStep = taken;
+            previousSign = sign;
+            const Foot before = std::exchange(foot, *next);
+            if (FPSign(distanceSquared(unit_(before.point), unit_(foot.point))) == 0) return foot;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+private:
+    Vec3 toPoint(const Foot& foot) const { return point_ - unit_(foot.point); }
+
+    // Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at
+    // `ta`.
+    std::optional<Foot> bracket(double ta, double tb, int signAtA) const {
+        Foot a = footAt(curve_, ta, kAfter), b = footAt(curve_, tb, kAfter);
+        for (int halving = 0; halving < kMaxNewtonSteps; ++halving) {
+            const Foot middle = footAt(curve_, (a.t + b.t) / 2, kAfter);
+            const int sign = FPSign(dot(toPoint(middle), unit_(CurveEval(curve_, middle.t, 1, kAfter))));
+            if (sign == 0) return middle;
+            const Vec3 seen = unit_(middle.point);
+            const double remaining =
+                sign == signAtA ? distance(seen, unit_(b.point)) : distanceSquared(unit_(a.point), seen);
+            (sign == signAtA ? a : b) = middle;
+            if (FPCmp(a.t, b.t) == 0 || FPSign(remaining) == 0) return middle;
+        }
+        return std::nullopt;
+    }
+
+    // Where a step leads, shortened until the foot comes no farther from the point. A full step overshoots
+    // where the point lies beyond the centre of curvature, or where the tangent of one piece is taken across
+    // a corner; it could then lead to another foot, farther away than the nearest one. `step` becomes the
+    // step taken. Nothing when no shorter step comes nearer either.
+    std::optional<Foot> stepTowards(const Foot& foot, double& step, int side) const {
+        constexpr int kMaxHalvings = 50;
+        const double reach = lengthSquared(toPoint(foot));
+        for (int halvings = 0; halvings < kMaxHalvings; ++halvings, step /= 2) {
+            const Foot next = footAt(curve_, std::clamp(foot.t + step, 0.0, 1.0), side);
+            if (!(lengthSquared(toPoint(next)) > reach)) return next;
+        }
+        return std::nullopt;
+    }
+
+    ObjectHeader* curve_;
+    LengthUnit unit_;
+    Vec3 point_; // in the unit
+};
 
 } // namespace
 
 std::optional<NearestPoint> hitCurve(ObjectHeader* curve, const Vec3& viewPoint, double tolerance) {
     const Owned<> inView = CurveViewCopy(curve);
     if (!inView) return std::nullopt;
-    return NearestSearch(inView.get(), viewPoint, {true, kPickReachSquared, kPickPieceSize, tolerance}).run();
+    return NearestSearch(inView.get(), viewPoint,
+                         {LengthUnit::pixel(), true, kPickReachSquared, kPickPieceSize, tolerance})
+        .run(CurveRangeBounds(inView.get(), 0, 1));
 }
 
 int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {
@@ -237,9 +310,12 @@ int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {
 }
 
 int CurveProjectPoint(ObjectHeader* curve, const ProjectPointRequest& request) {
-    const auto nearest = CurveNearestPoint(curve, *request.searchPoint, pixelSize());
-    const auto foot =
-        nearest ? projectFrom(curve, *request.point, footAt(curve, nearest->t, kAfter)) : std::nullopt;
+    const Bounds box = CurveRangeBounds(curve, 0, 1);
+    const LengthUnit unit = LengthUnit::ofCurve(box, {*request.searchPoint, *request.point});
+    const auto nearest = CurveNearestPoint(curve, box, *request.searchPoint, pixelSize(unit), unit);
+    const auto foot = nearest
+                          ? Projection(curve, *request.point, unit).from(footAt(curve, nearest->t, kAfter))
+                          : std::nullopt;
     if (!foot) return 0;
     giveResult(request.parameter, foot->t);
     giveResult(request.foot, foot->point);
