@@ -1,5 +1,6 @@
 // The host's curve services, which the plug-ins' own benchmarks run through, and its containers and symbols:
 // a change of one must cost as much as what it touches, however deeply they nest.
+#include "common/drawing.h"
 #include "common/matrix4.h"
 #include "common/objects.h"
 #include "host/curves.h"
@@ -41,6 +42,22 @@ void intersect(benchmark::State& state, Kind firstKind, Kind secondKind, double 
         state.counters["points"] = hostIntersectCurves(&request);
         request.release(&request);
     }
+}
+
+// The nearest point of one of the host's own curves, a circle: to a pick on the screen, or to a point in the
+// world, off its plane.
+void nearestPoint(benchmark::State& state, bool onScreen) {
+    standin::start();
+    const Owned<> circle = makeCurve(Kind::Circle, 0);
+    const Vec3 world{0.8, 0.9, 0.3};
+    const Vec3 screen = worldToScreen(world);
+    double t = 0, squared = 0;
+    Vec3 foot{};
+    HitTestRequest pick{screen.data(), 0.25, &squared, &t, nullptr};
+    ProjectPointRequest projection{&world, &world, &t, &foot};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(onScreen ? sendMessage(circle.get(), CM_HIT_TEST, &pick)
+                                          : sendMessage(circle.get(), CM_PROJECT_POINT, &projection));
 }
 
 // A zigzag of strokes 0.01 wide and 1 high about y = 0, a spline of order 2 through its corners, in the
@@ -198,6 +215,8 @@ BENCHMARK_CAPTURE(intersect, splines, Kind::Spline, Kind::Spline, 1);
 BENCHMARK_CAPTURE(intersect, coincident, Kind::Circle, Kind::Spline, 0);
 BENCHMARK_CAPTURE(intersectZigzag, withALine, false)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(intersectZigzag, withAZigzag, true)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nearestPoint, pick, true);
+BENCHMARK_CAPTURE(nearestPoint, project, false);
 BENCHMARK_CAPTURE(measure, coarsely, 1e-3);
 BENCHMARK_CAPTURE(measure, finely, 1e-10);
 

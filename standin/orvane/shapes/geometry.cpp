@@ -68,7 +68,7 @@ void hostGetSegmentDistance(int dimensions, const double* start, const double* e
                             double* foot, double* parameter, double* squaredDistance, void*) {
     const Vec3 from = pointOf(dimensions, start), to = pointOf(dimensions, end);
     const Vec3 target = pointOf(dimensions, point);
-    const double t = standin::segmentParameter(from, to, target);
+    const double t = standin::measuredSegmentParameter(from, to, target);
     const Vec3 nearest = lerp(from, to, t);
     if (foot) std::copy_n(nearest.data(), std::min(dimensions, 3), foot);
     store(parameter, t);

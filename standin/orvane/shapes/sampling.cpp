@@ -7,6 +7,8 @@
 #include "host/view.h"
 #include "standin/orvane/shapes/basics.h"
 
+#include <span>
+
 namespace standin {
 namespace {
 
@@ -41,7 +43,21 @@ double scaledTolerance(ObjectHeader* curve, double fraction) {
 }
 
 double largestScale(const Matrix4& m) {
-    return std::max({length(columnOf(m, 0)), length(columnOf(m, 1)), length(columnOf(m, 2))});
+    return std::max(
+        {measuredLength(columnOf(m, 0)), measuredLength(columnOf(m, 1)), measuredLength(columnOf(m, 2))});
+}
+
+// The inverse of a power of two that holds the images and the target's distance from them, so that the
+// squares of the distances among them stay within the doubles at any scale. Scaling by it is exact: distances
+// compare as they would unscaled.
+double inverseUnitAround(std::span<const CurveSample> images, const Vec3& target) {
+    constexpr int kMostBits = 1021; // the unit and its inverse are normal numbers
+    double halfSize = 0;
+    const Vec3 halfTarget = target * 0.5;
+    for (const CurveSample& image : images)
+        halfSize = std::max(halfSize, maxNorm(image.point * 0.5 - halfTarget));
+    if (!(halfSize > 0) || !std::isfinite(halfSize)) return 1;
+    return std::ldexp(1.0, -std::clamp(std::ilogb(halfSize) + 1, -kMostBits, kMostBits));
 }
 
 struct Sampling {
@@ -83,6 +99,20 @@ CurveSample nearestBetween(ObjectHeader* curve, const Matrix4& mapping, const Ve
         (approaches(middle) ? low : high) = middle;
     }
     return {high, imageAt(high)};
+}
+
+// The samples are images under the mapping; the curve strays no farther than `slack` from their chords.
+CurveSample nearestAmong(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target,
+                         std::span<const CurveSample> samples, double slack) {
+    CurveSample best = *std::ranges::min_element(
+        samples, {}, [&](const CurveSample& sample) { return distanceSquared(sample.point, target); });
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double bestDistance = distance(best.point, target);
+        if (segmentDistance(samples[i - 1].point, samples[i].point, target) > bestDistance + slack) continue;
+        const CurveSample found = nearestBetween(curve, mapping, target, samples[i - 1].t, samples[i].t);
+        if (distance(found.point, target) < bestDistance) best = found;
+    }
+    return best;
 }
 
 } // namespace
@@ -141,19 +171,16 @@ CurveSamples sampleCurve(ObjectHeader* curve) {
     return result;
 }
 
+// The search measures in a unit around the images, so that its squares neither overflow nor vanish.
 CurveSample nearestSample(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target) {
     auto [samples, slack] = sampleCurve(curve);
     for (CurveSample& sample : samples) sample.point = transformPoint(mapping, sample.point);
-    slack *= largestScale(mapping);
-
-    CurveSample best = *std::ranges::min_element(
-        samples, {}, [&](const CurveSample& sample) { return distanceSquared(sample.point, target); });
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        const double bestDistance = distance(best.point, target);
-        if (segmentDistance(samples[i - 1].point, samples[i].point, target) > bestDistance + slack) continue;
-        const CurveSample found = nearestBetween(curve, mapping, target, samples[i - 1].t, samples[i].t);
-        if (distance(found.point, target) < bestDistance) best = found;
-    }
+    const double inverseUnit = inverseUnitAround(samples, target);
+    const Matrix4 inUnits = concatenate(mapping, scalingMatrix(Vec3{1, 1, 1} * inverseUnit));
+    for (CurveSample& sample : samples) sample.point *= inverseUnit;
+    slack *= largestScale(inUnits);
+    CurveSample best = nearestAmong(curve, inUnits, target * inverseUnit, samples, slack);
+    best.point /= inverseUnit;
     return best;
 }
 

@@ -4,8 +4,10 @@
 #include "common/drawing.h"
 #include "host/arrowheads.h"
 #include "standin/orvane/shapes/basics.h"
+#include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/recorder.h"
+#include "standin/orvane/view/screen.h"
 #include "tests/standin/shapes/shape_makers.h"
 
 #include <cstring>
@@ -222,6 +224,57 @@ TEST_P(EachCurve, FindsTheFootOfAPerpendicular) {
     ASSERT_EQ(hostGetNearestPoint(curve.get(), onScreen, 0.1, &squaredPixels, &t, nullptr), 0);
     EXPECT_NEAR(t, 0.37, 1e-9);
     EXPECT_NEAR(squaredPixels, 9, 1e-8);
+}
+
+// A drawing scaled by any factor, in a view that shows it alike, gives the same picks, and its curves the
+// same feet of a point scaled alike: the searches square no distance beyond the doubles.
+TEST_F(Curves, APickFindsTheSameObjectAtEveryScale) {
+    const auto draw = [](double scale) {
+        std::vector<ObjectHeader*> drawn;
+        for (ObjectHeader* object : standin::drawingObjects()) hostDeleteObject(object, 0);
+        Owned<> curves[] = {ellipse({}, 3 * scale, scale),
+                            ellipse(Vec3{1, 0.5, 0} * scale, scale, 2 * scale, 0.1, 0.6),
+                            line(Vec3{-4, -2, 0} * scale, Vec3{4, -1.4, 0} * scale)};
+        for (Owned<>& curve : curves) {
+            EXPECT_TRUE(curve) << scale;
+            drawn.push_back(curve.get());
+            hostAddObjectToDrawing(curve.release(), 0);
+        }
+        return drawn;
+    };
+    // Near each curve, a pixel or two outside it, and one far from them all; then the points projected.
+    const std::vector<Vec3> onCurves{
+        {3, 0, 0}, {0, -1, 0}, {1.5, 0.5 + std::sqrt(3.0), 0}, {1, 2.5, 0}, {0, -1.7, 0}};
+    const std::vector<std::size_t> pickedAtUnitScale{0, 0, 1, 1, 2};
+    const std::vector<Vec3> projected{{3.2, 0.4, 0.7}, {0.3, 2.7, -1}, {2, -1.5, 0}};
+    std::vector<double> feetAtUnitScale;
+
+    for (const double scale : {1.0, 1e-300, 1e-200, 1e-150, 1e-20, 1e20, 1e150, 1e200, 1e300}) {
+        const std::vector<ObjectHeader*> drawn = draw(scale);
+        ASSERT_TRUE(standin::setViewCentre({}, 60 / scale));
+        for (std::size_t i = 0; i < onCurves.size(); ++i) {
+            const Vec3 pick = worldToScreen(onCurves[i] * scale) + Vec3{2, -1, 0};
+            const std::vector<ObjectHeader*> found = standin::objectsAt(standin::nearestPixel(pick));
+            ASSERT_FALSE(found.empty()) << scale << ' ' << i;
+            EXPECT_EQ(found[0], drawn[pickedAtUnitScale[i]]) << scale << ' ' << i;
+        }
+        EXPECT_TRUE(
+            standin::objectsAt(standin::nearestPixel(worldToScreen(Vec3{-2, 1.5, 0} * scale))).empty());
+        for (std::size_t i = 0; i < projected.size(); ++i) {
+            const Vec3 point = projected[i] * scale;
+            Vec3 foot{};
+            double t = -1;
+            ProjectPointRequest request{&point, &point, &t, &foot};
+            ASSERT_EQ(sendMessage(drawn[i], CM_PROJECT_POINT, &request), 1);
+            if (scale == 1) feetAtUnitScale.push_back(t);
+            EXPECT_NEAR(t, feetAtUnitScale[i], 1e-9) << scale << ' ' << i;
+            EXPECT_TRUE(isNear(foot / scale, pointAt(drawn[i], t) / scale, 1e-12)) << scale << ' ' << i;
+            Vec3 tangent{};
+            hostEvalCurve(drawn[i], t, 1, 1, tangent);
+            EXPECT_NEAR(dot(unit(point / scale - foot / scale), unit(tangent / scale)), 0, 1e-9)
+                << scale << ' ' << i;
+        }
+    }
 }
 
 TEST_P(EachCurve, BecomesASplineThatLiesOnIt) {

@@ -47,7 +47,13 @@ TEST(Segments, MeasureToTheirNearestPoint) {
         Vec3 end, point;
         double parameter, distance;
     } cases[] = {
-        {2, {4, 0, 9}, {1, 2, 7}, 0.25, 2}, {3, {4, 0, 0}, {7, 0, 4}, 1, 5}, {2, {}, {3, 4, 0}, 0, 5}};
+        {2, {4, 0, 9}, {1, 2, 7}, 0.25, 2},
+        {3, {4, 0, 0}, {7, 0, 4}, 1, 5},
+        {2, {}, {3, 4, 0}, 0, 5},
+        // Segments whose squared lengths leave the doubles.
+        {2, {4e200, 0, 0}, {1e200, 2, 0}, 0.25, 2},
+        {3, {0, 4e-200, 4e-200}, {0, 3e-200, 1e-200}, 0.5, 0},
+    };
     for (const auto& c : cases) {
         double parameter = -1, squared = -1;
         hostGetSegmentDistance(c.dimensions, Vec3{}.data(), c.end.data(), c.point.data(), nullptr, &parameter,
