@@ -51,7 +51,9 @@ Outcome convert(const CommandLine& line) {
     standin::deselectAll();
     // Only now, since translators place what they read by the view.
     if (line.view) standin::setStandardView(*line.view);
-    standin::fitView();
+    if (!standin::fitView())
+        std::fprintf(stderr,
+                     "orvane: no view shows the whole drawing; it is converted in the view as it was\n");
     return standin::writeDocument(line.words[2]);
 }
 

@@ -6,6 +6,7 @@
 #include "standin/orvane/view/recorder.h"
 #include "standin/orvane/view/screen.h"
 #include "tests/standin/stick.h"
+#include "tests/support/scripts.h"
 
 using namespace standin;
 
@@ -161,6 +162,47 @@ TEST_F(ViewMapping, FittingFillsTheWindowAndAimsTheCamera) {
     hostGetCameraDir(hostGetCurrentView(), direction);
     EXPECT_TRUE(isNear(target, {200, 105, 0}));
     EXPECT_TRUE(isNear(unit(target - eye), direction));
+}
+
+// A drawing is fitted with its centre at the screen's, as far as a sound view can show it: a point near the
+// largest doubles zoomed out, and a drawing as wide as the doubles nearly whole. A point at the very end of
+// the doubles has no such view, since the window around it would reach beyond them: the fit is refused, and
+// the view stays. So does it when there is nothing to fit.
+TEST_F(ViewMapping, FittingShowsADrawingAnywhereASoundViewCan) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const struct {
+        Vec3 from, to;
+        double leastShare; // of the drawing's width that the window shows; below 0 when it cannot be fitted
+    } drawings[] = {
+        {{1.7e308, 1.7e308, 0}, {1.7e308, 1.7e308, 0}, 0},
+        {{-1.7e308, 0, 0}, {-1.7e308, 0, 0}, 0},
+        {{1e308, -1e-300, 0}, {1.7e308, 0, 0}, 0.9},
+        {{-kLargest, 0, 0}, {kLargest, 1, 0}, 0.5},
+        {{0.5, -1, 0}, {2.5, 7, 0}, 0.9},
+        {{kLargest, kLargest, 0}, {kLargest, kLargest, 0}, -1},
+    };
+    for (const auto& [from, to, leastShare] : drawings) {
+        Stick* stick = addStick(from, to);
+        ASSERT_TRUE(setViewCentre({1, 2, 0}, 50));
+        const std::uint32_t stamp = hostGetViewStamp(nullptr);
+        const standin::Outcome fitted = outcomeOf("aFitView");
+        hostDeleteObject(stick, 0);
+        if (leastShare < 0) {
+            EXPECT_FALSE(fitted) << from;
+            EXPECT_THAT(fitted.message, testing::HasSubstr("range"));
+            EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+            EXPECT_TRUE(isNear(worldToScreen({1, 2, 0}), {400, 300, 0}));
+            continue;
+        }
+        ASSERT_TRUE(fitted) << fitted.message << ' ' << from << to;
+        const Vec3 centre = from * 0.5 + to * 0.5;
+        EXPECT_TRUE(isNear(worldToScreen(centre), {400, 300, 0}, 0.5)) << from << to;
+        const double shown = 800 / std::abs(worldToScreen(to).x - worldToScreen(from).x);
+        EXPECT_GE(std::min(shown, 1.0), leastShare) << from << to;
+    }
+    ASSERT_TRUE(setViewCentre({1, 2, 0}, 50));
+    EXPECT_TRUE(outcomeOf("aFitView"));
+    EXPECT_TRUE(isNear(worldToScreen({1, 2, 0}), {400, 300, 0}));
 }
 
 void drawEverything() {

@@ -63,6 +63,21 @@ TEST_F(Commands, ADrawingSurvivesSaveAndConvert) {
     EXPECT_EQ(run({"info", second}).output, "line 2\nbounds -1 0 0 3 4 5\n");
 }
 
+// A drawing at the very end of the doubles has no sound view that shows it whole: convert says so, and
+// converts it all the same; one just inside them is fitted.
+TEST_F(Commands, ConvertSaysWhenNoViewShowsTheDrawing) {
+    for (const auto& [place, fits] : {std::pair{"1.7976931348623157e308", false}, {"1.7e308", true}}) {
+        const std::string drawing = scratchFile("far.orv"), converted = scratchFile("far-again.orv");
+        const std::string corner = std::string("[") + place + " " + place + "]";
+        ASSERT_EQ(runScript(corner + " " + corner + " aLine aInsert (" + drawing + ") aSave").status, 0);
+        const ProgramRun run = this->run({"convert", drawing, converted});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("no view shows the whole drawing") == std::string::npos, fits)
+            << run.errors;
+        EXPECT_EQ(this->run({"info", converted}).output, this->run({"info", drawing}).output);
+    }
+}
+
 // The program's window gives the view under which a drawing is loaded; a drawing saved from the same view, or
 // just made, is saved again with the same bytes once loaded, but for the time of saving. The angular
 // dimension's box, once drawn under the top view, differs in its last bit from the box that it had before.

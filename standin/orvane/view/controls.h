@@ -34,8 +34,10 @@ STANDIN_API bool setViewSize(int width, int height);
 // Pans and zooms. False unless the point is finite and the zoom is finite and above zero.
 STANDIN_API bool setViewCentre(const Vec3& centre, double pixelsPerUnit);
 
-// Pans and zooms to show the whole drawing with a small margin.
-STANDIN_API void fitView();
+// Pans and zooms to show the whole drawing with a small margin, or as much of it as a sound view can show. An
+// empty drawing leaves the view as it is. False, with the view unchanged, when no sound view shows its
+// centre.
+STANDIN_API bool fitView();
 
 // The plane's y axis is the part of `towardsY` that is square to `xAxis`. False when there is none.
 STANDIN_API bool setWorkPlane(const Vec3& origin, const Vec3& xAxis, const Vec3& towardsY);

@@ -128,16 +128,40 @@ bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Ma
     return normalScales && allFinite(toWorld.elements) && allFinite(screenRows);
 }
 
-void View::fit(const Bounds& box) {
-    const Vec3 size = box.max - box.min;
-    const auto extentAlong = [&](const Vec3& v) {
-        return std::abs(v.x) * size.x + std::abs(v.y) * size.y + std::abs(v.z) * size.z;
+// Halves of the box's numbers, since its size or the sum of its corners may lie beyond the doubles; halving
+// is exact, so an ordinary box is fitted as it always was. A box with no size on the screen keeps the zoom.
+bool View::fit(const Bounds& box) {
+    if (!isFinite(box.min) || !isFinite(box.max)) return false;
+    const Vec3 halfMin = box.min * 0.5, halfMax = box.max * 0.5, halfSize = halfMax - halfMin;
+    const auto halfExtentAlong = [&](const Vec3& v) {
+        return std::abs(v.x) * halfSize.x + std::abs(v.y) * halfSize.y + std::abs(v.z) * halfSize.z;
     };
     const double unitsPerPixel =
-        std::max(extentAlong(axes_.right) / width(), extentAlong(axes_.up) / height()) / kFittedShare;
-    const Vec3 centre = midpoint(box.min, box.max);
-    if (!isFinite(centre)) return;
-    place(axes_, std::isnormal(unitsPerPixel) ? 1 / unitsPerPixel : pixelsPerUnit_, centre, screenCentre());
+        std::max(halfExtentAlong(axes_.right) / width(), halfExtentAlong(axes_.up) / height()) * 2 /
+        kFittedShare;
+    return centreOn(halfMin + halfMax, std::isnormal(unitsPerPixel) ? 1 / unitsPerPixel : pixelsPerUnit_);
+}
+
+// At the zoom asked for, or else at the nearest one, by factors of two, at which the view is sound and the
+// point is seen at the screen's centre. Near the largest doubles the point's image is a sum of two large
+// numbers, and the screen's offset survives their rounding only when zoomed out; a box as wide as the doubles
+// has a mapping to the world only when zoomed in a little.
+bool View::centreOn(const Vec3& world, double pixelsPerUnit) {
+    constexpr int kMostSteps = 2100; // from the largest zoom to the smallest
+    constexpr double kReach = 0.5;   // of a pixel
+    const View before = *this;
+    const auto showsAt = [&](double zoom) {
+        if (!place(axes_, zoom, world, screenCentre())) return false;
+        const Vec3 offset = transformPoint(toScreen_, world) - screenCentre();
+        if (std::max(std::abs(offset.x), std::abs(offset.y)) <= kReach) return true;
+        *this = before;
+        return false;
+    };
+    if (showsAt(pixelsPerUnit)) return true;
+    for (int step = 1; step <= kMostSteps; ++step)
+        if (showsAt(std::ldexp(pixelsPerUnit, -step)) || showsAt(std::ldexp(pixelsPerUnit, step)))
+            return true;
+    return false;
 }
 
 View& windowView() { return views.window; }

@@ -41,8 +41,9 @@ public:
     bool place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
     // Changes the area, not the mapping.
     void cover(const PixelRect& area) { rect = area_ = area; }
-    // Pans and zooms to show a world box.
-    void fit(const Bounds& box);
+    // Pans and zooms to show a world box, as far as a sound view can show it. Refuses, and changes nothing,
+    // when no sound view has the box's centre on the screen, as for a box that is not finite.
+    bool fit(const Bounds& box);
 
     int detailFlags = 0;
     Vec3 cameraEye{};
@@ -50,6 +51,7 @@ public:
 
 private:
     static bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen);
+    bool centreOn(const Vec3& world, double pixelsPerUnit);
 
     Axes axes_;
     double pixelsPerUnit_ = kPixelsPerInch;

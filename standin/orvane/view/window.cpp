@@ -134,9 +134,11 @@ bool setViewCentre(const Vec3& centre, double pixelsPerUnit) {
     return true;
 }
 
-void fitView() {
-    if (const auto box = drawingBounds()) windowView().fit(*box);
+bool fitView() {
+    const auto box = drawingBounds();
+    if (box && !windowView().fit(*box)) return false;
     hostRefreshDocView(nullptr);
+    return true;
 }
 
 std::string unfinishedDrawing() { return unfinishedSequences() + unfinishedOutput() + unfinishedViews(); }

@@ -26,7 +26,7 @@ void defineViewWords() {
     });
     defineWord("aViewSize", [](int width, int height) { requireInRange(setViewSize(width, height)); });
     defineWord("aZoom", [](Vec3 centre, double pixels) { requireInRange(setViewCentre(centre, pixels)); });
-    defineWord("aFitView", [] { fitView(); });
+    defineWord("aFitView", [] { requireInRange(fitView()); });
     defineWord("aWorkPlane", [](Vec3 origin, Vec3 x, Vec3 y) { requireInRange(setWorkPlane(origin, x, y)); });
     defineWord("aToPixel", [](Vec3 world) {
         const PixelPoint pixel = nearestPixel(worldToScreen(world));
