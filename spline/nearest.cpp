@@ -51,17 +51,18 @@ public:
     // extent, so that its coordinates stay within the doubles.
     static LengthUnit ofCurve(const Bounds& box, std::initializer_list<Vec3> points) {
         const Vec3 halfMin = box.min * 0.5, halfMax = box.max * 0.5;
-        double halfReach = maxNorm(halfMax - halfMin), place = std::max(maxNorm(box.min), maxNorm(box.max));
-        const int sizeBits = bitsAbove(halfReach);
+        const double halfExtent = maxNorm(halfMax - halfMin);
+        double halfReach = halfExtent, place = std::max(maxNorm(box.min), maxNorm(box.max));
         for (const Vec3& point : points) {
             const Vec3 half = point * 0.5;
             for (int axis = 0; axis < kSpaceDimension; ++axis)
                 halfReach = std::max({halfReach, halfMin[axis] - half[axis], half[axis] - halfMax[axis]});
             place = std::max(place, maxNorm(point));
         }
-        return LengthUnit(std::clamp(std::max({std::min(0, sizeBits), bitsAbove(halfReach) - kSquaredBits,
-                                               bitsAbove(place) - kPlaceBits}),
-                                     -kMostBits, kMostBits));
+        return LengthUnit(
+            std::clamp(std::max({std::min(0, bitsAbove(halfExtent)), bitsAbove(halfReach) - kSquaredBits,
+                                 bitsAbove(place) - kPlaceBits}),
+                       -kMostBits, kMostBits));
     }
 
     Vec3 operator()(const Vec3& world) const { return world * inverse_; }
@@ -74,7 +75,7 @@ private:
     static constexpr int kPlaceBits = 60;
     static constexpr int kMostBits = 1021;
 
-    // The exponent of the least power of two above twice the length: 2^bits units hold the whole length.
+    // The exponent of the least power of two above half a length: the length is at most two such units.
     static int bitsAbove(double halfLength) {
         return halfLength > 0 && std::isfinite(halfLength) ? std::ilogb(halfLength) + 1 : -kMostBits;
     }
@@ -83,6 +84,17 @@ private:
 
     double inverse_; // units in a world length
 };
+
+// The first derivative at t, in the unit. A curve that nearly fills the doubles may have a derivative beyond
+// them, though its points are within them: its chord over a small step stands in for it.
+Vec3 derivativeIn(const LengthUnit& unit, ObjectHeader* curve, double t, int side) {
+    const Vec3 derivative = CurveEval(curve, t, 1, side);
+    if (isFinite(derivative)) return unit(derivative);
+    constexpr double kChordStep = 1e-7;
+    const double other = side < 0 ? std::max(t - kChordStep, 0.0) : std::min(t + kChordStep, 1.0);
+    const auto pointIn = [&](double at) { return unit(CurveEval(curve, at, 0, side)); };
+    return (pointIn(other) - pointIn(t)) / (other - t);
+}
 
 struct SearchRules {
     LengthUnit unit;
@@ -162,7 +174,7 @@ private:
         const Vec3 point = seen(CurveEval(curve_, t, 0, side));
         const Vec3 toTarget = target_ - point;
         return {t, point, lengthSquared(toTarget),
-                FPSignTol(dot(toTarget, seen(CurveEval(curve_, t, 1, side))))};
+                FPSignTol(dot(toTarget, derivativeIn(rules_.unit, curve_, t, side)))};
     }
 
     // A minimum lies inside the piece only when the curve approaches at its start and recedes at its end.
@@ -234,12 +246,12 @@ public:
         double previousT = foot.t, previousStep = kLongestFirstStep;
         int previousSign = 0;
         for (int steps = 0; steps < kMaxNewtonSteps; ++steps) {
-            const Vec3 tangent = unit_(CurveEval(curve_, foot.t, 1, previousSign < 0 ? kBefore : kAfter));
+            const Vec3 tangent = derivativeIn(unit_, curve_, foot.t, previousSign < 0 ? kBefore : kAfter);
             const double step = safeDivide(dot(toPoint(foot), tangent), lengthSquared(tangent)).value_or(0.0);
             const int sign = FPSign(step);
             if (sign == 0) return foot;
             if (std::abs(step) > previousStep && sign != previousSign)
-                return steps == 0 ? std::nullopt : bracket(previousT, foot.t, previousSign);
+                return steps == 0 ? std::nullopt : CurveProjectBracket(previousT, foot.t, previousSign);
 
             double taken = step;
             const auto next = stepTowards(foot, taken, sign);
@@ -258,11 +270,11 @@ private:
 
     // Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at
     // `ta`.
-    std::optional<Foot> bracket(double ta, double tb, int signAtA) const {
+    std::optional<Foot> CurveProjectBracket(double ta, double tb, int signAtA) const {
         Foot a = footAt(curve_, ta, kAfter), b = footAt(curve_, tb, kAfter);
         for (int halving = 0; halving < kMaxNewtonSteps; ++halving) {
             const Foot middle = footAt(curve_, (a.t + b.t) / 2, kAfter);
-            const int sign = FPSign(dot(toPoint(middle), unit_(CurveEval(curve_, middle.t, 1, kAfter))));
+            const int sign = FPSign(dot(toPoint(middle), derivativeIn(unit_, curve_, middle.t, kAfter)));
             if (sign == 0) return middle;
             const Vec3 seen = unit_(middle.point);
             const double remaining =

@@ -202,9 +202,11 @@ TEST_F(OtherQueries, TheProjectionOfThePickedPointIsTheNearestPointOfTheCurve) {
 
 // The search for the nearest point has no limit of distance: a search point as far from the curve, for the
 // curve's size, as at ordinary numbers finds it at every scale that a spline may have, in a view that shows
-// the curve and in one that is left at its usual zoom.
+// the curve and in one that is left at its usual zoom. At the largest scale the curve's derivatives lie
+// beyond the doubles.
 TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
-    for (const double scale : {1e-300, 1e-200, 1e-150, 1e-20, 1e-3, 1.0, 7.0, 1e20, 1e150, 1e200, 1e300}) {
+    for (const double scale :
+         {1e-300, 1e-200, 1e-150, 1e-20, 1e-3, 1.0, 7.0, 1e20, 1e150, 1e200, 1e300, 4e307}) {
         const auto at = [&](double x) { return Vec3{x, x * x, 0} * scale; };
         std::vector<Vec3> points{
             {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
@@ -212,14 +214,14 @@ TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
         const Spline parabola = uniformNurb(4, points).make();
         ASSERT_TRUE(parabola);
         for (const bool fitted : {true, false}) {
-            ASSERT_TRUE(standin::setViewCentre(fitted ? at(0) : Vec3{}, fitted ? 80 / scale : 96));
+            ASSERT_TRUE(standin::setViewCentre(fitted ? at(0) : Vec3{}, fitted ? 200 / scale : 96));
             for (const double x : {-1.5, 0.7}) {
                 const Vec3 point = at(x) + Vec3{-2 * x, 1, 0} * (0.1 * scale),
                            search = at(x) + Vec3{0, 0.5 * scale, 0};
                 double t = -1;
                 Vec3 foot{};
                 ProjectPointRequest request{&search, &point, &t, &foot};
-                EXPECT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1)
+                ASSERT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1)
                     << scale << " at " << x << (fitted ? " fitted" : "");
                 EXPECT_NEAR(foot.x / scale, x, 1e-4) << scale << (fitted ? " fitted" : "");
                 EXPECT_NEAR(foot.y / scale, x * x, 1e-4) << scale << (fitted ? " fitted" : "");
