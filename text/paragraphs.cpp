@@ -25,6 +25,10 @@ struct Tally {
 
 struct CountState {
     std::unordered_map<const TextObject*, Tally> tallies;
+    // The entry last used, which a text that is being filled or emptied asks for again and again. Entries
+    // stay where they are until they are erased.
+    const TextObject* lastText = nullptr;
+    Tally* lastTally = nullptr;
 };
 
 CountState counts;
@@ -36,21 +40,38 @@ std::size_t walkCount(const TextObject& text) {
 }
 
 // May throw std::bad_alloc, and then changes nothing.
+Tally& entryOf(const TextObject& text) {
+    if (counts.lastText != &text) {
+        counts.lastTally = &counts.tallies[&text];
+        counts.lastText = &text;
+    }
+    return *counts.lastTally;
+}
+
 Tally& tallyOf(const TextObject& text) {
-    Tally& tally = counts.tallies[&text];
+    Tally& tally = entryOf(text);
     if (tally.head != text.paraHead || !text.paraHead) tally = {text.paraHead, walkCount(text)};
     return tally;
 }
 
-void forgetCount(const TextObject& text) { counts.tallies.erase(&text); }
+void forgetCount(const TextObject& text) {
+    if (counts.lastText == &text) {
+        counts.lastText = nullptr;
+        counts.lastTally = nullptr;
+    }
+    counts.tallies.erase(&text);
+}
 
 // After `para` has left the ring, of which `head` was the first.
 void countFreed(const TextObject& text, const ParaRec* head) {
-    const auto found = counts.tallies.find(&text);
-    if (found == counts.tallies.end()) return;
-    Tally& tally = found->second;
-    if (!text.paraHead || tally.head != head || tally.count <= 1) return forgetCount(text);
-    tally = {text.paraHead, tally.count - 1};
+    Tally* tally = counts.lastText == &text ? counts.lastTally : nullptr;
+    if (!tally) {
+        const auto found = counts.tallies.find(&text);
+        if (found == counts.tallies.end()) return;
+        tally = &found->second;
+    }
+    if (!text.paraHead || tally->head != head || tally->count <= 1) return forgetCount(text);
+    *tally = {text.paraHead, tally->count - 1};
 }
 
 void freeRecord(ParaRec* para) {

@@ -24,12 +24,28 @@ double longestLength(const StyleRecord* style, std::initializer_list<StyleCode> 
     return longest;
 }
 
+double longestParaLength(const StyleRecord* paraStyle) {
+    return longestLength(paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING, STYLE_FIRST_LINE_INDENT,
+                                     STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT});
+}
+
 double longestOf(const ParaRec& para) {
-    double longest =
-        longestLength(para.paraStyle, {STYLE_SPACE_BEFORE, STYLE_LINE_SPACING, STYLE_FIRST_LINE_INDENT,
-                                       STYLE_LEFT_INDENT, STYLE_RIGHT_INDENT});
+    double longest = longestParaLength(para.paraStyle);
     for (const StyleRun& run : para.runs.all())
         longest = std::max(longest, longestLength(run.style, {STYLE_SIZE}));
+    return longest;
+}
+
+// The longest length of the paragraph's styles that `known`, a paragraph whose lengths are already taken
+// into account, does not hold at the same place (as its paragraph style, or as the style of the run with
+// the same index).
+double longestAddedBy(const ParaRec& para, const ParaRec* known) {
+    if (!known) return longestOf(para);
+    double longest = known->paraStyle == para.paraStyle ? 0 : longestParaLength(para.paraStyle);
+    const std::span<const StyleRun> runs = para.runs.all(), knownRuns = known->runs.all();
+    for (std::size_t index = 0; index < runs.size(); ++index)
+        if (index >= knownRuns.size() || knownRuns[index].style != runs[index].style)
+            longest = std::max(longest, longestLength(runs[index].style, {STYLE_SIZE}));
     return longest;
 }
 
@@ -87,11 +103,15 @@ bool takesStyleLength(const TextObject& text, double length) {
     return length == 0 || withReach(placementOf(text), reachOf(length)).isPlaceable();
 }
 
+// Each new paragraph is measured against the one before it, which is either in the sound text or already
+// walked: a style that one holds adds no length. New lines mostly take the styles of the line before them, so
+// most appended paragraphs read no style at all.
 bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop) {
+    const ParaRec* known = &first == text.paraHead ? nullptr : first.prev;
     double longest = 0;
-    for (const ParaRec* para = &first; para && para != stop; para = text.after(para)) {
+    for (const ParaRec* para = &first; para && para != stop; known = para, para = text.after(para)) {
         if (!hasStorableCounts(*para)) return false;
-        longest = std::max(longest, longestOf(*para));
+        longest = std::max(longest, longestAddedBy(*para, known));
     }
     return hasRoomForParagraphs(text, 0) && takesStyleLength(text, longest);
 }

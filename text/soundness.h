@@ -23,7 +23,8 @@ bool placeSoundly(TextObject& text, const BoxPlacement& placement);
 bool takesStyleLength(const TextObject& text, double length);
 
 // Whether a text that was sound stays so with the paragraphs from `first` up to `stop`, which were just added
-// to it: only they are walked, and the paragraphs counted.
+// to it side by side (unless `first` is the first paragraph, the one in front of it was there before): only
+// they are walked, and the paragraphs counted.
 bool keepsSoundWith(const TextObject& text, const ParaRec& first, const ParaRec* stop);
 
 // How many more paragraphs a paragraph of this length is held to the length limit by. A piece may stop one

@@ -407,6 +407,61 @@ TEST_F(Finite, AListWithARefusedValueChangesNothing) {
     }
 }
 
+// A paragraph made for a text far out goes in with the styles the text already has, and is refused, the
+// text staying as it was, for any style that it brings which would be drawn beyond the range: in the
+// paragraph style, in any run, in either place of the ring, and in a later piece of a paragraph that is too
+// long for one.
+TEST_F(Finite, AParagraphIsRefusedForAnyStyleItBringsBeyondTheRange) {
+    const Owned<TextObject> text = makeBox("abc\nde"), tall = makeBox("t"), spaced = makeBox("s");
+    ASSERT_EQ(setCharAttr(tall.get(), "size", 1e10), 0);
+    setParaAttr(spaced.get(), "spaceBefore", 1e10);
+    text->transform = scalingMatrix({1e300, 1, 1});
+    StyleRecord *const own = text->paraHead->runs.items[0].style, *const ownPara = text->paraHead->paraStyle;
+    StyleRecord *const large = tall->paraHead->runs.items[0].style, *const spacedPara =
+                                                                        spaced->paraHead->paraStyle;
+    ASSERT_NE(large, own);
+    ASSERT_NE(spacedPara, ownPara);
+
+    const std::string longChars(kMaxParagraphLength + 10, 'l');
+    struct Case {
+        const char* name;
+        bool inFrontOfLast;
+        StyleRecord* paraStyle;
+        std::vector<StyleRun> runs;
+        std::string_view chars;
+        bool goesIn;
+    };
+    const Case cases[] = {
+        {"its own styles", false, ownPara, {{own, 0}}, "xy", true},
+        {"its own styles, in front of the last", true, ownPara, {{own, 0}}, "xy", true},
+        {"a large run behind its own", false, ownPara, {{own, 0}, {large, 1}}, "xy", false},
+        {"a large run ahead of its own", false, ownPara, {{large, 0}, {own, 1}}, "xy", false},
+        {"a large run, in front of the last", true, ownPara, {{own, 0}, {large, 1}}, "xy", false},
+        {"a spaced paragraph style", false, spacedPara, {{own, 0}}, "xy", false},
+        {"a large run in the second piece",
+         false,
+         ownPara,
+         {{own, 0}, {large, kMaxParagraphLength + 5}},
+         longChars,
+         false},
+        {"its own styles in two pieces", false, ownPara, {{own, 0}}, longChars, true},
+    };
+    for (const Case& each : cases) {
+        const Bytes before = storedBytes(text.get());
+        const std::size_t count = paragraphsOf(*text).size();
+        ParaRec* const made =
+            txCreatePara(text.get(), each.inFrontOfLast ? text->paraHead->prev : nullptr, each.paraStyle,
+                         each.chars.data(), static_cast<int>(each.chars.size()), each.runs.data(),
+                         static_cast<int>(each.runs.size()));
+        EXPECT_EQ(made != nullptr, each.goesIn) << each.name;
+        if (each.goesIn)
+            EXPECT_GT(paragraphsOf(*text).size(), count) << each.name;
+        else
+            EXPECT_EQ(storedBytes(text.get()), before) << each.name;
+    }
+    EXPECT_EQ(paragraphsOf(*text).front(), "abc");
+}
+
 // Out of memory anywhere in an attribute list, the text is either as it was or has all of the list.
 TEST_F(Finite, AnAttributeListThatRunsOutOfMemoryIsAllOrNothing) {
     const Owned<TextObject> once = placedText();
