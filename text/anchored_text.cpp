@@ -291,18 +291,18 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
     return false;
 }
 
-// No style refuses a length of 0, so a setting that fails has run out of memory.
+// A new text has no margins or indents. Its styles are the host's current ones, each given its zeros on one
+// copy, as setting them one by one would leave them. No style refuses a length of 0, so a setting that fails
+// has run out of memory.
 Owned<TextObject> makeBareText() {
+    static constexpr const char* kMargins[] = {"topMargin", "bottomMargin", "rightMargin", "leftMargin"};
+    static constexpr const char* kIndents[] = {"leftIndent", "rightIndent", "firstLineIndent"};
     Owned<TextObject> text = newTextAt({});
     ensureParagraph(*text);
     const OwnedValue zero(0.0);
-    const auto setToZero = [&](auto setter, const char* name) {
-        if (setter(text.get(), *OwnedValue::name(name), *zero) != 0) throw std::bad_alloc();
-    };
-    for (const char* margin : {"topMargin", "bottomMargin", "rightMargin", "leftMargin"})
-        setToZero(hostSetTextStyleAttr, margin);
-    for (const char* indent : {"leftIndent", "rightIndent", "firstLineIndent"})
-        setToZero(hostSetParaStyleAttr, indent);
+    if (restyle(text->textStyle, kMargins, *zero) != 0 ||
+        restyle(text->paraHead->paraStyle, kIndents, *zero) != 0)
+        throw std::bad_alloc();
     return text;
 }
 

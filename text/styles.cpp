@@ -3,6 +3,7 @@
 
 #include "common/matrix4.h"
 #include "common/objects.h"
+#include "common/script_values.h"
 #include "host/document.h"
 #include "text/frame.h"
 
@@ -53,6 +54,19 @@ int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value
     if (const int refusal = setStyleAttr(copy, key, value)) {
         hostDestroyObject(copy);
         return refusal;
+    }
+    styleRelease(slot);
+    slot = interned(copy);
+    return 0;
+}
+
+int restyle(StyleRecord*& slot, std::span<const char* const> names, const ScriptValue& value) {
+    StyleRecord* copy = copyOf(slot);
+    for (const char* name : names) {
+        if (const int refusal = setStyleAttr(copy, *OwnedValue::name(name), value)) {
+            hostDestroyObject(copy);
+            return refusal;
+        }
     }
     styleRelease(slot);
     slot = interned(copy);

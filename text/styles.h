@@ -3,6 +3,7 @@
 
 #include "text/text.h"
 
+#include <span>
 #include <utility>
 
 namespace texts {
@@ -48,6 +49,9 @@ int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& 
 // Replaces the counted style in `slot` by one with the attribute set. A refusal changes nothing and is
 // answered.
 int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value);
+
+// As restyle, with each named attribute set to the value on one copy: all of them, or none.
+int restyle(StyleRecord*& slot, std::span<const char* const> names, const ScriptValue& value);
 
 inline double styleLength(const StyleRecord* style, StyleCode code) {
     return *styleGetAttr(style, code, 0, 0, 0);

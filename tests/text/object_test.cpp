@@ -56,6 +56,29 @@ TEST_F(TextBox, AttributeListsSetAndGet) {
     EXPECT_EQ(std::tuple(size, code, frame, axes[1]), std::tuple(5.0, 0x23u, 0x100u, Vec3{0, 2, 0}));
 }
 
+// A made text takes the current styles without their margins and indents: the very styles that a text of the
+// current styles has once each of them is set to 0 in turn.
+TEST_F(TextBox, AMadeTextHasTheCurrentStylesWithoutMarginsOrIndents) {
+    const ScopeExit restore([] {
+        outputOf("[] aTextGetTextStyle [/rightMargin 0] aApply [] aTextGetParaStyle [/align 0 /spaceBefore 0 "
+                 "/lineSpacing 0 /leftIndent 0 /rightIndent 0 /firstLineIndent 0] aApply");
+    });
+    outputOf(
+        "[] aTextGetTextStyle [/topMargin 0.3 /bottomMargin 0.4 /leftMargin 0.5 /rightMargin 0.6] aApply "
+        "[] aTextGetParaStyle [/align 2 /spaceBefore 0.5 /lineSpacing 0.25 /leftIndent 0.7 "
+        "/rightIndent 0.8 /firstLineIndent 0.9] aApply");
+    const Owned<TextObject> made(textMake(TEXT_ATTR_END)), zeroed = makeBox("");
+    const OwnedValue zero(0.0);
+    for (const char* margin : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"})
+        ASSERT_EQ(hostSetTextStyleAttr(zeroed.get(), *OwnedValue::name(margin), *zero), 0);
+    for (const char* indent : {"leftIndent", "rightIndent", "firstLineIndent"})
+        ASSERT_EQ(hostSetParaStyleAttr(zeroed.get(), *OwnedValue::name(indent), *zero), 0);
+    EXPECT_EQ(made->textStyle, zeroed->textStyle);
+    EXPECT_EQ(made->paraHead->paraStyle, zeroed->paraHead->paraStyle);
+    EXPECT_EQ(styleGetCharProp(made->paraHead->paraStyle, STYLE_ALIGNMENT, 0, 0), 2);
+    EXPECT_EQ(*styleGetAttr(made->paraHead->paraStyle, STYLE_SPACE_BEFORE, 0, 0, 0), 0.5);
+}
+
 TEST_F(TextBox, AOneRunTextIsDrawnWholeUnlessTextsAreSkipped) {
     const Owned<TextObject> text(
         textMake(TEXT_ATTR_ANCHOR_CODE, 35, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_CHARS, "a b", 3, TEXT_ATTR_END));
