@@ -198,6 +198,12 @@ void freeParagraphs(TextObject& text) {
     while (text.paraHead) ParaFree(text, text.paraHead->prev);
 }
 
+void freeParagraphs(TextObject& text, ParaRec& first, const ParaRec* stop) {
+    for (ParaRec* next = text.after(&first); next && next != stop; next = text.after(&first))
+        ParaFree(text, next);
+    ParaFree(text, &first);
+}
+
 ParaRec* detachParagraphsBefore(TextObject& text, ParaRec& para) {
     ParaRec* const first = text.paraHead;
     if (first == &para) return nullptr;
@@ -284,20 +290,30 @@ StyleRecord* firstCharStyle(const TextObject& text) {
 
 using namespace texts;
 
-ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
-                      int length, const StyleRun* runs, int runCount) {
+int textAddParagraph(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars, int length,
+                     const StyleRun* runs, int runCount, ParaRec** made) {
+    *made = nullptr;
     // What the new paragraphs go in front of: the first paragraph when they are appended.
     ParaRec* const stop = before ? before : text->paraHead;
-    return guarded(nullptr, [&]() -> ParaRec* {
-        ParaRec* para = &addParagraph(*text, before, paraStyle, viewOf(chars, length),
-                                      {runs, static_cast<std::size_t>(std::max(runCount, 0))});
-        limitParagraph(*text, {para, 0});
+    return guarded(int{ERR_FAILED}, [&] {
+        ParaRec& para = addParagraph(*text, before, paraStyle, viewOf(chars, length),
+                                     {runs, static_cast<std::size_t>(std::max(runCount, 0))});
+        // Also when memory runs out while it is split.
+        ScopeExit takeOut([&] { freeParagraphs(*text, para, stop); });
+        limitParagraph(*text, {&para, 0});
         invalidateLines(*text);
-        if (keepsSoundWith(*text, *para, stop)) return para;
-        while (para->next != stop && para->next != para) ParaFree(*text, para->next);
-        ParaFree(*text, para);
-        return nullptr;
+        if (!keepsSoundWith(*text, para, stop)) return int{ERR_RANGE};
+        takeOut.dismiss();
+        *made = &para;
+        return 0;
     });
+}
+
+ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
+                      int length, const StyleRun* runs, int runCount) {
+    ParaRec* made = nullptr;
+    textAddParagraph(text, before, paraStyle, chars, length, runs, runCount, &made);
+    return made;
 }
 
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,

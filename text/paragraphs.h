@@ -54,6 +54,8 @@ std::size_t paragraphCount(const TextObject& text);
 
 void ParaFree(TextObject& text, ParaRec* para);
 void freeParagraphs(TextObject& text);
+// Frees the paragraphs from `first` up to `stop`, or to the end when `stop` is null.
+void freeParagraphs(TextObject& text, ParaRec& first, const ParaRec* stop);
 
 // Takes the paragraphs in front of `para` out of the text, which then begins with it, and gives them as a
 // ring of their own: null when `para` is the first. The ring goes back with putBackParagraphs, which frees

@@ -263,9 +263,14 @@ TextObject* txMakeTextBox(const char* chars, int length, double width, double he
                           ObjectList** list);
 // Adds a paragraph in front of `before` or, when that is null or the first, at the end; what is more than a
 // paragraph holds goes into further ones. A null style, and no runs, take the current styles. Null without
-// memory, or when the text would not stay sound; it is then as it was.
+// memory, or when the text would not stay sound; it is then as it was. textAddParagraph tells the two apart.
 ParaRec* txCreatePara(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars,
                       int length, const StyleRun* runs, int runCount);
+// As txCreatePara, with the new paragraph in *made (null when there is none). Answers 0 when it is added,
+// ERR_RANGE when the text would not stay sound (more paragraphs than it holds, or a style beyond the range),
+// and ERR_FAILED, after telling the host, when memory ran out.
+int textAddParagraph(TextObject* text, ParaRec* before, StyleRecord* paraStyle, const char* chars, int length,
+                     const StyleRun* runs, int runCount, ParaRec** made);
 // Replaces the characters from `start` to `end`, unless those are out of order or beyond the paragraph, or
 // the text would have more paragraphs than it can store.
 void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uint8_t end, const char* chars,

@@ -449,11 +449,14 @@ TEST_F(Finite, AParagraphIsRefusedForAnyStyleItBringsBeyondTheRange) {
     for (const Case& each : cases) {
         const Bytes before = storedBytes(text.get());
         const std::size_t count = paragraphsOf(*text).size();
-        ParaRec* const made =
-            txCreatePara(text.get(), each.inFrontOfLast ? text->paraHead->prev : nullptr, each.paraStyle,
-                         each.chars.data(), static_cast<int>(each.chars.size()), each.runs.data(),
-                         static_cast<int>(each.runs.size()));
-        EXPECT_EQ(made != nullptr, each.goesIn) << each.name;
+        ParaRec* made = nullptr;
+        const int status =
+            textAddParagraph(text.get(), each.inFrontOfLast ? text->paraHead->prev : nullptr, each.paraStyle,
+                             each.chars.data(), static_cast<int>(each.chars.size()), each.runs.data(),
+                             static_cast<int>(each.runs.size()), &made);
+        EXPECT_EQ(std::pair(status, made != nullptr),
+                  std::pair(each.goesIn ? 0 : int{ERR_RANGE}, each.goesIn))
+            << each.name;
         if (each.goesIn)
             EXPECT_GT(paragraphsOf(*text).size(), count) << each.name;
         else
@@ -484,6 +487,35 @@ TEST_F(Finite, AnAttributeListThatRunsOutOfMemoryIsAllOrNothing) {
         standin::failAllocationAfter(-1);
         const Bytes bytes = storedBytes(text.get());
         EXPECT_TRUE(bytes == before || bytes == after);
+    });
+}
+
+// Out of memory anywhere in adding a paragraph, also while one too long for a paragraph is split into three,
+// the answer says so and the text is as it was; otherwise it has all three.
+TEST_F(Finite, AParagraphThatRunsOutOfMemoryIsAllOrNothing) {
+    const std::string longChars(2 * kMaxParagraphLength + 10, 'l');
+    const Owned<TextObject> original = makeBox("abc\nde");
+    const Bytes before = storedBytes(original.get());
+    withEachAllocationFailing([&] {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateObject(original.get(), &copy) != 0) return;
+        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        ParaRec* made = nullptr;
+        const int status = textAddParagraph(text.get(), text->paraHead->prev, nullptr, longChars.data(),
+                                            static_cast<int>(longChars.size()), nullptr, 0, &made);
+        standin::failAllocationAfter(-1);
+        const Strings paragraphs = paragraphsOf(*text);
+        if (status != 0) {
+            EXPECT_EQ(status, ERR_FAILED);
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(storedBytes(text.get()), before);
+            return;
+        }
+        ASSERT_EQ(paragraphs.size(), 5u);
+        EXPECT_EQ(made->text(), paragraphs[1]);
+        EXPECT_EQ(std::pair(paragraphs.front(), paragraphs.back()),
+                  std::pair(std::string("abc"), std::string("de")));
+        EXPECT_EQ(paragraphs[1].size() + paragraphs[2].size() + paragraphs[3].size(), longChars.size());
     });
 }
 
