@@ -63,13 +63,15 @@ Owned<TextObject> makeText(const GraphicsState& state, std::string_view firstLin
 
 // Appends the lines after the first as paragraphs in the first one's styles, and answers the lines that the
 // text holds. A text holds only so many paragraphs: as a text import does with the rest of a file, the lines
-// that it cannot take are left out, the user is told, and it keeps those before them.
+// that it refuses are left out, the user is told, and it keeps those before them. A lack of memory ends the
+// import.
 std::span<const std::string_view> appendLines(TextObject& text, std::span<const std::string_view> lines) {
     const ParaRec& first = *text.paraHead;
     for (std::size_t taken = 1; taken < lines.size(); ++taken) {
         const std::string_view line = lines[taken];
-        if (!txCreatePara(&text, nullptr, first.paraStyle, line.data(), lengthOf(line), first.runs.items,
-                          1)) {
+        ParaRec* made = nullptr;
+        if (!isTaken(textAddParagraph(&text, nullptr, first.paraStyle, line.data(), lengthOf(line),
+                                      first.runs.items, 1, &made))) {
             warnOnce("WThe text cannot take the rest of its lines, text partially imported.");
             return lines.first(taken);
         }

@@ -61,12 +61,11 @@ TEST_F(RefusedValues, LeaveTheirObjectOutAndTheRestArrives) {
 }
 
 // Each import either fails as out of memory, with nothing made, or makes every object as it does with memory
-// enough, style and all. The text has one line: a text answers a paragraph that it refuses as it answers one
-// for which memory ran out.
+// enough, style and all: also where memory runs out while a text takes its later lines.
 TEST_F(RefusedValues, ALackOfMemoryStillEndsTheImport) {
     const std::string path = fileWith(illustratorFile(
-        "0.5 w 1 0 0 Xa 0 To 1 0 0 1 5 5 0 Tp 2 Ta /_Plotter 10 9 -3 Tf (ab) Tx TO 0 0 m 9 0 l S " + kCircle +
-        " S 0 0 m 1 2 3 2 4 0 c S 0 0 m 9 0 l 9 9 l f"));
+        "0.5 w 1 0 0 Xa 0 To 1 0 0 1 5 5 0 Tp 2 Ta /_Plotter 10 9 -3 Tf (ab\\rcd\\ref) Tx TO 0 0 m 9 0 l S " +
+        kCircle + " S 0 0 m 1 2 3 2 4 0 c S 0 0 m 9 0 l 9 9 l f"));
     const auto storedAll = [](const ObjectList* list) {
         std::vector<Bytes> stored;
         for (ObjectHeader* object : membersOf(list)) stored.push_back(storedBytes(object));
