@@ -39,7 +39,7 @@ std::size_t walkCount(const TextObject& text) {
     return count;
 }
 
-// May throw std::bad_alloc, and then changes nothing.
+// The text's entry, made when it has none. Both may throw std::bad_alloc, and then change nothing.
 Tally& entryOf(const TextObject& text) {
     if (counts.lastText != &text) {
         counts.lastTally = &counts.tallies[&text];

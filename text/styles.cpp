@@ -17,6 +17,19 @@ double documentScale() {
     return scale;
 }
 
+// Replaces the style in `slot` by a copy that `change` answers 0 for, or keeps it and answers the refusal.
+template <class Change>
+int restyleCopy(StyleRecord*& slot, Change change) {
+    StyleRecord* copy = copyOf(slot);
+    if (const int refusal = change(copy)) {
+        hostDestroyObject(copy);
+        return refusal;
+    }
+    styleRelease(slot);
+    slot = interned(copy);
+    return 0;
+}
+
 } // namespace
 
 StyleRecord* copyOf(const StyleRecord* style) {
@@ -50,27 +63,15 @@ int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& 
 }
 
 int restyle(StyleRecord*& slot, const ScriptValue& key, const ScriptValue& value) {
-    StyleRecord* copy = copyOf(slot);
-    if (const int refusal = setStyleAttr(copy, key, value)) {
-        hostDestroyObject(copy);
-        return refusal;
-    }
-    styleRelease(slot);
-    slot = interned(copy);
-    return 0;
+    return restyleCopy(slot, [&](StyleRecord* copy) { return setStyleAttr(copy, key, value); });
 }
 
 int restyle(StyleRecord*& slot, std::span<const char* const> names, const ScriptValue& value) {
-    StyleRecord* copy = copyOf(slot);
-    for (const char* name : names) {
-        if (const int refusal = setStyleAttr(copy, *OwnedValue::name(name), value)) {
-            hostDestroyObject(copy);
-            return refusal;
-        }
-    }
-    styleRelease(slot);
-    slot = interned(copy);
-    return 0;
+    return restyleCopy(slot, [&](StyleRecord* copy) {
+        for (const char* name : names)
+            if (const int refusal = setStyleAttr(copy, *OwnedValue::name(name), value)) return refusal;
+        return 0;
+    });
 }
 
 double displayScale(ObjectHeader* object) {
