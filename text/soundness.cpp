@@ -59,13 +59,15 @@ bool hasStorableCounts(const ParaRec& para) {
     return para.length <= kMaxParagraphLength && para.runs.count <= kMaxStoredCount;
 }
 
-// What one walk finds: the longest length, or none when a count cannot be stored.
+// What one walk finds: the longest length, or none when a count cannot be stored. A paragraph adds only the
+// styles that the one before it lacks.
 std::optional<double> surveyOf(const TextObject& text) {
     double longest = longestMargin(text);
     int count = 0;
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) {
+    const ParaRec* previous = nullptr;
+    for (const ParaRec* para = text.paraHead; para; previous = para, para = text.after(para)) {
         if (++count > kMaxStoredCount || !hasStorableCounts(*para)) return std::nullopt;
-        longest = std::max(longest, longestOf(*para));
+        longest = std::max(longest, longestAddedBy(*para, previous));
     }
     return longest;
 }
@@ -132,8 +134,9 @@ double stylesReach(const TextObject& text) {
 
 double longestParagraphLength(const TextObject& text) {
     double longest = 0;
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para))
-        longest = std::max(longest, longestOf(*para));
+    const ParaRec* previous = nullptr;
+    for (const ParaRec* para = text.paraHead; para; previous = para, para = text.after(para))
+        longest = std::max(longest, longestAddedBy(*para, previous));
     return longest;
 }
 

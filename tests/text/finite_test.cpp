@@ -622,6 +622,36 @@ TEST_F(Finite, APasteWhoseStylesWouldDrawBeyondTheRangeIsRefused) {
     }
 }
 
+// A style reaches as far from a later paragraph as from the first, also where the paragraph after it repeats
+// it: a move along an axis of 1e300 that would take it beyond the range is refused, as is a paste of the text
+// into one that lies along such an axis, and both texts stay as they were.
+TEST_F(Finite, AStyleOfALaterParagraphReachesAsFarAsOneOfTheFirst) {
+    const Matrix4 far = scalingMatrix({1e300, 1, 1});
+    for (const bool sized : {true, false}) {
+        const Owned<TextObject> text = makeBox("a\nb\nc");
+        selectChars(text.get(), 2, 5);
+        if (sized)
+            ASSERT_EQ(setCharAttr(text.get(), "size", 1e10), 0);
+        else
+            setParaAttr(text.get(), "spaceBefore", 1e10);
+        hostFinishTextBox(text.get());
+        const ParaRec &first = *text->paraHead, &second = *first.next;
+        ASSERT_NE(sized ? first.runs.items[0].style : first.paraStyle,
+                  sized ? second.runs.items[0].style : second.paraStyle);
+        const Bytes before = storedBytes(text.get());
+        ObjectHeader* result = nullptr;
+        EXPECT_NE(hostTransformObject(text.get(), far, &result, kNoFeedback), 0) << sized;
+        EXPECT_EQ(storedBytes(text.get()), before) << sized;
+
+        const Owned<TextObject> target = makeBox("xyz");
+        target->transform = far;
+        hostSelectAllText(target.get());
+        EXPECT_EQ(hostPasteTextObject(target.get(), text.get()), ERR_RANGE) << sized;
+        txTextClrSel();
+        EXPECT_EQ(charsOf(target.get()), "xyz") << sized;
+    }
+}
+
 // A visitor that makes the transform unplaceable has its change dropped; a sound change is kept.
 TEST_F(Finite, ALineVisitorKeepsOnlyAPlaceableTransform) {
     for (const double factor : {kInfinity, 1e308, 2.0}) {
