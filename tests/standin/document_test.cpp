@@ -100,6 +100,38 @@ TEST_F(DocumentTest, AListReportsAMemberThatCannotBeTransformed) {
     EXPECT_EQ(boundsOf(members[1]), line);
 }
 
+// A word moves each object once: a list that names one twice, or one and what holds it at any depth, is
+// refused whole. Two instances hold one symbol, which neither moves.
+TEST_F(DocumentTest, AWordRefusesAListThatWouldMoveAnObjectTwice) {
+    outputOf("/I [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] def"
+             "/a [0 0] [1 0] aLine def /k a aClump def /k2 k aClump def"
+             "/b [0 1] [1 1] aLine def /m b (s) I aSymbol def /i m I aInstance def /j m I aInstance def"
+             "/c [0 2] [1 2] aLine def /d [0 3] [1 3] aLine def");
+    const struct {
+        const char* list;
+        bool isRefused;
+    } cases[] = {
+        {"[c c]", true},         {"[c d c]", true},        {"[c d]", false},      {"[k2 a]", true},
+        {"[a k2]", true},        {"[k k2]", true},         {"[k2 c]", false},     {"[i m]", true},
+        {"[m i]", true},         {"[i j]", false},         {"[i j b]", true},     {"[b i j]", true},
+        {"[i j k2 c d]", false}, {"[i j k2 c d a]", true}, {"[d i a j k]", true},
+    };
+    for (const auto& [list, isRefused] : cases) {
+        const std::string bounds = std::string(list) + " aBounds";
+        const std::string before = resultOf(bounds);
+        const standin::Outcome outcome = outcomeOf(std::string(list) + " [0 0 1] aTranslate");
+        EXPECT_EQ(!outcome, isRefused) << list;
+        if (!isRefused) {
+            EXPECT_NE(resultOf(bounds), before) << list;
+            outputOf(std::string(list) + " [0 0 -1] aTranslate");
+            EXPECT_EQ(resultOf(bounds), before) << list;
+            continue;
+        }
+        EXPECT_THAT(outcome.message, HasSubstr("an object is listed twice, or within another of the list"));
+        EXPECT_EQ(resultOf(bounds), before) << list;
+    }
+}
+
 TEST_F(DocumentTest, UndoAndRedoWalkThroughAdditionsEditsAndDeletions) {
     ObjectHeader* first = lineAt(1);
     hostAddObjectToDrawing(first, 1);

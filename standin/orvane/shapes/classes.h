@@ -30,6 +30,15 @@ struct ShapeClasses {
 
 inline ShapeClasses shapeClasses{};
 
+// The host's own simple curves: each holds no other object, all its numbers lie within its box, and its
+// isSound is exactly what its writer takes, box included. A transform refuses them only where a number would
+// leave the range that they can hold or a size would be lost to rounding or underflow.
+inline bool isPlainCurve(ClassId id) {
+    const ShapeClasses& classes = shapeClasses;
+    return id == classes.line || id == classes.arc || id == classes.arc3pt || id == classes.arcctr ||
+           id == classes.circle || id == classes.ellipse;
+}
+
 // Needs the generic class.
 void registerShapeClasses();
 

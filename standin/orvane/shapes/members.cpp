@@ -191,14 +191,6 @@ constexpr double kLeastSoundSize = 1e-100;
 // in 1e16 of that, then moves no point by more than a hundred-millionth of the size.
 constexpr double kLeastSizeToPlace = 1e-8;
 
-// The curves whose numbers all lie within their box, and that refuse a transform only when a number would
-// leave the range that they can hold or a size would be lost to rounding or underflow.
-bool isPlainCurve(ClassId id) {
-    const ShapeClasses& classes = shapeClasses;
-    return id == classes.line || id == classes.arc || id == classes.arc3pt || id == classes.arcctr ||
-           id == classes.circle || id == classes.ellipse;
-}
-
 // Whether the map only moves: the identity but for its translation. Compared bit for bit, as this is asked at
 // every move and every placing of an instance: a map with a -0 is taken as any other map, which costs more.
 bool isMove(const Matrix4& map) {

@@ -359,34 +359,47 @@ SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
 
 namespace {
 
-using ObjectSet = std::unordered_set<const ObjectHeader*>;
-
-// What the object holds itself: an instance its symbol, and a container its members.
+// What the object holds itself: an instance its symbol, and a container its members. A simple curve of the
+// host's holds nothing, which is known without asking, since a word may list thousands of them.
 std::vector<ObjectHeader*> heldBy(ObjectHeader* object) {
+    if (isPlainCurve(object->classId)) return {};
     if (!isA(object, shapeClasses.instance)) return childrenOf(object);
     if (ObjectHeader* master = static_cast<SymbolInstance*>(object)->master) return {master};
     return {};
 }
 
-// Adds the object and all that it holds to `found`, visiting each once.
-void collectHeld(ObjectHeader* object, ObjectSet& found) {
-    if (!found.insert(object).second) return;
-    for (ObjectHeader* held : heldBy(object)) collectHeld(held, found);
+// The listed objects, sorted, to be looked up.
+class Listed {
+public:
+    explicit Listed(std::span<ObjectHeader* const> objects) : sorted_(objects.begin(), objects.end()) {
+        std::ranges::sort(sorted_);
+    }
+    bool hasTwice() const { return std::ranges::adjacent_find(sorted_) != sorted_.end(); }
+    bool contains(const ObjectHeader* object) const { return std::ranges::binary_search(sorted_, object); }
+
+private:
+    std::vector<const ObjectHeader*> sorted_;
+};
+
+// Whether the object holds, at any depth, one of the listed objects. What `seen` holds was walked already,
+// from the object or another, and held none of them; so each object is walked once for the whole list.
+bool holdsListed(ObjectHeader* object, const Listed& listed, std::unordered_set<const ObjectHeader*>& seen) {
+    for (ObjectHeader* held : heldBy(object)) {
+        if (listed.contains(held)) return true;
+        if (seen.insert(held).second && holdsListed(held, listed, seen)) return true;
+    }
+    return false;
 }
 
 } // namespace
 
 bool anyWithinAnother(std::span<ObjectHeader* const> objects) {
     if (objects.size() < 2) return false; // nothing holds itself
-    const ObjectSet listed(objects.begin(), objects.end());
-    if (listed.size() < objects.size()) return true;
-    for (ObjectHeader* object : objects) {
-        ObjectSet held;
-        for (ObjectHeader* each : heldBy(object)) collectHeld(each, held);
-        if (std::ranges::any_of(held, [&](const ObjectHeader* each) { return listed.contains(each); }))
-            return true;
-    }
-    return false;
+    const Listed listed(objects);
+    if (listed.hasTwice()) return true;
+    std::unordered_set<const ObjectHeader*> seen;
+    return std::ranges::any_of(objects,
+                               [&](ObjectHeader* object) { return holdsListed(object, listed, seen); });
 }
 
 ObjectList* placedMembersOf(const SymbolInstance& instance) {

@@ -32,7 +32,8 @@ std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance);
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
 
 // Whether one of the objects is listed twice or lies within another of them, where an instance holds its
-// symbol: a transform of each of them would move it twice.
+// symbol: a transform of each of them would move it twice. The cost is a sort of the list and one walk of
+// what its objects hold, each held object visited once.
 STANDIN_API bool anyWithinAnother(std::span<ObjectHeader* const> objects);
 
 // A new list of copies of the master's members, where the instance shows them; null without memory.
