@@ -45,8 +45,10 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
     const std::vector<ObjectHeader*> listed(members.begin(), members.end());
     if (anyWithinAnother(listed))
         fail(ERR_FAILED, "an object is listed twice, or within another of the list");
-    // What is sure to take the transform is not tried again by the net.
-    const bool isSure = surelyTakeTransform(listed, matrix);
+    // What is sure to take the transform is not tried again by the net, and the walk that finds it also
+    // decides how the list moves.
+    const TransformOutlook outlook = outlookOf(listed, matrix);
+    const bool isSure = outlook.isSure;
     bool moved = false;
     const ScopeExit endSureMoves([&] {
         if (isSure)
@@ -56,7 +58,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         if (isSure) rememberSureMove(object, matrix);
         hostBeginObjectChange(object, 1);
     }
-    moved = transformAllOrNone(objects, matrix);
+    moved = transformAllOrNone(objects, matrix, outlook);
     for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
     if (!moved) fail(ERR_FAILED, "an object cannot be transformed");
 }

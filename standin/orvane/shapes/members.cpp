@@ -356,10 +356,25 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
     return sum.reach;
 }
 
-bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
+namespace {
+
+// The members' reach, summed in one walk, answers both questions.
+TransformOutlook outlookOfMembers(auto&& members, const Matrix4& matrix) {
     ReachSum sum;
-    return std::ranges::all_of(objects, [&](ObjectHeader* object) { return addSoundReach(object, sum); }) &&
-           sum.keepsSound(matrix);
+    const bool isSure =
+        std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, sum); }) &&
+        sum.keepsSound(matrix);
+    return {.isSure = isSure, .movesInPlace = isSure && (!sum.hasArcs || isMove(matrix))};
+}
+
+} // namespace
+
+TransformOutlook outlookOf(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
+    return outlookOfMembers(objects, matrix);
+}
+
+bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
+    return outlookOf(objects, matrix).isSure;
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
@@ -476,9 +491,7 @@ bool movesFirst(ObjectHeader* object, const Matrix4& matrix, ReachSum& rest) {
 
 // Whether no member moves first, found in one walk that asks for no memory: the usual case.
 bool noneMovesFirst(auto&& members, const Matrix4& matrix) {
-    ReachSum rest;
-    return std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, rest); }) &&
-           rest.keepsSound(matrix) && (!rest.hasArcs || isMove(matrix));
+    return outlookOfMembers(members, matrix).movesInPlace;
 }
 
 // The members that move first, in the order in which they move: any whose reach is unknown or that may need
@@ -578,9 +591,14 @@ bool moveWhole(const MovedMembers& members, const Matrix4& matrix) {
 // In the outermost transform the members are decided whole; within a transform decided already, this is its
 // second pass.
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
+    if (!decidesTransformWhole()) return moveTheRest({.list = objects}, matrix);
+    return transformAllOrNone(objects, matrix, outlookOfMembers(membersOf(objects), matrix));
+}
+
+bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, const TransformOutlook& outlook) {
     const MovedMembers members{.list = objects};
     if (!decidesTransformWhole()) return moveTheRest(members, matrix);
-    if (!noneMovesFirst(membersOf(objects), matrix)) return moveWhole(members, matrix);
+    if (!outlook.movesInPlace) return moveWhole(members, matrix);
     const DecidedTransforms decided;
     return moveTheRest(members, matrix);
 }

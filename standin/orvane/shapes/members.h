@@ -48,6 +48,15 @@ struct SoundReach {
 // where it lies and far above the smallest numbers. False says only that the objects must be tried.
 STANDIN_API bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
 
+// What one walk of the objects finds before they are transformed: whether they surely take the transform
+// (surelyTakeTransform), and whether each of them then also moves where it is, needing no memory (no arc
+// becomes an ellipse), so that transformAllOrNone need not walk them again.
+struct TransformOutlook {
+    bool isSure = false;
+    bool movesInPlace = false;
+};
+STANDIN_API TransformOutlook outlookOf(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
+
 // The same for shapes of that reach, which are sound where they are.
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach);
 
@@ -74,6 +83,9 @@ STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matr
 // is put back there too. The objects of the list are tried on copies when more than one may refuse, so that
 // they are put back only when memory fails. What surely takes the transform moves last.
 STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix);
+// The same for a list whose outlook under the matrix the caller has found, and which has not changed since.
+STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix,
+                                    const TransformOutlook& outlook);
 
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none,
 // decided as transformAllOrNone decides.

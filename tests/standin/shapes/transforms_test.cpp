@@ -238,37 +238,48 @@ TEST_F(Transforms, WithoutMemoryAreWholeOrNothing) {
 }
 
 // A word that moves several objects of the drawing, clumps among them, moves all of them or none whichever
-// allocation fails: circles stretched into ellipses, and splines, need memory to move.
+// allocation fails: circles stretched into ellipses, and splines, need memory to move. Circles alone are
+// sure to take the stretch, yet still need memory.
 TEST_F(Transforms, OfAWordWithoutMemoryMoveAllOfItsObjectsOrNone) {
-    const auto draw = [] {
-        hostAddObjectToDrawing(
-            clumpOf(listOf(circle({}, 1), clumpOf(listOf(splineOf(circle({}, 2)), circle({3, 0, 0}, 1)))))
-                .release(),
-            0);
-        hostAddObjectToDrawing(circle({5, 5, 0}, 1).release(), 0);
-        hostAddObjectToDrawing(splineOf(circle({-5, 0, 0}, 1)).release(), 0);
+    const std::function<void()> drawings[] = {
+        [] {
+            hostAddObjectToDrawing(
+                clumpOf(listOf(circle({}, 1), clumpOf(listOf(splineOf(circle({}, 2)), circle({3, 0, 0}, 1)))))
+                    .release(),
+                0);
+            hostAddObjectToDrawing(circle({5, 5, 0}, 1).release(), 0);
+            hostAddObjectToDrawing(splineOf(circle({-5, 0, 0}, 1)).release(), 0);
+        },
+        [] {
+            hostAddObjectToDrawing(
+                clumpOf(listOf(circle({}, 1), clumpOf(listOf(circle({3, 0, 0}, 1))))).release(), 0);
+            hostAddObjectToDrawing(circle({5, 5, 0}, 1).release(), 0);
+        },
     };
     constexpr const char* kStretch = "aAll [2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aTransform";
-    draw();
-    const Bytes before = standin::storeDrawing({}).value();
-    outputOf(kStretch);
-    const Bytes after = standin::storeDrawing({}).value();
-    ASSERT_FALSE(after == before);
-    int failures = 0;
-    for (long allowed = 0;; ++allowed) {
-        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+    for (const auto& draw : drawings) {
         standin::reset();
-        ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
-        const long start = standin::allocationCount();
-        standin::failAllocationAfter(allowed);
-        const bool moved = outcomeOf(kStretch).status == 0;
-        standin::failAllocationAfter(-1);
-        const Bytes now = standin::storeDrawing({}).value();
-        failures += !moved;
-        ASSERT_TRUE(now == (moved ? after : before)) << moved;
-        if (standin::allocationCount() - start <= allowed) break;
+        draw();
+        const Bytes before = standin::storeDrawing({}).value();
+        outputOf(kStretch);
+        const Bytes after = standin::storeDrawing({}).value();
+        ASSERT_FALSE(after == before);
+        int failures = 0;
+        for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            standin::reset();
+            ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
+            const long start = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            const bool moved = outcomeOf(kStretch).status == 0;
+            standin::failAllocationAfter(-1);
+            const Bytes now = standin::storeDrawing({}).value();
+            failures += !moved;
+            ASSERT_TRUE(now == (moved ? after : before)) << moved;
+            if (standin::allocationCount() - start <= allowed) break;
+        }
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
     standin::reset();
 }
 
