@@ -103,6 +103,12 @@ struct Operation {
     std::vector<Repeated> repeated;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
+
+    // Whether it has left the drawing as it found it, as most words do; `entries` is the length of the open
+    // step.
+    bool changedNothing(std::size_t entries) const {
+        return entries == firstEntry && before.empty() && repeated.empty() && regenerated.empty() && !refusal;
+    }
 };
 
 struct Drawing {
@@ -223,39 +229,30 @@ void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touc
     for (const SlotChange& kept : operation.before) add(kept.slot);
 }
 
-// The host's own simple curves are written exactly when their one test holds, so that test answers for a
-// trial write of them. None for an object of another class.
-std::optional<bool> passesOwnTest(ObjectHeader* object) {
+// The host's own simple curves are written exactly when their one test holds, and then their box is finite,
+// so that test answers for a trial write of them.
+bool passesOwnTest(ObjectHeader* object) {
     const ClassId id = object->classId;
-    const ShapeClasses& classes = shapeClasses;
-    if (id == classes.line) return isSound(*static_cast<const LineObject*>(object));
-    if (id == classes.arc || id == classes.arc3pt || id == classes.arcctr || id == classes.circle)
-        return isSound(*static_cast<const ArcObject*>(object));
-    if (id == classes.ellipse) return isSound(*static_cast<const EllipseObject*>(object));
-    return std::nullopt;
+    if (id == shapeClasses.line) return isSound(*static_cast<const LineObject*>(object));
+    if (id == shapeClasses.ellipse) return isSound(*static_cast<const EllipseObject*>(object));
+    return isSound(*static_cast<const ArcObject*>(object));
 }
 
 // Why one of the objects in the slots could not be kept: it cannot be written, or it has no finite box. One
 // whose last change was found sound before it was made in the operation is not tried again.
 Failure whyUnsound(std::span<const std::size_t> slots, std::uint64_t operation = 0) {
-    const auto isTried = [&](std::size_t slot) {
-        return !operation || !drawing.slots[slot].isDecidedIn(operation);
-    };
-    if (std::ranges::none_of(slots, isTried)) return std::nullopt;
-    std::vector<ObjectHeader*> tried;
-    for (const std::size_t slot : slots)
-        if (isTried(slot)) tried.push_back(drawing.slots[slot].object.get());
     std::vector<ObjectHeader*> written;
-    for (ObjectHeader* object : tried) {
-        const std::optional<bool> isSound = passesOwnTest(object);
-        if (!isSound)
+    for (const std::size_t slot : slots) {
+        if (operation && drawing.slots[slot].isDecidedIn(operation)) continue;
+        ObjectHeader* object = drawing.slots[slot].object.get();
+        if (!isPlainCurve(object->classId))
             written.push_back(object);
-        else if (!*isSound)
+        else if (!passesOwnTest(object))
             return formatText("an object of class %s has no valid shape", className(object->classId));
     }
-    if (!written.empty())
-        if (Failure failure = whyUnwritable(written)) return failure;
-    for (ObjectHeader* object : tried)
+    if (written.empty()) return std::nullopt;
+    if (Failure failure = whyUnwritable(written)) return failure;
+    for (ObjectHeader* object : written)
         if (!hasFiniteBox(object))
             return formatText("a \"%s\" has no finite box", className(object->classId));
     return std::nullopt;
@@ -476,9 +473,21 @@ bool beginOperation() {
 
 bool isOperationOpen() { return drawing.operation != nullptr; }
 
+namespace {
+
+// Undoes the operation whole for the reason given.
+std::string undoForFailure(Operation& operation, std::span<const std::size_t> touched, std::string why) {
+    // What undoing calls may open operations of its own.
+    Operation undone = std::move(operation);
+    undoOperation(undone, std::vector(touched.begin(), touched.end()));
+    return "it was undone, since " + withoutPlace(why);
+}
+
+} // namespace
+
 Failure endOperation() {
     Operation* const operation = std::exchange(drawing.operation, nullptr);
-    if (!operation) return std::nullopt;
+    if (!operation || operation->changedNothing(drawing.openStep.size())) return std::nullopt;
     const ScopeExit empty([&] {
         operation->before.clear();
         operation->repeated.clear();
@@ -489,13 +498,10 @@ Failure endOperation() {
     if (operation->stepNumber != drawing.stepNumber) return std::nullopt;
     std::vector<std::size_t>& touched = drawing.touchedSlots;
     listTouchedSlots(*operation, touched);
-    Failure failure = operation->refusal;
-    if (!failure && !touched.empty()) failure = whyUnsound(touched, operation->serial);
-    if (!failure) return std::nullopt;
-    // What undoing calls may open operations of its own.
-    Operation undone = std::move(*operation);
-    undoOperation(undone, std::vector(touched));
-    return "it was undone, since " + withoutPlace(*failure);
+    if (operation->refusal) return undoForFailure(*operation, touched, *operation->refusal);
+    if (Failure failure = whyUnsound(touched, operation->serial))
+        return undoForFailure(*operation, touched, std::move(*failure));
+    return std::nullopt;
 }
 
 void refuseOperation(const ObjectHeader* object, std::string_view step) {
