@@ -1,5 +1,6 @@
 // Words for objects of any class and for the document: attributes, the drawing, selection, undo and layers.
 #include "common/script_values.h"
+#include "host/drawing.h"
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
@@ -39,6 +40,13 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
+// Each object is brought up to date as it moves, so it is only drawn again; one that a transform left out of
+// date is brought up to date first.
+void showMoved(ObjectHeader* object) {
+    if (object->hasFlag(OBJECT_OUT_OF_DATE)) return hostUpdateObject(object, 1);
+    if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
+}
+
 // All of the objects or none, decided once for the whole list, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
     const ListMembers members = membersOf(objects);
@@ -59,7 +67,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         hostBeginObjectChange(object, 1);
     }
     moved = transformAllOrNone(objects, matrix, outlook);
-    for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
+    for (ObjectHeader* object : membersOf(objects)) showMoved(object);
     if (!moved) fail(ERR_FAILED, "an object cannot be transformed");
 }
 

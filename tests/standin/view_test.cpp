@@ -327,6 +327,21 @@ TEST_F(ViewDrawing, TheUpdateAfterAnEraseRestoresWhatLayBeneath) {
     EXPECT_TRUE(recorder.image() == renderView()); // on Windows, the latter is GDI's
 }
 
+// A word that moves objects draws them again where they went, and what lay beneath them where they were.
+TEST_F(ViewDrawing, AWordThatMovesObjectsShowsThemWhereTheyWent) {
+    addStick({-1, 0, 0}, {1, 0, 0});
+    outputOf("[0 -1] [0 1] aLine aInsert [-1 2] [1 2] aLine aInsert [0 0] 0.5 aCircle aInsert");
+    const Recorder recorder;
+    redrawWindow();
+    const auto before = recorder.image();
+    outputOf("[aAll 1 get aAll 2 get aAll 3 get] [-2.5 -1.5] aTranslate");
+    updateWindow();
+    const auto shown = recorder.image();
+    EXPECT_FALSE(shown == before);
+    redrawWindow();
+    EXPECT_TRUE(shown == recorder.image()) << "as the whole window is drawn afresh";
+}
+
 TEST_F(ViewDrawing, TheDocumentIsDrawnToAnySizeWholeOrSelected) {
     addStick({0, 0, 0}, {1, 0, 0});
     selectObject(addStick({50, 0, 0}, {52, 0, 0}), true); // outside the window
