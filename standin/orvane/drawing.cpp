@@ -510,13 +510,22 @@ void refuseOperation(const ObjectHeader* object, std::string_view step) {
                                                 static_cast<int>(step.size()), step.data());
 }
 
-void noteRegenerated(ObjectHeader* object) {
-    if (!isInDrawing(object)) return;
-    Slot& slot = drawing.slots[object->drawingSlot];
+namespace {
+
+// Out of line, so that the test before it costs what it does: most objects regenerated in a move of a clump
+// are its members, which are not in the drawing.
+[[gnu::noinline]] void noteRegeneratedSlot(std::size_t index) {
+    Slot& slot = drawing.slots[index];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     if (!drawing.operation) return;
     if (std::exchange(slot.regeneratedInOperation, drawing.operation->serial) != drawing.operation->serial)
-        drawing.operation->regenerated.push_back(object->drawingSlot);
+        drawing.operation->regenerated.push_back(index);
+}
+
+} // namespace
+
+void noteRegenerated(ObjectHeader* object) {
+    if (isInDrawing(object)) noteRegeneratedSlot(object->drawingSlot);
 }
 
 namespace {
