@@ -22,6 +22,7 @@
 #include "standin/orvane/streams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <ranges>
 #include <span>
@@ -39,10 +40,11 @@ constexpr std::size_t kMostMovesRepeated = 64;
 // The sure moves that the open step keeps; past them, each object moved is copied.
 constexpr std::size_t kMostSureMoves = 4096;
 
-// A move found sure, in the order of the open step.
+// A move found sure, in the order of the open step: the slot moved, and the place of its matrix among the
+// step's matrices.
 struct SureMove {
-    std::size_t slot;
-    Matrix4 matrix;
+    std::uint32_t slot;
+    std::uint32_t matrix;
 };
 
 // How the slot's object came to be as it is within the open step, when it did only by moves that were found
@@ -125,7 +127,9 @@ struct Drawing {
     // Steps that can no longer be redone still hold their objects: undoing an edit puts a copy in the slot
     // and the object itself in such a step, while an earlier step's call may name it.
     std::vector<Step> abandonedSteps;
-    std::vector<SureMove> sureMoves;       // of the open step
+    std::vector<SureMove> sureMoves; // of the open step
+    // The matrices of its sure moves, each kept once while moves in a row share it, as a word's do.
+    std::vector<Matrix4> sureMatrices;
     std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
     std::vector<std::size_t> touchedSlots; // of the operation that ends
 };
@@ -187,6 +191,7 @@ Step takeOpenStep() {
     for (const std::size_t slot : drawing.movedSurely) forgetMoves(drawing.slots[slot]);
     drawing.movedSurely.clear();
     drawing.sureMoves.clear();
+    drawing.sureMatrices.clear();
     return std::exchange(drawing.openStep, {});
 }
 
@@ -283,7 +288,7 @@ Held<> repeatMoves(const Repeated& repeated) {
         if (left == 0) break;
         if (move.slot != repeated.slot) continue;
         --left;
-        if (hostTransformObject(copy, move.matrix, &copy, kNoFeedback) != 0) {
+        if (hostTransformObject(copy, drawing.sureMatrices[move.matrix], &copy, kNoFeedback) != 0) {
             hostDestroyObject(copy);
             return {};
         }
@@ -418,6 +423,19 @@ void rememberForUndo(ObjectHeader* object) {
     keepState(object, slot);
 }
 
+namespace {
+
+// Where the matrix is kept among the open step's. Matrices are compared bit for bit, since a move is made
+// again with exactly the matrix it was made with.
+std::uint32_t sureMatrixPlace(const Matrix4& matrix) {
+    std::vector<Matrix4>& matrices = drawing.sureMatrices;
+    if (matrices.empty() || std::memcmp(&matrices.back(), &matrix, sizeof matrix) != 0)
+        matrices.push_back(matrix);
+    return static_cast<std::uint32_t>(matrices.size() - 1);
+}
+
+} // namespace
+
 bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
     if (!isInDrawing(object)) return false;
     const std::size_t index = object->drawingSlot;
@@ -438,7 +456,7 @@ bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
     }
     if (!keepsMoves) forgetMoves(slot);
     if (knowsMoves(slot)) {
-        drawing.sureMoves.push_back({index, matrix});
+        drawing.sureMoves.push_back({static_cast<std::uint32_t>(index), sureMatrixPlace(matrix)});
         ++slot.moves.count;
     }
     return true;
