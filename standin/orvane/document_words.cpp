@@ -8,6 +8,10 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/symbol.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 namespace standin {
 namespace {
 
@@ -47,10 +51,32 @@ void showMoved(ObjectHeader* object) {
     if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
 }
 
+// The objects of a list in one span: the list's own first block when they all lie in it, as the few that a
+// word lists mostly do, and otherwise a copy.
+class ListedObjects {
+public:
+    explicit ListedObjects(ObjectList* list) {
+        if (list && !list->nextBlock) {
+            objects_ = {list->objects, std::ranges::find(list->objects, nullptr)};
+            return;
+        }
+        copy_.assign(membersOf(list).begin(), membersOf(list).end());
+        objects_ = copy_;
+    }
+    ListedObjects(const ListedObjects&) = delete;
+    ListedObjects& operator=(const ListedObjects&) = delete;
+
+    std::span<ObjectHeader* const> objects() const { return objects_; }
+
+private:
+    std::vector<ObjectHeader*> copy_;
+    std::span<ObjectHeader* const> objects_;
+};
+
 // All of the objects or none, decided once for the whole list, so none may be moved twice.
 void transform(ObjectList* objects, const Matrix4& matrix) {
-    const ListMembers members = membersOf(objects);
-    const std::vector<ObjectHeader*> listed(members.begin(), members.end());
+    const ListedObjects listing(objects);
+    const std::span<ObjectHeader* const> listed = listing.objects();
     if (anyWithinAnother(listed))
         fail(ERR_FAILED, "an object is listed twice, or within another of the list");
     // What is sure to take the transform is not tried again by the net, and the walk that finds it also
