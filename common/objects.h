@@ -65,7 +65,7 @@ Record* retain(Record* object) {
 template <class Record>
 void release(Record*& object) {
     ObjectHeader* header = std::exchange(object, nullptr);
-    hostReleaseObject(&header);
+    if (header) hostReleaseObject(&header); // a holder that was moved from asks nothing of the host
 }
 
 // Destroys the object, which may be null, unless something holds it.
