@@ -170,6 +170,13 @@ Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
     copy.reset(made);
 }
 
+bool onlyShifts(const Matrix4& map) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if ((row == 3 || column != 3) && map(row, column) != kIdentityMatrix(row, column)) return false;
+    return true;
+}
+
 void Snapshot::giveBack() {
     MeztorRec* slot = &dimension;
     if (sendMessage(copy.get(), CM_COPY, &slot) != 0) throw std::bad_alloc();

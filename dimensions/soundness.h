@@ -13,9 +13,11 @@
 #include "dimensions/storage.h"
 #include "dimensions/subclass.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace dimensions {
 
@@ -125,6 +127,47 @@ private:
     Owned<> copy;
 };
 
+// Whether the map only shifts: every entry but the shift is that of the identity.
+bool onlyShifts(const Matrix4& map);
+
+// What a shift changes in a dimension: the fields of its record and the places of its points, which are
+// given back as they were. Under a shift its text keeps its size, turn and styles, and every layout sets its
+// characters and its place from the record alone, so the layout that follows the restore puts the text back
+// as it was. Unlike a Snapshot, this copies neither the text nor the record's strings, and allocates nothing.
+template <class Record>
+class ShiftSnapshot : Pinned {
+public:
+    explicit ShiftSnapshot(Record& dimension) : dimension(dimension), fields(dimension) {
+        std::ranges::transform(dimension.points(), places.begin(),
+                               [](PointHandle* point) { return **point; });
+    }
+
+    // The header, the line items, the text, the strings and the point handles stay the dimension's own;
+    // everything else is as it was, and the dimension is laid out again.
+    void restore() {
+        Record own = dimension;
+        dimension = fields;
+        static_cast<ObjectHeader&>(dimension) = own;
+        dimension.lineItems = own.lineItems;
+        dimension.textObject = own.textObject;
+        dimension.valueTemplate = own.valueTemplate;
+        dimension.tolupper = own.tolupper;
+        dimension.tollower = own.tollower;
+        const auto points = dimension.points(), handles = own.points();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            *points[i] = *handles[i];
+            hostSetPoint(*points[i], places[i]);
+        }
+        sendMessage(&dimension, CM_REGENERATE);
+        dimension.clearFlag(OBJECT_OUT_OF_DATE);
+    }
+
+private:
+    Record& dimension;
+    const Record fields;
+    std::array<Vec3, std::tuple_size_v<decltype(std::declval<Record&>().points())>> places;
+};
+
 // The sets of a maker's list, decided one by one with a single copy of the dimension, taken before the first:
 // a set that is refused is taken back by giving the dimension that copy and making again, in their order,
 // the sets kept since, with the layouts that the refusals among them made. A refusal thus costs the sets
@@ -163,9 +206,9 @@ enum class Relayout { byTrial, byHost };
 // Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
 // dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
 // when the text refuses it. Tells whether the change was kept. Within a change of the same dimension it only
-// makes the change, and the outer change decides.
-template <class Change>
-bool changeSoundly(MeztorRec& dimension, Change change, Relayout relayout = Relayout::byTrial) {
+// makes the change, and the outer change decides. `Before` keeps what the change may alter, to restore it.
+template <class Before = Snapshot, class Record, class Change>
+bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayout::byTrial) {
     const auto made = [&] {
         if constexpr (std::is_void_v<decltype(change())>) {
             change();
@@ -176,7 +219,7 @@ bool changeSoundly(MeztorRec& dimension, Change change, Relayout relayout = Rela
     };
     if (Trial::isUnderWay(dimension)) return made();
     Trial trial(dimension);
-    Snapshot before(dimension);
+    Before before(dimension);
     if (made() && laysOutSoundly(dimension)) {
         trial.keep(relayout == Relayout::byTrial);
         return true;
@@ -186,10 +229,14 @@ bool changeSoundly(MeztorRec& dimension, Change change, Relayout relayout = Rela
 }
 
 // CM_TRANSFORM: 0, or -1 when the dimension would not be sound, and is left as it was. A transform answers
-// false when the text refuses it.
+// false when the text refuses it. A shift keeps only what it changes.
 template <class Record>
 int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
-    return changeSoundly(dimension, [&] { return transform(dimension, matrix); }, Relayout::byHost) ? 0 : -1;
+    const auto change = [&] { return transform(dimension, matrix); };
+    const bool kept = onlyShifts(matrix)
+                          ? changeSoundly<ShiftSnapshot<Record>>(dimension, change, Relayout::byHost)
+                          : changeSoundly(dimension, change, Relayout::byHost);
+    return kept ? 0 : -1;
 }
 
 // CM_MOVE_HANDLES and CM_TRANSFORM_HANDLES: 0, or -1 when moving the selected handles would leave the

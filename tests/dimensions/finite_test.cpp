@@ -1,6 +1,7 @@
 // Numbers that a dimension cannot hold: every way in refuses them and leaves the dimension as it was, and
 // what it can hold is stored again byte for byte.
 #include "common/script_values.h"
+#include "host/text_editing.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
@@ -257,6 +258,38 @@ TEST_F(Finite, ATransformOrAHandleMoveThatWouldOverflowIsRefused) {
 
         for (const Vec3& step : {Vec3{kInfinity, 0, 0}, Vec3{0, kNaN, 0}}) dragHandle(dimension, 1, step);
         EXPECT_TRUE(lookAlike(Look(dimension), before));
+    }
+}
+
+// A refused shift leaves the dimension byte for byte as it was, whether its points could not be moved or it
+// was laid out moved first (an arc so far out that its radius, measured there, has no square among the
+// doubles), with a restyled text too; and the next shift moves it as it moves a twin that was never refused.
+TEST_F(Finite, ARefusedShiftLeavesNothingForTheNextOne) {
+    std::vector<std::pair<std::string, std::vector<Matrix4>>> cases;
+    for (const Kind& kind : kinds())
+        cases.push_back(
+            {kind.script, {translationMatrix({kInfinity, 0, 0}), translationMatrix({0, kNaN, 0})}});
+    const Matrix4 farOut = translationMatrix({1e170, 1e170, 0});
+    cases.push_back({"[[1.2e154 0] [0 0] aLine [0 1.2e154] [0 0] aLine] [] aAMeztor", {farOut}});
+    const Matrix4 sound = translationMatrix({0.5, -0.25, 0});
+    for (const auto& [script, refused] : cases) {
+        for (const bool restyled : {false, true}) {
+            SCOPED_TRACE(script + (restyled ? ", restyled" : ""));
+            const Dimension dimension = make(script), twin = make(script);
+            if (restyled)
+                for (ObjectHeader* each : {dimension.get(), twin.get()})
+                    hostSetCharStyleAttr(each, *OwnedValue::name("size"), *OwnedValue(0.4));
+            const Bytes stored = storedBytes(dimension.get());
+            const Look before(dimension);
+            for (const Matrix4& matrix : refused) {
+                EXPECT_NE(hostTransformObject(dimension.get(), matrix, nullptr, kNoFeedback), 0);
+                EXPECT_TRUE(lookAlike(Look(dimension), before));
+                EXPECT_EQ(storedBytes(dimension.get()), stored);
+            }
+            for (ObjectHeader* each : {dimension.get(), twin.get()})
+                EXPECT_EQ(hostTransformObject(each, sound, nullptr, kNoFeedback), 0);
+            EXPECT_EQ(storedBytes(dimension.get()), storedBytes(twin.get()));
+        }
     }
 }
 
