@@ -170,6 +170,12 @@ Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
     copy.reset(made);
 }
 
+std::unique_ptr<Snapshot> Snapshot::asMade(MeztorRec& dimension) {
+    Owned<> made(hostNewObject(dimension.classId));
+    if (!made) throw std::bad_alloc();
+    return std::unique_ptr<Snapshot>(new Snapshot(dimension, std::move(made)));
+}
+
 bool onlyShifts(const Matrix4& map) {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
@@ -201,6 +207,7 @@ void ListOfSets::kept(std::function<int()> again) {
 // The sets made again are kept again, within a trial of their own so that the sets that they send in turn
 // are theirs; what they leave in the tool is as it is already.
 void ListOfSets::takeBack() {
+    if (!start) start = Snapshot::asMade(dimension);
     start->giveBack();
     steps.push_back([&dimension = dimension] {
         sendMessage(&dimension, CM_REGENERATE);

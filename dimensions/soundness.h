@@ -117,12 +117,16 @@ private:
 class Snapshot : Pinned {
 public:
     explicit Snapshot(MeztorRec& dimension);
+    // Of a dimension that is as its class makes a new one: a new one is the copy.
+    static std::unique_ptr<Snapshot> asMade(MeztorRec& dimension);
     // The dimension gets back its fields, its points and its text, and is laid out again.
     void restore();
     // The same, without the layout.
     void giveBack();
 
 private:
+    Snapshot(MeztorRec& dimension, Owned<> copy) : dimension(dimension), copy(std::move(copy)) {}
+
     MeztorRec& dimension;
     Owned<> copy;
 };
@@ -168,14 +172,14 @@ private:
     std::array<Vec3, std::tuple_size_v<decltype(std::declval<Record&>().points())>> places;
 };
 
-// The sets of a maker's list, decided one by one with a single copy of the dimension, taken before the first:
-// a set that is refused is taken back by giving the dimension that copy and making again, in their order,
-// the sets kept since, with the layouts that the refusals among them made. A refusal thus costs the sets
-// before it, and a list that is all kept costs one copy instead of one for each set.
+// The sets of a maker's list, decided one by one from the new dimension as its class made it: a set that is
+// refused is taken back by giving the dimension a new one's fields and making again, in their order, the
+// sets kept since, with the layouts that the refusals among them made. A refusal thus costs the sets before
+// it, and a list that is all kept costs no copy.
 class ListOfSets : Pinned {
 public:
-    explicit ListOfSets(MeztorRec& dimension)
-        : dimension(dimension), start(std::make_unique<Snapshot>(dimension)) {}
+    // The dimension is as its class makes a new one.
+    explicit ListOfSets(MeztorRec& dimension) : dimension(dimension) {}
     // `again` makes the set once more; a set that cannot be made again, being empty, is kept by taking a new
     // copy of the dimension as it is now.
     void kept(std::function<int()> again);
@@ -184,7 +188,7 @@ public:
 
 private:
     MeztorRec& dimension;
-    std::unique_ptr<Snapshot> start;
+    std::unique_ptr<Snapshot> start; // what the steps start from; null until a refusal needs it
     std::vector<std::function<int()>> steps;
 };
 
