@@ -9,8 +9,6 @@
 #include "host/alerts.h"
 #include "host/script.h"
 
-#include <stdexcept>
-
 namespace dimensions {
 namespace {
 
@@ -205,7 +203,8 @@ void ListOfSets::kept(std::function<int()> again) {
 }
 
 // The sets made again are kept again, within a trial of their own so that the sets that they send in turn
-// are theirs; what they leave in the tool is as it is already.
+// are theirs; what they leave in the tool is as it is already. A set that was kept is made again on the
+// dimension as it was then, so only a lack of memory can refuse it now.
 void ListOfSets::takeBack() {
     if (!start) start = Snapshot::asMade(dimension);
     start->giveBack();
@@ -216,7 +215,7 @@ void ListOfSets::takeBack() {
     });
     Trial again(dimension);
     for (const std::function<int()>& step : steps)
-        if (step() != OP_OK) throw std::logic_error("a set that was kept is refused when made again");
+        if (step() != OP_OK) throw std::bad_alloc();
     again.keep(false);
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <tuple>
 
@@ -185,11 +186,24 @@ public:
     void kept(std::function<int()> again);
     // The dimension is as it was after the last set that was kept, and is laid out.
     void takeBack();
+    // Decides a set, and notes when memory runs out: the dimension would then lack part of what the list
+    // gives it, and is not made.
+    template <class Decision>
+    int decide(Decision decision) {
+        try {
+            return decision();
+        } catch (const std::bad_alloc&) {
+            lackedMemory = true;
+            throw;
+        }
+    }
+    bool ranOutOfMemory() const { return lackedMemory; }
 
 private:
     MeztorRec& dimension;
     std::unique_ptr<Snapshot> start; // what the steps start from; null until a refusal needs it
     std::vector<std::function<int()>> steps;
+    bool lackedMemory = false;
 };
 
 // How a set of a maker's list is made again: with copies of its key and value, when both are lent (static),
@@ -267,18 +281,20 @@ inline bool decidesSet(const MeztorRec& dimension) {
 template <class Set, class Again>
 int setSoundly(MeztorRec& dimension, Set set, Again again) {
     if (ListOfSets* list = Trial::listBeingSet(dimension)) {
-        int status = OP_OK;
-        {
-            Trial trial(dimension);
-            status = set();
-            if (status == OP_OK && hasFiniteFields(dimension)) {
-                trial.keep(false);
-                list->kept(again());
-                return OP_OK;
+        return list->decide([&]() -> int {
+            int status = OP_OK;
+            {
+                Trial trial(dimension);
+                status = set();
+                if (status == OP_OK && hasFiniteFields(dimension)) {
+                    trial.keep(false);
+                    list->kept(again());
+                    return OP_OK;
+                }
             }
-        }
-        list->takeBack();
-        return status == OP_OK ? ERR_RANGE : status;
+            list->takeBack();
+            return status == OP_OK ? ERR_RANGE : status;
+        });
     }
     int status = OP_OK;
     const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; }, Relayout::byHost);
@@ -320,7 +336,7 @@ template <class Record>
 class Making : Pinned {
 public:
     // Each attribute of the list is set on its own: one that is refused is left out, with a message, and the
-    // others are set all the same. Throws when there is no memory.
+    // others are set all the same. Throws when there is no memory, also for a set of the list.
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
         trial.emplace(*made);
         if (!attributes) return;
@@ -328,6 +344,7 @@ public:
         trial->decideEachSet(&list);
         const int status = hostApplyAttrArray(made.get(), *attributes);
         trial->decideEachSet(nullptr);
+        if (list.ranOutOfMemory()) throw std::bad_alloc();
         if (status != OP_OK) tellOfRefusedAttributes();
     }
 

@@ -142,10 +142,12 @@ TEST_F(EveryClass, LeaksNothingWhenMemoryRunsOut) {
     }
 }
 
+// The last maker's list has an attribute that is refused, which takes the dimension back to a new one.
 TEST_F(EveryClass, IsMadeAndExplodedWithoutLeaksWhenMemoryRunsOut) {
     for (const std::string& script :
          {samples()[0].script, radial("[4 3]", "", "aRMeztorex"), angular(""),
-          arcLength("[3 1] [1 1] [1 3] aArc"), std::string("[0 0] 1 aCircle [] aArcCenter")}) {
+          arcLength("[3 1] [1 1] [1 3] aArc"), std::string("[0 0] 1 aCircle [] aArcCenter"),
+          linear("/dimtype 1 /pt0 [0 0] /pt1 [6 1] /textsize 1e300 /dimoffset 0.5")}) {
         SCOPED_TRACE(script);
         objectsFrom(script); // the layer and the styles, which stay
         withEachAllocationFailing([&] {
