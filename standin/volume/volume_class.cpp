@@ -17,16 +17,18 @@ constexpr int kStreamVersion = 1;
 
 ClassId volumeClassId = 0;
 
-bool isMember(const ObjectHeader* object) {
-    return hostIsObjectOfClass(object, "skelda") || hostIsObjectOfClass(object, "curve");
-}
+bool isFace(const ObjectHeader* object) { return hostIsObjectOfClass(object, "skelda") != 0; }
+bool isCurve(const ObjectHeader* object) { return hostIsObjectOfClass(object, "curve") != 0; }
+bool isMember(const ObjectHeader* object) { return isFace(object) || isCurve(object); }
 
 // The one test of a sound volume. It has no numbers of its own: it is sound when each member is a face or a
 // curve whose box is finite, and so is the box of them all. Each member's class keeps its own record sound,
-// so a transform that each member takes leaves the volume sound.
+// so a transform that each member takes leaves the volume sound. A face's own test holds its box finite, and
+// is asked wherever a face is made, read, moved or trimmed, so its box, which is worked out by drawing it,
+// is not asked again here; a curve's test need not hold its box finite, so a curve's box is asked.
 bool isSound(const VolumeObject& volume) {
     for (ObjectHeader* member = volume.firstMember; member; member = member->next)
-        if (!isMember(member) || !hasFiniteBox(member)) return false;
+        if (!isFace(member) && (!isCurve(member) || !hasFiniteBox(member))) return false;
     return volume.firstMember != nullptr;
 }
 

@@ -4,6 +4,8 @@
 #include "host/shapes.h"
 #include "host/skelda.h"
 #include "host/volume.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
@@ -288,6 +290,64 @@ TEST_F(Volume, OutlivesItsListsAndActsAsOneObject) {
 
     EXPECT_EQ(volumeMake(nullptr, nullptr, nullptr), OP_NOTHING);
     EXPECT_EQ(standin::operandStackText(), "null");
+}
+
+// A volume takes its faces as their own test leaves them, and asks its curves for their boxes. Faces near the
+// largest doubles (one on the plane of the largest y, one with weights whose box only drawing it tells) keep
+// their boxes through a chain of changes of their volume and a refused one, and the volume is stored alike
+// after each; a curve whose box is not finite is refused.
+TEST_F(Volume, KeepsItsFacesBoxesThroughAChainOfChanges) {
+    constexpr double y = std::numeric_limits<double>::max();
+    Patch far = quarterCylinder(), heavy = quarterCylinder();
+    for (std::size_t i = 0; i < far.points.size(); ++i) {
+        far.points[i].y = y * far.weights[i];
+        heavy.weights[i] *= y / 2;
+        heavy.points[i] *= y / 2;
+    }
+    {
+        auto farFace = far.make(), heavyFace = heavy.make();
+        ASSERT_TRUE(farFace && heavyFace);
+        const Owned<ObjectList> faces(standin::makeList(
+            std::array<ObjectHeader*, 3>{farFace.release(), heavyFace.release(), frame().get()}));
+        const Owned<ObjectList> curves(hostMakeObjectList(hostMakeCircle({5, 5, 2}, {6, 5, 2}, {0, 0, 1})));
+        ASSERT_EQ(volumeMake(curves.get(), faces.get(), nullptr), OP_OK);
+    }
+    ObjectHeader* volume = OwnedValue::pop()->object;
+    standin::closeUndoStep();
+    const Bounds made = boundsOf(volume);
+    EXPECT_EQ(made.max.y, y);
+    const Bytes madeBytes = storedBytes(volume);
+
+    ASSERT_EQ(hostTransformObject(volume, scalingMatrix({0.5, 0.5, 0.5}), nullptr, kNoFeedback), 0);
+    standin::closeUndoStep();
+    const Bounds moved = boundsOf(volume);
+    EXPECT_TRUE(boundsAreNear(moved, {made.min * 0.5, made.max * 0.5}));
+    const Bytes movedBytes = storedBytes(volume);
+
+    ASSERT_TRUE(standin::undo());
+    volume = standin::drawingObjects().at(0);
+    EXPECT_EQ(boundsOf(volume), made);
+    EXPECT_EQ(storedBytes(volume), madeBytes);
+    ASSERT_TRUE(standin::redo());
+    volume = standin::drawingObjects().at(0);
+    EXPECT_EQ(boundsOf(volume), moved);
+    const Bytes saved = storedBytes(volume);
+    EXPECT_EQ(saved, movedBytes);
+    const Owned<> read = objectFromBytes(saved);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(boundsOf(read.get()), moved);
+    EXPECT_EQ(storedBytes(read.get()), saved);
+    EXPECT_NE(hostTransformObject(volume, scalingMatrix({4, 4, 4}), nullptr, kNoFeedback), 0);
+    EXPECT_EQ(boundsOf(volume), moved);
+    EXPECT_EQ(storedBytes(volume), saved);
+
+    auto* line = static_cast<LineObject*>(hostMakeLineObject({0, 0, 0}, {1, 1, 0}));
+    line->end->x = INFINITY;
+    const Owned<ObjectList> faces(hostMakeObjectList(frame().get()));
+    const Owned<ObjectList> curves(hostMakeObjectList(line));
+    EXPECT_EQ(volumeMake(curves.get(), faces.get(), nullptr), ERR_RANGE);
+    EXPECT_EQ(standin::operandStackText(), "null");
+    EXPECT_EQ(standin::drawingObjects().size(), 1u);
 }
 
 // A quarter cylinder on the plane of the largest y: its points are finite, and so are the points worked out
