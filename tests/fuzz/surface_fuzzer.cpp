@@ -32,9 +32,11 @@ void writeFacets(ObjectHeader* object) {
 
 void exercise(ObjectHeader* object) {
     const Held held(object);
-    boundsOf(object);
-    writeFacets(object);
     const SkeldaObject* surface = objectAs<SkeldaObject>(object, "skelda");
+    // What reads as a surface or a volume is sound, and so has a finite box.
+    const bool isSolidPart = surface || hostIsObjectOfClass(object, "volume");
+    if (!hasFiniteBox(object) && isSolidPart) std::abort();
+    writeFacets(object);
     ObjectHeader* chain = nullptr;
     int count = 0;
     if (surface && isSmall(*surface)) GQCreate3DCurves(object, &chain, &count);
