@@ -11,6 +11,7 @@
 #include <array>
 #include <list>
 #include <optional>
+#include <unordered_map>
 
 namespace skelda {
 namespace {
@@ -25,6 +26,18 @@ constexpr double kWidestOvershoot = 1e-2;
 constexpr double kSameEnd = 1e-9;
 
 constexpr std::array<Vec3, 5> kSquare{{{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}};
+
+// The outlines worked out, by the curve group of their loop, with the curves they were made of: flattening
+// the loops is much of what drawing a trimmed surface, or working out its box, costs.
+struct KeptOutlines {
+    struct Kept {
+        Curves curves;
+        Outline outline;
+    };
+    std::unordered_map<const SkeldaCurveGroup*, Kept> byGroup;
+};
+
+KeptOutlines keptOutlines;
 
 std::list<Polyline> flatten(std::span<ObjectHeader* const> curves) {
     std::list<Polyline> pieces;
@@ -183,6 +196,18 @@ Outline outlineOf(std::span<ObjectHeader* const> curves) {
     return outline;
 }
 
+const Outline& keptOutlineOf(const SkeldaLoop& loop) {
+    static const Outline kNone;
+    if (!loop.groups) return kNone;
+    KeptOutlines::Kept& kept = keptOutlines.byGroup[loop.groups];
+    // A loop's chain of curves is not changed in place, but should it be, it is flattened again.
+    if (Curves curves = curvesOf(loop); kept.curves != curves) {
+        kept.outline = outlineOf(curves);
+        kept.curves = std::move(curves);
+    }
+    return kept.outline;
+}
+
 } // namespace skelda
 
 using namespace skelda;
@@ -221,6 +246,7 @@ void skeldaFreeTrimLoops(SkeldaLoop** loops, int loopCount) {
         SkeldaLoop& loop = (*loops)[i];
         for (int group = 0; loop.groups && group < loop.groupCount; ++group)
             standin::releaseMembers(loop.groups[group].firstCurve);
+        keptOutlines.byGroup.erase(loop.groups);
         freeBlock(loop.groups);
         standin::releaseMembers(loop.modelCurves);
     }

@@ -29,4 +29,9 @@ struct Outline {
 
 Outline outlineOf(std::span<ObjectHeader* const> curves);
 
+// The outline of the loop's curves, worked out once for each loop. The curves lie in the unit square and are
+// the loop's own: a transform of the surface leaves them as they are, and they change only when the loop
+// table is replaced or freed (skeldaFreeTrimLoops), which drops the outline kept.
+const Outline& keptOutlineOf(const SkeldaLoop& loop);
+
 } // namespace skelda

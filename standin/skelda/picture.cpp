@@ -47,9 +47,9 @@ std::vector<Polyline> borderOf(const SkeldaObject& surface) {
     std::vector<Polyline> rings;
     bool hasOuterLoop = false;
     for (std::size_t i = 1; i < loops.size(); ++i) {
-        Outline outline = outlineOf(curvesOf(loops[i]));
+        const Outline& outline = keptOutlineOf(loops[i]);
         hasOuterLoop |= loops[i].isOuter() && !outline.rings.empty();
-        std::ranges::move(outline.rings, std::back_inserter(rings));
+        std::ranges::copy(outline.rings, std::back_inserter(rings));
     }
     if (!hasOuterLoop) rings.push_back({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
     return rings;

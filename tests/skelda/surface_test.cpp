@@ -192,6 +192,56 @@ TEST_F(Surface, TakesTrimLoopsOnlyWhereItStaysSound) {
     EXPECT_EQ(storedBytes(surface.get()), bytes);
 }
 
+// A surface trimmed to the square from `low` to `high` of the unit square.
+std::vector<std::vector<Owned<>>> trimmedTo(double low, double high) {
+    std::vector<std::vector<Owned<>>> loops;
+    loops.push_back(squareLines(0, 1));
+    loops.push_back(squareLines(low, high));
+    return loops;
+}
+
+// The square's sides and its two parameter lines, on the patch of side 10.
+double trimmedLength(double low, double high) { return 6 * 10 * (high - low); }
+
+// A surface is drawn, and boxed, by the loops that it has now, through a chain of changes of them and of the
+// surface; and each surface made after others were destroyed is drawn by its own loops.
+TEST_F(Surface, IsDrawnByTheLoopsItHasNow) {
+    const auto surface = Patch().make();
+    ASSERT_EQ(setLoops(surface.get(), trimmedTo(0.2, 0.8)), 0);
+    EXPECT_NEAR(drawnLength(surface.get()), trimmedLength(0.2, 0.8), 1e-9);
+    EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), {{2, 2, 0}, {8, 8, 0}}));
+    ASSERT_EQ(setLoops(surface.get(), trimmedTo(0.1, 0.9)), 0);
+    EXPECT_NEAR(drawnLength(surface.get()), trimmedLength(0.1, 0.9), 1e-9);
+    EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), {{1, 1, 0}, {9, 9, 0}}));
+
+    surface->rows[0].points[0].y = INFINITY;
+    EXPECT_NE(setLoops(surface.get(), trimmedTo(0.3, 0.7)), 0);
+    surface->rows[0].points[0].y = 0;
+    EXPECT_NEAR(drawnLength(surface.get()), trimmedLength(0.1, 0.9), 1e-9);
+
+    transformInPlace(surface.get(), translationMatrix({5, 0, 0}));
+    const Bounds moved{{6, 1, 0}, {14, 9, 0}};
+    EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), moved));
+    const Owned<> read = objectFromBytes(storedBytes(surface.get()));
+    ASSERT_TRUE(read);
+    const Owned<> copy = duplicate(read.get());
+    for (ObjectHeader* same : {static_cast<ObjectHeader*>(surface.get()), read.get(), copy.get()}) {
+        EXPECT_NEAR(drawnLength(same), trimmedLength(0.1, 0.9), 1e-9);
+        EXPECT_TRUE(boundsAreNear(boundsOf(same), moved));
+    }
+
+    skeldaFinishUntrimmed(surface.get(), 1, 1);
+    EXPECT_NEAR(drawnLength(surface.get()), 60, 1e-9);
+    EXPECT_TRUE(boundsAreNear(boundsOf(surface.get()), {{5, 0, 0}, {15, 10, 0}}));
+
+    for (int i = 0; i < 20; ++i) {
+        const double low = 0.01 * (i + 1), high = 1 - 0.02 * i;
+        const auto made = Patch().make();
+        ASSERT_EQ(setLoops(made.get(), trimmedTo(low, high)), 0);
+        EXPECT_NEAR(drawnLength(made.get()), trimmedLength(low, high), 1e-9) << i;
+    }
+}
+
 // One quarter cylinder of height 1 with its weights, and so its stored points, scaled up to the largest
 // doubles, where the weighted sums may round past them; the last also lies on the plane of the largest y. A
 // surface is made where every point drawn of it is finite, and then has the box of the unscaled one.
