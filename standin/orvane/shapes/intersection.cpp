@@ -191,6 +191,18 @@ std::optional<std::pair<double, double>> nearestLineParameters(const Vec3& point
     return std::pair{s, t};
 }
 
+// The change of parameter that takes a point along the tangent `direction`, nearest to where `towards` leads.
+double stepAlong(const Vec3& direction, const Vec3& towards) {
+    const double squared = lengthSquared(direction);
+    double step = dot(towards, direction) / squared;
+    if (!(squared > 1e-280 && squared < 1e280 && std::isfinite(step))) {
+        const double inverse = 1 / maxNorm(direction);
+        const Vec3 unitDirection = direction * inverse;
+        step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
+    }
+    return std::isfinite(step) ? step : 0.0;
+}
+
 Bounds unionOf(Bounds a, const Bounds& b) {
     extend(a, b);
     return a;
@@ -215,19 +227,6 @@ public:
     bool isEnd(double t) const { return !closed && (t == 0 || t == 1); }
     double halfway(double a, double b) const {
         return confine((a + b) / 2 + (closed && std::abs(a - b) > 0.5 ? 0.5 : 0.0));
-    }
-
-    // The change of parameter that takes the curve's point at t along its tangent, nearest to the target.
-    double stepTowards(double t, const Vec3& target) const {
-        const Vec3 direction = tangent(t), towards = target - point(t);
-        const double squared = lengthSquared(direction);
-        double step = dot(towards, direction) / squared;
-        if (!(squared > 1e-280 && squared < 1e280 && std::isfinite(step))) {
-            const double inverse = 1 / maxNorm(direction);
-            const Vec3 unitDirection = direction * inverse;
-            step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
-        }
-        return std::isfinite(step) ? step : 0.0;
     }
 
     const Run& root() const { return runs[0]; }
@@ -326,15 +325,45 @@ private:
             return (s == firstLow && step.onFirst < 0) || (s == firstHigh && step.onFirst > 0) ||
                    (t == secondLow && step.onSecond < 0) || (t == secondHigh && step.onSecond > 0);
         }
+        // A window lies within the parameters of both curves, and its ends stay where they are: the end of a
+        // closed curve is not taken round to its start, which would lie at the other end of the window.
+        double onFirstWithin(double s) const { return std::clamp(s, firstLow, firstHigh); }
+        double onSecondWithin(double t) const { return std::clamp(t, secondLow, secondHigh); }
     };
 
-    // A window lies within the parameters of both curves, and its ends stay where they are: the end of a
-    // closed curve is not taken round to its start, which would lie at the other end of the window.
-    Contact contactIn(const Window& window, double s, double t) const {
-        s = std::clamp(s, window.firstLow, window.firstHigh);
-        t = std::clamp(t, window.secondLow, window.secondHigh);
-        const Vec3 point = first.point(s);
-        return {s, t, point, measuredDistance(point, second.point(t))};
+    // Where a descent stands: the parameters, the points of both curves there and the gap between them.
+    // Evaluating the curves is most of the search's cost, so each point is worked out once, and again only
+    // where its parameter moves.
+    struct Place {
+        double s, t;
+        Vec3 onFirst, onSecond;
+        double gap;
+
+        Place(double s, const Vec3& onFirst, double t, const Vec3& onSecond)
+            : s(s), t(t), onFirst(onFirst), onSecond(onSecond), gap(measuredDistance(onFirst, onSecond)) {}
+        Contact contact() const { return {s, t, onFirst, gap}; }
+    };
+
+    Place placeIn(const Window& window, double s, double t) const {
+        s = window.onFirstWithin(s);
+        t = window.onSecondWithin(t);
+        return {s, first.point(s), t, second.point(t)};
+    }
+
+    // A place that starts from a sample of one curve, whose point is known.
+    Place placeFrom(const Window& window, const CurveSample& onFirst, double t) const {
+        t = window.onSecondWithin(t);
+        return {onFirst.t, onFirst.point, t, second.point(t)};
+    }
+    Place placeFrom(const Window& window, double s, const CurveSample& onSecond) const {
+        s = window.onFirstWithin(s);
+        return {s, first.point(s), onSecond.t, onSecond.point};
+    }
+
+    // The place at parameters within the window that a step from `from` leads to.
+    Place movedFrom(const Place& from, double s, double t) const {
+        return {s, s == from.s ? from.onFirst : first.point(s), t,
+                t == from.t ? from.onSecond : second.point(t)};
     }
 
     // Starting from all four ends finds both crossings where one chord is cut twice, and contacts at curve
@@ -347,17 +376,19 @@ private:
         forEachNearPair([&](const Chord& a, const Chord& b) {
             const Window window(a, b);
             const std::size_t before = approaches.size();
-            const auto descendFrom = [&](double s, double t) {
-                const Contact contact = descend(contactIn(window, s, t), window, {a.span(), b.span()});
+            const auto descendFrom = [&](const Place& start) {
+                const Contact contact = descend(start, window, {a.span(), b.span()});
                 if (contact.gap <= tolerance)
                     approaches.push_back({first.confine(contact.onFirst), second.confine(contact.onSecond),
                                           contact.point, contact.gap});
             };
-            for (const CurveSample& end : {a.start, a.end}) descendFrom(end.t, b.parameterNear(end.point));
-            for (const CurveSample& end : {b.start, b.end}) descendFrom(a.parameterNear(end.point), end.t);
+            for (const CurveSample& end : {a.start, a.end})
+                descendFrom(placeFrom(window, end, b.parameterNear(end.point)));
+            for (const CurveSample& end : {b.start, b.end})
+                descendFrom(placeFrom(window, a.parameterNear(end.point), end));
             if (approaches.size() == before)
                 if (const std::optional<Step> crossing = chordsCrossing(a, b))
-                    descendFrom(crossing->onFirst, crossing->onSecond);
+                    descendFrom(placeIn(window, crossing->onFirst, crossing->onSecond));
         });
         return approaches;
     }
@@ -411,35 +442,36 @@ private:
     }
 
     // Both curves move if that helps. Where they are parallel, or one is at the end of its stretch, one moves
-    // alone.
-    Contact descend(Contact here, const Window& window, const Step& longest) const {
+    // alone. The tangents at a place serve all three tries.
+    Contact descend(Place here, const Window& window, const Step& longest) const {
         for (int i = 0; i < kMaxDescentSteps && here.gap > 0; ++i) {
-            const double s = here.onFirst, t = here.onSecond;
-            if (!advance(here, window, jointStep(s, t, window), longest) &&
-                !advance(here, window, {0, second.stepTowards(t, here.point)}, longest) &&
-                !advance(here, window, {first.stepTowards(s, second.point(t)), 0}, longest))
+            const Vec3 tangentA = first.tangent(here.s), tangentB = second.tangent(here.t);
+            if (!advance(here, window, jointStep(here, tangentA, tangentB, window), longest) &&
+                !advance(here, window, {0, stepAlong(tangentB, here.onFirst - here.onSecond)}, longest) &&
+                !advance(here, window, {stepAlong(tangentA, here.onSecond - here.onFirst), 0}, longest))
                 break;
         }
-        return here;
+        return here.contact();
     }
 
     // To where the two tangents come nearest; no step where there is no such place, or the end of a stretch
     // is in the way.
-    Step jointStep(double s, double t, const Window& window) const {
-        const auto along =
-            nearestLineParameters(first.point(s), first.tangent(s), second.point(t), second.tangent(t));
+    static Step jointStep(const Place& here, const Vec3& tangentA, const Vec3& tangentB,
+                          const Window& window) {
+        const auto along = nearestLineParameters(here.onFirst, tangentA, here.onSecond, tangentB);
         const Step step = along ? Step{along->first, along->second} : Step{};
-        return window.isBlocked(s, t, step) ? Step{} : step;
+        return window.isBlocked(here.s, here.t, step) ? Step{} : step;
     }
 
     // Takes as much of the step as narrows the gap; false when no part of it does.
-    bool advance(Contact& here, const Window& window, const Step& step, const Step& longest) const {
+    bool advance(Place& here, const Window& window, const Step& step, const Step& longest) const {
         double share = 1 / std::max({1.0, std::abs(step.onFirst) / longest.onFirst,
                                      std::abs(step.onSecond) / longest.onSecond});
         for (int i = 0; i < kMaxStepHalvings; ++i, share /= 2) {
-            const Contact there =
-                contactIn(window, here.onFirst + share * step.onFirst, here.onSecond + share * step.onSecond);
-            if (there.onFirst == here.onFirst && there.onSecond == here.onSecond) break;
+            const double s = window.onFirstWithin(here.s + share * step.onFirst),
+                         t = window.onSecondWithin(here.t + share * step.onSecond);
+            if (s == here.s && t == here.t) break;
+            const Place there = movedFrom(here, s, t);
             if (there.gap < here.gap) {
                 here = there;
                 return true;
@@ -455,8 +487,9 @@ private:
             first.point(throughSeam ? first.halfway(a.onFirst, b.onFirst) : (a.onFirst + b.onFirst) / 2);
         double t = second.halfway(a.onSecond, b.onSecond);
         for (int i = 0; i < kProjectionSteps; ++i) {
-            if (measuredDistance(middle, second.point(t)) <= tolerance) return true;
-            t = second.confine(t + second.stepTowards(t, middle));
+            const Vec3 onSecond = second.point(t);
+            if (measuredDistance(middle, onSecond) <= tolerance) return true;
+            t = second.confine(t + stepAlong(second.tangent(t), middle - onSecond));
         }
         return false;
     }
