@@ -164,8 +164,28 @@ TEST_F(ViewMapping, FittingFillsTheWindowAndAimsTheCamera) {
     EXPECT_TRUE(isNear(unit(target - eye), direction));
 }
 
+PixelRect windowArea() {
+    PixelRect area;
+    hostViewStateToRect(nullptr, area);
+    return area;
+}
+
+// Every pixel of a sound view's window maps to a finite world point, and back to a finite screen point.
+bool everyPixelMapsBothWays() {
+    const PixelRect area = windowArea();
+    for (const int x : {area.left, area.right})
+        for (const int y : {area.top, area.bottom}) {
+            Vec3 world, screen;
+            hostMapScreenToWorld({static_cast<double>(x), static_cast<double>(y), 0}, world);
+            hostMapWorldToScreen(world, screen);
+            if (!isFinite(world) || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return false;
+        }
+    return true;
+}
+
 // A drawing is fitted with its centre at the screen's, as far as a sound view can show it: a point near the
-// largest doubles zoomed out, and a drawing as wide as the doubles nearly whole. A point at the very end of
+// largest doubles zoomed out, and a drawing as wide as the doubles in part, since the pixels at the window's
+// sides must map within them too. A point at the very end of
 // the doubles has no such view, since the window around it would reach beyond them: the fit is refused, and
 // the view stays. So does it when there is nothing to fit.
 TEST_F(ViewMapping, FittingShowsADrawingAnywhereASoundViewCan) {
@@ -177,7 +197,7 @@ TEST_F(ViewMapping, FittingShowsADrawingAnywhereASoundViewCan) {
         {{1.7e308, 1.7e308, 0}, {1.7e308, 1.7e308, 0}, 0},
         {{-1.7e308, 0, 0}, {-1.7e308, 0, 0}, 0},
         {{1e308, -1e-300, 0}, {1.7e308, 0, 0}, 0.9},
-        {{-kLargest, 0, 0}, {kLargest, 1, 0}, 0.5},
+        {{-kLargest, 0, 0}, {kLargest, 1, 0}, 0.25},
         {{0.5, -1, 0}, {2.5, 7, 0}, 0.9},
         {{kLargest, kLargest, 0}, {kLargest, kLargest, 0}, -1},
     };
@@ -195,6 +215,7 @@ TEST_F(ViewMapping, FittingShowsADrawingAnywhereASoundViewCan) {
             continue;
         }
         ASSERT_TRUE(fitted) << fitted.message << ' ' << from << to;
+        EXPECT_TRUE(everyPixelMapsBothWays()) << from << to;
         const Vec3 centre = from * 0.5 + to * 0.5;
         EXPECT_TRUE(isNear(worldToScreen(centre), {400, 300, 0}, 0.5)) << from << to;
         const double shown = 800 / std::abs(worldToScreen(to).x - worldToScreen(from).x);
@@ -203,6 +224,58 @@ TEST_F(ViewMapping, FittingShowsADrawingAnywhereASoundViewCan) {
     ASSERT_TRUE(setViewCentre({1, 2, 0}, 50));
     EXPECT_TRUE(outcomeOf("aFitView"));
     EXPECT_TRUE(isNear(worldToScreen({1, 2, 0}), {400, 300, 0}));
+}
+
+// At the edges of the doubles, the entries of a view's matrices may all be finite while the pixels at one
+// side of its window map beyond the doubles: such a view is refused whichever way it would be reached, a
+// zoom, a pan at the same zoom, a fit or a larger window, and the view stays as it was; a little inward it is
+// taken. At 1e-303 pixels a unit, the window reaches 3e305 above and below its centre and 4e305 to either
+// side.
+TEST_F(ViewMapping, AViewIsSoundOnlyWhenEveryPixelOfItsWindowMapsWithinTheDoubles) {
+    const struct {
+        const char* start; // a sound view, from which...
+        const char* change;
+        bool sound;
+    } changes[] = {
+        {"[1 2] 50 aZoom", "[0 -1.797e308] 1e-303 aZoom", false},
+        {"[1 2] 50 aZoom", "[0 -1.79e308] 1e-303 aZoom", true},
+        {"[1 2] 50 aZoom", "[1.797e308 0] 1e-303 aZoom", false},
+        {"[1 2] 50 aZoom", "[-1.79e308 5] 1e-303 aZoom", true},
+        {"[0 -1.79e308] 1e-303 aZoom", "[0 -1.795e308] 1e-303 aZoom", false},
+        {"[0 -1.79e308] 1e-303 aZoom", "[0 -1.794e308] 1e-303 aZoom", true},
+        {"[0 -1.79e308] 1e-303 aZoom", "800 3000 aViewSize", false},
+        {"[0 -1.79e308] 1e-303 aZoom", "800 1000 aViewSize", true},
+        // A point at the very end of the doubles: the zoom that keeps its offset from the window's corner
+        // puts the window's far side beyond them.
+        {"[1 2] 50 aZoom [0 -1.7976931348623157e308] dup aLine aInsert", "aFitView", false},
+        {"[1 2] 50 aZoom [0 -1.797e308] dup aLine aInsert", "aFitView", true},
+        // Fitted, the window would reach below the doubles; it is zoomed in until it does not.
+        {"[1 2] 50 aZoom [0 -1.797e308] [0 -1e308] aLine aInsert", "aFitView", true},
+    };
+    for (const auto& [start, change, sound] : changes) {
+        SCOPED_TRACE(testing::Message() << start << ", then " << change);
+        standin::reset();
+        ASSERT_TRUE(outcomeOf(start));
+        ASSERT_TRUE(everyPixelMapsBothWays());
+        const std::uint32_t stamp = hostGetViewStamp(nullptr);
+        const Matrix4 toScreen = *hostGetViewMatrix();
+        const PixelRect area = windowArea();
+        const standin::Outcome changed = outcomeOf(change);
+        EXPECT_TRUE(everyPixelMapsBothWays());
+        if (sound) {
+            EXPECT_TRUE(changed) << changed.message;
+            continue;
+        }
+        EXPECT_THAT(changed.message, testing::HasSubstr("range"));
+        EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+        EXPECT_EQ(*hostGetViewMatrix(), toScreen);
+        EXPECT_EQ(windowArea(), area);
+    }
+    // A fitted drawing that reaches the bottom of the doubles is shown with its centre at the window's.
+    standin::reset();
+    ASSERT_TRUE(outcomeOf("[0 -1.797e308] [0 -1e308] aLine aInsert aFitView"));
+    EXPECT_TRUE(
+        isNear(worldToScreen(Vec3{0, -1.797e308, 0} * 0.5 + Vec3{0, -1e308, 0} * 0.5), {400, 300, 0}, 0.5));
 }
 
 void drawEverything() {

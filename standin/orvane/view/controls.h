@@ -27,7 +27,8 @@ STANDIN_API void setStandardView(StandardView view);
 // Looks from any side. False, with nothing changed, when the vectors are zero or parallel.
 STANDIN_API bool setViewDirection(const Vec3& towardsViewer, const Vec3& up);
 
-// The middle of the window keeps showing the same point. False for a size below 0 or above kMaxViewSize.
+// The middle of the window keeps showing the same point. False for a size below 0 or above kMaxViewSize, or
+// when a pixel of the larger window would map beyond the doubles; the view then stays as it was.
 constexpr int kMaxViewSize = 8000;
 STANDIN_API bool setViewSize(int width, int height);
 

@@ -107,7 +107,7 @@ bool View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, cons
     Matrix4 toScreen =
         intoFrame({axes.right * pixelsPerUnit, -axes.up * pixelsPerUnit, axes.out * pixelsPerUnit}, world);
     for (int row = 0; row < 3; ++row) toScreen(row, 3) += screen[row];
-    if (!isSoundMapping(pixelsPerUnit, toWorld, toScreen)) return false;
+    if (!isSoundMapping(pixelsPerUnit, toWorld, toScreen, area_)) return false;
 
     axes_ = axes;
     pixelsPerUnit_ = pixelsPerUnit;
@@ -118,14 +118,25 @@ bool View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, cons
 }
 
 // The one test of a view. Whatever is made at the scale of the view, or mapped by it, starts from finite
-// numbers: so the scale and its inverse are normal, and the mapping to the world and to the screen's x and y
-// finite. Depth is only compared, so a view centred far along its own axis is still sound. A view may show a
-// box that spans most of the range of doubles.
-bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen) {
+// numbers: so the scale and its inverse are normal, the mapping to the world and to the screen's x and y
+// finite, and so is every pixel of the window mapped to the world, and that point mapped back to the screen.
+// The mappings are affine, and rounding keeps each coordinate of a pixel's world point between those of the
+// window's corners, so the corners stand for every pixel. Depth is only compared, so a view centred far along
+// its own axis is still sound. A view may show a box that spans most of the range of doubles.
+bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen,
+                          const PixelRect& area) {
     const bool normalScales =
         pixelsPerUnit > 0 && std::isnormal(pixelsPerUnit) && std::isnormal(1 / pixelsPerUnit);
     const std::span<const double> screenRows(toScreen.elements, 8);
-    return normalScales && allFinite(toWorld.elements) && allFinite(screenRows);
+    if (!normalScales || !allFinite(toWorld.elements) || !allFinite(screenRows)) return false;
+    for (const int x : {area.left, area.right})
+        for (const int y : {area.top, area.bottom}) {
+            const Vec3 world =
+                transformPoint(toWorld, Vec3{static_cast<double>(x), static_cast<double>(y), 0});
+            const Vec3 back = transformPoint(toScreen, world);
+            if (!isFinite(world) || !std::isfinite(back.x) || !std::isfinite(back.y)) return false;
+        }
+    return true;
 }
 
 // Halves of the box's numbers, since its size or the sum of its corners may lie beyond the doubles; halving

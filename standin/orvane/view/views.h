@@ -37,7 +37,8 @@ public:
     Vec3 worldCentre() const { return transformPoint(toWorld_, screenCentre()); }
 
     // Shows a world point at a screen point. Refuses, and changes nothing, unless the view would be sound:
-    // the scale to pixels and its inverse normal numbers, and the mapping both ways finite.
+    // the scale to pixels and its inverse normal numbers, and the mapping both ways finite, for every pixel
+    // of the area too.
     bool place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
     // Changes the area, not the mapping.
     void cover(const PixelRect& area) { rect = area_ = area; }
@@ -50,7 +51,8 @@ public:
     Vec3 cameraTarget{};
 
 private:
-    static bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen);
+    static bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen,
+                               const PixelRect& area);
     bool centreOn(const Vec3& world, double pixelsPerUnit);
 
     Axes axes_;

@@ -120,10 +120,12 @@ void setStandardView(StandardView view) {
 bool setViewSize(int width, int height) {
     if (std::min(width, height) < 0 || std::max(width, height) > kMaxViewSize) return false;
     View& view = windowView();
-    const Vec3 centre = view.worldCentre();
+    const View before = view;
     view.cover({0, 0, width, height});
     platform::dropWindowDC();
-    return setViewCentre(centre, view.pixelsPerUnit());
+    if (setViewCentre(before.worldCentre(), view.pixelsPerUnit())) return true;
+    view = before; // the larger window would reach beyond the doubles
+    return false;
 }
 
 bool setViewCentre(const Vec3& centre, double pixelsPerUnit) {
