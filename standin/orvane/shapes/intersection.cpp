@@ -211,8 +211,9 @@ Bounds unionOf(Bounds a, const Bounds& b) {
 // A curve on which the search moves: it stops at the ends, or goes round when the curve is closed.
 class Track {
 public:
-    explicit Track(ObjectHeader* curve)
-        : curve(curve), closed(endsWhereItStarts(curve)), sampled(sampleCurve(curve)) {
+    // The box is the curve's, which the caller has already.
+    Track(ObjectHeader* curve, const Bounds& box)
+        : curve(curve), closed(endsWhereItStarts(curve, box)), sampled(sampleCurve(curve, box)) {
         runs.reserve(2 * (sampled.samples.size() / kChordsPerLeaf + 1));
         runs.push_back({});
         runs[0] = runOf(0, sampled.samples.size() - 1);
@@ -552,8 +553,8 @@ std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, dou
         std::optional<Track> trackA;
         for (std::size_t j = 0; j < secondCurves.size(); ++j) {
             if (!areNear(boxA, secondBoxes[j], tolerance)) continue;
-            if (!trackA) trackA.emplace(a);
-            if (!secondTracks[j]) secondTracks[j].emplace(secondCurves[j]);
+            if (!trackA) trackA.emplace(a, boxA);
+            if (!secondTracks[j]) secondTracks[j].emplace(secondCurves[j], secondBoxes[j]);
             CurvePair(*trackA, *secondTracks[j], tolerance).addContacts(found);
         }
     }

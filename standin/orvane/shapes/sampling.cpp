@@ -36,9 +36,8 @@ double roundingNoise(const Bounds& box) {
     return kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max));
 }
 
-// A fraction of the curve's size, but never less than its points can be trusted.
-double scaledTolerance(ObjectHeader* curve, double fraction) {
-    const Bounds box = boundsOf(curve);
+// A fraction of the size of a curve with this box, but never less than its points can be trusted.
+double scaledTolerance(const Bounds& box, double fraction) {
     return std::max(fraction * measuredDistance(box.min, box.max), roundingNoise(box));
 }
 
@@ -129,8 +128,10 @@ Vec3 tangentAt(ObjectHeader* curve, double t) {
     return tangent;
 }
 
-bool endsWhereItStarts(ObjectHeader* curve) {
-    const double gap = scaledTolerance(curve, kClosureGap);
+bool endsWhereItStarts(ObjectHeader* curve) { return endsWhereItStarts(curve, boundsOf(curve)); }
+
+bool endsWhereItStarts(ObjectHeader* curve, const Bounds& box) {
+    const double gap = scaledTolerance(box, kClosureGap);
     const Vec3 start = pointAt(curve, 0);
     const auto isAway = [&](double t) { return measuredDistance(start, pointAt(curve, t)) > gap; };
     return !isAway(1) && (isAway(0.5) || isAway(0.3));
@@ -154,11 +155,13 @@ std::vector<Polyline> flatten(ObjectHeader* object, double tolerance) {
 
 // Only the curve's class knows how much detail it has, so the search starts from as many steps as the class
 // needs to flatten it.
-CurveSamples sampleCurve(ObjectHeader* curve) {
-    const double tolerance = scaledTolerance(curve, kSampleChordHeight);
+CurveSamples sampleCurve(ObjectHeader* curve) { return sampleCurve(curve, boundsOf(curve)); }
+
+CurveSamples sampleCurve(ObjectHeader* curve, const Bounds& box) {
+    const double tolerance = scaledTolerance(box, kSampleChordHeight);
     const std::vector<Polyline> flat = flatten(curve, tolerance);
     const std::size_t steps = flat.empty() || flat[0].size() < 2 ? 16 : flat[0].size() - 1;
-    const Sampling sampling{curve, tolerance, roundingNoise(boundsOf(curve)),
+    const Sampling sampling{curve, tolerance, roundingNoise(box),
                             std::max(kLeastSampleBound, kSamplesPerStep * steps)};
 
     CurveSamples result{{{0, pointAt(curve, 0)}}, 4 * tolerance};

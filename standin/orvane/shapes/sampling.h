@@ -12,6 +12,8 @@ Vec3 pointAt(ObjectHeader* curve, double t);
 Vec3 tangentAt(ObjectHeader* curve, double t);
 
 bool endsWhereItStarts(ObjectHeader* curve);
+// The same, for a caller that has the curve's box already.
+bool endsWhereItStarts(ObjectHeader* curve, const Bounds& box);
 
 // The world length that covers at most about this many pixels in the current view.
 double pixelsToWorld(double pixels);
@@ -33,6 +35,7 @@ struct CurveSamples {
 };
 
 CurveSamples sampleCurve(ObjectHeader* curve);
+CurveSamples sampleCurve(ObjectHeader* curve, const Bounds& box); // `box` is the curve's
 
 // The place of the curve whose image under the matrix is nearest to `target`, with that image.
 CurveSample nearestSample(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target);
