@@ -56,6 +56,9 @@ std::optional<std::string> endOperation();
 // An object has refused a step of the operation under way (it answered a handle move or a linked update
 // with a failure), which is then undone whole at its end, as an operation that left an object unsound is.
 void refuseOperation(const ObjectHeader* object, std::string_view step);
+// A step of the operation under way has failed with no answer of its own to fail with (memory ran out for a
+// box): the operation is undone whole at its end, and fails for that reason.
+void failOperation(std::string_view reason);
 // Called after each regeneration: an object that changes with another, such as a linked dependant, is tried
 // too.
 void noteRegenerated(ObjectHeader* object);

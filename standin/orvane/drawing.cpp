@@ -528,6 +528,10 @@ void refuseOperation(const ObjectHeader* object, std::string_view step) {
                                                 static_cast<int>(step.size()), step.data());
 }
 
+void failOperation(std::string_view reason) {
+    if (drawing.operation && !drawing.operation->refusal) drawing.operation->refusal = std::string(reason);
+}
+
 namespace {
 
 // Out of line, so that the test before it costs what it does: most objects regenerated in a move of a clump

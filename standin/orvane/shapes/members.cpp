@@ -80,15 +80,35 @@ private:
     Owned<ObjectList> list;
 };
 
+// The box of the members where they are shown. A container's own members are where it shows them, and are
+// walked without memory; an instance shows placed copies, which need it. Without memory for them the box is
+// not known, and the operation under way fails with the host's message rather than go on with a wrong one.
 int membersBounds(ObjectHeader* object, Bounds& box) {
-    box = {};
-    bool isFirst = true;
-    for (ObjectHeader* member : WorldMembers(object)) {
-        if (std::exchange(isFirst, false))
-            box = boundsOf(member);
+    struct Union {
+        Bounds box;
+        bool isEmpty = true;
+    } all;
+    const ObjectProc add = [](ObjectHeader* member, void* context) {
+        Union& all = *static_cast<Union*>(context);
+        const Bounds box = boundsOf(member);
+        if (std::exchange(all.isEmpty, false))
+            all.box = box;
         else
-            extend(box, boundsOf(member));
+            extend(all.box, box);
+    };
+    box = {};
+    if (!isA(object, shapeClasses.instance)) {
+        hostForEachChild(object, add, &all);
+    } else {
+        const Owned<ObjectList> placed(hostGetMemberList(object));
+        if (!placed) {
+            hostOutOfMemory();
+            failOperation("there is not enough memory");
+            return 1;
+        }
+        for (ObjectHeader* member : membersOf(placed.get())) add(member, &all);
     }
+    if (!all.isEmpty) box = all.box;
     return 0;
 }
 

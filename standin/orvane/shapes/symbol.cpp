@@ -406,9 +406,11 @@ ObjectList* placedMembersOf(const SymbolInstance& instance) {
     GroupList placed;
     if (!instance.master) return placed.release();
     const Matrix4 toWorld = concatenate(instance.master->matrix, instance.transform);
-    for (ObjectHeader* member = instance.master->firstMember; member; member = member->next)
-        if (ObjectHeader* copy = nullptr; hostCopyTransformedObject(member, toWorld, &copy) == 0)
-            hostAddToGroupList(copy);
+    for (ObjectHeader* member = instance.master->firstMember; member; member = member->next) {
+        ObjectHeader* copy = nullptr;
+        if (hostCopyTransformedObject(member, toWorld, &copy) != 0) return nullptr;
+        hostAddToGroupList(copy);
+    }
     return placed.release();
 }
 

@@ -36,7 +36,8 @@ STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& tr
 // what its objects hold, each held object visited once.
 STANDIN_API bool anyWithinAnother(std::span<ObjectHeader* const> objects);
 
-// A new list of copies of the master's members, where the instance shows them; null without memory.
+// A new list of copies of the master's members, where the instance shows them; null without memory, and
+// where a member can no longer be shown there (it was changed since the instance was placed).
 ObjectList* placedMembersOf(const SymbolInstance& instance);
 
 } // namespace standin

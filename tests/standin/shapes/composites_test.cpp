@@ -13,6 +13,8 @@
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 Owned<> clumpOf(const Owned<ObjectList>& members) {
@@ -214,6 +216,52 @@ TEST_F(Composites, ScriptsMakeAndQuestionThem) {
     };
     for (const auto& [script, result] : cases) EXPECT_EQ(resultOf(script), result);
     EXPECT_EQ(outcomeOf("[0 0] [1 1] [2 2] aArc3").status, ERR_RANGE);
+}
+
+// A box is made from the members where they are shown: a clump's own, and an instance's placed copies, which
+// need memory. Without it the word fails with the host's message; it never answers another box.
+TEST_F(Composites, AskedForTheirBoxWithoutMemoryFailRatherThanAnswerAnother) {
+    outputOf("/s [[0 0] 1 aCircle 0 get [2 0] [3 1] aLine 0 get] (s) [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] "
+             "aSymbol 0 get def /c [[-1 -1] [0 0] aLine 0 get s [2 0 0 5  0 1 0 0  0 0 1 0  0 0 0 1] "
+             "aInstance 0 get] aClump def c aInsert");
+    constexpr const char* kMoveAndAsk = "c [1 0] aTranslate c aBounds ==";
+    const auto run = [&](std::string& output) {
+        return standin::runScript(kMoveAndAsk, [&](std::string_view text) { output += text; });
+    };
+    const Bytes before = standin::storeDrawing({}).value();
+    std::string answer;
+    ASSERT_TRUE(run(answer));
+    EXPECT_EQ(answer, "[[0 -1 0] [12 1 0]]\n");
+    const Bytes after = standin::storeDrawing({}).value();
+    int failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
+        outputOf("/c aAll def");
+        standin::reports() = {};
+        const long start = standin::allocationCount();
+        standin::failAllocationAfter(allowed);
+        std::string output;
+        const standin::Outcome outcome = run(output);
+        standin::failAllocationAfter(-1);
+        const Bytes now = standin::storeDrawing({}).value();
+        if (outcome) {
+            EXPECT_EQ(output, answer);
+            EXPECT_TRUE(now == after);
+        } else {
+            ++failures;
+            EXPECT_TRUE(now == before || now == after);
+            if (now == after) {
+                EXPECT_THAT(outcome.message,
+                            testing::HasSubstr("aBounds: it was undone, since there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+            }
+        }
+        if (standin::allocationCount() - start <= allowed) break;
+    }
+    EXPECT_GT(failures, 0);
+    standin::reset();
 }
 
 } // namespace
