@@ -17,6 +17,8 @@ struct Updates {
     std::vector<ObjectObserver> observers;
     int queryDepth = 0;
     int transformsUnderWay = 0; // and scopes of decided transforms
+    OutermostTransform outermost;
+    std::uint64_t changes = 0;
 };
 
 Updates updates;
@@ -37,6 +39,36 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
         replaceInDrawing(object, replacement);
     else
         dispose(object);
+}
+
+// Sends the transform, lets a replacement take the object's place, and brings the result up to date.
+[[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
+                                                     ObjectHeader*& transformed, int feedbackMode) {
+    int status = 0;
+    {
+        const DecidedTransforms underWay; // what the class moves in turn is part of this transform
+        status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
+    }
+    if (!transformed) transformed = object;
+    if (transformed != object) takeOver(object, transformed);
+    transformed->setFlag(OBJECT_OUT_OF_DATE);
+    hostUpdateObject(transformed, 0);
+    return status;
+}
+
+// The outermost transform of an object of the drawing looks at it once: that tells the net when it is sure,
+// and the object's class whether its members move in place. What it found holds while it is under way.
+int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result, int feedbackMode) {
+    const TransformOutlook found = outlookOf(object, matrix);
+    const ScopedValue<OutermostTransform> underWay(updates.outermost, {object, &matrix, found});
+    const bool endsSureMove = found.isSure && rememberSureMove(object, matrix);
+    if (!found.isSure) rememberForUndo(object);
+    ObjectHeader* transformed = object;
+    const int status = transformAndUpdate(object, matrix, transformed, feedbackMode);
+    keepWhatTheWalkFound(object, found, transformed == object && status == 0, matrix);
+    if (endsSureMove) endSureMove(transformed, status == 0);
+    if (result) *result = transformed;
+    return status;
 }
 
 } // namespace
@@ -64,13 +96,30 @@ void updateLinked(ObjectHeader* dependant) {
 
 int queryNestingDepth() { return updates.queryDepth; }
 
+std::uint64_t changeCount() { return updates.changes; }
+void countChange() { ++updates.changes; }
+
 bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
+
+const OutermostTransform* outermostTransform(const Matrix4& matrix) {
+    const OutermostTransform& outermost = updates.outermost;
+    return updates.transformsUnderWay == 1 && outermost.matrix == &matrix ? &outermost : nullptr;
+}
+
+bool isSurelyTaken(const Matrix4& matrix) {
+    return updates.outermost.matrix == &matrix && updates.outermost.outlook.isSure;
+}
 
 DecidedTransforms::DecidedTransforms() { ++updates.transformsUnderWay; }
 DecidedTransforms::~DecidedTransforms() { --updates.transformsUnderWay; }
 
-TransformsDecidedAnew::TransformsDecidedAnew() : outer_(std::exchange(updates.transformsUnderWay, 0)) {}
-TransformsDecidedAnew::~TransformsDecidedAnew() { updates.transformsUnderWay = outer_; }
+TransformsDecidedAnew::TransformsDecidedAnew()
+    : outer_(std::exchange(updates.transformsUnderWay, 0)), outermost_(std::exchange(updates.outermost, {})) {
+}
+TransformsDecidedAnew::~TransformsDecidedAnew() {
+    updates.transformsUnderWay = outer_;
+    updates.outermost = outermost_;
+}
 
 } // namespace standin
 
@@ -96,6 +145,7 @@ void hostReleaseObject(ObjectHeader** slot) {
 }
 
 void hostUnregisterObject(ObjectHeader* object) {
+    ++updates.changes; // its place may hold another object next
     if (isInDrawing(object)) {
         hostReportInternalError("A %s is destroyed while it is in the drawing", className(object->classId));
         abandonInDrawing(object);
@@ -120,23 +170,12 @@ void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination) 
 
 int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
                         int feedbackMode) {
-    // The outermost transform of an object of the drawing tells the net when it is sure.
-    const bool isSure = updates.transformsUnderWay == 0 && isInDrawing(object) &&
-                        surelyTakeTransform(std::span(&object, 1), matrix);
-    const bool endsSureMove = isSure && rememberSureMove(object, matrix);
-    if (!isSure) rememberForUndo(object);
+    if (updates.transformsUnderWay == 0 && isInDrawing(object))
+        return transformLooking(object, matrix, result, feedbackMode);
+    // Most transforms lie within another: this is the cost of each member at every depth.
+    rememberForUndo(object);
     ObjectHeader* transformed = object;
-    int status = 0;
-    {
-        const DecidedTransforms underWay; // what the class moves in turn is part of this transform
-        status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
-    }
-    if (!transformed) transformed = object;
-    if (transformed != object) takeOver(object, transformed);
-
-    transformed->setFlag(OBJECT_OUT_OF_DATE);
-    hostUpdateObject(transformed, 0);
-    if (endsSureMove) endSureMove(transformed, status == 0);
+    const int status = transformAndUpdate(object, matrix, transformed, feedbackMode);
     if (result) *result = transformed;
     return status;
 }
@@ -151,6 +190,7 @@ int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, Objec
 }
 
 void hostBeginObjectChange(ObjectHeader* object, int undoable) {
+    ++updates.changes;
     if (!undoable || isBeingUpdated(object)) return;
     rememberForUndo(object);
     if (isOnScreen(object)) hostEraseObject(object);
@@ -161,6 +201,7 @@ void hostBeginListChange(ObjectList* list, int undoable) {
 }
 
 void hostUpdateObject(ObjectHeader* object, int redraw) {
+    ++updates.changes;
     if (isBeingUpdated(object)) return;
     {
         const UpdateScope scope(object);

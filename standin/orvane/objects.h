@@ -3,7 +3,9 @@
 
 #include "host/objects.h"
 #include "standin/orvane/api.h"
+#include "standin/orvane/shapes/members.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +45,26 @@ int queryNestingDepth();
 // What makes the replacement the same object to the user and to scripts, which a class cannot give it.
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
 
+// The outermost transform under way: the object it moves, and what it found of it before it was made.
+struct OutermostTransform {
+    const ObjectHeader* object = nullptr;
+    const Matrix4* matrix = nullptr;
+    TransformOutlook outlook;
+};
+
+// The outermost transform under way, for the class procedure of the object it moves, which is given the same
+// matrix (known by its address): none in any other transform, and where the outermost transform did not look.
+const OutermostTransform* outermostTransform(const Matrix4& matrix);
+
+// Whether the outermost transform under way found that the object it moves, and so each of its members,
+// surely stays sound under the matrix: a class then need not test its record again.
+bool isSurelyTaken(const Matrix4& matrix);
+
+// Counts every change of any object that the host hears of: an update, the start of a change, a shape set
+// anew, an object destroyed. What is known of an object holds while the count stays where it was.
+std::uint64_t changeCount();
+void countChange();
+
 // Whether a container that moves its members one at a time must first decide that they all take the transform
 // that it is given: true within the outermost transform only. A transform within another one, or one of an
 // object that is only being tried, is already decided whole, so a change costs as much as what it touches at
@@ -70,6 +92,7 @@ public:
 
 private:
     int outer_;
+    OutermostTransform outermost_;
 };
 
 } // namespace standin

@@ -1,6 +1,7 @@
 // The class "arc" and its kinds. They share one record, and differ in their handles and in how they were
 // made.
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/arrows.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/conic_class.h"
@@ -288,6 +289,7 @@ int hostAddArcToList(ObjectHeader** arc, const Vec3& start, const Vec3& centre, 
     Arc* made = asArc(*arc);
     if (!joined || !made || !changeSoundly(*made, [&] { made->reshape(*joined); })) return 1;
     noteChange(*arc);
+    countChange();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The class "line".
 #include "host/geometry.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/arrows.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/simple_curve.h"
@@ -110,13 +111,18 @@ int flattenLine(const Line& line, const FlattenRequest& request) {
     return 0;
 }
 
-// A line beyond the range of doubles could be neither drawn nor stored, so it stays where it is.
+// A line beyond the range of doubles could be neither drawn nor stored, so it stays where it is. A transform
+// found sure before it began needs no test.
 int transform(Line& line, const Matrix4& matrix) {
-    const bool kept = changeSoundly(line, [&] {
+    const auto move = [&] {
         line.from = transformPoint(matrix, line.from);
         line.to = transformPoint(matrix, line.to);
-    });
-    return kept ? 0 : 1;
+    };
+    if (isSurelyTaken(matrix)) {
+        move();
+        return 0;
+    }
+    return changeSoundly(line, move) ? 0 : 1;
 }
 
 // The parameters may lie beyond the ends, and take the piece beyond the doubles.
@@ -177,5 +183,6 @@ int hostSetLineObject(LineObject** slot, const Vec3& start, const Vec3& end, Obj
     if (made) *slot = made.release();
     line->owner = owner;
     noteChange(line);
+    countChange();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "standin/orvane/streams.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -211,16 +212,6 @@ constexpr double kLeastSoundSize = 1e-100;
 // in 1e16 of that, then moves no point by more than a hundred-millionth of the size.
 constexpr double kLeastSizeToPlace = 1e-8;
 
-// Whether the map only moves: the identity but for its translation. Compared bit for bit, as this is asked at
-// every move and every placing of an instance: a map with a -0 is taken as any other map, which costs more.
-bool isMove(const Matrix4& map) {
-    const auto sameAsIdentity = [&](int first, int count) {
-        const std::size_t bytes = count * sizeof(double);
-        return std::memcmp(&map.elements[first], &kIdentityMatrix.elements[first], bytes) == 0;
-    };
-    return sameAsIdentity(0, 3) && sameAsIdentity(4, 3) && sameAsIdentity(8, 3) && sameAsIdentity(12, 4);
-}
-
 // Whether a shape of known reach surely moves where it is: an arc becomes an ellipse under unequal scales.
 bool movesInPlace(ClassId id, const Matrix4& matrix) {
     return id == shapeClasses.line || id == shapeClasses.ellipse || id == shapeClasses.instance ||
@@ -238,21 +229,12 @@ double leastSizeOf(ObjectHeader* curve) {
     return std::isfinite(size) ? size : 0;
 }
 
-// The box of a plain curve; a line's, the box of its ends, is read from it, since this is asked at every
-// move.
-Bounds curveBox(ObjectHeader* curve) {
-    if (curve->classId != shapeClasses.line) return boundsOf(curve);
-    const auto& line = *static_cast<LineObject*>(curve);
-    Bounds box = boundsOf(*line.start);
-    extend(box, *line.end);
-    return box;
-}
-
 // The union of reaches.
 struct ReachSum {
     SoundReach reach;
     bool isEmpty = true;
-    bool hasArcs = false; // which become ellipses, and so need memory, under unequal scales
+    bool hasArcs = false;      // which become ellipses, and so need memory, under unequal scales
+    bool hasInstances = false; // whose reach follows their symbols too
 
     void add(const SoundReach& part) {
         if (std::exchange(isEmpty, false)) {
@@ -262,34 +244,81 @@ struct ReachSum {
         reach.extendBy(part);
     }
 
+    // A line's reach: the box of its ends, and no size.
+    void addEnds(const Vec3& start, const Vec3& end) {
+        if (std::exchange(isEmpty, false)) {
+            reach.box = boundsOf(start);
+        } else {
+            extend(reach.box, start);
+        }
+        extend(reach.box, end);
+    }
+
     bool keepsSound(const Matrix4& matrix) const { return isEmpty || surelyKeepsSound(matrix, reach); }
 };
 
-// Adds the object's reach to the sum; false when it has none. A chain is walked here rather than asked for,
-// since a transform walks a deep one at every move.
-bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
+bool addChainReach(ObjectHeader* first, ReachSum& sum);
+
+// Adds the reach of an object that is not a clump; false when it has none. A line is read directly, since
+// this is asked of every member at every move.
+bool addShapeReach(ObjectHeader* object, ReachSum& sum) {
     const ClassId id = object->classId;
-    const auto all = [&](auto members) {
-        for (ObjectHeader* member : members)
-            if (!addSoundReach(member, sum)) return false;
+    if (id == shapeClasses.line) {
+        const auto& line = *static_cast<LineObject*>(object);
+        if (!isFinite(*line.start) || !isFinite(*line.end)) return false;
+        sum.addEnds(*line.start, *line.end);
         return true;
-    };
-    if (id == shapeClasses.clump) return all(ChainMembers(static_cast<ClumpObject*>(object)->firstMember));
+    }
     if (isPlainCurve(id)) {
-        const Bounds box = curveBox(object);
+        const Bounds box = boundsOf(object);
         if (!isFinite(box.min) || !isFinite(box.max)) return false;
         sum.add({box, leastSizeOf(object)});
-        sum.hasArcs = sum.hasArcs || (id != shapeClasses.line && id != shapeClasses.ellipse);
+        sum.hasArcs = sum.hasArcs || id != shapeClasses.ellipse;
         return true;
     }
     if (id == shapeClasses.instance) {
         const std::optional<SoundReach> reach = soundReachOfInstance(*static_cast<SymbolInstance*>(object));
         if (reach) sum.add(*reach);
+        sum.hasInstances = true;
         return reach.has_value();
     }
-    if (id == shapeClasses.wall) return all(ChainMembers(static_cast<WallObject*>(object)->firstMember));
-    if (id == shapeClasses.fill) return all(membersOf(static_cast<FillObject*>(object)->boundary));
+    if (id == shapeClasses.wall) return addChainReach(static_cast<WallObject*>(object)->firstMember, sum);
+    if (id == shapeClasses.fill)
+        return std::ranges::all_of(membersOf(static_cast<FillObject*>(object)->boundary),
+                                   [&](ObjectHeader* curve) { return addShapeReach(curve, sum); });
     return false;
+}
+
+// Adds the reach of the members of a chain, at every depth of the clumps among them; false when one has none.
+// Clumps nest deeply, so they are walked with a stack of the member to go on with at each depth, rather than
+// by a call for each.
+bool addChainReach(ObjectHeader* first, ReachSum& sum) {
+    constexpr std::size_t kDepth = 64; // deeper clumps take a walk of their own
+    std::array<ObjectHeader*, kDepth> resume;
+    std::size_t depth = 0;
+    const ClassId clump = shapeClasses.clump;
+    for (ObjectHeader* member = first;;) {
+        if (!member) {
+            if (depth == 0) return true;
+            member = resume[--depth];
+        } else if (member->classId != clump) {
+            if (!addShapeReach(member, sum)) return false;
+            member = member->next;
+        } else if (depth < kDepth) {
+            resume[depth++] = member->next;
+            member = static_cast<ClumpObject*>(member)->firstMember;
+        } else {
+            if (!addChainReach(static_cast<ClumpObject*>(member)->firstMember, sum)) return false;
+            member = member->next;
+        }
+    }
+}
+
+// Adds the object's reach to the sum; false when it has none.
+bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
+    if (object->classId == shapeClasses.clump)
+        return addChainReach(static_cast<ClumpObject*>(object)->firstMember, sum);
+    return addShapeReach(object, sum);
 }
 
 bool takesOnACopy(ObjectHeader* object, const Matrix4& matrix) {
@@ -328,19 +357,40 @@ double largestTerm(const Matrix4& map, const Bounds& box) {
     return largest;
 }
 
-// The same for a move, which adds only its shift to each coordinate of a finite box.
-double largestTermOfMove(const Matrix4& map, const Bounds& box) {
-    double largest = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double sum =
-            std::max(std::abs(box.min[axis]), std::abs(box.max[axis])) + std::abs(map(axis, 3));
-        if (std::isnan(sum)) return sum;
-        largest = std::max(largest, sum);
-    }
-    return largest;
+// Whether shapes of that reach surely keep sound under a move.
+bool surelyKeepsSoundMoved(const Matrix4& map, const SoundReach& reach) {
+    return isShiftWithin(map, soundShiftOf(reach));
 }
 
 } // namespace
+
+// Compared bit for bit, as this is asked at every move and every placing of an instance: a map with a -0 is
+// taken as any other map, which costs more.
+bool isMove(const Matrix4& map) {
+    const auto sameAsIdentity = [&](int first, int count) {
+        const std::size_t bytes = count * sizeof(double);
+        return std::memcmp(&map.elements[first], &kIdentityMatrix.elements[first], bytes) == 0;
+    };
+    return sameAsIdentity(0, 3) && sameAsIdentity(4, 3) && sameAsIdentity(8, 3) && sameAsIdentity(12, 4);
+}
+
+// A move adds only its shift to each coordinate of a finite box: on each axis the largest number must stay
+// far within range, and the size far above rounding there.
+Vec3 soundShiftOf(const SoundReach& reach) {
+    if (!(reach.leastSize >= kLeastSoundSize)) return {-1, -1, -1};
+    const double largest = std::min(kFarWithinRange, reach.leastSize / kLeastSizeToPlace);
+    const auto room = [&](double low, double high) {
+        return largest - std::max(std::abs(low), std::abs(high));
+    };
+    const Bounds& box = reach.box;
+    return {room(box.min.x, box.max.x), room(box.min.y, box.max.y), room(box.min.z, box.max.z)};
+}
+
+// A shift that is not a number fails each comparison.
+bool isShiftWithin(const Matrix4& move, const Vec3& soundShift) {
+    return std::abs(move(0, 3)) <= soundShift.x && std::abs(move(1, 3)) <= soundShift.y &&
+           std::abs(move(2, 3)) <= soundShift.z;
+}
 
 bool isAffine(const Matrix4& map) {
     return map(3, 0) == 0 && map(3, 1) == 0 && map(3, 2) == 0 && map(3, 3) == 1;
@@ -358,15 +408,13 @@ SoundReach reachUnder(const Matrix4& map, const SoundReach& reach) {
 }
 
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach) {
-    const bool moves = isMove(map);
-    if (!moves) {
-        if (!isAffine(map)) return false;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                if (!(std::abs(map(row, column)) <= kFarWithinRange)) return false;
-    }
-    const double largest = moves ? largestTermOfMove(map, reach.box) : largestTerm(map, reach.box);
-    const double size = moves ? reach.leastSize : reach.leastSize * leastStretch(map);
+    if (isMove(map)) return surelyKeepsSoundMoved(map, reach);
+    if (!isAffine(map)) return false;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (!(std::abs(map(row, column)) <= kFarWithinRange)) return false;
+    const double largest = largestTerm(map, reach.box);
+    const double size = reach.leastSize * leastStretch(map);
     return largest <= kFarWithinRange && size >= kLeastSoundSize && size >= kLeastSizeToPlace * largest;
 }
 
@@ -378,13 +426,41 @@ std::optional<SoundReach> soundReachOf(ObjectHeader* object) {
 
 namespace {
 
-// The members' reach, summed in one walk, answers both questions.
+// An object that is moved again and again, as a drag or a nudge moves it, is walked at its first move: its
+// reach, moved with it, then stands for each next move while the host hears of no change of any object (a
+// reach that follows symbols is not kept), and the walk tells which move found it.
+struct KeptReach {
+    const ObjectHeader* object = nullptr;
+    std::uint64_t walk = 0;
+    std::uint64_t changes = 0; // the count of changes once the move was made
+    bool isMoved = false;
+    SoundReach reach;
+    bool hasArcs = false;
+};
+
+struct Walks {
+    std::uint64_t count = 0;
+    KeptReach kept;
+};
+Walks walks;
+
+// What a walk found of shapes of that reach.
+TransformOutlook outlookFrom(bool isSure, bool hasArcs, const Matrix4& matrix) {
+    return {.isSure = isSure, .movesInPlace = isSure && (!hasArcs || isMove(matrix)), .walk = ++walks.count};
+}
+
+// Whether the transforms of the object go through its members as its walk does.
+bool walksMembersOf(const ObjectHeader* object) {
+    const ClassId id = object->classId;
+    return id == shapeClasses.clump || id == shapeClasses.wall || id == shapeClasses.fill;
+}
+
 TransformOutlook outlookOfMembers(auto&& members, const Matrix4& matrix) {
     ReachSum sum;
     const bool isSure =
         std::ranges::all_of(members, [&](ObjectHeader* member) { return addSoundReach(member, sum); }) &&
         sum.keepsSound(matrix);
-    return {.isSure = isSure, .movesInPlace = isSure && (!sum.hasArcs || isMove(matrix))};
+    return outlookFrom(isSure, sum.hasArcs, matrix);
 }
 
 } // namespace
@@ -395,6 +471,41 @@ TransformOutlook outlookOf(std::span<ObjectHeader* const> objects, const Matrix4
 
 bool surelyTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
     return outlookOf(objects, matrix).isSure;
+}
+
+TransformOutlook outlookOf(ObjectHeader* object, const Matrix4& matrix) {
+    KeptReach& kept = walks.kept;
+    const bool moves = isMove(matrix);
+    if (moves && kept.object == object && kept.isMoved && kept.changes == changeCount()) {
+        const TransformOutlook outlook =
+            outlookFrom(surelyKeepsSoundMoved(matrix, kept.reach), kept.hasArcs, matrix);
+        kept.walk = outlook.walk;
+        kept.isMoved = false;
+        return outlook;
+    }
+    ReachSum sum;
+    const bool isSure = addSoundReach(object, sum) && sum.keepsSound(matrix);
+    const TransformOutlook outlook = outlookFrom(isSure, sum.hasArcs, matrix);
+    kept = {};
+    if (moves && isSure && !sum.isEmpty && !sum.hasInstances)
+        kept = {.object = object, .walk = outlook.walk, .reach = sum.reach, .hasArcs = sum.hasArcs};
+    return outlook;
+}
+
+void keepWhatTheWalkFound(const ObjectHeader* object, const TransformOutlook& outlook, bool moved,
+                          const Matrix4& matrix) {
+    KeptReach& kept = walks.kept;
+    if (kept.object != object || kept.walk != outlook.walk || kept.isMoved) return;
+    if (!moved || !outlook.isSure) {
+        kept = {};
+        return;
+    }
+    // A move adds its shift to every coordinate, each rounded once: the moved box is that of the moved
+    // coordinates, to a rounding far below the margins that the test of a reach keeps.
+    const Vec3 shift = columnOf(matrix, 3);
+    kept.reach.box = {kept.reach.box.min + shift, kept.reach.box.max + shift};
+    kept.changes = changeCount();
+    kept.isMoved = true;
 }
 
 bool allTakeTransform(std::span<ObjectHeader* const> objects, const Matrix4& matrix) {
@@ -464,22 +575,45 @@ void putBackInSlot(const MemberSlot& member, Owned<>& record) {
 
 // Calls `visit` with the slot of each member that a transform moves, at every depth of the containers that
 // only move their members (clumps, walls and fills), in an order that no move of a member changes.
+// The chain of a container that moves its members in their places: a clump's or a wall's.
+ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes) {
+    if (object->classId == classes.clump) return &static_cast<ClumpObject*>(object)->firstMember;
+    if (object->classId == classes.wall) return &static_cast<WallObject*>(object)->firstMember;
+    return nullptr;
+}
+
 template <class Visit>
 void forEachMovedMember(const MemberSlot& member, Visit& visit) {
-    ObjectHeader* object = *member.slot;
-    const auto chain = [&](ObjectHeader*& first) {
-        for (ObjectHeader** link = &first; *link; link = &(*link)->next)
-            forEachMovedMember({link, true}, visit);
-    };
-    if (object->classId == shapeClasses.clump) {
-        chain(static_cast<ClumpObject*>(object)->firstMember);
-    } else if (object->classId == shapeClasses.wall) {
-        chain(static_cast<WallObject*>(object)->firstMember);
-    } else if (object->classId == shapeClasses.fill) {
-        for (ObjectHeader*& curve : membersOf(static_cast<FillObject*>(object)->boundary))
-            forEachMovedMember({&curve, false}, visit);
-    } else {
-        visit(member);
+    // Chains nest deeply, and are walked with a stack of the link to go on with at each depth.
+    constexpr std::size_t kDepth = 64; // deeper chains take a walk of their own
+    std::array<ObjectHeader**, kDepth> resume;
+    std::size_t depth = 0;
+    const ShapeClasses& classes = shapeClasses;
+    for (MemberSlot at = member;;) {
+        ObjectHeader* object = *at.slot;
+        ObjectHeader** chain = movedChainOf(object, classes);
+        if (chain && *chain && depth < kDepth) {
+            ObjectHeader** const after = depth > 0 ? &object->next : nullptr;
+            resume[depth++] = after;
+            at = {chain, true};
+            continue;
+        }
+        if (chain) {
+            for (ObjectHeader** link = chain; *link; link = &(*link)->next)
+                forEachMovedMember({link, true}, visit);
+        } else if (object->classId == classes.fill) {
+            for (ObjectHeader*& curve : membersOf(static_cast<FillObject*>(object)->boundary))
+                forEachMovedMember({&curve, false}, visit);
+        } else {
+            visit(at);
+        }
+        // The member after this one, or after the chain that holds it; the one asked for has none.
+        ObjectHeader** next = depth > 0 ? &object->next : nullptr;
+        while (!next || !*next) {
+            if (depth == 0) return;
+            next = resume[--depth];
+        }
+        at = {next, true};
     }
 }
 
@@ -509,8 +643,11 @@ bool movesFirst(ObjectHeader* object, const Matrix4& matrix, ReachSum& rest) {
     return !isKnown || !movesInPlace(id, matrix) || !addSoundReach(object, rest);
 }
 
-// Whether no member moves first, found in one walk that asks for no memory: the usual case.
+// Whether no member moves first, found in one walk that asks for no memory: the usual case. The outermost
+// transform may have walked them already.
 bool noneMovesFirst(auto&& members, const Matrix4& matrix) {
+    const OutermostTransform* outermost = outermostTransform(matrix);
+    if (outermost && walksMembersOf(outermost->object)) return outermost->outlook.movesInPlace;
     return outlookOfMembers(members, matrix).movesInPlace;
 }
 
@@ -606,13 +743,19 @@ bool moveWhole(const MovedMembers& members, const Matrix4& matrix) {
     return moveTheRest(members, matrix);
 }
 
+[[gnu::noinline]] int transformChainWhole(ObjectHeader*& first, const Matrix4& matrix) {
+    if (!noneMovesFirst(ChainMembers(first), matrix)) return moveWhole({.chain = &first}, matrix) ? 0 : 1;
+    const DecidedTransforms decided;
+    return moveRestOfChain(first, matrix);
+}
+
 } // namespace
 
 // In the outermost transform the members are decided whole; within a transform decided already, this is its
 // second pass.
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
     if (!decidesTransformWhole()) return moveTheRest({.list = objects}, matrix);
-    return transformAllOrNone(objects, matrix, outlookOfMembers(membersOf(objects), matrix));
+    return transformAllOrNone(objects, matrix, {.movesInPlace = noneMovesFirst(membersOf(objects), matrix)});
 }
 
 bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, const TransformOutlook& outlook) {
@@ -624,9 +767,8 @@ bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, const Transf
 }
 
 int transformMembers(ObjectHeader*& first, const Matrix4& matrix) {
-    if (!decidesTransformWhole()) return moveRestOfChain(first, matrix);
-    if (!noneMovesFirst(ChainMembers(first), matrix)) return moveWhole({.chain = &first}, matrix) ? 0 : 1;
-    const DecidedTransforms decided;
+    // Most transforms of a chain lie within one decided already, and pass straight on: the cost of a level.
+    if (decidesTransformWhole()) return transformChainWhole(first, matrix);
     return moveRestOfChain(first, matrix);
 }
 

@@ -10,6 +10,7 @@
 #include "standin/orvane/api.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -54,11 +55,30 @@ STANDIN_API bool surelyTakeTransform(std::span<ObjectHeader* const> objects, con
 struct TransformOutlook {
     bool isSure = false;
     bool movesInPlace = false;
+    // Which walk of one object found it (outlookOf), so that what it found may be kept for the next move.
+    std::uint64_t walk = 0;
 };
 STANDIN_API TransformOutlook outlookOf(std::span<ObjectHeader* const> objects, const Matrix4& matrix);
 
+// The same for the object that an outermost transform moves, walked through every member at every depth.
+TransformOutlook outlookOf(ObjectHeader* object, const Matrix4& matrix);
+
+// After an outermost transform that looked at the object, whether or not it `moved` as found: what the walk
+// found of a move stands for the next move of the same object, until anything changes.
+void keepWhatTheWalkFound(const ObjectHeader* object, const TransformOutlook& outlook, bool moved,
+                          const Matrix4& matrix);
+
 // The same for shapes of that reach, which are sound where they are.
 bool surelyKeepsSound(const Matrix4& map, const SoundReach& reach);
+
+// Whether the map only moves: the identity but for its translation.
+bool isMove(const Matrix4& map);
+
+// How far shapes of that reach may be moved along each axis and surely stay sound: a move whose shift lies
+// within these on every axis keeps them so, as surelyKeepsSound finds. Worth keeping with a reach that many
+// moves are asked of.
+Vec3 soundShiftOf(const SoundReach& reach);
+bool isShiftWithin(const Matrix4& move, const Vec3& soundShift);
 
 // Whether the map's last row is that of an affine map. Another row leaves points as they are, but reaches
 // them through any map composed with it, and so is never taken as surely keeping a shape sound.

@@ -37,6 +37,7 @@ struct Reach {
     // its own symbol's members, which are of such kinds.
     bool isSure = false;
     std::optional<SoundReach> members; // none without members
+    Vec3 soundShift{};                 // of the members, for the many instances that are only moved
     bool isUnmoved = false;            // the master's matrix is the identity
 };
 
@@ -72,7 +73,12 @@ bool isIdentity(const Matrix4& matrix) {
     return std::ranges::equal(matrix.elements, kIdentityMatrix.elements);
 }
 
-const Reach& reachOf(const Master& master);
+const Reach& reachAnew(const Master& master);
+
+// Asked at every placing of an instance; worked out again only once a master's members have changed.
+[[gnu::always_inline]] inline const Reach& reachOf(const Master& master) {
+    return master.reach.generation == symbols.generation ? master.reach : reachAnew(master);
+}
 
 bool canShow(std::span<ObjectHeader* const> members, const SymbolMaster& master, const Matrix4& transform);
 
@@ -98,9 +104,8 @@ std::optional<SoundReach> memberReach(ObjectHeader* member) {
     return reachUnder(toWorld, *reach.members);
 }
 
-const Reach& reachOf(const Master& master) {
+const Reach& reachAnew(const Master& master) {
     Reach& reach = master.reach;
-    if (reach.generation == symbols.generation) return reach;
     reach = {.isSure = true, .isUnmoved = isIdentity(master.matrix)};
     for (ObjectHeader* member = master.firstMember; member && reach.isSure; member = member->next) {
         const std::optional<SoundReach> part = memberReach(member);
@@ -112,6 +117,7 @@ const Reach& reachOf(const Master& master) {
             reach.members->extendBy(*part);
         }
     }
+    if (reach.members) reach.soundShift = soundShiftOf(*reach.members);
     // Taken last: a member that was out of date has told its master while it was brought up to date.
     reach.generation = symbols.generation;
     return reach;
@@ -120,7 +126,8 @@ const Reach& reachOf(const Master& master) {
 // Whether the map surely keeps every member sound: they are sound where they are, and it keeps them so.
 // Without members it cannot say, though the members' test is then quick.
 bool surelyKeepsMembersSound(const Reach& reach, const Matrix4& map) {
-    return reach.isSure && reach.members && surelyKeepsSound(map, *reach.members);
+    if (!reach.isSure || !reach.members) return false;
+    return isMove(map) ? isShiftWithin(map, reach.soundShift) : surelyKeepsSound(map, *reach.members);
 }
 
 // The same for an instance there.

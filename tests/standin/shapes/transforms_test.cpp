@@ -108,6 +108,43 @@ TEST_F(Transforms, ARefusedMoveOfADeepClumpLeavesEveryMemberAsItWas) {
     outputOf("/c null def");
 }
 
+// A clump moved again and again is walked at its first move only, until a member changes where it is: then
+// the next move decides anew. The circle is changed, in place or by a transform of its own, to one so far out
+// for its radius that a move of a hundred units distorts it by rounding, so it refuses that move, and the
+// whole move is refused.
+TEST_F(Transforms, MovedAgainAfterAMemberChangedInPlaceAreDecidedAnew) {
+    const double radius = std::ldexp(1.0, 20), far = std::ldexp(1.0, 60);
+    const std::function<void(ObjectHeader*)> changes[] = {
+        [&](ObjectHeader* circle) {
+            EXPECT_EQ(hostAddArcToList(&circle, {far, 1, 0}, {far - radius, 1, 0}, {far, 1, 0}, kUp, 1), 0);
+        },
+        [&](ObjectHeader* circle) {
+            ObjectHeader* result = circle;
+            EXPECT_EQ(
+                hostTransformObject(result, translationMatrix({far - radius, 0, 0}), &result, kNoFeedback),
+                0);
+            EXPECT_EQ(result, circle);
+        },
+    };
+    const Matrix4 step = translationMatrix({100, 0, 0});
+    for (const auto& change : changes) {
+        ObjectHeader* clump = clumpOf(listOf(line({}, {1, 1, 0}), circle({}, radius))).release();
+        hostAddObjectToDrawing(clump, 0);
+        ASSERT_EQ(hostTransformObject(clump, translationMatrix({0, 1, 0}), &clump, kNoFeedback), 0);
+        ObjectHeader* circle = static_cast<ClumpObject*>(clump)->firstMember->next;
+        ASSERT_TRUE(hostIsObjectOfClass(circle, "circle"));
+        change(circle);
+        ObjectHeader* copy = nullptr;
+        const int alone = hostCopyTransformedObject(circle, step, &copy);
+        dispose(copy);
+        ASSERT_NE(alone, 0) << "the circle takes the move on its own";
+        const Bytes before = storedBytes(clump);
+        EXPECT_NE(hostTransformObject(clump, step, &clump, kNoFeedback), 0);
+        EXPECT_TRUE(storedBytes(clump) == before);
+        standin::reset();
+    }
+}
+
 // Each kind of container holds a near curve and, within a clump, a far one: a move that would take the far
 // one beyond the doubles changes nothing of it, and one that would not moves all of it.
 TEST_F(Transforms, AContainerMovesWholeOrNotAtAll) {
