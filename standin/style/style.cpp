@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,7 +76,8 @@ struct Contents {
         name.substr(0, name.find('\0')).copy(fontName.data(), kMaxFontName);
     }
 
-    // The one test of a sound style: its level, every number finite, and each attribute within its range.
+    // The one test of a sound style: its level, every number finite, and each attribute within its range. A
+    // change of one attribute keeps it with a test of what it changes (keepsSound).
     bool isSound() const {
         const auto finite = [](double value) { return std::isfinite(value); };
         const auto inRange = [&](const Attribute& a) { return a.accepts(number(a.code)); };
@@ -167,8 +169,20 @@ int getAttribute(const Style& style, const ScriptValue& key, ScriptValue& value)
     return OP_OK;
 }
 
+constexpr const Attribute& kSizeAttribute = kAttributes[10];
+static_assert(kSizeAttribute.code == STYLE_SIZE);
+
+// Whether a sound record stays sound with one attribute changed. Each number has its own range and bears on
+// no other, and the font's name has none. A character style's size is also changed in the header, by its
+// users, without a test: every change of such a style tests it too, as a test of the whole record would.
+bool keepsSound(const Style& style, const Attribute& attribute, std::optional<double> number) {
+    if (number && !attribute.accepts(*number)) return false;
+    return style.stored.level != kCharLevel || attribute.code == STYLE_SIZE ||
+           kSizeAttribute.accepts(style.size());
+}
+
 // A shared record is held by every text of equal style, which would change untold and untried: only the
-// current styles and private copies take a change.
+// current styles and private copies take a change. A change tests what it changes, not the whole record.
 int setAttribute(Style& style, const ScriptValue& key, const ScriptValue& value) {
     const Attribute* attribute = attributeOf(style, key);
     if (!attribute) return ERR_UNDEFINED;
@@ -176,16 +190,18 @@ int setAttribute(Style& style, const ScriptValue& key, const ScriptValue& value)
         hostPostAlert(0, "TA style that texts share cannot be changed: restyle the text instead.", nullptr);
         return OP_FAILED;
     }
-    Contents contents = style.contents();
     if (attribute->code == STYLE_FONT_NAME) {
-        if (!textOf(value)) return ERR_TYPE;
-        contents.setFont(*textOf(value));
-    } else {
-        if (!value.isNumber()) return ERR_TYPE;
-        contents.numbers[slotOf(attribute->code)] = *realOf(value);
+        const std::optional<std::string_view> name = textOf(value);
+        if (!name) return ERR_TYPE;
+        if (!keepsSound(style, *attribute, std::nullopt)) return ERR_RANGE;
+        style.stored.setFont(*name);
+        return OP_OK;
     }
-    if (!contents.isSound()) return ERR_RANGE;
-    fill(style, contents);
+    if (!value.isNumber()) return ERR_TYPE;
+    const double number = *realOf(value);
+    if (!keepsSound(style, *attribute, number)) return ERR_RANGE;
+    style.stored.numbers[slotOf(attribute->code)] = number;
+    if (attribute->code == STYLE_SIZE) style.setSize(number);
     return OP_OK;
 }
 
