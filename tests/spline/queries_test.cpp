@@ -231,6 +231,29 @@ TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
     }
 }
 
+// Newton's first step from a search point far from the foot overshoots beyond an end and stops there; it then
+// goes back, also at scales where the derivative at the end lies beyond the doubles, to the foot near it.
+TEST_F(OtherQueries, AProjectionThatOvershootsAnEndComesBackToTheFoot) {
+    for (const double scale : {1.0, 1e20, 1e300, 4e307}) {
+        const auto at = [&](double x) { return Vec3{x, x * x, 0} * scale; };
+        std::vector<Vec3> points{
+            {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
+        for (Vec3& point : points) point = point * scale;
+        const Spline parabola = uniformNurb(4, points).make();
+        ASSERT_TRUE(parabola);
+        ASSERT_TRUE(standin::setViewCentre(at(0), 200 / scale));
+        for (const double x : {-1.97, 1.97}) {
+            const Vec3 point = at(x) + Vec3{-2 * x, 1, 0} * (0.01 * scale), search = at(x / 2);
+            double t = -1;
+            Vec3 foot{};
+            ProjectPointRequest request{&search, &point, &t, &foot};
+            ASSERT_EQ(sendMessage(parabola.get(), CM_PROJECT_POINT, &request), 1) << scale << " at " << x;
+            EXPECT_NEAR(foot.x / scale, x, 1e-4) << scale << " at " << x;
+            EXPECT_NEAR(t, (x + 2) / 4, 1e-4) << scale << " at " << x;
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
