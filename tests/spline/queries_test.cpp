@@ -200,6 +200,14 @@ TEST_F(OtherQueries, TheProjectionOfThePickedPointIsTheNearestPointOfTheCurve) {
     }
 }
 
+// The parabola of the fixture Queries, scaled.
+Spline scaledParabola(double scale) {
+    std::vector<Vec3> points{
+        {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
+    for (Vec3& point : points) point = point * scale;
+    return uniformNurb(4, points).make();
+}
+
 // The search for the nearest point has no limit of distance: a search point as far from the curve, for the
 // curve's size, as at ordinary numbers finds it at every scale that a spline may have, in a view that shows
 // the curve and in one that is left at its usual zoom. At the largest scale the curve's derivatives lie
@@ -208,10 +216,7 @@ TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
     for (const double scale :
          {1e-300, 1e-200, 1e-150, 1e-20, 1e-3, 1.0, 7.0, 1e20, 1e150, 1e200, 1e300, 4e307}) {
         const auto at = [&](double x) { return Vec3{x, x * x, 0} * scale; };
-        std::vector<Vec3> points{
-            {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
-        for (Vec3& point : points) point = point * scale;
-        const Spline parabola = uniformNurb(4, points).make();
+        const Spline parabola = scaledParabola(scale);
         ASSERT_TRUE(parabola);
         for (const bool fitted : {true, false}) {
             ASSERT_TRUE(standin::setViewCentre(fitted ? at(0) : Vec3{}, fitted ? 200 / scale : 96));
@@ -236,10 +241,7 @@ TEST_F(OtherQueries, AProjectionFindsTheFootAtEveryScale) {
 TEST_F(OtherQueries, AProjectionThatOvershootsAnEndComesBackToTheFoot) {
     for (const double scale : {1.0, 1e20, 1e300, 4e307}) {
         const auto at = [&](double x) { return Vec3{x, x * x, 0} * scale; };
-        std::vector<Vec3> points{
-            {-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}};
-        for (Vec3& point : points) point = point * scale;
-        const Spline parabola = uniformNurb(4, points).make();
+        const Spline parabola = scaledParabola(scale);
         ASSERT_TRUE(parabola);
         ASSERT_TRUE(standin::setViewCentre(at(0), 200 / scale));
         for (const double x : {-1.97, 1.97}) {
