@@ -278,6 +278,27 @@ TEST_F(ViewMapping, AViewIsSoundOnlyWhenEveryPixelOfItsWindowMapsWithinTheDouble
         isNear(worldToScreen(Vec3{0, -1.797e308, 0} * 0.5 + Vec3{0, -1e308, 0} * 0.5), {400, 300, 0}, 0.5));
 }
 
+// A drawing whose size along the screen's axes is beyond the doubles, as one across most of them is in the
+// iso view, is fitted as nearly whole as a sound view can show it: zoomed out to within a factor of two of
+// the farthest that keeps the window within the doubles.
+TEST_F(ViewMapping, FittingADrawingWiderOnTheScreenThanTheDoublesZoomsOut) {
+    const double reach = 0.75 * std::numeric_limits<double>::max();
+    setStandardView(StandardView::Iso);
+    Stick *const low = addStick({-reach, -reach, 0}, {-reach, -reach, 0}), *const high =
+                                                                               addStick({reach, reach, 0},
+                                                                                        {reach, reach, 0});
+    const standin::Outcome fitted = outcomeOf("aFitView");
+    ASSERT_TRUE(fitted) << fitted.message;
+    EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}, 0.5));
+    const double halfWidth = worldToScreen({reach, reach, 0}).x - 400;
+    EXPECT_GE(800 / (2 * halfWidth), 0.25);
+    const double pixelsPerUnit = halfWidth / reach / std::sqrt(2.0);
+    EXPECT_FALSE(setViewCentre({}, pixelsPerUnit / 2));
+    hostDeleteObject(low, 0);
+    hostDeleteObject(high, 0);
+    setStandardView(StandardView::Top);
+}
+
 void drawEverything() {
     drawLine({-1e12, -1e12, 0}, {1, 1, 0});
     hostDrawLineTo({2, -1, 0});

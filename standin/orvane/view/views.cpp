@@ -139,16 +139,18 @@ bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Ma
     return true;
 }
 
-// Halves of the box's numbers, since its size or the sum of its corners may lie beyond the doubles; halving
-// is exact, so an ordinary box is fitted as it always was. A box with no size on the screen keeps the zoom.
+// Halves of the box's numbers, since its size or the sum of its corners may lie beyond the doubles, and
+// quarters of its size, since its extent along a slanted axis of the screen may lie beyond them still;
+// halving is exact, so an ordinary box is fitted as it always was. A box with no size on the screen keeps the
+// zoom.
 bool View::fit(const Bounds& box) {
     if (!isFinite(box.min) || !isFinite(box.max)) return false;
-    const Vec3 halfMin = box.min * 0.5, halfMax = box.max * 0.5, halfSize = halfMax - halfMin;
-    const auto halfExtentAlong = [&](const Vec3& v) {
-        return std::abs(v.x) * halfSize.x + std::abs(v.y) * halfSize.y + std::abs(v.z) * halfSize.z;
+    const Vec3 halfMin = box.min * 0.5, halfMax = box.max * 0.5, quarterSize = (halfMax - halfMin) * 0.5;
+    const auto quarterExtentAlong = [&](const Vec3& v) {
+        return std::abs(v.x) * quarterSize.x + std::abs(v.y) * quarterSize.y + std::abs(v.z) * quarterSize.z;
     };
     const double unitsPerPixel =
-        std::max(halfExtentAlong(axes_.right) / width(), halfExtentAlong(axes_.up) / height()) * 2 /
+        std::max(quarterExtentAlong(axes_.right) / width(), quarterExtentAlong(axes_.up) / height()) * 4 /
         kFittedShare;
     return centreOn(halfMin + halfMax, std::isnormal(unitsPerPixel) ? 1 / unitsPerPixel : pixelsPerUnit_);
 }
