@@ -84,12 +84,22 @@ void sampleUpTo(const Sampling& sampling, CurveSample end, int depth, std::vecto
     sampleUpTo(sampling, end, depth + 1, samples);
 }
 
+// The image of the curve's direction at t. A curve nearly as wide as the doubles, as an ellipse may be, has a
+// derivative beyond them though its points are within them: a short chord across t stands in for it.
+Vec3 directionAt(ObjectHeader* curve, const Matrix4& mapping, double t) {
+    const Vec3 tangent = tangentAt(curve, t);
+    if (isFinite(tangent)) return transformDirection(mapping, tangent);
+    constexpr double kChordStep = 1e-7;
+    return transformPoint(mapping, pointAt(curve, std::min(t + kChordStep, 1.0))) -
+           transformPoint(mapping, pointAt(curve, std::max(t - kChordStep, 0.0)));
+}
+
 // The nearest place between two parameters, by bisection on whether the curve still approaches the target.
 CurveSample nearestBetween(ObjectHeader* curve, const Matrix4& mapping, const Vec3& target, double low,
                            double high) {
     const auto imageAt = [&](double t) { return transformPoint(mapping, pointAt(curve, t)); };
     const auto approaches = [&](double t) {
-        return dot(target - imageAt(t), transformDirection(mapping, tangentAt(curve, t))) > 0;
+        return dot(target - imageAt(t), directionAt(curve, mapping, t)) > 0;
     };
     if (!approaches(low)) high = low;
     if (approaches(high)) low = high;

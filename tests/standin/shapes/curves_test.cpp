@@ -10,6 +10,7 @@
 #include "standin/orvane/view/screen.h"
 #include "tests/standin/shapes/shape_makers.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -273,6 +274,32 @@ TEST_F(Curves, APickFindsTheSameObjectAtEveryScale) {
             hostEvalCurve(drawn[i], t, 1, 1, tangent);
             EXPECT_NEAR(dot(unit(point / scale - foot / scale), unit(tangent / scale)), 0, 1e-9)
                 << scale << ' ' << i;
+        }
+    }
+}
+
+// An ellipse nearly as wide as the doubles, whose derivative lies beyond them, has the feet and the picks of
+// an ellipse of unit size scaled alike, in a view scaled alike.
+TEST_F(Curves, AnEllipseAcrossTheDoublesHasTheFeetOfOneOfUnitSize) {
+    const std::vector<Vec3> points{{0.9, 0.3, 0}, {-0.2, 0.45, 0.1}, {-1.1, -0.05, 0}, {0.01, -0.2, 0}};
+    std::vector<std::array<double, 3>>
+        atUnitScale; // the foot's parameter, the pick's and its squared distance
+    for (const double scale : {1.0, 1e300, 1e308}) {
+        const Owned<> curve = ellipse({}, scale, 0.5 * scale);
+        ASSERT_TRUE(curve) << scale;
+        ASSERT_TRUE(standin::setViewCentre({}, 1000 / scale));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec3 point = points[i] * scale, pick = worldToScreen(point);
+            Vec3 foot{};
+            std::array<double, 3> found{-1, -1, -1};
+            ProjectPointRequest projection{&point, &point, &found[0], &foot};
+            ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &projection), 1);
+            HitTestRequest hit{pick.data(), 0.01, &found[2], &found[1]};
+            ASSERT_EQ(sendMessage(curve.get(), CM_HIT_TEST, &hit), 0);
+            if (scale == 1) atUnitScale.push_back(found);
+            for (std::size_t k = 0; k < found.size(); ++k)
+                EXPECT_NEAR(found[k], atUnitScale[i][k], 1e-9 * std::max(1.0, atUnitScale[i][k]))
+                    << scale << ' ' << i << ' ' << k;
         }
     }
 }
