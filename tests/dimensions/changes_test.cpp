@@ -395,4 +395,42 @@ TEST_F(Changes, CutTheLandingAtTheTextsMargin) {
     }
 }
 
+// A shift that a dimension refuses leaves nothing behind for what follows on the same objects: sound shifts,
+// undo and redo, and storing and loading give the bytes of a twin chain that was never refused.
+TEST_F(Changes, RefusedShiftsLeaveTheChainAsThoughNoneWasTried) {
+    const std::string out = "D [1e308 0] aTranslate ", refused = "D [1e308 0] aTranslate ";
+    const std::string back =
+        "D [-1e308 0] aTranslate D [0.5 -0.25] aTranslate aUndo aRedo D [0.25 0.5] aTranslate "
+        "c [0.1 0.2] aTranslate ";
+    const std::string made[] = {
+        std::string(kCircle) + kJogged + "D c aLinkPoints pop ",
+        std::string(kCircle) + kJogged + dragged(1, "[-3 2 0]") + dragged(2, "[0 1 0]"),
+        std::string(kCircle) + "[0.8 0.6] c [] aRMeztor /D exch def D aInsert " + dragged(1, "[2 2 0]"),
+        std::string(kCircle) + "/D [/dimtype 2 /pt0 [-0.24 0.55] /pt1 [0.22 -0.33] /dimoffset -0.11] true 3 "
+                               "aLMeztor def D aInsert ",
+        std::string(kCircle) +
+            "/D [/dimtype 1 /pt0 [0 0] /pt1 [6 0] /rottext 2] false 0 aLMeztor def D aInsert " +
+            dragged(2, "[3 2 0]"),
+        std::string(kCircle) +
+            "/D [[0 0] [4 0] aLine [0 0] [0 4] aLine] [/rottext 2] aAMeztor def D aInsert ",
+    };
+    for (const std::string& start : made) {
+        SCOPED_TRACE(start);
+        outputOf(start + out + back);
+        const Bytes twin = standin::storeDrawing({}).value();
+        standin::reset();
+        outputOf(start + out);
+        const standin::Outcome refusal = outcomeOf(refused);
+        EXPECT_FALSE(refusal);
+        EXPECT_FALSE(refusal.message.empty());
+        outputOf(back);
+        const Bytes tried = standin::storeDrawing({}).value();
+        EXPECT_EQ(std::ranges::mismatch(tried, twin).in1 - tried.begin(),
+                  static_cast<std::ptrdiff_t>(tried.size()));
+        EXPECT_EQ(tried.size(), twin.size());
+        standin::reset();
+        expectStoredAgainAsLoaded(start + out + "{ " + refused + "} stopped pop " + back);
+    }
+}
+
 } // namespace
