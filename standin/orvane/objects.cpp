@@ -83,8 +83,17 @@ void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
 
 void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_back(observer); }
 
+namespace {
+
+// The dependants that the innermost FollowersNoted has seen follow their links.
+std::vector<const ObjectHeader*>* notedFollowers = nullptr;
+
+} // namespace
+
 void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
+    // Without memory for the note it only follows now.
+    if (notedFollowers) guarded([&] { notedFollowers->push_back(dependant); });
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
@@ -92,6 +101,13 @@ void updateLinked(ObjectHeader* dependant) {
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
+}
+
+FollowersNoted::FollowersNoted() : outer_(std::exchange(notedFollowers, &followers_)) {}
+FollowersNoted::~FollowersNoted() { notedFollowers = outer_; }
+
+bool FollowersNoted::hasFollowed(const ObjectHeader* object) const {
+    return std::ranges::find(followers_, object) != followers_.end();
 }
 
 int queryNestingDepth() { return updates.queryDepth; }

@@ -36,6 +36,25 @@ void addObjectObserver(const ObjectObserver& observer);
 // Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
 void updateLinked(ObjectHeader* dependant);
 
+// While it lasts, notes each dependant that follows its links, so that one that then moves on, as a word
+// that moves it with its source may move it, can follow them again once all has moved.
+class FollowersNoted {
+public:
+    FollowersNoted();
+    ~FollowersNoted();
+    FollowersNoted(const FollowersNoted&) = delete;
+    FollowersNoted& operator=(const FollowersNoted&) = delete;
+
+    // Whether the object followed its links since the scope began; it may be destroyed since, as only its
+    // place is compared.
+    bool hasFollowed(const ObjectHeader* object) const;
+    bool isEmpty() const { return followers_.empty(); }
+
+private:
+    std::vector<const ObjectHeader*> followers_;
+    std::vector<const ObjectHeader*>* outer_;
+};
+
 void registerGenericClass(); // "gobject", the root of all that can be drawn
 void registerListClass();    // "group", the class of an ObjectList
 int openGroupListCount();

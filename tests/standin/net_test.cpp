@@ -340,6 +340,56 @@ TEST_F(Net, UndoAndRedoPutBackWhatIsLinked) {
     }
 }
 
+// A word that moves a source and what follows it, in either order, leaves the dependant on the source: it
+// follows once both have moved, through undo and redo, and as stored. The source may lie in a clump that the
+// word moves.
+TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
+    for (const char* source :
+         {"/s [0 0 0] [1 0 0] testStick def s", "/s [0 0 0] [1 0 0] testStick def [s] aClump"}) {
+        for (const char* listed : {"aAll", "[aAll 1 get aAll 0 get]"}) {
+            SCOPED_TRACE(std::string(source) + ", " + listed);
+            standin::reset();
+            outputOf(std::string(source) +
+                     " aInsert [0 0 0] [1 0 0] testFollower aInsert aAll 1 get s aLinkPoints pop aStore");
+            const auto follows = [&](const std::string& after) {
+                outputOf(after);
+                EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds")) << after;
+            };
+            follows(std::string(listed) + " [0 1] aTranslate");
+            follows(std::string(listed) + " [2 0] aTranslate aStore");
+            EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[2 1 0] [3 1 0]]");
+            follows("aUndo");
+            follows("aRedo");
+            follows("aAll 0 get [0 1] aTranslate");
+            EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[2 2 0] [3 2 0]]");
+            const Bytes stored = drawingBytes();
+            standin::reset();
+            ASSERT_FALSE(standin::restoreDrawing(stored));
+            EXPECT_TRUE(drawingBytes() == stored);
+        }
+    }
+    // Both within clumps: one clump, or one each.
+    const struct {
+        const char *drawing, *listed;
+    } clumped[] = {
+        {"[s f] aClump aInsert", "aAll"},
+        {"[s] aClump aInsert [f] aClump aInsert", "aAll"},
+        {"[s] aClump aInsert [f] aClump aInsert", "[aAll 1 get aAll 0 get]"},
+    };
+    for (const auto& [drawing, listed] : clumped) {
+        SCOPED_TRACE(std::string(drawing) + ", " + listed);
+        standin::reset();
+        outputOf("/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def f s aLinkPoints pop " +
+                 std::string(drawing) + " aStore");
+        outputOf(std::string(listed) + " [0 1] aTranslate");
+        EXPECT_EQ(resultOf("f aBounds"), "[[0 1 0] [1 1 0]]");
+        EXPECT_EQ(resultOf("s aBounds"), "[[0 1 0] [1 1 0]]");
+        EXPECT_EQ(resultOf("aAll aBounds"), "[[0 1 0] [1 1 0]]");
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf("aAll aBounds"), "[[0 0 0] [1 0 0]]");
+    }
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));
