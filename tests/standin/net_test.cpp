@@ -9,6 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using testing::HasSubstr;
@@ -255,35 +258,63 @@ TEST_F(Net, ADragThatTheObjectRefusesIsUndoneAndFails) {
     EXPECT_EQ(farEnds(), "[1]");
 }
 
-// Moves in one undo step that are sure to keep a clump sound are not copied for the net, which makes the
-// state from before the last one again when an operation is undone: it must be the same, byte for byte.
+// Moves in one undo step that are sure to keep objects sound are not copied for the net, which makes the
+// state from before the last one again when an operation is undone: it must be the same, byte for byte. A
+// word that moves several objects keeps its matrix once for all of them, and each object is made again from
+// its own moves among those of the step.
 TEST_F(Net, AnUndoneOperationPutsBackWhatMovesInOneStepMade) {
-    outputOf(
-        "[[0 0] [1 1] aLine [2 0] 1 aCircle [3 1] [1 1] [1 3] aArc [[0 0] 2 aCircle] aClump] aClump aInsert "
-        "[0 0 0] [1e300 0 0] testStick aInsert aStore");
-    const Bytes stored = drawingBytes();
-    // What an undone word put back is a copy, so the objects are named by their places.
-    const char* const moves[] = {
-        "aAll 0 get [0.5 0.25] aTranslate",
-        "aAll 0 get [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
-        // The arcs become ellipses.
-        "aAll 0 get [2 0 0 1  0 3 0 0  0 0 1 0  0 0 0 1] aTransform",
-        "aAll 0 get [0.1 0.2] aTranslate",
-        "70 { aAll 0 get [0.01 0] aTranslate } repeat",
-        "aAll 0 get [-3 0] aTranslate",
+    const struct {
+        const char* drawing;
+        std::vector<const char*> moves, undone;
+    } cases[] = {
+        {"[[0 0] [1 1] aLine [2 0] 1 aCircle [3 1] [1 1] [1 3] aArc [[0 0] 2 aCircle] aClump] aClump aInsert",
+         {
+             "aAll 0 get [0.5 0.25] aTranslate",
+             "aAll 0 get [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+             // The arcs become ellipses.
+             "aAll 0 get [2 0 0 1  0 3 0 0  0 0 1 0  0 0 0 1] aTransform",
+             "aAll 0 get [0.1 0.2] aTranslate",
+             "70 { aAll 0 get [0.01 0] aTranslate } repeat",
+             "aAll 0 get [-3 0] aTranslate",
+         },
+         {"aAll 0 get"}},
+        {"[0 0] [1 1] aLine aInsert [2 0] 1 aCircle aInsert [[3 1] [1 1] [1 3] aArc] aClump aInsert",
+         {
+             "[aAll 0 get aAll 1 get aAll 2 get] [0.5 0.25] aTranslate",
+             "aAll 1 get [0.5 0.25] aTranslate",
+             "[aAll 0 get aAll 2 get] [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+             "[aAll 2 get aAll 1 get aAll 0 get] [0.5 0.25] aTranslate",
+             "aAll 0 get [-0.0 1] aTranslate",
+             "[aAll 1 get aAll 2 get] [0 1] aTranslate",
+         },
+         {"aAll 0 get", "aAll 1 get", "aAll 2 get"}},
     };
-    Bytes last;
-    for (const char* move : moves) {
-        outputOf(move);
-        last = drawingBytes();
-        const standin::Outcome outcome = outcomeOf("aAll 0 get [7 7 0] aAll 1 get 1e10 testMoveAndStretch");
-        EXPECT_THAT(outcome.message, HasSubstr("it was undone")) << move;
-        EXPECT_TRUE(drawingBytes() == last) << move;
+    for (const auto& [drawing, moves, undone] : cases) {
+        SCOPED_TRACE(drawing);
+        standin::reset();
+        outputOf(std::string(drawing) + " [0 0 0] [1e300 0 0] testStick aInsert aStore");
+        const Bytes stored = drawingBytes();
+        const std::string stick = "aAll " + std::to_string(undone.size()) + " get";
+        Bytes last;
+        for (const char* move : moves) {
+            outputOf(move);
+            last = drawingBytes();
+            // What an undone word put back is a copy, so the objects are named by their places.
+            for (const char* object : undone) {
+                const standin::Outcome outcome =
+                    outcomeOf(std::string(object) + " [7 7 0] " + stick + " 1e10 testMoveAndStretch");
+                EXPECT_THAT(outcome.message, HasSubstr("it was undone")) << move;
+                EXPECT_TRUE(drawingBytes() == last) << move << ", then " << object;
+            }
+        }
+        outputOf("aUndo");
+        EXPECT_TRUE(drawingBytes() == stored);
+        outputOf("aRedo");
+        EXPECT_TRUE(drawingBytes() == last);
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(last));
+        EXPECT_TRUE(drawingBytes() == last);
     }
-    outputOf("aUndo");
-    EXPECT_TRUE(drawingBytes() == stored);
-    outputOf("aRedo");
-    EXPECT_TRUE(drawingBytes() == last);
 }
 
 // A linked dependant is kept before it first follows its links; an operation undone whole takes it back too,
