@@ -51,17 +51,6 @@ void showMoved(ObjectHeader* object) {
     if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
 }
 
-// Lets what followed its links while a word moved it follow them again, within the object at any depth or the
-// object itself, since it then moved on; a holder of one is left out of date. Answers whether one did.
-bool followAgain(ObjectHeader* object, const FollowersNoted& followers) {
-    bool followed = false;
-    for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held, followers) || followed;
-    if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
-    if (!followers.hasFollowed(object)) return followed;
-    updateLinked(object);
-    return true;
-}
-
 // The objects of a list in one span: the list's own first block when they all lie in it, as the few that a
 // word lists mostly do, and otherwise a copy.
 class ListedObjects {
@@ -107,7 +96,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         const FollowersNoted followers;
         moved = transformAllOrNone(objects, matrix, outlook);
         if (!followers.isEmpty())
-            for (ObjectHeader* object : membersOf(objects)) followAgain(object, followers);
+            for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object);
     }
     for (ObjectHeader* object : membersOf(objects)) showMoved(object);
     if (!moved) fail(ERR_FAILED, "an object cannot be transformed");

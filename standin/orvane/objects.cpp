@@ -106,8 +106,14 @@ void updateLinked(ObjectHeader* dependant) {
 FollowersNoted::FollowersNoted() : outer_(std::exchange(notedFollowers, &followers_)) {}
 FollowersNoted::~FollowersNoted() { notedFollowers = outer_; }
 
-bool FollowersNoted::hasFollowed(const ObjectHeader* object) const {
-    return std::ranges::find(followers_, object) != followers_.end();
+// What was noted may be destroyed since, so only the places of what the object holds are compared.
+bool FollowersNoted::followAgain(ObjectHeader* object) const {
+    bool followed = false;
+    for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held) || followed;
+    if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
+    if (std::ranges::find(followers_, object) == followers_.end()) return followed;
+    updateLinked(object);
+    return true;
 }
 
 int queryNestingDepth() { return updates.queryDepth; }

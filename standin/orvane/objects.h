@@ -36,8 +36,8 @@ void addObjectObserver(const ObjectObserver& observer);
 // Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
 void updateLinked(ObjectHeader* dependant);
 
-// While it lasts, notes each dependant that follows its links, so that one that then moves on, as a word
-// that moves it with its source may move it, can follow them again once all has moved.
+// While it lasts, notes each dependant that follows its links, so that one that then moves on, as a move of
+// it with its source may move it, can follow them again once all has moved.
 class FollowersNoted {
 public:
     FollowersNoted();
@@ -45,10 +45,10 @@ public:
     FollowersNoted(const FollowersNoted&) = delete;
     FollowersNoted& operator=(const FollowersNoted&) = delete;
 
-    // Whether the object followed its links since the scope began; it may be destroyed since, as only its
-    // place is compared.
-    bool hasFollowed(const ObjectHeader* object) const;
     bool isEmpty() const { return followers_.empty(); }
+    // Lets what followed its links since the scope began follow them again, within the object at any depth
+    // or the object itself; a holder of one is left out of date. Answers whether one did.
+    bool followAgain(ObjectHeader* object) const;
 
 private:
     std::vector<const ObjectHeader*> followers_;

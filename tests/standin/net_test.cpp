@@ -419,6 +419,12 @@ TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
         outputOf("aUndo");
         EXPECT_EQ(resultOf("aAll aBounds"), "[[0 0 0] [1 0 0]]");
     }
+    // Dragged whole, a clump holding both.
+    standin::reset();
+    outputOf("/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def f s aLinkPoints pop "
+             "/g [s f] aClump def g aInsert g [0.5 0 0] [0.5 1 0] aDrag pop");
+    EXPECT_EQ(resultOf("f aBounds"), "[[0 1 0] [1 1 0]]");
+    EXPECT_EQ(resultOf("g aBounds"), "[[0 1 0] [1 1 0]]");
 }
 
 TEST_F(Net, AnImportIsOneOperation) {

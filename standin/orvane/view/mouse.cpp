@@ -10,6 +10,7 @@
 #include "common/objects.h"
 #include "host/shapes.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
 
@@ -171,8 +172,13 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     };
     if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) moveTo(start);
 
+    // Each moves on its own, and what follows another may then move on itself.
     std::vector<ObjectHeader*> results;
+    const FollowersNoted followers;
     for (const Drag& each : drags) results.push_back(each.end(position - start));
+    if (!followers.isEmpty())
+        for (ObjectHeader* result : results)
+            if (followers.followAgain(result)) hostUpdateObject(result, 1);
     return results;
 }
 
