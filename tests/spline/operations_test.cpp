@@ -5,6 +5,7 @@
 #include "host/curves.h"
 #include "tests/spline/curves.h"
 
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -113,6 +114,47 @@ TEST_F(Operations, ATransformBeyondTheRangeOfDoublesIsRefusedAndChangesNothing) 
         EXPECT_TRUE(isNear(evaluate(curve, i / 20.0) / 1e300, unit.at(i / 20.0), 1e-12)) << i;
     const Bytes stored = storedBytes(curve.get());
     EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+}
+
+// A shift in place is worked out apart from the general transform, which a moved copy takes: the two give
+// the same verdict and the same numbers, signs of zero included, step after step on the same curve.
+TEST_F(Operations, AShiftInPlaceMovesACurveAsAMovedCopyDoes) {
+    const double inf = std::numeric_limits<double>::infinity(), big = 1.7e308;
+    const Nurb zeros = uniformNurb(4, {{-0.0, 0, -0.0}, {1, -0.0, 2}, {-0.0, -1, 0}, {3, 2, -0.0}},
+                                   {1, 0.5, 2, 1}),
+               far = uniformNurb(2, {{-0.0, 1e308, 0}, {1.5e308, -0.0, -1e308}}),
+               // whose weighted points stay numbers under a far shift, and one in space does not
+        light = uniformNurb(2, {{1e308, 0, 0}, {0, 1, 0}}, {0.5, 1});
+    const Vec3 shifts[] = {{1, 0, 0},       {-0.0, -0.0, -0.0}, {0.25, -1e-310, 1e300}, {big, 0, 0},
+                           {-0.0, -big, 0}, {inf, 0, 0},        {0, std::nan(""), 0}};
+    for (const Nurb& nurb : {wave(5), wave(6, true), circle(1e300), zeros, far, light}) {
+        for (const Vec3& shift : shifts) {
+            const Spline curve = nurb.make();
+            ASSERT_TRUE(curve);
+            sendMessage(curve.get(), CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 1); // the handles move too
+            const Matrix4 matrix = translationMatrix(shift);
+            for (int step = 0; step < 3; ++step) {
+                const Bytes before = storedBytes(curve.get());
+                SplineRec* moved = nullptr;
+                const int copied = sendMessage(curve.get(), CM_TRANSFORM, &matrix, &moved);
+                const Spline copy(moved);
+                SplineRec* same = curve.get();
+                const int status = sendMessage(curve.get(), CM_TRANSFORM, &matrix, &same);
+                const auto where = testing::Message() << shift << ", step " << step;
+                ASSERT_EQ(status, copied) << where;
+                ASSERT_EQ(same, curve.get()) << where;
+                if (status != 0) {
+                    EXPECT_EQ(storedBytes(curve.get()), before) << where;
+                    break;
+                }
+                EXPECT_EQ(storedBytes(curve.get()), storedBytes(copy.get())) << where;
+                ASSERT_EQ(curve->nControl, copy->nControl) << where;
+                for (int i = 0; i < curve->nControl; ++i)
+                    EXPECT_EQ(std::memcmp(&curve->control[i].point, &copy->control[i].point, sizeof(Vec3)), 0)
+                        << where << ", handle " << i;
+            }
+        }
+    }
 }
 
 // Chains of operations, each on what the one before left, at ordinary and extreme numbers: each is done or
