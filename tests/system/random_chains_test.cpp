@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
+#include "tests/system/chains.h"
 #include "tests/system/object_checks.h"
 #include "tests/system/system_test.h"
 
@@ -22,125 +23,8 @@
 
 namespace {
 
+using chains::Chain;
 using standin::formatText;
-
-// Each makes objects at the size `s`, about the point [s s], and inserts them.
-constexpr std::array kMakers{
-    "[s s] [s 2 mul s 3 mul] aLine aInsert",
-    "[s 2 mul s] [s s] [s s 2 mul] aArc aInsert",
-    "[s 2 mul s] [s s 2 mul] [0 s] aArc3 aInsert",
-    "[s s] s aCircle aInsert",
-    "[s s] [s 3 mul s] [0 s 2 mul] 0 0.25 aEllipse aInsert",
-    "[[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert",
-    "[[0 0] [s 0] aLine [s 0] [s s] aLine [s s] [0 s] aLine [0 s] [0 0] aLine] aFill aInsert",
-    "[[s s] [s 2 mul s] aLine] (mark) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol"
-    "  [1 0 0 s 0 1 0 s 0 0 1 0 0 0 0 1] aInstance aInsert",
-    "1 aSplineType [[s s 0] [s 2 mul s 3 mul 0] [s 3 mul s 0]] { aAddSplinePt } forall aEndSpline",
-    "[/origin [s s] /width s 4 mul /string (Type in place)] aText aInsert",
-    "[/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert",
-    "(" PROJECT_ROOT
-    "/examples/trace.bmp) 0 aBmpImport dup [/origin [s s] /width s /height s] aApply aInsert",
-    "[/dimtype 1 /pt0 [s s] /pt1 [s 3 mul s] /dimoffset s 0.5 mul] false 0 aLMeztor aInsert",
-    "[/dimtype 2 /pt0 [s s] /pt1 [s 2 mul s 0.5 mul] /dimoffset s 0.3 mul] true 3 aLMeztor aInsert",
-    "/c [s s] s aCircle def c aInsert aFitView [s s] aToPixel c [/dimtype 1 /text (R#)] aRMeztor aInsert",
-    "/c [s s] s aCircle def c aInsert aFitView [s 2 mul s] aToPixel c [/dimtype 1] aRMeztorex aInsert",
-    "/c [s s] s aCircle def c aInsert aFitView [s 2 mul s] aToPixel c [/dimtype 1] aRMeztorex"
-    "  dup aInsert c aLinkPoints pop",
-    "[s 2 mul s] [s s] [s s 2 mul] aArc [/dimoffset s 0.45 mul] aArclenMeztor pop aInsert",
-    "[[s s] [s 2 mul s] aLine [s s] [s 2 mul s 2 mul] aLine] [/dimoffset s 0.4 mul] aAMeztor aInsert",
-    "/e [0 0] [s 4 mul 0] aLine def e aInsert"
-    "  [/dimtype 1 /pt0 [0 0] /pt1 [s 4 mul 0] /dimoffset s] false 0 aLMeztor dup aInsert e aLinkPoints pop",
-};
-
-// Each acts on the objects of the drawing; $I and $J stand for the places of two of them, $V for a number, $H
-// for a handle's index, and $N for a small count.
-constexpr std::array kSteps{
-    "aAll $I get [$V $V] aTranslate",
-    "aAll $I get [$V 0 0 0  0 $V 0 0  0 0 1 0  0 0 0 1] aTransform",
-    "aAll $I get [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
-    "aAll $I get [1 0.5 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
-    "aAll [$V 0 0 $V  0 $V 0 $V  0 0 $V 0  0 0 0 1] aTransform",
-    "aAll $I get dup aClump aInsert aDelete",
-    "aAll $I get aDuplicate aInsert",
-    "aAll $I get aDelete",
-    "aAll $I get /dimoffset $V aSet",
-    "aAll $I get /textsize $V aSet",
-    "aAll $I get /rottext $N aSet",
-    "aAll $I get /pt1 [$V $V] aSet",
-    "aAll $I get /width $V aSet",
-    "aAll $I get /lineweight $N aSet",
-    "aAll $I get /colorno $N aSet",
-    "aAll $I get /origin.x $V aSet",
-    "aAll $I get /size $V aTextPutCharStyle",
-    "aAll $I get dup $H aSelectHandle dup aHandles $H get [$V $V 0] aDrag pop",
-    "aAll $I get dup aHandles $H get [$V $V 0] aDrag pop",
-    "aAll $I get aAll $J get aLinkPoints pop",
-    "aAll $I get aToSpline aInsert",
-    "aAll $I get 0.32 0.48 aCurvePiece aInsert",
-    "aAll $I get 0.5 1 aCurvePiece aInsert",
-    "aUndo",
-    "aRedo",
-    "aStore",
-    "$V aSetDrawingScale",
-    "[$V $V] $V aZoom",
-    "true aSetMetric",
-    "false aSetMetric",
-    "/iso aSetView",
-    "/top aSetView",
-    "aFitView",
-};
-
-// Numbers of a user's scale, and numbers near the ends of the doubles' range and past a float's.
-constexpr std::array kExtremes{1e-310, 1e-300, 1e-152, 1e-40, 1e-20, 1e12,  1e13,  1e20,
-                               1e21,   5e36,   1e39,   2e154, 1e194, 1e200, 1e300, 1.7976931348623157e308};
-
-class Chain {
-public:
-    Chain(unsigned seed, bool extreme) : random(seed), extreme(extreme) {}
-
-    std::string number() {
-        if (extreme && coin(0.5)) {
-            const double value = kExtremes[pick(kExtremes.size())];
-            return formatText("%.17g", coin(0.2) ? -value : value);
-        }
-        return formatText("%.2f", std::uniform_real_distribution<double>(-10, 10)(random));
-    }
-
-    std::string maker() {
-        const double size = extreme && coin(0.5) ? kExtremes[pick(kExtremes.size())]
-                                                 : std::uniform_real_distribution<double>(0.2, 8)(random);
-        return formatText("/s %.17g def ", size) + kMakers[pick(kMakers.size())];
-    }
-
-    std::string step(std::size_t objects) {
-        if (objects == 0 || coin(0.15)) return maker();
-        std::string text;
-        for (const char* at = kSteps[pick(kSteps.size())]; *at; ++at) {
-            if (*at != '$') {
-                text += *at;
-                continue;
-            }
-            switch (*++at) {
-            case 'I':
-            case 'J': text += std::to_string(pick(objects)); break;
-            case 'V': text += number(); break;
-            case 'H': text += std::to_string(pick(3)); break;
-            case 'N': text += std::to_string(pick(4)); break;
-            default:  break;
-            }
-        }
-        return text;
-    }
-
-private:
-    std::size_t pick(std::size_t count) {
-        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
-    }
-    bool coin(double chance) { return std::bernoulli_distribution(chance)(random); }
-
-    std::mt19937 random;
-    bool extreme;
-};
 
 // Where the string that begins at `at` with an opening parenthesis ends, after its closing one: strings nest,
 // and a backslash takes the character after it as it is.
