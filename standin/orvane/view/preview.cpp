@@ -132,11 +132,12 @@ private:
     std::optional<Tool> tool_;
 };
 
-// An object that keeps what depends on the view that draws it is drawn once, unseen, in the preview's view,
-// so that the fit takes its box in that view. Every other object's box is right as it stands, drawn or not.
+// An object that keeps what depends on the view that draws it, and is not yet as the preview's view would
+// draw it, is drawn once, unseen, in that view, so that the fit takes its box there. Every other object's box
+// is right as it stands, drawn or not.
 void settleForView() {
     for (ObjectHeader* object : drawingObjects())
-        if (sendMessage(object, CM_KEEPS_VIEW) == 1) captureMarks([&] { hostDrawObject(object); });
+        if (sendMessage(object, CM_VIEW_STALE) == 1) captureMarks([&] { hostDrawObject(object); });
 }
 
 } // namespace
