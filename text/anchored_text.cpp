@@ -286,10 +286,7 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
         snapshot.putBack(text, replaced);
         throw;
     }
-    if (refusal == 0 && isSound(text)) {
-        settleHeight(text);
-        return true;
-    }
+    if (refusal == 0 && isSound(text)) return true;
     snapshot.putBack(text, replaced);
     return false;
 }
