@@ -158,6 +158,20 @@ protected:
 
     static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
 
+    // After the words, the drawing's second object, which follows the first, lies where the first lies.
+    static void expectFollowsAfter(const std::string& words) {
+        outputOf(words);
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds")) << words;
+    }
+
+    // The drawing, stored and read into an empty one, is stored again with the same bytes.
+    static void expectStoredAgainAsItIs() {
+        const Bytes stored = drawingBytes();
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(stored));
+        EXPECT_TRUE(drawingBytes() == stored);
+    }
+
     static Bytes objectBytes(ObjectHeader* object) {
         return standin::writeStream([&](ObjectStream* stream) { return hostWriteObject(stream, object); })
             .value_or(Bytes{});
@@ -336,12 +350,8 @@ TEST_F(Net, AnUndoneOperationPutsBackWhatFollowedItsLinks) {
         EXPECT_EQ(resultOf("aAll 1 get aBounds"), box);
 
         // It still follows the stick.
-        outputOf("aAll 0 get [0 1] aTranslate");
-        EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds"));
-        const Bytes stored = drawingBytes();
-        standin::reset();
-        ASSERT_FALSE(standin::restoreDrawing(stored));
-        EXPECT_TRUE(drawingBytes() == stored);
+        expectFollowsAfter("aAll 0 get [0 1] aTranslate");
+        expectStoredAgainAsItIs();
     }
 }
 
@@ -353,21 +363,14 @@ TEST_F(Net, UndoAndRedoPutBackWhatIsLinked) {
         standin::reset();
         outputOf("[0 0 0] [1 0 0] testStick aInsert [0 0 0] [1 0 0] testFollower aInsert "
                  "aAll 1 get aAll 0 get aLinkPoints pop aStore");
-        const auto follows = [&](const char* after) {
-            outputOf(after);
-            EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds")) << after;
-        };
         outputOf(std::string(moved) + " [0 1] aTranslate aStore");
-        follows("aUndo");
-        follows("aAll 0 get [0 2] aTranslate aStore");
-        follows("aUndo");
-        follows("aRedo");
-        follows("aUndo aRedo aAll 0 get [3 0] aTranslate");
+        expectFollowsAfter("aUndo");
+        expectFollowsAfter("aAll 0 get [0 2] aTranslate aStore");
+        expectFollowsAfter("aUndo");
+        expectFollowsAfter("aRedo");
+        expectFollowsAfter("aUndo aRedo aAll 0 get [3 0] aTranslate");
         EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[3 2 0] [4 2 0]]");
-        const Bytes stored = drawingBytes();
-        standin::reset();
-        ASSERT_FALSE(standin::restoreDrawing(stored));
-        EXPECT_TRUE(drawingBytes() == stored);
+        expectStoredAgainAsItIs();
     }
 }
 
@@ -382,21 +385,14 @@ TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
             standin::reset();
             outputOf(std::string(source) +
                      " aInsert [0 0 0] [1 0 0] testFollower aInsert aAll 1 get s aLinkPoints pop aStore");
-            const auto follows = [&](const std::string& after) {
-                outputOf(after);
-                EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds")) << after;
-            };
-            follows(std::string(listed) + " [0 1] aTranslate");
-            follows(std::string(listed) + " [2 0] aTranslate aStore");
+            expectFollowsAfter(std::string(listed) + " [0 1] aTranslate");
+            expectFollowsAfter(std::string(listed) + " [2 0] aTranslate aStore");
             EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[2 1 0] [3 1 0]]");
-            follows("aUndo");
-            follows("aRedo");
-            follows("aAll 0 get [0 1] aTranslate");
+            expectFollowsAfter("aUndo");
+            expectFollowsAfter("aRedo");
+            expectFollowsAfter("aAll 0 get [0 1] aTranslate");
             EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[2 2 0] [3 2 0]]");
-            const Bytes stored = drawingBytes();
-            standin::reset();
-            ASSERT_FALSE(standin::restoreDrawing(stored));
-            EXPECT_TRUE(drawingBytes() == stored);
+            expectStoredAgainAsItIs();
         }
     }
     // Both within clumps: one clump, or one each.
