@@ -59,8 +59,8 @@ int aAMeztor(ObjectList* list, const ScriptValue* attributes, ObjectList** resul
     if (lines.size() != 2) return OP_FAILED;
     Owned<AngularMeztorRec> made = makeAngular(Side(lines[0]), Side(lines[1]), *attributes);
     if (!made) return refuseTooLarge();
-    *result = hostMakeObjectList(made.release());
-    return *result ? OP_OK : ERR_FAILED;
+    *result = listOfMade(std::move(made));
+    return OP_OK;
 }
 
 int aAMeztorAddPt(const int* pixel, const ScriptValue* attributes, int* made) {
@@ -83,8 +83,7 @@ int dimensionPicks(const AngularProbe& probe) {
     const Side first = pickedSide(picks[0]), second = pickedSide(picks[1]);
     Owned<AngularMeztorRec> dimension = makeAngular(first, second, *probe.attributes);
     if (!dimension) return refuseTooLarge();
-    ObjectList* made = hostMakeObjectList(dimension.release());
-    if (!made) return ERR_FAILED;
+    ObjectList* made = listOfMade(std::move(dimension));
     hostInsertObjectList(made);
     *probe.made = 1;
     return OP_OK;

@@ -2,6 +2,7 @@
 #include "dimensions/arc_length.h"
 #include "dimensions/dimension_arc.h"
 #include "dimensions/geometry.h"
+#include "dimensions/line_items.h"
 #include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 
@@ -100,7 +101,7 @@ void addArcSymbol(ArcLengthMeztorRec& dimension, const TextBox& box) {
     const bool over = textModeOf(dimension) == TEXT_OVER;
     const Vec3 start = over ? lerp(box[1], box[0], kSymbolInsetOver) : lerp(box[1], box[3], kSymbolInset);
     const Vec3 end = over ? lerp(box[0], box[1], kSymbolInsetOver) : lerp(box[0], box[2], kSymbolInset);
-    dimAddLine(&dimension, ITEM_ARC_SYMBOL, &start, &end, &centre, dimension.normal, 0);
+    addLineItem(dimension, ITEM_ARC_SYMBOL, &start, &end, &centre, dimension.normal, 0);
 }
 
 } // namespace

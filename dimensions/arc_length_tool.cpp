@@ -66,8 +66,7 @@ int aArclenMeztor(ObjectHeader* source, const ScriptValue* attributes, ObjectLis
     }
     Owned<ArcLengthMeztorRec> made = makeArcLength(source, *arc, attributes);
     if (!made) return refuseTooLarge();
-    *result = hostMakeObjectList(made.release());
-    if (!*result) return ERR_FAILED;
+    *result = listOfMade(std::move(made));
     refused = 0;
     hostInvalidateBox(boundsOf(source));
     hostDeleteObject(source, 0);

@@ -197,12 +197,14 @@ int setTextSize(MeztorRec& dimension, double size) {
 
 void setFont(const MeztorRec& dimension, const AttrValue& name) {
     if (dimension.textObject)
-        textSetAttr(dimension.textObject, TEXT_ATTR_FONT, name.chars, name.length, TEXT_ATTR_END);
+        setTextAttrs(dimension.textObject, TEXT_ATTR_FONT, name.chars, name.length, TEXT_ATTR_END);
 }
 
+// The text fails a style that it could not copy, once it has told the host.
 void setFontStyle(const MeztorRec& dimension, int style) {
-    if (dimension.textObject)
-        hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"), *OwnedValue(style));
+    if (dimension.textObject && hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"),
+                                                     *OwnedValue(style)) == OP_FAILED)
+        throw std::bad_alloc();
 }
 
 void storeTextMode(MeztorRec& dimension, int mode) {

@@ -53,8 +53,8 @@ int copyLabel(TextObject* source, MeztorRec& copy) {
     unsigned anchor = 0;
     textGetAttr(source, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, &anchor, TEXT_ATTR_END);
     setLabel(copy, static_cast<TextObject*>(text));
-    textSetAttr(copy.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, anchor,
-                TEXT_ATTR_END);
+    setTextAttrs(copy.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, anchor,
+                 TEXT_ATTR_END);
     return 0;
 }
 
@@ -178,10 +178,15 @@ int baseProc(MeztorRec* dimension, int message, MessageArg a, MessageArg b, Mess
     }
 }
 
+// The subclasses reach this procedure through the host, which does not carry what it throws.
+int countedBaseProc(MeztorRec* dimension, int message, MessageArg a, MessageArg b, MessageArg c) {
+    return MemoryWatch::counting([&] { return baseProc(dimension, message, a, b, c); });
+}
+
 } // namespace
 
 void registerBaseClass(ClassId parent) {
-    defaults.classId = classIds.meztor = registerClass<baseProc>(kDimensionClassName, parent);
+    defaults.classId = classIds.meztor = registerClass<countedBaseProc>(kDimensionClassName, parent);
     defaults.refCount = kDefaultHolders;
     defaults.setPenWeight(1);
     defaults.precision = defaults.tolPrecision = kThreeDecimals;

@@ -82,7 +82,7 @@ void turnOutwards(Piece& piece, const WayToText& way, double arrowLength, double
 void addPiece(MeztorRec& dimension, const DimensionArc& arc, const Piece& piece) {
     const Vec3 tip =
         piece.start + withLength(cross(piece.normal, piece.start - arc.centre), tipSetback(dimension));
-    dimAddLine(&dimension, ITEM_ARC_ARROW_AT_START, &tip, &piece.end, &arc.centre, &piece.normal, 0);
+    addLineItem(dimension, ITEM_ARC_ARROW_AT_START, &tip, &piece.end, &arc.centre, &piece.normal, 0);
 }
 
 } // namespace
@@ -139,11 +139,22 @@ TextAxes tangentAxes(const Vec3& outwards, const Vec3& normal) {
     return dot(axes.x, {3, 2, 0}) < 0 ? -axes : axes;
 }
 
+// The host makes no arc of a zero radius or normal, nor one whose radius it cannot square or whose box leaves
+// the doubles. Any other arc that it does not make, it lacked the memory for.
+bool hostMakesArc(const Vec3& start, const Vec3& centre, const Vec3& normal) {
+    const double radiusSquared = distanceSquared(start, centre);
+    const double reach = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
+    return std::isnormal(radiusSquared) && std::isnormal(lengthSquared(normal)) &&
+           std::isfinite(reach + std::sqrt(radiusSquared));
+}
+
 Vec3 pointOnArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal,
                 double parameter) {
     Vec3 point = start;
     if (const Owned<> curve{hostMakeArcObject(start, centre, end, normal)})
         hostEvalCurvePoint(curve.get(), parameter, point);
+    else if (hostMakesArc(start, centre, normal))
+        throw std::bad_alloc();
     return point;
 }
 

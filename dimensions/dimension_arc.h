@@ -42,6 +42,7 @@ TextAxes levelAxes(const MeztorRec& dimension, const Vec3& normal, const Vec3& x
 TextAxes tangentAxes(const Vec3& outwards, const Vec3& normal);
 
 // The point at a parameter of the arc from `start` to the ray through `end`; `start` if there is no such arc.
+// Throws when the host lacked the memory to make the arc.
 Vec3 pointOnArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal, double parameter);
 
 } // namespace dimensions

@@ -63,9 +63,9 @@ void readLabelSize(MeztorRec& dimension) { dimension.textSize = narrowed(labelSi
 void resetLabel(MeztorRec& dimension) {
     const double size = labelSize(dimension);
     dimension.textSize = narrowed(size);
-    textSetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &kIdentityMatrix, TEXT_ATTR_END);
+    setTextAttrs(dimension.textObject, TEXT_ATTR_TRANSFORM, &kIdentityMatrix, TEXT_ATTR_END);
     if (std::abs(labelSize(dimension) - size) > kSameSize * size)
-        textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
+        setTextAttrs(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
 }
 
 std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix) {
@@ -82,7 +82,7 @@ std::optional<double> transformLabel(MeztorRec& dimension, const Matrix4& matrix
 // A text that refuses a size keeps the one that it had; one that takes it keeps it as a float.
 bool setLabelSize(MeztorRec& dimension, double size) {
     if (dimension.textObject) {
-        textSetAttr(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
+        setTextAttrs(dimension.textObject, TEXT_ATTR_SIZE, size, TEXT_ATTR_END);
         if (!labelHasSize(dimension, size)) return false;
     }
     dimension.textSize = narrowed(size);
@@ -94,12 +94,12 @@ bool labelHasSize(const MeztorRec& dimension, double size) {
 }
 
 void placeLabel(const MeztorRec& dimension, const Vec3& point, LabelAnchor anchor, const TextAxes& axes) {
-    textSetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, unsigned{anchor},
-                spanPlane(axes) ? TEXT_ATTR_AXES : TEXT_ATTR_END, &axes, TEXT_ATTR_END);
+    setTextAttrs(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE,
+                 unsigned{anchor}, spanPlane(axes) ? TEXT_ATTR_AXES : TEXT_ATTR_END, &axes, TEXT_ATTR_END);
 }
 
 void moveLabel(const MeztorRec& dimension, const Vec3& point) {
-    textSetAttr(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_END);
+    setTextAttrs(dimension.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_END);
 }
 
 TextBox labelBox(const MeztorRec& dimension, double marginX, double marginY) {

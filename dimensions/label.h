@@ -36,6 +36,15 @@ struct TextAxes {
     TextAxes operator-() const;
 };
 
+// Applies an attribute list to a text and answers 0 or its refusal. A text that ran out of memory for it has
+// told the host, and is as it was: this throws, so that the change under way is given up whole.
+template <class... Settings>
+int setTextAttrs(TextObject* text, Settings... settings) {
+    const int status = textSetAttr(text, settings...);
+    if (status == ERR_FAILED) throw std::bad_alloc();
+    return status;
+}
+
 // Takes over a new text object, or null, in place of the present one.
 void setLabel(MeztorRec& dimension, TextObject* text);
 

@@ -196,13 +196,33 @@ void explodeLabel(const MeztorRec& dimension) {
 
 } // namespace
 
+void addLineItem(MeztorRec& dimension, int kind, const Vec3* p0, const Vec3* p1, const Vec3* p2,
+                 const Vec3* p3, int value) {
+    LineItem* item = allocateBlock<LineItem>();
+    if (!item) throw std::bad_alloc();
+    blockCounters.dimline.add();
+    *item = {.kind = kind, .next = dimension.lineItems, .start = *p0, .end = *p1, .itemValue = value};
+    dimension.lineItems = item;
+
+    if (item->isArc()) {
+        item->centre = *p2;
+        item->normal = arcNormal(*p0 - *p2, *p1 - *p2, *p3);
+        return;
+    }
+    if (!Trial::isUnderWay(dimension)) {
+        alertFarPoint(*p0);
+        alertFarPoint(*p1);
+    }
+    if (item->hasStartArrow()) item->centre = p2 ? *p2 : cross(*p1 - *p0, kZAxis);
+}
+
 void addPlainLine(MeztorRec& dimension, const Vec3& start, const Vec3& end, int value) {
-    dimAddLine(&dimension, ITEM_LINE, &start, &end, nullptr, nullptr, value);
+    addLineItem(dimension, ITEM_LINE, &start, &end, nullptr, nullptr, value);
 }
 
 void addLeader(MeztorRec& dimension, bool arrow, const Vec3& start, const Vec3& end, const Vec3& side,
                int value) {
-    dimAddLine(&dimension, arrow ? ITEM_LINE_ARROW_AT_START : ITEM_LINE, &start, &end, &side, nullptr, value);
+    addLineItem(dimension, arrow ? ITEM_LINE_ARROW_AT_START : ITEM_LINE, &start, &end, &side, nullptr, value);
 }
 
 void alertFarPoints(const MeztorRec& dimension) {
@@ -269,22 +289,7 @@ using namespace dimensions;
 
 void dimAddLine(MeztorRec* dimension, int kind, const Vec3* p0, const Vec3* p1, const Vec3* p2,
                 const Vec3* p3, int value) {
-    LineItem* item = allocateBlock<LineItem>();
-    if (!item) return hostOutOfMemory();
-    blockCounters.dimline.add();
-    *item = {.kind = kind, .next = dimension->lineItems, .start = *p0, .end = *p1, .itemValue = value};
-    dimension->lineItems = item;
-
-    if (item->isArc()) {
-        item->centre = *p2;
-        item->normal = arcNormal(*p0 - *p2, *p1 - *p2, *p3);
-        return;
-    }
-    if (!Trial::isUnderWay(*dimension)) {
-        alertFarPoint(*p0);
-        alertFarPoint(*p1);
-    }
-    if (item->hasStartArrow()) item->centre = p2 ? *p2 : cross(*p1 - *p0, kZAxis);
+    guarded([&] { addLineItem(*dimension, kind, p0, p1, p2, p3, value); });
 }
 
 void dimDeleteLines(MeztorRec* dimension) {

@@ -6,6 +6,11 @@
 
 namespace dimensions {
 
+// What dimAddLine adds, for the module's own layouts: without memory it throws, so that the layout is given
+// up whole.
+void addLineItem(MeztorRec& dimension, int kind, const Vec3* p0, const Vec3* p1, const Vec3* p2,
+                 const Vec3* p3, int value);
+
 void addPlainLine(MeztorRec& dimension, const Vec3& start, const Vec3& end, int value = 0);
 // With or without an arrowhead at its start, which lies in the plane that holds `side`.
 void addLeader(MeztorRec& dimension, bool arrow, const Vec3& start, const Vec3& end, const Vec3& side,

@@ -80,6 +80,7 @@ void placeInChain(LinearMeztorRec& dimension, double stackStep) {
 // The chain goes on only from a dimension that could be made.
 int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectList** result) {
     const LinearTool before = linearTool;
+    ScopeExit putBack([&] { linearTool = before; });
     Making<LinearMeztorRec> made(classIds.lmeztor, attributes);
     const double stackStep = made->dimtype == LINEAR_HORIZONTAL ? kHorizontalStackStep : kOtherStackStep;
     joinChain(*made, startsChain, mode);
@@ -93,11 +94,9 @@ int aLMeztor(const ScriptValue* attributes, bool startsChain, int mode, ObjectLi
     }
     moveTextOutsideIfShort(*made);
     Owned<LinearMeztorRec> kept = made.finish();
-    if (!kept) {
-        linearTool = before;
-        return refuseTooLarge();
-    }
-    *result = hostMakeObjectList(kept.release());
+    if (!kept) return refuseTooLarge();
+    *result = listOfMade(std::move(kept));
+    putBack.dismiss();
     return OP_OK;
 }
 

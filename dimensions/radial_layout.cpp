@@ -151,8 +151,8 @@ private:
         const Vec3 start = setBack(*dimension.cirpt, farEnd());
         const Vec3 end = dimension.isDiameter() ? setBack(farEnd(), *dimension.cirpt) : farEnd();
         const Vec3 side = sideOf(start, end);
-        dimAddLine(&dimension, dimension.isDiameter() ? ITEM_LINE_BOTH_ARROWS : ITEM_LINE_ARROW_AT_START,
-                   &start, &end, &side, nullptr, 0);
+        addLineItem(dimension, dimension.isDiameter() ? ITEM_LINE_BOTH_ARROWS : ITEM_LINE_ARROW_AT_START,
+                    &start, &end, &side, nullptr, 0);
     }
 
     void layOutOutside(const Meeting& meeting) {

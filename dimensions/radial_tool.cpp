@@ -94,6 +94,7 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
                   ObjectList** result) {
     using Record = std::conditional_t<jogged, JoggedMeztorRec, RadialMeztorRec>;
     GroupList made;
+    bool any = false;
     for (ObjectHeader* arc : membersOf(arcs)) {
         if (!attributes->isArray() || !hostIsObjectOfClass(arc, "arc")) continue;
         Making<Record> dimension(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
@@ -102,8 +103,10 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
         Owned<Record> kept = dimension.finish();
         if (!kept) return refuseTooLarge();
         hostAddToGroupList(kept.release());
+        any = true;
     }
     *result = made.release();
+    if (any && !*result) throw std::bad_alloc(); // the host had no memory for the list
     return attributes->isArray() ? OP_OK : ERR_TYPE;
 }
 

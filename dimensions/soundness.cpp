@@ -125,6 +125,44 @@ bool hasFiniteFields(MeztorRec& dimension) {
     return testAsItsClass(dimension, [](auto& record) { return hasFiniteFields(record); });
 }
 
+namespace {
+
+const MeztorRec* layingOut = nullptr; // the dimension of the outermost layout under way
+
+} // namespace
+
+WholeLayout::WholeLayout(MeztorRec& dimension)
+    : dimension(dimension), before(layingOut ? nullptr : std::exchange(dimension.lineItems, nullptr)) {
+    if (layingOut) {
+        isDone = true;
+        return;
+    }
+    layingOut = &dimension;
+    if (dimension.textObject)
+        textGetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &textTransform, TEXT_ATTR_ANCHOR_POINT,
+                    &textAnchor, TEXT_ATTR_ANCHOR_CODE, &textAnchorCode, TEXT_ATTR_END);
+}
+
+void WholeLayout::done() {
+    if (isDone) return;
+    isDone = true;
+    layingOut = nullptr;
+    std::swap(dimension.lineItems, before);
+    dimDeleteLines(&dimension);
+    dimension.lineItems = before;
+}
+
+// A text takes a place it had without needing memory.
+WholeLayout::~WholeLayout() {
+    if (isDone) return;
+    layingOut = nullptr;
+    dimDeleteLines(&dimension);
+    dimension.lineItems = before;
+    if (dimension.textObject)
+        textSetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &textTransform, TEXT_ATTR_ANCHOR_POINT,
+                    &textAnchor, TEXT_ATTR_ANCHOR_CODE, textAnchorCode, TEXT_ATTR_END);
+}
+
 Trial::Trial(const MeztorRec& dimension) : depth(trials.size()) { trials.push_back({&dimension, {}}); }
 
 // The latest is taken back first.

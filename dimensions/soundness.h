@@ -89,6 +89,48 @@ void requireSound(ClassPart& part, Record& dimension) {
     if (!(part.isWriting() ? isSound(dimension) : laysOutSoundly(dimension))) part.fail();
 }
 
+// The host carries no exception from a class procedure to the one that sent it the message: a lack of memory
+// in a dimension's class procedure becomes a failure once the host has been told. It is also counted, so that
+// a change that sent the message, through the host, learns of it and is given up whole.
+class MemoryWatch {
+public:
+    MemoryWatch() : before(shortages) {}
+    // Throws when memory ran out in a class procedure since the watch began.
+    void check() const {
+        if (shortages != before) throw std::bad_alloc();
+    }
+    template <class Procedure>
+    static int counting(Procedure procedure) {
+        try {
+            return procedure();
+        } catch (const std::bad_alloc&) {
+            ++shortages;
+            throw;
+        }
+    }
+
+private:
+    static inline unsigned long shortages = 0;
+    unsigned long before;
+};
+
+// A layout is all or nothing: one that runs out of memory leaves the line items and the place of the text as
+// they were before it. Layouts make their items anew, so the old ones are set aside until the new are whole.
+class WholeLayout : Pinned {
+public:
+    explicit WholeLayout(MeztorRec& dimension);
+    ~WholeLayout();
+    void done();
+
+private:
+    MeztorRec& dimension;
+    LineItem* before;
+    Matrix4 textTransform{};
+    Vec3 textAnchor{};
+    unsigned textAnchorCode = 0;
+    bool isDone = false;
+};
+
 // A change of one dimension that is being decided as a whole. Changes of the same dimension made within it
 // belong to it and are not decided again. Its layouts post no alerts while it is decided: a change that is
 // kept tells of what its last layout made, and one that is refused tells nothing.
@@ -238,9 +280,17 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
     if (Trial::isUnderWay(dimension)) return made();
     Trial trial(dimension);
     Before before(dimension);
-    if (made() && laysOutSoundly(dimension)) {
-        trial.keep(relayout == Relayout::byTrial);
-        return true;
+    try {
+        const MemoryWatch watch;
+        const bool sound = made() && (watch.check(), laysOutSoundly(dimension));
+        watch.check();
+        if (sound) {
+            trial.keep(relayout == Relayout::byTrial);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        before.restore();
+        throw;
     }
     before.restore();
     return false;
@@ -285,7 +335,9 @@ int setSoundly(MeztorRec& dimension, Set set, Again again) {
             int status = OP_OK;
             {
                 Trial trial(dimension);
+                const MemoryWatch watch;
                 status = set();
+                watch.check();
                 if (status == OP_OK && hasFiniteFields(dimension)) {
                     trial.keep(false);
                     list->kept(again());
@@ -309,7 +361,15 @@ Record recordOf(int (*)(Record*, int, MessageArg, MessageArg, MessageArg));
 template <auto procedure>
 int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
                   MessageArg c) {
-    const auto own = [&] { return procedure(dimension, message, a, b, c); };
+    const auto own = [&] {
+        return MemoryWatch::counting([&] {
+            if (message != CM_REGENERATE) return procedure(dimension, message, a, b, c);
+            WholeLayout layout(*dimension);
+            const int result = procedure(dimension, message, a, b, c);
+            layout.done();
+            return result;
+        });
+    };
     const auto again = [&] {
         const auto send = [c](auto* record, int set, const ScriptValue* key, const ScriptValue* value) {
             return procedure(record, set, key, value, c);
@@ -342,7 +402,9 @@ public:
         if (!attributes) return;
         ListOfSets list(*made);
         trial->decideEachSet(&list);
+        const MemoryWatch watch;
         const int status = hostApplyAttrArray(made.get(), *attributes);
+        watch.check();
         trial->decideEachSet(nullptr);
         if (list.ranOutOfMemory()) throw std::bad_alloc();
         if (status != OP_OK) tellOfRefusedAttributes();
@@ -353,7 +415,10 @@ public:
 
     // Null when it cannot be stored or drawn. The alerts of its layout are posted once it is kept.
     Owned<Record> finish() {
-        if (!laysOutSoundly(*made)) return nullptr;
+        const MemoryWatch watch;
+        const bool sound = laysOutSoundly(*made);
+        watch.check();
+        if (!sound) return nullptr;
         trial->keep();
         trial.reset();
         return std::move(made);
@@ -363,6 +428,15 @@ private:
     Owned<Record> made;
     std::optional<Trial> trial;
 };
+
+// The list that a maker answers with the new dimension. Without memory for it, the dimension is destroyed and
+// this throws.
+template <class Record>
+ObjectList* listOfMade(Owned<Record> made) {
+    ObjectList* list = hostMakeObjectList(made.release());
+    if (!list) throw std::bad_alloc();
+    return list;
+}
 
 // What an operator answers when the dimension that it would make cannot be stored or drawn, once it has told
 // the user. An operator whose status is ignored leaves its result null.

@@ -1,6 +1,7 @@
 // The characters that a dimension shows.
 #include "dimensions/value_text.h"
 
+#include "dimensions/label.h"
 #include "dimensions/record.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
@@ -148,8 +149,9 @@ int multiplicationsToReach(double number, double factor, double goal) {
 void buildValueText(const MeztorRec& dimension, NumberFormatter format) {
     if (!dimension.textObject) return;
     const std::string text = ValueWriter{dimension, format}.wholeText();
-    textSetAttr(dimension.textObject, TEXT_ATTR_CHARS, text.data(), static_cast<int>(text.size()),
-                TEXT_ATTR_END);
+    if (labelChars(dimension) == text) return; // laid out again as it was: nothing to allocate
+    setTextAttrs(dimension.textObject, TEXT_ATTR_CHARS, text.data(), static_cast<int>(text.size()),
+                 TEXT_ATTR_END);
 }
 
 std::string toleranceText(const MeztorRec& dimension, double tolerance) {

@@ -106,6 +106,68 @@ TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {
     }
 }
 
+// Every change of a dimension is all or nothing when memory runs out, wherever it runs out: in the text, in a
+// layout, in the host's layout after a change is kept. Each step of a chain, from the maker on, is made with
+// each allocation in turn refused: it either fails, with the memory alert, and leaves the drawing as it was,
+// or gives the bytes of a twin that had all the memory it asked for. A failure may also come once the change
+// is whole.
+TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
+    const auto storeDrawing = [] { return standin::storeDrawing({}).value(); };
+    for (const Sample& sample : samples()) {
+        // A sample made in several steps, as a chain or a dragged jogged radius is, is made before the chain.
+        const bool madeInSteps = sample.script.find(" true ") != std::string::npos ||
+                                 sample.script.find("aDrag") != std::string::npos;
+        const std::string chain[] = {
+            "/D " + sample.script + " def D aInsert",
+            "D /textsize 0.3 aSet",
+            "D /rottext 2 aSet",
+            "D [0.5 0.25] aTranslate",
+            "D [0 1 0 0  -1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+            "D 0 get 1 aSelectHandle D 0 get dup aHandles 1 get [1.5 2.5 0] aDrag pop D false aSelect",
+        };
+        // The layer and the styles, which stay; then what the tool remembers, as every test starts with it.
+        std::string start =
+            sample.script + " clear [/dimoffset 0 /autooutside 0 /arrow-edit 0] false 0 aLMeztor clear ";
+        if (madeInSteps) start += chain[0] + " clear ";
+        for (const std::string& step : std::span(chain).subspan(madeInSteps)) {
+            SCOPED_TRACE(sample.name + std::string(": ") + step);
+            outputOf(start);
+            const bool twinTakesIt = bool(outcomeOf(step));
+            const Bytes twin = storeDrawing();
+            standin::reset();
+            for (long allowed = 0;; ++allowed) {
+                SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+                outputOf(start);
+                const Bytes before = storeDrawing();
+                standin::reports() = {};
+                const long count = standin::allocationCount();
+                standin::failAllocationAfter(allowed);
+                const standin::Outcome outcome = standin::runScript(step, [](std::string_view) {});
+                standin::failAllocationAfter(-1);
+                outputOf("clear");
+                const Bytes now = storeDrawing();
+                if (outcome) {
+                    EXPECT_TRUE(now == twin);
+                } else {
+                    EXPECT_TRUE(now == before || now == twin);
+                    // The host's shape makers tell of no memory as of a shape too large, and an arc length
+                    // whose end is dragged, of no memory for its new arc as of a refusal of the drag.
+                    if (twinTakesIt && !outcome.message.ends_with("the shape is too large or too far out") &&
+                        !outcome.message.ends_with("refused to move its handles"))
+                        EXPECT_TRUE(std::ranges::count(standin::reports().alerts,
+                                                       "There is not enough memory.") > 0 ||
+                                    outcome.message.ends_with("out of memory"))
+                            << outcome.message;
+                }
+                standin::reset();
+                if (standin::allocationCount() - count <= allowed || HasFailure()) break;
+            }
+            if (HasFailure()) return;
+            start += step + " clear ";
+        }
+    }
+}
+
 // Random chains of makers and changes on the same dimensions, at ordinary numbers and at extreme ones.
 class Chain {
 public:
