@@ -114,11 +114,13 @@ TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {
 TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
     const auto storeDrawing = [] { return standin::storeDrawing({}).value(); };
     for (const Sample& sample : samples()) {
-        // A sample made in several steps, as a chain or a dragged jogged radius is, is made before the chain.
-        const bool madeInSteps = sample.script.find(" true ") != std::string::npos ||
-                                 sample.script.find("aDrag") != std::string::npos;
+        // A chain of dimensions starts before the step that makes the last of them, since a maker that fails
+        // leaves the script going on. A jogged radius that is dragged as it is made is made before the steps.
+        const bool isChained = sample.script.find(" true ") != std::string::npos;
+        const bool madeInSteps = sample.script.find("aDrag") != std::string::npos;
+        const std::size_t lastMaker = isChained ? sample.script.find(" pop ") + 5 : 0;
         const std::string chain[] = {
-            "/D " + sample.script + " def D aInsert",
+            "/D " + sample.script.substr(lastMaker) + " def D aInsert",
             "D /textsize 0.3 aSet",
             "D /rottext 2 aSet",
             "D [0.5 0.25] aTranslate",
@@ -126,8 +128,9 @@ TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
             "D 0 get 1 aSelectHandle D 0 get dup aHandles 1 get [1.5 2.5 0] aDrag pop D false aSelect",
         };
         // The layer and the styles, which stay; then what the tool remembers, as every test starts with it.
-        std::string start =
-            sample.script + " clear [/dimoffset 0 /autooutside 0 /arrow-edit 0] false 0 aLMeztor clear ";
+        std::string start = sample.script +
+                            " clear [/dimoffset 0 /autooutside 0 /arrow-edit 0] false 0 aLMeztor " +
+                            "clear " + sample.script.substr(0, lastMaker);
         if (madeInSteps) start += chain[0] + " clear ";
         for (const std::string& step : std::span(chain).subspan(madeInSteps)) {
             SCOPED_TRACE(sample.name + std::string(": ") + step);
