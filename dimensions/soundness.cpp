@@ -230,16 +230,6 @@ void Snapshot::restore() {
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
 }
 
-void ListOfSets::kept(std::function<int()> again) {
-    if (again) {
-        steps.push_back(std::move(again));
-        return;
-    }
-    auto now = std::make_unique<Snapshot>(dimension);
-    start = std::move(now);
-    steps.clear();
-}
-
 // The sets made again are kept again, within a trial of their own so that the sets that they send in turn
 // are theirs; what they leave in the tool is as it is already. A set that was kept is made again on the
 // dimension as it was then, so only a lack of memory can refuse it now.

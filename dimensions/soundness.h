@@ -223,39 +223,24 @@ class ListOfSets : Pinned {
 public:
     // The dimension is as its class makes a new one.
     explicit ListOfSets(MeztorRec& dimension) : dimension(dimension) {}
-    // `again` makes the set once more; a set that cannot be made again, being empty, is kept by taking a new
-    // copy of the dimension as it is now.
-    void kept(std::function<int()> again);
+    // `again` makes the set once more.
+    void kept(std::function<int()> again) { steps.push_back(std::move(again)); }
     // The dimension is as it was after the last set that was kept, and is laid out.
     void takeBack();
-    // Decides a set, and notes when memory runs out: the dimension would then lack part of what the list
-    // gives it, and is not made.
-    template <class Decision>
-    int decide(Decision decision) {
-        try {
-            return decision();
-        } catch (const std::bad_alloc&) {
-            lackedMemory = true;
-            throw;
-        }
-    }
-    bool ranOutOfMemory() const { return lackedMemory; }
 
 private:
     MeztorRec& dimension;
-    std::unique_ptr<Snapshot> start; // what the steps start from; null until a refusal needs it
+    std::unique_ptr<Snapshot> start; // a new dimension, made when a refusal first needs it
     std::vector<std::function<int()>> steps;
-    bool lackedMemory = false;
 };
 
-// How a set of a maker's list is made again: with copies of its key and value, when both are lent (static),
-// as the host lends the elements of the list, which live while the list is being set. Empty otherwise.
+// How a set of a maker's list is made again: with copies of its key and value, which the host lends from the
+// list for as long as the list is being set (hostApplyAttrArray).
 template <class Procedure, class Record>
 std::function<int()> setAgain(Procedure procedure, Record* dimension, int message, MessageArg a,
                               MessageArg b) {
     const ScriptValue key = *a.as<const ScriptValue>();
     const ScriptValue value = *b.as<const ScriptValue>();
-    if (!key.isStatic() || !value.isStatic()) return {};
     return [=]() mutable { return procedure(dimension, message, &key, &value); };
 }
 
@@ -331,22 +316,20 @@ inline bool decidesSet(const MeztorRec& dimension) {
 template <class Set, class Again>
 int setSoundly(MeztorRec& dimension, Set set, Again again) {
     if (ListOfSets* list = Trial::listBeingSet(dimension)) {
-        return list->decide([&]() -> int {
-            int status = OP_OK;
-            {
-                Trial trial(dimension);
-                const MemoryWatch watch;
-                status = set();
-                watch.check();
-                if (status == OP_OK && hasFiniteFields(dimension)) {
-                    trial.keep(false);
-                    list->kept(again());
-                    return OP_OK;
-                }
+        int status = OP_OK;
+        {
+            Trial trial(dimension);
+            const MemoryWatch watch;
+            status = set();
+            watch.check();
+            if (status == OP_OK && hasFiniteFields(dimension)) {
+                trial.keep(false);
+                list->kept(again());
+                return OP_OK;
             }
-            list->takeBack();
-            return status == OP_OK ? ERR_RANGE : status;
-        });
+        }
+        list->takeBack();
+        return status == OP_OK ? ERR_RANGE : status;
     }
     int status = OP_OK;
     const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; }, Relayout::byHost);
@@ -354,7 +337,7 @@ int setSoundly(MeztorRec& dimension, Set set, Again again) {
 }
 
 // The procedure that the host calls for a class of dimensions: the class's own, with each set decided as a
-// change of its own, unless it belongs to a change of the dimension that is under way.
+// change of its own, unless it belongs to a change of the dimension that is under way, and each layout whole.
 template <class Record>
 Record recordOf(int (*)(Record*, int, MessageArg, MessageArg, MessageArg));
 
@@ -362,13 +345,11 @@ template <auto procedure>
 int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
                   MessageArg c) {
     const auto own = [&] {
-        return MemoryWatch::counting([&] {
-            if (message != CM_REGENERATE) return procedure(dimension, message, a, b, c);
-            WholeLayout layout(*dimension);
-            const int result = procedure(dimension, message, a, b, c);
-            layout.done();
-            return result;
-        });
+        if (message != CM_REGENERATE) return procedure(dimension, message, a, b, c);
+        WholeLayout layout(*dimension);
+        const int result = procedure(dimension, message, a, b, c);
+        layout.done();
+        return result;
     };
     const auto again = [&] {
         const auto send = [c](auto* record, int set, const ScriptValue* key, const ScriptValue* value) {
@@ -376,7 +357,9 @@ int dimensionProc(decltype(recordOf(procedure))* dimension, int message, Message
         };
         return setAgain(send, dimension, message, a, b);
     };
-    return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own, again) : own();
+    return MemoryWatch::counting([&] {
+        return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own, again) : own();
+    });
 }
 
 template <auto procedure>
@@ -396,7 +379,8 @@ template <class Record>
 class Making : Pinned {
 public:
     // Each attribute of the list is set on its own: one that is refused is left out, with a message, and the
-    // others are set all the same. Throws when there is no memory, also for a set of the list.
+    // others are set all the same. Throws when there is no memory, also for a set of the list, which the
+    // host's call does not carry.
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
         trial.emplace(*made);
         if (!attributes) return;
@@ -404,9 +388,8 @@ public:
         trial->decideEachSet(&list);
         const MemoryWatch watch;
         const int status = hostApplyAttrArray(made.get(), *attributes);
-        watch.check();
         trial->decideEachSet(nullptr);
-        if (list.ranOutOfMemory()) throw std::bad_alloc();
+        watch.check();
         if (status != OP_OK) tellOfRefusedAttributes();
     }
 

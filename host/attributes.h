@@ -95,8 +95,9 @@ int hostGetObjectAttr(const ObjectHeader* object, const char* key, int attrTypeT
 int hostSetObjectAttr(ObjectHeader* object, const char* key, int attrTypeTag, ...);
 // The same with script values.
 int hostSetObjectAttrValue(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value);
-// Sets the pairs of an array [key value key value …], ignoring unknown keys. Answers 0, ERR_TYPE,
-// ERR_ARRAY_LENGTH, or the status of the first set that is refused.
+// Sets the pairs of an array [key value key value …], ignoring unknown keys. Each CM_SET_ATTR is given the
+// array's own key and value, lent for the length of this call. Answers 0, ERR_TYPE, ERR_ARRAY_LENGTH, or the
+// status of the first set that is refused.
 int hostApplyAttrArray(ObjectHeader* object, const ScriptValue& array);
 
 // These add an entry to the property list during CM_FILL_PROPERTIES. Keys and texts are copied.
