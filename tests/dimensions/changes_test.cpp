@@ -113,7 +113,11 @@ TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {
 // is whole.
 TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
     const auto storeDrawing = [] { return standin::storeDrawing({}).value(); };
-    for (const Sample& sample : samples()) {
+    // One maker's list has an attribute that is refused, which takes the dimension back to a new one.
+    std::vector<Sample> makers = samples();
+    makers.push_back({"refused in the list",
+                      linear("/dimtype 1 /pt0 [0 0] /pt1 [6 1] /textsize 1e300 /dimoffset 0.5"), 6});
+    for (const Sample& sample : makers) {
         // A chain of dimensions starts before the step that makes the last of them, since a maker that fails
         // leaves the script going on. A jogged radius that is dragged as it is made is made before the steps.
         const bool isChained = sample.script.find(" true ") != std::string::npos;
