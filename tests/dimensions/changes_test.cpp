@@ -160,11 +160,12 @@ TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
                     // The host's shape makers tell of no memory as of a shape too large, and an arc length
                     // whose end is dragged, of no memory for its new arc as of a refusal of the drag.
                     if (twinTakesIt && !outcome.message.ends_with("the shape is too large or too far out") &&
-                        !outcome.message.ends_with("refused to move its handles"))
+                        !outcome.message.ends_with("refused to move its handles")) {
                         EXPECT_TRUE(std::ranges::count(standin::reports().alerts,
                                                        "There is not enough memory.") > 0 ||
                                     outcome.message.ends_with("out of memory"))
                             << outcome.message;
+                    }
                 }
                 standin::reset();
                 if (standin::allocationCount() - count <= allowed || HasFailure()) break;
