@@ -5,6 +5,8 @@
 #include "standin/orvane/streams.h"
 #include "tests/dimensions/fixture.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <random>
 
@@ -111,19 +113,69 @@ TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {
 // each allocation in turn refused: it either fails, with the memory alert, and leaves the drawing as it was,
 // or gives the bytes of a twin that had all the memory it asked for. A failure may also come once the change
 // is whole.
-TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
-    const auto storeDrawing = [] { return standin::storeDrawing({}).value(); };
+class WithoutMemory : public Changes {
+protected:
+    // Runs the steps one after another from `start`, each with every allocation in turn refused.
+    static void expectEachStepAllOrNothing(std::string start, std::span<const std::string> steps) {
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            outputOf(start);
+            const bool twinTakesIt = bool(outcomeOf(step));
+            const Bytes twin = stored();
+            standin::reset();
+            for (long allowed = 0; !HasFailure(); ++allowed) {
+                SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+                outputOf(start);
+                const Bytes before = stored();
+                standin::reports() = {};
+                const long count = standin::allocationCount();
+                standin::failAllocationAfter(allowed);
+                const standin::Outcome outcome = standin::runScript(step, [](std::string_view) {});
+                standin::failAllocationAfter(-1);
+                outputOf("clear");
+                const Bytes now = stored();
+                if (outcome) {
+                    EXPECT_TRUE(now == twin);
+                } else {
+                    EXPECT_TRUE(now == before || now == twin);
+                    if (twinTakesIt) expectToldOfMemory(outcome);
+                }
+                standin::reset();
+                if (standin::allocationCount() - count <= allowed) break;
+            }
+            if (HasFailure()) return;
+            start += step + " clear ";
+        }
+    }
+
+private:
+    static Bytes stored() { return standin::storeDrawing({}).value(); }
+
+    // The host's shape makers tell of no memory as of a shape too large, and an arc length whose end is
+    // dragged, of no memory for its new arc as of a refusal of the drag.
+    static void expectToldOfMemory(const standin::Outcome& outcome) {
+        if (outcome.message.ends_with("the shape is too large or too far out") ||
+            outcome.message.ends_with("refused to move its handles"))
+            return;
+        EXPECT_TRUE(std::ranges::count(standin::reports().alerts, "There is not enough memory.") > 0 ||
+                    outcome.message.ends_with("out of memory"))
+            << outcome.message;
+    }
+};
+
+TEST_F(WithoutMemory, EveryChangeOfEveryClassIsAllOrNothing) {
     // One maker's list has an attribute that is refused, which takes the dimension back to a new one.
     std::vector<Sample> makers = samples();
     makers.push_back({"refused in the list",
                       linear("/dimtype 1 /pt0 [0 0] /pt1 [6 1] /textsize 1e300 /dimoffset 0.5"), 6});
     for (const Sample& sample : makers) {
+        SCOPED_TRACE(sample.name);
         // A chain of dimensions starts before the step that makes the last of them, since a maker that fails
         // leaves the script going on. A jogged radius that is dragged as it is made is made before the steps.
         const bool isChained = sample.script.find(" true ") != std::string::npos;
         const bool madeInSteps = sample.script.find("aDrag") != std::string::npos;
         const std::size_t lastMaker = isChained ? sample.script.find(" pop ") + 5 : 0;
-        const std::string chain[] = {
+        const std::string steps[] = {
             "/D " + sample.script.substr(lastMaker) + " def D aInsert",
             "D /textsize 0.3 aSet",
             "D /rottext 2 aSet",
@@ -135,43 +187,69 @@ TEST_F(Changes, ThatRunOutOfMemoryAreAllOrNothing) {
         std::string start = sample.script +
                             " clear [/dimoffset 0 /autooutside 0 /arrow-edit 0] false 0 aLMeztor " +
                             "clear " + sample.script.substr(0, lastMaker);
-        if (madeInSteps) start += chain[0] + " clear ";
-        for (const std::string& step : std::span(chain).subspan(madeInSteps)) {
-            SCOPED_TRACE(sample.name + std::string(": ") + step);
-            outputOf(start);
-            const bool twinTakesIt = bool(outcomeOf(step));
-            const Bytes twin = storeDrawing();
-            standin::reset();
-            for (long allowed = 0;; ++allowed) {
+        if (madeInSteps) start += steps[0] + " clear ";
+        expectEachStepAllOrNothing(start, std::span(steps).subspan(madeInSteps));
+    }
+}
+
+// The same, without the host's net under a script word, which would undo what a dimension left half changed:
+// each change is sent to the dimension itself, and its own answer and bytes are judged.
+TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
+    using Change = std::function<int(MeztorRec&)>;
+    const auto transformed = [](const Matrix4& matrix) {
+        return [matrix](MeztorRec& dimension) {
+            return hostTransformObject(&dimension, matrix, nullptr, kNoFeedback);
+        };
+    };
+    const Change steps[] = {
+        [](MeztorRec& dimension) { return setAttribute(&dimension, "textsize", 0.3); },
+        [](MeztorRec& dimension) { return setAttribute(&dimension, "rottext", 2); },
+        transformed(translationMatrix({0.5, 0.25, 0})),
+        transformed(rotationMatrix({0, 0, 1}, 0.25)),
+        [](MeztorRec& dimension) { // the second handle dragged, and the host's layout at the end of the drag
+            dimension.selectedHandles = 2;
+            const Matrix4 step = translationMatrix({0.25, 0.5, 0});
+            const int status = sendMessage(&dimension, CM_TRANSFORM_HANDLES, &step);
+            dimension.selectedHandles = 0;
+            hostUpdateObject(&dimension, 0);
+            return status;
+        },
+    };
+    for (const Sample& sample : samples()) {
+        SCOPED_TRACE(sample.name);
+        const auto madeTo = [&](std::size_t step) {
+            Dimension dimension = make(sample.script);
+            for (std::size_t i = 0; i < step; ++i) steps[i](*dimension);
+            return dimension;
+        };
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const Dimension twin = madeTo(step);
+            const int twinStatus = steps[step](*twin);
+            const Bytes whole = storedBytes(twin.get());
+            for (long allowed = 0; !HasFailure(); ++allowed) {
                 SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-                outputOf(start);
-                const Bytes before = storeDrawing();
+                const Dimension dimension = madeTo(step);
+                const Bytes before = storedBytes(dimension.get());
                 standin::reports() = {};
                 const long count = standin::allocationCount();
                 standin::failAllocationAfter(allowed);
-                const standin::Outcome outcome = standin::runScript(step, [](std::string_view) {});
+                const int status = steps[step](*dimension);
                 standin::failAllocationAfter(-1);
-                outputOf("clear");
-                const Bytes now = storeDrawing();
-                if (outcome) {
-                    EXPECT_TRUE(now == twin);
+                const long used = standin::allocationCount() - count;
+                if (status == twinStatus) {
+                    EXPECT_TRUE(storedBytes(dimension.get()) == whole);
                 } else {
-                    EXPECT_TRUE(now == before || now == twin);
-                    // The host's shape makers tell of no memory as of a shape too large, and an arc length
-                    // whose end is dragged, of no memory for its new arc as of a refusal of the drag.
-                    if (twinTakesIt && !outcome.message.ends_with("the shape is too large or too far out") &&
-                        !outcome.message.ends_with("refused to move its handles")) {
-                        EXPECT_TRUE(std::ranges::count(standin::reports().alerts,
-                                                       "There is not enough memory.") > 0 ||
-                                    outcome.message.ends_with("out of memory"))
-                            << outcome.message;
-                    }
+                    EXPECT_TRUE(storedBytes(dimension.get()) == before);
+                    // An arc length whose end is dragged tells of no memory for its new arc as of ends that
+                    // make none.
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::Contains(
+                                    testing::AnyOf("There is not enough memory.",
+                                                   "Three Arc Points Must Be Different and Not Colinear!")));
                 }
-                standin::reset();
-                if (standin::allocationCount() - count <= allowed || HasFailure()) break;
+                if (used <= allowed) break;
             }
-            if (HasFailure()) return;
-            start += step + " clear ";
         }
     }
 }
