@@ -127,35 +127,33 @@ bool hasFiniteFields(MeztorRec& dimension) {
 
 namespace {
 
-const MeztorRec* layingOut = nullptr; // the dimension of the outermost layout under way
+std::vector<const MeztorRec*> layouts; // the dimensions whose layouts are under way, innermost last
 
 } // namespace
 
+// A layout within a layout of the same dimension belongs to it.
 WholeLayout::WholeLayout(MeztorRec& dimension)
-    : dimension(dimension), before(layingOut ? nullptr : std::exchange(dimension.lineItems, nullptr)) {
-    if (layingOut) {
-        isDone = true;
-        return;
-    }
-    layingOut = &dimension;
+    : dimension(dimension), isOwn(std::ranges::find(layouts, &dimension) == layouts.end()) {
+    if (!isOwn) return;
+    layouts.push_back(&dimension);
+    before = std::exchange(dimension.lineItems, nullptr);
     if (dimension.textObject)
         textGetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &textTransform, TEXT_ATTR_ANCHOR_POINT,
                     &textAnchor, TEXT_ATTR_ANCHOR_CODE, &textAnchorCode, TEXT_ATTR_END);
 }
 
 void WholeLayout::done() {
-    if (isDone) return;
-    isDone = true;
-    layingOut = nullptr;
+    if (!std::exchange(isOwn, false)) return;
+    layouts.pop_back();
     std::swap(dimension.lineItems, before);
     dimDeleteLines(&dimension);
     dimension.lineItems = before;
 }
 
-// A text takes a place it had without needing memory.
+// The text takes back the place that it had, which needs no memory.
 WholeLayout::~WholeLayout() {
-    if (isDone) return;
-    layingOut = nullptr;
+    if (!isOwn) return;
+    layouts.pop_back();
     dimDeleteLines(&dimension);
     dimension.lineItems = before;
     if (dimension.textObject)

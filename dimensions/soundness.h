@@ -124,11 +124,11 @@ public:
 
 private:
     MeztorRec& dimension;
-    LineItem* before;
+    bool isOwn; // not within a layout of the same dimension, and not done
+    LineItem* before = nullptr;
     Matrix4 textTransform{};
     Vec3 textAnchor{};
     unsigned textAnchorCode = 0;
-    bool isDone = false;
 };
 
 // A change of one dimension that is being decided as a whole. Changes of the same dimension made within it
