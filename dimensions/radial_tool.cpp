@@ -102,11 +102,11 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
         if constexpr (jogged) hostSetPoint(dimension->jogpt, *dimension->ctrpt);
         Owned<Record> kept = dimension.finish();
         if (!kept) return refuseTooLarge();
-        hostAddToGroupList(kept.release());
+        if (hostAddToGroupList(kept.release()) != 0) throw std::bad_alloc();
         any = true;
     }
     *result = made.release();
-    if (any && !*result) throw std::bad_alloc(); // the host had no memory for the list
+    if (any && !*result) throw std::bad_alloc(); // the host had no memory to close the list
     return attributes->isArray() ? OP_OK : ERR_TYPE;
 }
 

@@ -267,7 +267,9 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
     Before before(dimension);
     try {
         const MemoryWatch watch;
-        const bool sound = made() && (watch.check(), laysOutSoundly(dimension));
+        const bool changed = made();
+        watch.check();
+        const bool sound = changed && laysOutSoundly(dimension);
         watch.check();
         if (sound) {
             trial.keep(relayout == Relayout::byTrial);
