@@ -59,10 +59,29 @@ bool transformArcLength(ArcLengthMeztorRec& d, const Matrix4& matrix) {
 }
 
 // None when the ends, once moved, make no arc with the middle point.
+// Points that turn by more than this, in radians, lie on no line for the host, whatever its tolerance.
+constexpr double kClearTurn = 1e-3;
+// A circle this large lies well within the doubles, and the host draws it.
+constexpr double kLargestClearRadius = 1e150;
+
+// Whether the three points clearly make an arc: one that the host makes whenever it has the memory for it.
+// Measured in the longest chord, so that no square overflows.
+bool clearlyMakeAnArc(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    const double longest = std::max({maxNorm(middle - start), maxNorm(end - start), maxNorm(end - middle)});
+    if (!std::isfinite(longest) || longest == 0) return false;
+    const Vec3 u = (middle - start) / longest, v = (end - start) / longest, w = (end - middle) / longest;
+    const double twiceArea = length(cross(u, v));
+    if (!(twiceArea > kClearTurn * length(u) * length(v))) return false;
+    const double radius = longest * (length(u) * length(v) * length(w) / (2 * twiceArea));
+    return radius < kLargestClearRadius && std::isfinite(maxNorm(start) + 2 * radius);
+}
+
+// Throws when the host had no memory for the arc through the points.
 std::optional<Vec3> centreAfter(const ArcLengthMeztorRec& dimension, const Matrix4& motion) {
     Vec3 text{}, start = *dimension.pt0, end = *dimension.pt1, centre{};
     transformHandles({&text, &start, &end}, dimension.selectedHandles, motion);
     const Owned<> arc(hostMakeArc3Points(start, *dimension.midpt, end));
+    if (!arc && clearlyMakeAnArc(start, *dimension.midpt, end)) throw std::bad_alloc();
     if (!arc || hostGetArcGeometry(arc.get(), &centre, nullptr, nullptr, nullptr) != 0) return std::nullopt;
     return centre;
 }

@@ -151,12 +151,9 @@ protected:
 private:
     static Bytes stored() { return standin::storeDrawing({}).value(); }
 
-    // The host's shape makers tell of no memory as of a shape too large, and an arc length whose end is
-    // dragged, of no memory for its new arc as of a refusal of the drag.
+    // The host's shape makers tell of no memory as of a shape too large.
     static void expectToldOfMemory(const standin::Outcome& outcome) {
-        if (outcome.message.ends_with("the shape is too large or too far out") ||
-            outcome.message.ends_with("refused to move its handles"))
-            return;
+        if (outcome.message.ends_with("the shape is too large or too far out")) return;
         EXPECT_TRUE(std::ranges::count(standin::reports().alerts, "There is not enough memory.") > 0 ||
                     outcome.message.ends_with("out of memory"))
             << outcome.message;
@@ -241,12 +238,7 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
                     EXPECT_TRUE(storedBytes(dimension.get()) == whole);
                 } else {
                     EXPECT_TRUE(storedBytes(dimension.get()) == before);
-                    // An arc length whose end is dragged tells of no memory for its new arc as of ends that
-                    // make none.
-                    EXPECT_THAT(standin::reports().alerts,
-                                testing::Contains(
-                                    testing::AnyOf("There is not enough memory.",
-                                                   "Three Arc Points Must Be Different and Not Colinear!")));
+                    EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
                 }
                 if (used <= allowed) break;
             }
