@@ -99,6 +99,7 @@ public:
     void check() const {
         if (shortages != before) throw std::bad_alloc();
     }
+    // Runs the body of a class procedure, counting a lack of memory that leaves it.
     template <class Procedure>
     static int counting(Procedure procedure) {
         try {
@@ -119,7 +120,9 @@ private:
 class WholeLayout : Pinned {
 public:
     explicit WholeLayout(MeztorRec& dimension);
+    // Unless done, the layout is taken back.
     ~WholeLayout();
+    // The new layout is whole, and the old items are freed.
     void done();
 
 private:
