@@ -4,6 +4,7 @@
 #include "host/points.h"
 #include "host/shapes.h"
 #include "standin/orvane/translators.h"
+#include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
@@ -75,65 +76,8 @@ int moveAndStretch(ObjectHeader* object, const Vec3& shift, ObjectHeader* stick,
     return stretch(stick, factor);
 }
 
-// "pointpair", two points that may be linked to the key points of other objects, and that follow them. It
-// stores its points, so that what follows is seen in its bytes.
-struct Follower : ObjectHeader {
-    PointHandle points[2];
-};
-
-int followerProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c);
-
-ClassId followerClass() {
-    static const ClassId id = registerClass<followerProc>("pointpair", hostClassIdByName("gobject"));
-    return id;
-}
-
-int followerProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c) {
-    const auto passOn = [&] { return sendToParent(followerClass(), message, follower, a, b, c); };
-    switch (message) {
-    case CM_CREATE: {
-        if (!createRecord(followerClass(), a.as<Follower*>())) return -1;
-        for (PointHandle& point : (*a.as<Follower*>())->points) point = hostNewPoint({});
-        return 0;
-    }
-    case CM_DESTROY:
-        for (PointHandle& point : follower->points) hostFreePoint(&point);
-        return passOn();
-    case CM_COPY:
-        if (passOn() != 0) return -1;
-        for (int end : {0, 1}) hostSetPoint((*a.as<Follower*>())->points[end], *follower->points[end]);
-        return 0;
-    case CM_STREAM: {
-        const int header = passOn();
-        if (header < 0) return header;
-        const int points = hostStreamFields(a.as<ObjectStream>(), "2V", follower->points);
-        return points < 0 ? points : header + points;
-    }
-    case CM_DRAW: drawLine(*follower->points[0], *follower->points[1]); return 0;
-    case CM_BOUNDS:
-        *a.as<Bounds>() = boundsOf(*follower->points[0]);
-        extend(*a.as<Bounds>(), *follower->points[1]);
-        return 0;
-    case CM_TRANSFORM:
-        for (PointHandle point : follower->points)
-            hostSetPoint(point, transformPoint(*a.as<Matrix4>(), *point));
-        return 0;
-    case CM_ENUM_HANDLES:
-        for (const int end : {0, 1})
-            a.asProc<HandleProc>()(*follower->points[end], b.as<void>(), c.asInt() + end);
-        return c.asInt() + 2;
-    case CM_UPDATE_LINKED:
-        for (PointHandle point : follower->points) hostRefreshPoint(point);
-        return 0;
-    default: return passOn();
-    }
-}
-
 int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
-    auto* follower = static_cast<Follower*>(hostNewObject(followerClass()));
-    hostSetPoint(follower->points[0], from);
-    hostSetPoint(follower->points[1], to);
-    *made = follower;
+    *made = newFollower(from, to);
     return OP_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
+#include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
@@ -278,70 +279,27 @@ TEST_F(Picking, TrackingFindsALineOrArcWhereAHostServiceMovedIt) {
     }
 }
 
-// A stick whose ends are point handles, which may follow the key points of another object.
-struct Trailer : ObjectHeader {
-    PointHandle ends[2];
-};
-
-int trailerProc(Trailer* trailer, int message, MessageArg a, MessageArg b, MessageArg c);
-
-ClassId trailerClass() {
-    static const ClassId id = registerClass<trailerProc>("trailer", hostClassIdByName("gobject"));
-    return id;
-}
-
-int trailerProc(Trailer* trailer, int message, MessageArg a, MessageArg b, MessageArg c) {
-    switch (message) {
-    case CM_CREATE:
-        if (!createRecord(trailerClass(), a.as<Trailer*>())) return -1;
-        for (PointHandle& end : (*a.as<Trailer*>())->ends) end = hostNewPoint({});
-        return 0;
-    case CM_DESTROY:
-        for (PointHandle& end : trailer->ends) hostFreePoint(&end);
-        return sendToParent(trailerClass(), message, trailer, a, b, c);
-    case CM_BOUNDS:
-        *a.as<Bounds>() = boundsOf(*trailer->ends[0]);
-        extend(*a.as<Bounds>(), *trailer->ends[1]);
-        return 0;
-    case CM_HIT_TEST: {
-        Stick seen{};
-        std::ranges::transform(trailer->ends, seen.ends, [](PointHandle end) { return *end; });
-        return hitStick(seen, *a.as<HitTestRequest>());
-    }
-    case CM_ENUM_HANDLES:
-        for (const int end : {0, 1})
-            a.asProc<HandleProc>()(*trailer->ends[end], b.as<void>(), c.asInt() + end);
-        return c.asInt() + 2;
-    case CM_UPDATE_LINKED:
-        for (PointHandle end : trailer->ends) hostRefreshPoint(end);
-        return 0;
-    default: return sendToParent(trailerClass(), message, trailer, a, b, c);
-    }
-}
-
 // The kept index holds the boxes as they are once every regeneration that building it causes is done: here
-// the stick's moves the trailer, which comes first in the drawing and whose box was asked for first.
+// moving the stick moves the follower, which comes first in the drawing and whose box was asked for first.
 TEST_F(Picking, TheKeptIndexFollowsWhatARegenerationMovesWhileItIsBuilt) {
-    auto* trailer = static_cast<Trailer*>(hostNewObject(trailerClass()));
-    hostSetPoint(trailer->ends[0], {-3, 2, 0});
-    hostSetPoint(trailer->ends[1], {-2, 2, 0});
-    hostAddObjectToDrawing(trailer, 0);
+    Follower* follower = newFollower({-3, 2, 0}, {-2, 2, 0});
+    hostAddObjectToDrawing(follower, 0);
     Stick* stick = addStick({-2, 2, 0}, {-1, 2, 0});
-    ASSERT_EQ(linkPoints(trailer, stick), 1);
+    ASSERT_EQ(linkPoints(follower, stick), 1);
 
-    // Pixels about the trailer's middle, and inside the box that it has once the stick has taken its end to
+    // Pixels about the follower's middle, and inside the box that it has once the stick has taken its end to
     // (2, 0).
     const std::vector<PixelRect> rects{{150, 100, 170, 120}, {490, 275, 500, 285}};
-    EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{trailer}, {}}));
+    EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{follower}, {}}));
     // As a module does that leaves the work to the host.
     stick->ends[0] = {2, 0, 0};
     stick->ends[1] = {3, 0, 0};
     stick->setFlag(OBJECT_OUT_OF_DATE);
     for (const char* tracking : {"the first tracking after the move", "a later one"}) {
         SCOPED_TRACE(tracking);
-        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{trailer}, {trailer}}));
+        EXPECT_EQ(visitsWhileTracking(rects), (std::vector<Visits>{{follower}, {follower}}));
     }
-    EXPECT_EQ(visitsOfEachObject(rects), (std::vector<Visits>{{trailer}, {trailer}}));
+    EXPECT_EQ(visitsOfEachObject(rects), (std::vector<Visits>{{follower}, {follower}}));
 }
 
 // A stick that holds text, and grows by half a unit with each change to it, as a label does; its class
