@@ -3,6 +3,8 @@
 
 #include "standin/orvane/console.h"
 
+#include <optional>
+
 namespace chains {
 
 using standin::formatText;
@@ -12,6 +14,10 @@ std::string Chain::number() {
         const double value = kExtremes[pick(kExtremes.size())];
         return formatText("%.17g", coin(0.2) ? -value : value);
     }
+    return ordinaryNumber();
+}
+
+std::string Chain::ordinaryNumber() {
     return formatText("%.2f", std::uniform_real_distribution<double>(-10, 10)(random));
 }
 
@@ -23,16 +29,38 @@ std::string Chain::maker() {
 
 std::string Chain::step(std::size_t objects) {
     if (objects == 0 || coin(0.15)) return maker();
+    const std::size_t kinds = kSteps.size() + (withListMovesAndLinks ? kListMovesAndLinks.size() : 0);
+    const std::size_t kind = pick(kinds);
+    return filledIn(kind < kSteps.size() ? kSteps[kind] : kListMovesAndLinks[kind - kSteps.size()], objects);
+}
+
+std::string Chain::filledIn(const char* step, std::size_t objects) {
     std::string text;
-    for (const char* at = kSteps[pick(kSteps.size())]; *at; ++at) {
+    std::optional<std::size_t> places[2]; // of $I and $J, drawn where each first comes
+    for (const char* at = step; *at; ++at) {
         if (*at != '$') {
             text += *at;
             continue;
         }
         switch (*++at) {
         case 'I':
-        case 'J': text += std::to_string(pick(objects)); break;
+        case 'J': {
+            std::optional<std::size_t>& place = places[*at == 'J'];
+            if (!place) place = pick(objects);
+            text += std::to_string(*place);
+            break;
+        }
+        case 'K': { // another place than $I's, where there is one
+            std::optional<std::size_t>& place = places[1];
+            if (!place) {
+                if (!places[0]) places[0] = pick(objects);
+                place = objects < 2 ? *places[0] : (*places[0] + 1 + pick(objects - 1)) % objects;
+            }
+            text += std::to_string(*place);
+            break;
+        }
         case 'V': text += number(); break;
+        case 'U': text += ordinaryNumber(); break;
         case 'H': text += std::to_string(pick(3)); break;
         case 'N': text += std::to_string(pick(4)); break;
         default:  break;

@@ -75,6 +75,30 @@ inline constexpr std::array kSteps{
     "aFitView",
 };
 
+// Drawn only by chains that ask for them, so that the chains of the older seeds stay as they were. $U stands
+// for a number of a user's scale, in an extreme chain too; $I and $K for the same two places throughout a
+// step, which differ where the drawing holds more than one object.
+inline constexpr std::array kListMovesAndLinks{
+    // Lists moved at a user's numbers: the whole drawing, and two of its objects.
+    "aAll [$U $U] aTranslate",
+    "aAll [0 -1 0 $U  1 0 0 $U  0 0 1 0  0 0 0 1] aTransform",
+    "aAll [-1 0 0 $U  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "aAll [$U 0 0 0  0 $U 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "[aAll $I get aAll $K get] [$U $U] aTranslate",
+    "[aAll $I get aAll $K get] [0.6 -0.8 0 $U  0.8 0.6 0 $U  0 0 1 0  0 0 0 1] aTransform",
+    // Linked, then moved: both together, the source alone, or the source by a handle.
+    "aAll $I get aAll $K get aLinkPoints pop [aAll $I get aAll $K get] [$U $U] aTranslate",
+    "aAll $I get aAll $K get aLinkPoints pop aAll $K get [$U $U] aTranslate",
+    "aAll $I get aAll $K get aLinkPoints pop aAll $K get dup aHandles $H get [$U $U 0] aDrag pop",
+    // A copy that follows the object at each key point they share; then both moved, or the object alone.
+    "aAll $I get aDuplicate 0 get dup aInsert aAll $I get aLinkPoints pop aAll [$U $U] aTranslate",
+    "aAll $I get aDuplicate 0 get dup aInsert aAll $I get aLinkPoints pop"
+    "  aAll $I get [0 -1 0 $U  1 0 0 $U  0 0 1 0  0 0 0 1] aTransform",
+    // Two copies, one following the other, in a clump of their own; then the drawing moved.
+    "/d aAll $I get aDuplicate 0 get def /f d aDuplicate 0 get def f d aLinkPoints pop"
+    "  [d f] aClump aInsert aAll [$U $U] aTranslate",
+};
+
 // Numbers of a user's scale, and numbers near the ends of the doubles' range and past a float's.
 inline constexpr std::array kExtremes{
     1e-310, 1e-300, 1e-152, 1e-40, 1e-20, 1e12,  1e13,  1e20,
@@ -82,10 +106,15 @@ inline constexpr std::array kExtremes{
 
 class Chain {
 public:
-    Chain(unsigned seed, bool extreme) : random(seed), extreme(extreme) {}
+    // With list moves and links, a chain draws its steps from kListMovesAndLinks too.
+    Chain(unsigned seed, bool extreme, bool withListMovesAndLinks = false)
+        : random(seed), extreme(extreme), withListMovesAndLinks(withListMovesAndLinks) {}
 
     // A number of a user's scale, or, in an extreme chain, often one near the ends of the doubles' range.
     std::string number();
+
+    // A number of a user's scale.
+    std::string ordinaryNumber();
 
     // A maker at a size of its own.
     std::string maker();
@@ -94,11 +123,15 @@ public:
     std::string step(std::size_t objects);
 
 private:
+    // The step's text with its places and numbers drawn.
+    std::string filledIn(const char* step, std::size_t objects);
+
     std::size_t pick(std::size_t count);
     bool coin(double chance);
 
     std::mt19937 random;
     bool extreme;
+    bool withListMovesAndLinks;
 };
 
 } // namespace chains

@@ -76,9 +76,9 @@ std::string unreadableNumber(std::string_view file) {
 class RandomChains : public SystemTest {
 protected:
     // Runs the chain of the seed, and answers the first fault, with the steps that led to it.
-    std::string faultOfChain(unsigned seed, bool extreme) {
+    std::string faultOfChain(unsigned seed, bool extreme, bool withListMovesAndLinks) {
         standin::reset();
-        Chain chain(seed, extreme);
+        Chain chain(seed, extreme, withListMovesAndLinks);
         std::string steps;
         const int length = 4 + static_cast<int>(seed % 7);
         for (int index = 0; index < length; ++index) {
@@ -110,11 +110,11 @@ protected:
 
     // The faults, each kind once with how often it came and the first chain that shows it: a kind is the
     // fault without its numbers.
-    void runChains(unsigned firstSeed, unsigned count, bool extreme) {
+    void runChains(unsigned firstSeed, unsigned count, bool extreme, bool withListMovesAndLinks = false) {
         std::map<std::string, std::pair<int, std::string>> kinds;
         int faults = 0;
         for (unsigned seed = firstSeed; seed < firstSeed + count; ++seed) {
-            const std::string fault = faultOfChain(seed, extreme);
+            const std::string fault = faultOfChain(seed, extreme, withListMovesAndLinks);
             if (fault.empty()) continue;
             ++faults;
             auto& [times, first] = kinds[kindOf(fault.substr(fault.rfind("-> ")))];
@@ -142,5 +142,12 @@ protected:
 TEST_F(RandomChains, AtOrdinaryNumbers) { runChains(1, 2000, false); }
 
 TEST_F(RandomChains, AtExtremeNumbers) { runChains(100001, 2000, true); }
+
+// Lists of objects moved at a user's numbers, and linked objects moved together, with their sources alone,
+// and in clumps.
+TEST_F(RandomChains, WithListMovesAndLinks) {
+    runChains(400001, 1000, false, true);
+    runChains(500001, 1000, true, true);
+}
 
 } // namespace
