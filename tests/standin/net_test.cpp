@@ -367,6 +367,25 @@ TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
     EXPECT_EQ(resultOf("g aBounds"), "[[0 1 0] [1 1 0]]");
 }
 
+// A clump linked to a source follows it as its members do: the links are to the members' points, and each
+// member follows, then the clump. Undo and the net put it back, and it goes on following.
+TEST_F(Net, AClumpLinkedToASourceFollowsIt) {
+    outputOf("[0 0 0] [1 0 0] testStick aInsert [[0 0 0] [1 0 0] testFollower] aClump aInsert "
+             "[0 0 0] [1e300 0 0] testStick aInsert");
+    EXPECT_EQ(resultOf("aAll 1 get aAll 0 get aLinkPoints"), "2");
+    outputOf("aStore");
+    expectFollowsAfter("aAll 0 get [0 1] aTranslate");
+    EXPECT_EQ(resultOf("aAll 1 get aMembers 0 get aBounds"), "[[0 1 0] [1 1 0]]");
+    expectFollowsAfter("aStore aUndo");
+    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 0 0] [1 0 0]]");
+    expectFollowsAfter("aRedo");
+    EXPECT_THAT(outcomeOf("aAll 0 get [0 2 0] aAll 2 get 1e10 testMoveAndStretch").message,
+                HasSubstr("it was undone"));
+    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 0] [1 1 0]]");
+    expectFollowsAfter("aAll 0 get [1 0] aTranslate");
+    expectStoredAgainAsItIs();
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));

@@ -3,9 +3,12 @@
 
 #include "common/vec3.h"
 #include "host/tracking.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace standin {
@@ -52,14 +55,30 @@ void unlink(const Vec3* handle, Link& link) {
     link = {};
 }
 
+// What holds the handle: the dependant itself, or the member of it, at any depth, whose handle it is, since a
+// container's key points are its members' and each member follows its own links.
+ObjectHeader* holderOf(ObjectHeader* dependant, const Vec3* handle) {
+    for (ObjectHeader* member : childrenOf(dependant))
+        if (std::ranges::any_of(keyPointsOf(member),
+                                [&](const KeyPoint& key) { return key.address == handle; }))
+            return holderOf(member, handle);
+    return dependant;
+}
+
 void updateDependants(ObjectHeader* source) {
     PointHandles& handles = pointHandles();
-    std::vector<ObjectHeader*> dependants;
+    std::vector<std::pair<ObjectHeader*, ObjectHeader*>>
+        followers; // each dependant, and what holds its handle
     for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry) {
         ObjectHeader* dependant = handles.links.at(entry->second).dependant;
-        if (std::ranges::find(dependants, dependant) == dependants.end()) dependants.push_back(dependant);
+        const std::pair follower(dependant, holderOf(dependant, entry->second));
+        if (std::ranges::find(followers, follower) == followers.end()) followers.push_back(follower);
     }
-    for (ObjectHeader* dependant : dependants) updateLinked(dependant);
+    for (const auto& [dependant, holder] : followers) {
+        // A member's change reaches its container only afterwards, so the container is kept first.
+        if (holder != dependant) rememberBeforeFollowing(dependant);
+        updateLinked(holder);
+    }
 }
 
 void forgetSource(ObjectHeader* source) {

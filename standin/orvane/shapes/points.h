@@ -11,7 +11,8 @@
 namespace standin {
 
 // Links each point handle among the key points of `dependant` to the key point of `source` that it lies on.
-// Answers the number of links made.
+// Answers the number of links made. A container's key points are its members', and each member that holds a
+// linked handle follows it, and then the container.
 STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 
 // Moves every link of `from` to `to`, a copy of it that takes its place: the links of its point handles to
