@@ -1,14 +1,18 @@
 // Random chains of operations on the same objects, as a user makes them: objects of every class made, then
 // moved, scaled and turned again and again, nested in clumps, given attributes, dragged by their handles,
 // linked and moved with what they are linked to, undone and redone, restyled, converted, and the document's
-// settings changed between. After each chain: every operation either did its work or failed with a message;
-// every object has a finite box and draws; the drawing is stored, loads and is stored again as the same
-// bytes; an Illustrator export holds only numbers that its readers take, or is refused with a message.
+// settings changed between. After each operation but undo and redo, what follows a point that moved lies on
+// it. After each chain: every operation either did its work or failed with a message; every object has a
+// finite box and draws; the drawing is stored, loads and is stored again as the same bytes; an Illustrator
+// export holds only numbers that its readers take, or is refused with a message.
 //
 // A chain is told by its seed; a fault prints the chain's steps, a script that shows it again.
 #include "common/files.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
+#include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "tests/system/chains.h"
 #include "tests/system/object_checks.h"
 #include "tests/system/system_test.h"
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -73,6 +78,72 @@ std::string unreadableNumber(std::string_view file) {
     return {};
 }
 
+// A point handle of an object, where it lies, and, when it is linked, where the key point that it follows
+// lies.
+struct LinkedPoint {
+    ObjectHeader* object; // that holds the handle
+    std::size_t index;    // among the object's handles
+    Vec3 at;
+    std::optional<Vec3> source;
+
+    bool isOnSource() const {
+        return source && distance(at, *source) <= 1e-9 * std::max(1.0, maxNorm(*source));
+    }
+};
+
+using LinkedPoints = std::map<PointHandle, LinkedPoint>;
+
+// The point handles of the object and its members, each held by the innermost object whose handle it is. Each
+// is taken off its place and asked to follow its link, which only a linked one does, and then put back.
+void collectLinkedPoints(ObjectHeader* object, LinkedPoints& points) {
+    const std::vector<PointHandle> handles = standin::pointHandlesOf(object);
+    for (std::size_t index = 0; index < handles.size(); ++index) {
+        const PointHandle handle = handles[index];
+        const Vec3 at = *handle;
+        *handle = Vec3{1, 1, 1} * std::numeric_limits<double>::quiet_NaN();
+        const bool linked = hostRefreshPoint(handle) != 0;
+        points[handle] = {object, index, at, linked ? std::optional(*handle) : std::nullopt};
+        *handle = at;
+    }
+    for (ObjectHeader* member : standin::childrenOf(object)) collectLinkedPoints(member, points);
+}
+
+LinkedPoints linkedPointsOfDrawing() {
+    LinkedPoints points;
+    for (ObjectHeader* object : standin::drawingObjects()) collectLinkedPoints(object, points);
+    return points;
+}
+
+// Whether the object lays out the handle itself, as a dimension may the arc of its angle: in a copy, put on
+// the point and brought up to date as a follower is, it does not stay there.
+bool laysOutItself(const LinkedPoint& linked, const Vec3& point) {
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(linked.object, &copy) != 0) return false;
+    const Owned<> owned(copy);
+    const std::vector<PointHandle> handles = standin::pointHandlesOf(copy);
+    if (linked.index >= handles.size()) return false;
+    hostSetPoint(handles[linked.index], point);
+    sendMessage(copy, CM_UPDATE_LINKED);
+    hostUpdateObject(copy, 0);
+    return !(*handles[linked.index] == point);
+}
+
+// A handle that lay on the key point it follows lies on it after an operation that moved that point, unless
+// its object lays it out itself.
+std::string faultOfFollowing(const LinkedPoints& before, const LinkedPoints& after) {
+    for (const auto& [handle, now] : after) {
+        const auto was = before.find(handle);
+        if (was == before.end() || was->second.object != now.object || !was->second.isOnSource() ||
+            !now.source || *now.source == *was->second.source || now.isOnSource() ||
+            laysOutItself(now, *now.source))
+            continue;
+        return formatText("a \"%s\" lies at [%g %g %g], off the point it follows at [%g %g %g]",
+                          standin::className(now.object->classId), now.at.x, now.at.y, now.at.z,
+                          now.source->x, now.source->y, now.source->z);
+    }
+    return {};
+}
+
 class RandomChains : public SystemTest {
 protected:
     // Runs the chain of the seed, and answers the first fault, with the steps that led to it.
@@ -84,9 +155,14 @@ protected:
         for (int index = 0; index < length; ++index) {
             const std::string step = chain.step(standin::drawingObjects().size());
             steps += step + "\n";
+            const LinkedPoints before = linkedPointsOfDrawing();
             const standin::Outcome outcome = standin::runScript(step, [](std::string_view) {});
             standin::runScript("clear", [](std::string_view) {});
             if (!outcome && outcome.message.empty()) return steps + "-> refused without a message";
+            // Undo and redo put dependants back as they were, which may be off their sources.
+            if (step == "aUndo" || step == "aRedo") continue;
+            if (std::string fault = faultOfFollowing(before, linkedPointsOfDrawing()); !fault.empty())
+                return steps + "-> " + fault;
         }
         if (std::string fault = faultOfExport(); !fault.empty()) return steps + "-> " + fault;
         if (std::string fault = faultOfDocument(); !fault.empty()) return steps + "-> " + fault;
@@ -144,8 +220,10 @@ TEST_F(RandomChains, AtOrdinaryNumbers) { runChains(1, 2000, false); }
 TEST_F(RandomChains, AtExtremeNumbers) { runChains(100001, 2000, true); }
 
 // Lists of objects moved at a user's numbers, and linked objects moved together, with their sources alone,
-// and in clumps.
-TEST_F(RandomChains, WithListMovesAndLinks) {
+// and in clumps. A suite of its own, which runs beside the others.
+class RandomChainsOfListsAndLinks : public RandomChains {};
+
+TEST_F(RandomChainsOfListsAndLinks, AtOrdinaryAndExtremeNumbers) {
     runChains(400001, 1000, false, true);
     runChains(500001, 1000, true, true);
 }

@@ -21,6 +21,6 @@ STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 void passLinks(ObjectHeader* from, ObjectHeader* to);
 
 // Those of the object's key points that are point handles.
-std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
+STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
 } // namespace standin
