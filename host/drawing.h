@@ -223,19 +223,21 @@ void* hostSetDrawDC(void* dc);
 void hostRedirectDrawing(void* dc);
 
 // Draws on `dc`, which shows `rect` of the view, until hostEndDrawToDC. `pageOrigin` (x, y upwards) places
-// the picture on a sheet of paper and has no effect on any other device.
+// the picture on a sheet of paper and has no effect on any other device. A rectangle that the view cannot
+// cover (as for hostRectToViewState) leaves it covering what it did.
 void hostBeginDrawToDC(void* dc, const double pageOrigin[2], const PixelRect& rect);
 void hostEndDrawToDC();
 
 // Describes the current view for drawing it on `dc`: origin (0, 0), and its size as right and bottom.
 void hostMapViewToDC(void* dc, ViewRecord& view);
 
-// Starts a drawing of the document for `window` or kPrintWindow, in a view of its own. Answers its handle.
+// Starts a drawing of the document for `window` or kPrintWindow, in a view of its own, which covers the
+// view's rectangle as hostBeginDrawToDC does. Answers its handle.
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view);
 void hostEndDocDraw(void* drawing);
 
 // Draws what the document window shows, scaled alike in x and y to fit width by height pixels from the view's
-// origin.
+// origin. Nothing is drawn where no sound view covers those pixels.
 void hostDrawDocument(void* drawing, DocumentRecord* document, const ViewRecord& view, int width, int height,
                       int flags);
 }

@@ -94,7 +94,9 @@ void hostSetDocView(DocumentRecord* document, double scale, const Matrix4* orien
 // Asks for the whole document window to be painted again.
 void hostRefreshDocView(DocumentRecord* document);
 
-// Makes the view cover the rectangle that was stored in its record. Its mapping stays as it is.
+// Makes the view cover the rectangle that was stored in its record. Its mapping stays as it is. A rectangle
+// that the view cannot cover (of a negative size, wider or higher than an int, or with a pixel that would
+// map beyond the doubles) is put back to the one it covers.
 void hostRectToViewState(ViewRecord* view);
 
 // The rectangle that the view covers.

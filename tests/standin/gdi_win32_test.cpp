@@ -79,6 +79,18 @@ TEST_F(Gdi, TheWindowHasItsClassAndTrueXor) {
     EXPECT_EQ(GetPixel(window, 450, 300), kWhite);
 }
 
+// A window size that is refused, since a pixel of the larger window would map beyond the doubles, leaves the
+// window's pixels as they were, as well as its view.
+TEST_F(Gdi, ARefusedWindowSizeKeepsThePixelsOfTheWindow) {
+    ASSERT_TRUE(setViewCentre({0, -1.79e308, 0}, 1e-303));
+    SetPixel(window, 10, 10, kRed);
+    EXPECT_FALSE(setViewSize(800, 3000));
+    void* target = nullptr;
+    hostGetDrawTarget(nullptr, &target);
+    EXPECT_EQ(target, window);
+    EXPECT_EQ(GetPixel(static_cast<HDC>(target), 10, 10), kRed);
+}
+
 TEST_F(Gdi, AnotherContextKeepsItsMappingAndTheWindowIsLeftAlone) {
     SetWindowOrgEx(memory, 390, 290, nullptr);
     const double pageOrigin[2] = {100, -100};

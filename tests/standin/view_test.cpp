@@ -10,6 +10,10 @@
 
 using namespace standin;
 
+static std::ostream& operator<<(std::ostream& out, const PixelRect& rect) {
+    return out << '(' << rect.left << ' ' << rect.top << ' ' << rect.right << ' ' << rect.bottom << ')';
+}
+
 namespace {
 
 using ViewMapping = HostTest;
@@ -276,6 +280,98 @@ TEST_F(ViewMapping, AViewIsSoundOnlyWhenEveryPixelOfItsWindowMapsWithinTheDouble
     ASSERT_TRUE(outcomeOf("[0 -1.797e308] [0 -1e308] aLine aInsert aFitView"));
     EXPECT_TRUE(
         isNear(worldToScreen(Vec3{0, -1.797e308, 0} * 0.5 + Vec3{0, -1e308, 0} * 0.5), {400, 300, 0}, 0.5));
+}
+
+// A view that is drawn for a while (on another device, for a drawing of the document, or sized to what it
+// shows) keeps the mapping of the view it comes from and covers another area, which must leave it sound. An
+// area of a negative size, of a width or height beyond the ints, or with a pixel that would map beyond the
+// doubles is refused, and the view covers what it did. The document is drawn whatever its drawing's view
+// covers, in a view of its own fitted to the pixels asked for. The next area is taken afresh, within a view
+// that was refused one too, and the window's own view is as it was. In the first view every area whose sizes
+// are ints maps within the doubles; at 1e-303 pixels a unit about -1.79e308, 800 by 1000 pixels do, 800 by
+// 3000 do not.
+TEST_F(ViewMapping, AViewDrawnForAWhileCoversOnlyAnAreaThatKeepsItSound) {
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    const struct {
+        PixelRect area;
+        bool sound[2]; // in the first view, and at the edge of the doubles
+    } areas[] = {
+        {{0, 0, 800, 3000}, {true, false}},        {{-100, -50, 300, 200}, {true, true}},
+        {{10, 10, 0, 0}, {false, false}},          {{5, 5, 5, 5}, {true, true}},
+        {{kLeast, 0, kMost, 600}, {false, false}}, {{0, 0, 800, 1000}, {true, true}},
+        {{0, 10, 800, 9}, {false, false}},         {{-kMost, 0, 0, 600}, {true, false}},
+        {{-kMost, 0, 1, 600}, {false, false}},
+    };
+    const double pageOrigin[2] = {0, 0};
+    const PixelRect inner{0, 0, 100, 100};
+    addStick({-1, 0, 0}, {1, 0, 0});
+    addStick({-1e305, -1.79e308, 0}, {1e305, -1.79e308, 0});
+    for (const bool atTheEdge : {false, true}) {
+        ASSERT_TRUE(!atTheEdge || setViewCentre({0, -1.79e308, 0}, 1e-303));
+        const std::uint32_t stamp = hostGetViewStamp(nullptr);
+        const Matrix4 toScreen = *hostGetViewMatrix();
+        const PixelRect window = windowArea();
+        const auto expectWindowAsItWas = [&] {
+            EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+            EXPECT_EQ(*hostGetViewMatrix(), toScreen);
+            EXPECT_EQ(windowArea(), window);
+            EXPECT_FALSE(hostIsPrinterOutput());
+            EXPECT_EQ(unfinishedWork(), "");
+        };
+        for (const auto& [area, soundIn] : areas) {
+            const bool sound = soundIn[atTheEdge];
+            SCOPED_TRACE(testing::Message() << area << (atTheEdge ? " at the edge" : " in the first view"));
+            const PixelRect covered = sound ? area : window;
+            {
+                const DrawToDCScope target(nullptr, pageOrigin, area);
+                EXPECT_EQ(windowArea(), covered);
+                EXPECT_TRUE(everyPixelMapsBothWays());
+                {
+                    const DrawToDCScope within(nullptr, pageOrigin, inner);
+                    EXPECT_EQ(windowArea(), inner);
+                    EXPECT_TRUE(everyPixelMapsBothWays());
+                }
+                EXPECT_EQ(windowArea(), covered);
+            }
+            expectWindowAsItWas();
+            {
+                const Recorder recorder;
+                const ViewRecord record{kViewForExport, {}, area};
+                const DocDrawScope drawing(kPrintWindow, record);
+                EXPECT_TRUE(hostIsPrinterOutput());
+                EXPECT_EQ(windowArea(), covered);
+                EXPECT_TRUE(everyPixelMapsBothWays());
+                hostDrawDocument(drawing.handle(), hostGetCurrentDocument(), record, 400, 300, 0);
+                EXPECT_FALSE(recorder.marks().empty());
+            }
+            expectWindowAsItWas();
+            {
+                const SavedDocView saved(hostGetCurrentDocument());
+                ViewRecord* view = hostGetCurrentView();
+                view->rect = area;
+                hostRectToViewState(view);
+                EXPECT_EQ(windowArea(), covered);
+                EXPECT_EQ(view->rect, covered);
+                EXPECT_TRUE(everyPixelMapsBothWays());
+            }
+            expectWindowAsItWas();
+        }
+
+        // From an origin near the end of the ints, the document's area would wrap around: nothing is drawn,
+        // where an area just within them is drawn, whatever it shows, but at the edge of the doubles, where
+        // the screen's corner, so far off, maps beyond them.
+        const DrawOutsideViewScope everything;
+        for (const auto& [origin, drawn] : {std::pair{kMost - 100, false}, {kMost - 400, !atTheEdge}}) {
+            const Recorder recorder;
+            const ViewRecord record{kViewForExport, {origin, 0}, window};
+            {
+                const DocDrawScope drawing(kPrintWindow, record);
+                hostDrawDocument(drawing.handle(), hostGetCurrentDocument(), record, 400, 300, 0);
+            }
+            EXPECT_EQ(recorder.marks().empty(), !drawn) << origin;
+        }
+        expectWindowAsItWas();
+    }
 }
 
 // A drawing whose size along the screen's axes is beyond the doubles, as one across most of them is in the

@@ -163,7 +163,7 @@ void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
     output.outerDCs.push_back(hostSetDrawDC(dc));
-    beginTemporaryView(currentView()).cover(rect);
+    beginTemporaryView(currentView()).cover(rect); // or else it covers what the current view does
 }
 
 void hostEndDrawToDC() {
@@ -183,7 +183,7 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     View& drawn = beginTemporaryView(windowView());
     drawn.flags = view.flags;
     drawn.origin = view.origin;
-    drawn.cover(view.rect);
+    drawn.cover(view.rect); // or else it covers what the window does
     return &drawn;
 }
 

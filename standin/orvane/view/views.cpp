@@ -1,6 +1,7 @@
 // Views, the work plane and the drawing transform, and every mapping that follows from them.
 #include "standin/orvane/view/views.h"
 
+#include <climits>
 #include <list>
 #include <vector>
 
@@ -95,7 +96,7 @@ double pixelsPerUnitAtFullSize() { return paperPixels(1); }
 } // namespace
 
 View::View() : ViewRecord{} {
-    cover(kFirstWindowArea);
+    rect = area_ = kFirstWindowArea;
     place({}, kPixelsPerInch, {}, screenCentre());
 }
 
@@ -117,9 +118,30 @@ bool View::place(const Axes& axes, double pixelsPerUnit, const Vec3& world, cons
     return true;
 }
 
+bool View::cover(const PixelRect& area) {
+    if (!isSoundMapping(pixelsPerUnit_, toWorld_, toScreen_, area)) return false;
+    rect = area_ = area;
+    return true;
+}
+
+bool View::coverAround(const PixelRect& area, const Vec3& world, double pixelsPerUnit) {
+    if (!isSoundArea(area)) return false;
+    View moved = *this;
+    moved.rect = moved.area_ = area;
+    if (!moved.place(axes_, pixelsPerUnit, world, moved.screenCentre())) return false;
+    *this = moved;
+    return true;
+}
+
+bool View::isSoundArea(const PixelRect& area) {
+    const auto isSide = [](int from, int to) { return from <= to && std::int64_t{to} - from <= INT_MAX; };
+    return isSide(area.left, area.right) && isSide(area.top, area.bottom);
+}
+
 // The one test of a view. Whatever is made at the scale of the view, or mapped by it, starts from finite
 // numbers: so the scale and its inverse are normal, the mapping to the world and to the screen's x and y
 // finite, and so is every pixel of the window mapped to the world, and that point mapped back to the screen.
+// The window is an area whose width and height are ints.
 // The mappings are affine, and rounding keeps each coordinate of a pixel's world point between those of the
 // window's corners, so the corners stand for every pixel. Depth is only compared, so a view centred far along
 // its own axis is still sound. A view may show a box that spans most of the range of doubles.
@@ -128,7 +150,8 @@ bool View::isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Ma
     const bool normalScales =
         pixelsPerUnit > 0 && std::isnormal(pixelsPerUnit) && std::isnormal(1 / pixelsPerUnit);
     const std::span<const double> screenRows(toScreen.elements, 8);
-    if (!normalScales || !allFinite(toWorld.elements) || !allFinite(screenRows)) return false;
+    if (!normalScales || !isSoundArea(area) || !allFinite(toWorld.elements) || !allFinite(screenRows))
+        return false;
     for (const int x : {area.left, area.right})
         for (const int y : {area.top, area.bottom}) {
             const Vec3 world =
@@ -298,7 +321,10 @@ void hostSetDocView(DocumentRecord*, double scale, const Matrix4* orientation, c
     views.window.flags |= kViewSizedToContent;
 }
 
-void hostRectToViewState(ViewRecord* view) { static_cast<View*>(view)->cover(view->rect); }
+void hostRectToViewState(ViewRecord* record) {
+    View& view = static_cast<View&>(*record);
+    if (!view.cover(record->rect)) record->rect = view.area();
+}
 
 void hostViewStateToRect(const ViewRecord* view, PixelRect& rect) { rect = viewOf(view).area(); }
 

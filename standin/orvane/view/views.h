@@ -40,8 +40,12 @@ public:
     // the scale to pixels and its inverse normal numbers, and the mapping both ways finite, for every pixel
     // of the area too.
     bool place(const Axes& axes, double pixelsPerUnit, const Vec3& world, const Vec3& screen);
-    // Changes the area, not the mapping.
-    void cover(const PixelRect& area) { rect = area_ = area; }
+    // Covers another area with the same mapping. Refuses, and changes nothing, unless the view would be
+    // sound: an area whose width and height are ints and not negative, each pixel of which maps both ways
+    // within the doubles.
+    bool cover(const PixelRect& area);
+    // Covers another area and shows the world point at its centre, at the zoom; refuses as place does.
+    bool coverAround(const PixelRect& area, const Vec3& world, double pixelsPerUnit);
     // Pans and zooms to show a world box, as far as a sound view can show it. Refuses, and changes nothing,
     // when no sound view has the box's centre on the screen, as for a box that is not finite.
     bool fit(const Bounds& box);
@@ -51,6 +55,7 @@ public:
     Vec3 cameraTarget{};
 
 private:
+    static bool isSoundArea(const PixelRect& area);
     static bool isSoundMapping(double pixelsPerUnit, const Matrix4& toWorld, const Matrix4& toScreen,
                                const PixelRect& area);
     bool centreOn(const Vec3& world, double pixelsPerUnit);

@@ -1,5 +1,6 @@
 // Drawing objects and the document, and keeping the document window up to date.
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "common/drawing.h"
@@ -120,12 +121,10 @@ void setStandardView(StandardView view) {
 bool setViewSize(int width, int height) {
     if (std::min(width, height) < 0 || std::max(width, height) > kMaxViewSize) return false;
     View& view = windowView();
-    const View before = view;
-    view.cover({0, 0, width, height});
+    if (!view.coverAround({0, 0, width, height}, view.worldCentre(), view.pixelsPerUnit())) return false;
     platform::dropWindowDC();
-    if (setViewCentre(before.worldCentre(), view.pixelsPerUnit())) return true;
-    view = before; // the larger window would reach beyond the doubles
-    return false;
+    hostRefreshDocView(nullptr);
+    return true;
 }
 
 bool setViewCentre(const Vec3& centre, double pixelsPerUnit) {
@@ -216,10 +215,13 @@ void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int widt
     const double zoom = std::min(1.0 * width / window.width(), 1.0 * height / window.height());
     if (!std::isnormal(zoom) || zoom < 0) return;
 
+    // An area that would reach beyond the ints is none that a view covers.
+    const PixelPoint origin = record.origin;
+    if (origin.x > INT_MAX - width || origin.y > INT_MAX - height) return;
     View& view = beginTemporaryView(window);
     const ScopeExit endView(endTemporaryView);
-    view.cover({record.origin.x, record.origin.y, record.origin.x + width, record.origin.y + height});
-    if (!view.place(window.axes(), window.pixelsPerUnit() * zoom, window.worldCentre(), view.screenCentre()))
+    if (!view.coverAround({origin.x, origin.y, origin.x + width, origin.y + height}, window.worldCentre(),
+                          window.pixelsPerUnit() * zoom))
         return;
 
     const FreshDrawing drawing(kDrawPaint);
