@@ -88,6 +88,9 @@ void hostRestoreDocView(DocumentRecord* document);
 
 // Shows the world point `corner` at `pixel`, at the given scale. `orientation` turns world axes into right,
 // up and towards the viewer; null looks from the top. The view becomes sized to its content. `options` is 0.
+// A scale that is not a positive normal number, an orientation whose first two rows are not two directions,
+// or a view that would map a pixel of the window beyond the doubles leaves the view as it was, and not sized
+// to its content.
 void hostSetDocView(DocumentRecord* document, double scale, const Matrix4* orientation,
                     const PixelPoint& pixel, const Vec3& corner, int options);
 

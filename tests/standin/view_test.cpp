@@ -374,6 +374,60 @@ TEST_F(ViewMapping, AViewDrawnForAWhileCoversOnlyAnAreaThatKeepsItSound) {
     }
 }
 
+// A document view that no sound view can show, or one asked for with a scale or a turn that is none, leaves
+// the view as it was and not sized to its content: so its caller knows to take the view's own rectangle. The
+// next one is taken afresh, and the view put back at the end is the window's as it was.
+TEST_F(ViewMapping, ADocumentViewThatCannotBeShownLeavesTheViewAsItWasAndNotSizedToItsContent) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const Matrix4 front{{1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}};
+    const Matrix4 flat{};
+    const Matrix4 broken{{1, 0, 0, 0, 0, kNaN, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}};
+    const struct {
+        double scale;
+        const Matrix4* orientation;
+        Vec3 corner;
+        bool sound;
+    } views[] = {
+        {2, nullptr, {10, 20, 0}, true},
+        {kNaN, nullptr, {}, false},
+        {0, nullptr, {}, false},
+        {-2, nullptr, {}, false},
+        {kInfinity, nullptr, {}, false},
+        {1e-320, nullptr, {}, false},
+        {1, &front, {1, 2, 3}, true},
+        {1, nullptr, {kNaN, 0, 0}, false},
+        {1, nullptr, {0, kInfinity, 0}, false},
+        {1e-305, nullptr, {-1.79e308, 0, 0}, true},
+        {1e-305, nullptr, {1.79e308, 0, 0}, false}, // the window reaches beyond the doubles from its corner
+        {1, &flat, {}, false},
+        {1, &broken, {}, false},
+        {3, &front, {}, true},
+    };
+    DocumentRecord* document = hostGetCurrentDocument();
+    {
+        const SavedDocView saved(document);
+        for (const auto& [scale, orientation, corner, sound] : views) {
+            SCOPED_TRACE(testing::Message() << scale << ' ' << corner << ' ' << (orientation != nullptr));
+            const std::uint32_t stamp = hostGetViewStamp(nullptr);
+            const Matrix4 toScreen = *hostGetViewMatrix();
+            hostSetDocView(document, scale, orientation, {0, 0}, corner, 0);
+            EXPECT_EQ((hostGetCurrentView()->flags & kViewSizedToContent) != 0, sound);
+            EXPECT_TRUE(everyPixelMapsBothWays());
+            if (sound) {
+                const Vec3 pixel = worldToScreen(corner);
+                EXPECT_NEAR(pixel.x, 0, 1e-6);
+                EXPECT_NEAR(pixel.y, 0, 1e-6);
+                continue;
+            }
+            EXPECT_EQ(hostGetViewStamp(nullptr), stamp);
+            EXPECT_EQ(*hostGetViewMatrix(), toScreen);
+        }
+    }
+    EXPECT_EQ(hostGetCurrentView()->flags & kViewSizedToContent, 0);
+    EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}));
+}
+
 // A drawing whose size along the screen's axes is beyond the doubles, as one across most of them is in the
 // iso view, is fitted as nearly whole as a sound view can show it: zoomed out to within a factor of two of
 // the farthest that keeps the window within the doubles.

@@ -311,14 +311,15 @@ void hostRestoreDocView(DocumentRecord*) {
 
 void hostSetDocView(DocumentRecord*, double scale, const Matrix4* orientation, const PixelPoint& pixel,
                     const Vec3& corner, int) {
-    if (!std::isnormal(scale) || scale < 0) return;
-    View::Axes axes;
-    if (orientation) {
-        const auto row = [&](int index) { return toVec3(orientation->data() + 4 * index); };
-        axes = frameFrom(row(0), row(1)).value_or(axes);
-    }
-    views.window.place(axes, scale * pixelsPerUnitAtFullSize(), corner, toScreenPoint(pixel));
-    views.window.flags |= kViewSizedToContent;
+    const auto row = [&](int index) { return toVec3(orientation->data() + 4 * index); };
+    const auto axes = orientation ? frameFrom(row(0), row(1)) : View::Axes{};
+    View& view = views.window;
+    const bool placed = std::isnormal(scale) && scale > 0 && axes &&
+                        view.place(*axes, scale * pixelsPerUnitAtFullSize(), corner, toScreenPoint(pixel));
+    if (placed)
+        view.flags |= kViewSizedToContent;
+    else
+        view.flags &= ~kViewSizedToContent;
 }
 
 void hostRectToViewState(ViewRecord* record) {
