@@ -428,6 +428,63 @@ TEST_F(ViewMapping, ADocumentViewThatCannotBeShownLeavesTheViewAsItWasAndNotSize
     EXPECT_TRUE(isNear(worldToScreen({}), {400, 300, 0}));
 }
 
+// The corners stand for every pixel: the mappings are affine, so each world coordinate of a pixel, rounded,
+// lies between those of the window's corners, and the products of the way back are bounded by theirs. At a
+// slant, at the farthest and the nearest zoom that a sound view takes about points near the ends of the
+// doubles, and at the farthest pan at a zoom between, every pixel of the window's sides and a grid within it
+// map to the world and back finitely.
+TEST_F(ViewMapping, AtASlantTheCornersOfASoundViewStandForEveryPixel) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const Vec3 slants[][2] = {{{1, -1, 1}, {0, 0, 1}}, {{1, 2, 3}, {0, 0, 1}}, {{1e-9, 0, 1}, {0, 1, 0}}};
+    const Vec3 centres[] = {Vec3{0.99, -0.99, 0} * kLargest, Vec3{-0.6, 0.001, 0.98} * kLargest};
+    // The last value that `accepts` takes on the way from one it takes to one it refuses, to the last bit.
+    const auto edge = [](auto accepts, double taken, double refused, bool geometric) {
+        for (int step = 0; step < 200; ++step) {
+            const double middle = geometric ? std::sqrt(taken) * std::sqrt(refused) : (taken + refused) / 2;
+            if (middle == taken || middle == refused) break;
+            (accepts(middle) ? taken : refused) = middle;
+        }
+        return taken;
+    };
+    const auto everyPixelOfTheSidesAndAGridMapsBothWays = [](int width, int height) {
+        const auto mapsBothWays = [](int x, int y) {
+            Vec3 world, screen;
+            hostMapScreenToWorld({static_cast<double>(x), static_cast<double>(y), 0}, world);
+            hostMapWorldToScreen(world, screen);
+            return isFinite(world) && std::isfinite(screen.x) && std::isfinite(screen.y);
+        };
+        int failures = 0;
+        for (int x = 0; x <= width; ++x) failures += !mapsBothWays(x, 0) + !mapsBothWays(x, height);
+        for (int y = 0; y <= height; ++y) failures += !mapsBothWays(0, y) + !mapsBothWays(width, y);
+        for (int x = 0; x <= width; x += std::max(1, width / 40))
+            for (int y = 0; y <= height; y += std::max(1, height / 40)) failures += !mapsBothWays(x, y);
+        return failures;
+    };
+    for (const auto& [towardsViewer, up] : slants)
+        for (const Vec3& centre : centres)
+            for (const auto& [width, height] : {std::pair{800, 600}, {8000, 3}}) {
+                SCOPED_TRACE(testing::Message() << towardsViewer << ' ' << centre << ' ' << width);
+                ASSERT_TRUE(setViewSize(width, height));
+                ASSERT_TRUE(setViewDirection(towardsViewer, up));
+                const auto zoomsTo = [&](double zoom) { return setViewCentre(centre, zoom); };
+                double taken = 1e-300;
+                while (!zoomsTo(taken) && taken < 1e300) taken *= 1e10;
+                ASSERT_TRUE(zoomsTo(taken));
+                const double farthest = edge(zoomsTo, taken, 1e-320, true);
+                const double nearest = edge(zoomsTo, taken, 1e308, true);
+                ASSERT_TRUE(zoomsTo(farthest));
+                EXPECT_EQ(everyPixelOfTheSidesAndAGridMapsBothWays(width, height), 0) << farthest;
+                ASSERT_TRUE(zoomsTo(nearest));
+                EXPECT_EQ(everyPixelOfTheSidesAndAGridMapsBothWays(width, height), 0) << nearest;
+                const double zoom = std::sqrt(farthest) * std::sqrt(nearest);
+                ASSERT_TRUE(setViewCentre(centre, zoom));
+                const auto pansTo = [&](double share) { return setViewCentre(centre * share, zoom); };
+                const double pan = edge(pansTo, 1, 2, false);
+                ASSERT_TRUE(setViewCentre(centre * pan, zoom));
+                EXPECT_EQ(everyPixelOfTheSidesAndAGridMapsBothWays(width, height), 0) << pan;
+            }
+}
+
 // A drawing whose size along the screen's axes is beyond the doubles, as one across most of them is in the
 // iso view, is fitted as nearly whole as a sound view can show it: zoomed out to within a factor of two of
 // the farthest that keeps the window within the doubles.
