@@ -71,6 +71,24 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
     return status;
 }
 
+// The outermost transform, of whatever moves it: what follows its links while members of the object move may
+// then move on with the object itself, and follows them again once all of it has moved, whichever member
+// moved first.
+int transformOutermost(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result, int feedbackMode) {
+    const FollowersNoted followers;
+    ObjectHeader* transformed = object;
+    int status = 0;
+    if (isInDrawing(object)) {
+        status = transformLooking(object, matrix, &transformed, feedbackMode);
+    } else {
+        rememberForUndo(object);
+        status = transformAndUpdate(object, matrix, transformed, feedbackMode);
+    }
+    if (!followers.isEmpty() && followers.followAgain(transformed)) hostUpdateObject(transformed, 0);
+    if (result) *result = transformed;
+    return status;
+}
+
 } // namespace
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
@@ -85,15 +103,20 @@ void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_
 
 namespace {
 
-// The dependants that the innermost FollowersNoted has seen follow their links.
-std::vector<const ObjectHeader*>* notedFollowers = nullptr;
+// The dependants seen to follow their links while a FollowersNoted lasts, oldest first: each scope's notes
+// run from where it began to the end, so the notes of a scope within it are its own too.
+struct NotedFollowers {
+    std::vector<const ObjectHeader*> followers;
+    int scopes = 0;
+};
+NotedFollowers noted;
 
 } // namespace
 
 void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
     // Without memory for the note it only follows now.
-    if (notedFollowers) guarded([&] { notedFollowers->push_back(dependant); });
+    if (noted.scopes > 0) guarded([&] { noted.followers.push_back(dependant); });
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
@@ -103,15 +126,23 @@ void updateLinked(ObjectHeader* dependant) {
     hostUpdateObject(dependant, 1);
 }
 
-FollowersNoted::FollowersNoted() : outer_(std::exchange(notedFollowers, &followers_)) {}
-FollowersNoted::~FollowersNoted() { notedFollowers = outer_; }
+FollowersNoted::FollowersNoted() : first_(noted.followers.size()) { ++noted.scopes; }
+
+FollowersNoted::~FollowersNoted() {
+    if (--noted.scopes == 0) noted.followers.clear();
+}
+
+bool FollowersNoted::isEmpty() const { return noted.followers.size() == first_; }
 
 // What was noted may be destroyed since, so only the places of what the object holds are compared.
 bool FollowersNoted::followAgain(ObjectHeader* object) const {
     bool followed = false;
     for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held) || followed;
     if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
-    if (std::ranges::find(followers_, object) == followers_.end()) return followed;
+    const std::vector<const ObjectHeader*>& followers = noted.followers;
+    if (std::find(followers.begin() + static_cast<std::ptrdiff_t>(first_), followers.end(), object) ==
+        followers.end())
+        return followed;
     updateLinked(object);
     return true;
 }
@@ -192,8 +223,7 @@ void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination) 
 
 int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
                         int feedbackMode) {
-    if (updates.transformsUnderWay == 0 && isInDrawing(object))
-        return transformLooking(object, matrix, result, feedbackMode);
+    if (updates.transformsUnderWay == 0) return transformOutermost(object, matrix, result, feedbackMode);
     // Most transforms lie within another: this is the cost of each member at every depth.
     rememberForUndo(object);
     ObjectHeader* transformed = object;

@@ -37,7 +37,8 @@ void addObjectObserver(const ObjectObserver& observer);
 void updateLinked(ObjectHeader* dependant);
 
 // While it lasts, notes each dependant that follows its links, so that one that then moves on, as a move of
-// it with its source may move it, can follow them again once all has moved.
+// it with its source may move it, can follow them again once all has moved. What a scope within it notes is
+// noted for it too.
 class FollowersNoted {
 public:
     FollowersNoted();
@@ -45,14 +46,13 @@ public:
     FollowersNoted(const FollowersNoted&) = delete;
     FollowersNoted& operator=(const FollowersNoted&) = delete;
 
-    bool isEmpty() const { return followers_.empty(); }
+    bool isEmpty() const;
     // Lets what followed its links since the scope began follow them again, within the object at any depth
     // or the object itself; a holder of one is left out of date. Answers whether one did.
     bool followAgain(ObjectHeader* object) const;
 
 private:
-    std::vector<const ObjectHeader*> followers_;
-    std::vector<const ObjectHeader*>* outer_;
+    std::size_t first_; // the first of the notes that are the scope's own
 };
 
 void registerGenericClass(); // "gobject", the root of all that can be drawn

@@ -69,6 +69,12 @@ int moveAndBreakLine(ObjectHeader* object, const Vec3& shift) {
     return breakLine(object);
 }
 
+// A plug-in's move of an object, which only the host's transform decides.
+int shiftDirectly(ObjectHeader* object, const Vec3& shift) {
+    return hostTransformObject(object, translationMatrix(shift), nullptr, kNoFeedback) == 0 ? OP_OK
+                                                                                            : OP_FAILED;
+}
+
 // Moves the object by the shift, then stretches the stick: the stretch may leave the operation to be undone
 // after a move that is sound.
 int moveAndStretch(ObjectHeader* object, const Vec3& shift, ObjectHeader* stick, double factor) {
@@ -87,6 +93,7 @@ const ModuleSetUp setUp([] {
     registerOperator<"Q", breakLine>("testBreakLine");
     registerOperator<"QA{DDD}", moveAndBreakLine>("testMoveAndBreakLine");
     registerOperator<"QA{DDD}", breakArrowsThenMove>("testBreakArrowsThenMove");
+    registerOperator<"QA{DDD}", shiftDirectly>("testShift");
     registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("testFollower");
     registerOperator<"A{DDD}A{DDD}#Q", makeStick>("testStick");
     hostRegisterTranslator(",Sticks,*.stk,TEXT", importStick, TRANSLATOR_IMPORT);
@@ -384,6 +391,33 @@ TEST_F(Net, AClumpLinkedToASourceFollowsIt) {
     EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 0] [1 1 0]]");
     expectFollowsAfter("aAll 0 get [1 0] aTranslate");
     expectStoredAgainAsItIs();
+}
+
+// A plug-in that moves a clump holding a source and its dependant, in either order and at any depth, leaves
+// the dependant on the source, through moves in a row, undo and redo, and as stored; so does a clump that is
+// not in the drawing.
+TEST_F(Net, APlugInThatMovesAClumpOfASourceAndItsDependantLeavesThemLinked) {
+    for (const char* clump : {"[s f] aClump", "[f s] aClump", "[[s] aClump [[f] aClump] aClump] aClump",
+                              "[[f] aClump s] aClump"}) {
+        SCOPED_TRACE(clump);
+        standin::reset();
+        outputOf("/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def f s aLinkPoints pop " +
+                 std::string(clump) + " aInsert aStore");
+        const auto expectBox = [&](const std::string& words, const char* box) {
+            outputOf(words);
+            EXPECT_EQ(resultOf("aAll aBounds"), box) << words;
+        };
+        expectBox("aAll 0 get [0 1 0] testShift aStore", "[[0 1 0] [1 1 0]]");
+        expectBox("aAll 0 get [2 0 0] testShift aStore", "[[2 1 0] [3 1 0]]");
+        expectBox("aUndo", "[[0 1 0] [1 1 0]]");
+        expectBox("aRedo", "[[2 1 0] [3 1 0]]");
+        expectBox("aAll 0 get [0 1] aTranslate", "[[2 2 0] [3 2 0]]");
+        expectBox("aAll 0 get [1 0 0] testShift aAll 0 get [1 0 0] testShift", "[[4 2 0] [5 2 0]]");
+        expectStoredAgainAsItIs();
+    }
+    outputOf("/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def f s aLinkPoints pop "
+             "/g [s f] aClump def g [0 1 0] testShift");
+    EXPECT_EQ(resultOf("g aBounds"), "[[0 1 0] [1 1 0]]");
 }
 
 TEST_F(Net, AnImportIsOneOperation) {
