@@ -5,6 +5,7 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/view/mouse.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
 
@@ -109,11 +110,12 @@ TEST_F(Transforms, ARefusedMoveOfADeepClumpLeavesEveryMemberAsItWas) {
 }
 
 // A clump moved again and again is walked at its first move only, until a member changes where it is: then
-// the next move decides anew. The circle is changed, in place or by a transform of its own, to one so far out
-// for its radius that a move of a hundred units distorts it by rounding, so it refuses that move, and the
-// whole move is refused.
+// the next move decides anew. The circle is changed, in place, by a transform of its own or by a drag of its
+// centre handle, to one so far out for its radius that a move of a hundred units distorts it by rounding, so
+// it refuses that move, and the whole move is refused.
 TEST_F(Transforms, MovedAgainAfterAMemberChangedInPlaceAreDecidedAnew) {
     const double radius = std::ldexp(1.0, 20), far = std::ldexp(1.0, 60);
+    constexpr int kCentre = 2; // a circle's handles: where it starts and ends, and its centre
     const std::function<void(ObjectHeader*)> changes[] = {
         [&](ObjectHeader* circle) {
             EXPECT_EQ(hostAddArcToList(&circle, {far, 1, 0}, {far - radius, 1, 0}, {far, 1, 0}, kUp, 1), 0);
@@ -125,6 +127,11 @@ TEST_F(Transforms, MovedAgainAfterAMemberChangedInPlaceAreDecidedAnew) {
                 0);
             EXPECT_EQ(result, circle);
         },
+        [&](ObjectHeader* circle) {
+            const Vec3 centre = standin::handlesOf(circle).at(kCentre);
+            ASSERT_TRUE(standin::selectHandle(circle, kCentre));
+            EXPECT_EQ(standin::dragObject(circle, centre, centre + Vec3{far - radius, 0, 0}), circle);
+        },
     };
     const Matrix4 step = translationMatrix({100, 0, 0});
     for (const auto& change : changes) {
@@ -134,13 +141,14 @@ TEST_F(Transforms, MovedAgainAfterAMemberChangedInPlaceAreDecidedAnew) {
         ObjectHeader* circle = static_cast<ClumpObject*>(clump)->firstMember->next;
         ASSERT_TRUE(hostIsObjectOfClass(circle, "circle"));
         change(circle);
-        ObjectHeader* copy = nullptr;
-        const int alone = hostCopyTransformedObject(circle, step, &copy);
-        dispose(copy);
-        ASSERT_NE(alone, 0) << "the circle takes the move on its own";
+        // Nothing else changes before the clump moves: a copy tried and destroyed would count as a change.
         const Bytes before = storedBytes(clump);
         EXPECT_NE(hostTransformObject(clump, step, &clump, kNoFeedback), 0);
         EXPECT_TRUE(storedBytes(clump) == before);
+        ObjectHeader* copy = nullptr;
+        const int alone = hostCopyTransformedObject(circle, step, &copy);
+        dispose(copy);
+        EXPECT_NE(alone, 0) << "the circle takes the move on its own";
         standin::reset();
     }
 }
