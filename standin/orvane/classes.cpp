@@ -17,12 +17,18 @@ struct ObjectClass {
 
 struct Registry {
     std::deque<ObjectClass> classes{1}; // by id; a deque keeps the names in place
+    // The same by id, for the lookup that every message takes, which a deque's indexing would cost several
+    // times over.
+    std::vector<const ObjectClass*> byId{&classes.front()};
     std::unordered_map<std::string_view, ClassId> idsByName;
 };
 
 Registry registry;
 
-const ObjectClass& classOf(ClassId id) { return registry.classes[id < registry.classes.size() ? id : 0]; }
+const ObjectClass& classOf(ClassId id) {
+    const std::vector<const ObjectClass*>& byId = registry.byId;
+    return *byId[id < byId.size() ? id : 0];
+}
 
 } // namespace
 
@@ -50,6 +56,7 @@ ClassId hostRegisterClass(const char* name, ClassId parent, ClassProc procedure,
     ObjectClass& added =
         registry.classes.emplace_back(ObjectClass{name, procedure, parent, classOf(parent).lineage});
     added.lineage.push_back(id);
+    registry.byId.push_back(&added);
     registry.idsByName[added.name] = id;
     return id;
 }
