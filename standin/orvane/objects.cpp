@@ -74,7 +74,8 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
 // The outermost transform, of whatever moves it: what follows its links while members of the object move may
 // then move on with the object itself, and follows them again once all of it has moved, whichever member
 // moved first.
-int transformOutermost(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result, int feedbackMode) {
+[[gnu::noinline]] int transformOutermost(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
+                                         int feedbackMode) {
     const FollowersNoted followers;
     ObjectHeader* transformed = object;
     int status = 0;
