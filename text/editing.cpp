@@ -33,6 +33,83 @@ struct InsertionState {
 
 InsertionState insertion;
 
+} // namespace
+
+// The paragraphs that an edit may rewrite, with the carets and the box, kept as they were until the edit is
+// done: an edit that runs out of memory half way puts them back, and so changes nothing. An edit rewrites the
+// paragraphs of the selection, or the last one of a text that is not edited, and adds paragraphs behind the
+// first of them; each backspace may take it one paragraph further back. The copies cost as much as the
+// paragraphs that the edit goes through.
+class KeptParagraphs : Pinned {
+public:
+    KeptParagraphs(TextObject& text, std::size_t backspaces) : text_(text), placement_(placementOf(text)) {
+        if (!text.paraHead) return;
+        const bool edited = isEdited(text);
+        const Range range = edited ? selectedRange(text) : Range{endOf(text), endOf(text)};
+        ParaRec* first = range.start.para;
+        for (; backspaces > 0 && text.before(first); --backspaces) first = first->prev;
+        before_ = text.before(first);
+        stop_ = text.after(range.end.para);
+        copies_ = copyParagraphs(text, *first, stop_);
+        if (edited) carets_.emplace(keptCaret(*first, edit().caretA), keptCaret(*first, edit().caretB));
+    }
+
+    ~KeptParagraphs() { freeDetached(copies_); }
+
+    void putBack() {
+        restoreParagraphs(text_, before_, stop_, std::exchange(copies_, nullptr));
+        setPlacement(text_, placement_);
+        invalidateLines(text_);
+        if (!carets_) return;
+        ParaRec* const first = before_ ? text_.after(before_) : text_.paraHead;
+        for (auto [kept, caret] :
+             {std::pair(carets_->first, &edit().caretA), {carets_->second, &edit().caretB}}) {
+            *caret = kept.caret;
+            caret->para = paragraphAfter(first, kept.paragraphs);
+        }
+    }
+
+private:
+    // A caret, and how many paragraphs its own lies behind the first kept one.
+    struct KeptCaret {
+        CaretRec caret;
+        std::size_t paragraphs;
+    };
+
+    KeptCaret keptCaret(const ParaRec& first, const CaretRec& caret) const {
+        std::size_t paragraphs = 0;
+        for (const ParaRec* para = &first; para != caret.para; para = para->next) ++paragraphs;
+        return {caret, paragraphs};
+    }
+
+    static ParaRec* paragraphAfter(ParaRec* para, std::size_t count) {
+        while (count-- > 0) para = para->next;
+        return para;
+    }
+
+    TextObject& text_;
+    BoxPlacement placement_;
+    ParaRec* before_ = nullptr; // in front of the kept paragraphs, and not rewritten; null at the start
+    ParaRec* stop_ = nullptr;   // behind them, and not rewritten; null at the end
+    ParaRec* copies_ = nullptr;
+    std::optional<std::pair<KeptCaret, KeptCaret>> carets_;
+};
+
+namespace {
+
+// Carries out an edit all or nothing. An insertion in parts keeps the paragraphs for all of its parts.
+template <class Edit>
+void allOrNothing(TextObject& text, std::size_t backspaces, Edit edit) {
+    if (insertion.inParts) return edit();
+    KeptParagraphs kept(text, backspaces);
+    try {
+        edit();
+    } catch (const std::bad_alloc&) {
+        kept.putBack();
+        throw;
+    }
+}
+
 // One change of the edited text, of any number of steps, and the repainting that it needs. Steps are shown by
 // moving pixels for as long as that works; from the first that cannot be, they wait for one relayout at the
 // end.
@@ -50,13 +127,10 @@ public:
         selection_ = selectedRange(text);
     }
 
-    // After an exception too, the carets must not be left in a freed paragraph.
+    // A change that is not finished has run out of memory, and the paragraphs that it kept go back (see
+    // KeptParagraphs); until then, the carets must not be left in a freed paragraph.
     ~Change() {
         if (finished_) return;
-        try {
-            holdToLimit();
-        } catch (const std::bad_alloc&) { // the paragraph stays whole, and cannot be stored
-        }
         invalidateLines(text_);
         edit().caretA = edit().caretB = {.index = caret().index, .para = caret().para};
     }
@@ -198,6 +272,10 @@ void appendBytes(TextObject& text, std::string_view bytes) {
     }
 }
 
+std::size_t backspacesIn(std::string_view bytes) {
+    return static_cast<std::size_t>(std::ranges::count(bytes, kBackspace));
+}
+
 bool hasRoomForText(TextObject& text) {
     const LayoutMargins margins = MarginsForPara(text, *selectedRange(text).start.para);
     return margins.leftMargin < margins.rightLimit;
@@ -276,36 +354,47 @@ std::size_t reflowBreakLength(std::string_view bytes) {
 
 bool InsertBytes(TextObject& text, std::string_view bytes) {
     if (!hasRoomFor(text, bytes)) return false;
-    if (!isEdited(text)) return appendBytes(text, bytes), true;
-    if (bytes.empty() || !hasRoomForText(text)) return true;
-    Change change(text, insertion.flags & INSERT_INTERACTIVE);
-    while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
-    change.finish();
+    if (isEdited(text) && (bytes.empty() || !hasRoomForText(text))) return true;
+    allOrNothing(text, backspacesIn(bytes), [&] {
+        if (!isEdited(text)) return appendBytes(text, bytes);
+        Change change(text, insertion.flags & INSERT_INTERACTIVE);
+        while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
+        change.finish();
+    });
     return true;
 }
 
-InsertionInParts::InsertionInParts(TextObject& text) : text_(text) { insertion.inParts = true; }
+InsertionInParts::InsertionInParts(TextObject& text, std::string_view bytes) : text_(text) {
+    kept_ = std::make_unique<KeptParagraphs>(text, backspacesIn(bytes));
+    insertion.inParts = true;
+}
 
 InsertionInParts::~InsertionInParts() {
     insertion.inParts = false;
-    if (!isEdited(text_) || !edit().caretA.para) return;
-    try {
+    if (kept_) kept_->putBack();
+}
+
+void InsertionInParts::finish() {
+    insertion.inParts = false;
+    if (isEdited(text_) && edit().caretA.para) {
         const Place place = placeOf(edit().caretA);
         if (const Place held = limitParagraph(text_, place); held != place) {
             edit().caretA = edit().caretB = {.index = held.index, .para = held.para};
             invalidateLines(text_);
         }
-    } catch (const std::bad_alloc&) { // the paragraph stays whole, and cannot be stored
     }
+    kept_.reset();
 }
 
 int deleteSelection(TextObject& text) {
     if (!isEdited(text)) return -1;
     if (selectedRange(text).isEmpty()) return 0;
     if (!hasRoomFor(text, "")) return ERR_RANGE;
-    Change change(text, true);
-    change.DeleteBack();
-    change.finish();
+    allOrNothing(text, 0, [&] {
+        Change change(text, true);
+        change.DeleteBack();
+        change.finish();
+    });
     return 0;
 }
 
@@ -313,9 +402,11 @@ int PasteText(TextObject& text, TextObject* source) {
     if (!isEdited(text) || !source) return -1;
     if (!canTake(text, *source)) return ERR_RANGE;
     const Owned<TextObject> snapshot = source == &text ? copyWholeText(text) : nullptr;
-    Change change(text, true);
-    change.paste(snapshot ? *snapshot : *source);
-    change.finish();
+    allOrNothing(text, 0, [&] {
+        Change change(text, true);
+        change.paste(snapshot ? *snapshot : *source);
+        change.finish();
+    });
     return 0;
 }
 

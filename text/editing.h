@@ -4,6 +4,8 @@
 #include "common/guards.h"
 #include "text/text.h"
 
+#include <memory>
+
 namespace texts {
 
 // Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
@@ -11,15 +13,22 @@ namespace texts {
 // unsound change nothing, and the answer is false.
 bool InsertBytes(TextObject& text, std::string_view bytes);
 
-// While one lives, the paragraph at the caret of the edited text may pass the length limit, and at its end it
-// is held to it: bytes inserted in parts then break it as they would all at once. Nothing is laid out.
+class KeptParagraphs;
+
+// While one lives, the paragraph at the caret of the edited text may pass the length limit, and when it is
+// finished it is held to it: bytes inserted in parts then break it as they would all at once. Nothing is laid
+// out. The parts are all or nothing together: the paragraphs that `bytes`, all the parts, may rewrite are
+// kept, and one that is not finished, as when memory runs out, puts them back.
 class InsertionInParts : Pinned {
 public:
-    explicit InsertionInParts(TextObject& text);
+    InsertionInParts(TextObject& text, std::string_view bytes);
     ~InsertionInParts();
+
+    void finish();
 
 private:
     TextObject& text_;
+    std::unique_ptr<KeptParagraphs> kept_;
 };
 
 // Under INSERT_REFLOW, the number of bytes at the start that make one paragraph break; 0 when there is none.

@@ -136,6 +136,33 @@ void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t co
     para.runs.items[0].start = 0;
 }
 
+// A paragraph that no text holds yet.
+ParaRec* makeRecord(StyleRecord* paraStyle, std::string_view chars, std::span<const StyleRun> runs) {
+    ParaRec* para = nullptr;
+    resizeOrThrow(para, 1);
+    ScopeExit discard([&] { freeRecord(para); });
+    para->paraStyle = paraStyle ? StyleRef(paraStyle).take() : interned(copyOf(styleCurrentPara()));
+    if (!chars.empty()) setCapacity(*para, chars.size());
+    std::ranges::copy(chars, para->chars);
+    para->length = para->capacity;
+    copyRuns(*para, runs);
+    discard.dismiss();
+    return para;
+}
+
+// Puts a ring of paragraphs in front of `next`, or at the end when it is null.
+void linkRing(TextObject& text, ParaRec* ring, ParaRec* next) {
+    if (!text.paraHead) {
+        text.paraHead = ring;
+        return;
+    }
+    ParaRec *const after = next ? next : text.paraHead, *const before = after->prev, *const last = ring->prev;
+    before->next = ring;
+    ring->prev = before;
+    last->next = after;
+    after->prev = last;
+}
+
 } // namespace
 
 bool precedes(const TextObject& text, const Place& a, const Place& b) {
@@ -151,14 +178,8 @@ Range rangeBetween(const TextObject& text, const Place& a, const Place& b) {
 
 ParaRec& addParagraph(TextObject& text, ParaRec* before, StyleRecord* paraStyle, std::string_view chars,
                       std::span<const StyleRun> runs) {
-    ParaRec* para = nullptr;
-    resizeOrThrow(para, 1);
+    ParaRec* const para = makeRecord(paraStyle, chars, runs);
     ScopeExit discard([&] { freeRecord(para); });
-    para->paraStyle = paraStyle ? StyleRef(paraStyle).take() : interned(copyOf(styleCurrentPara()));
-    if (!chars.empty()) setCapacity(*para, chars.size());
-    std::ranges::copy(chars, para->chars);
-    para->length = para->capacity;
-    copyRuns(*para, runs);
     Tally& tally = tallyOf(text);
     discard.dismiss();
     link(text, para, before);
@@ -231,6 +252,29 @@ void freeDetached(ParaRec* first) {
         LineTableDrop(para);
         freeRecord(para);
     }
+}
+
+ParaRec* copyParagraphs(const TextObject& text, const ParaRec& first, const ParaRec* stop) {
+    ParaRec* ring = nullptr;
+    ScopeExit discard([&] { freeDetached(ring); });
+    for (const ParaRec* para = &first; para && para != stop; para = text.after(para)) {
+        ParaRec* const copy = makeRecord(para->paraStyle, para->text(), para->runs.all());
+        copy->changed = para->changed;
+        copy->next = ring ? ring : copy;
+        copy->prev = ring ? ring->prev : copy;
+        copy->prev->next = copy->next->prev = copy;
+        if (!ring) ring = copy;
+    }
+    discard.dismiss();
+    return ring;
+}
+
+void restoreParagraphs(TextObject& text, const ParaRec* before, ParaRec* stop, ParaRec* ring) {
+    ParaRec* const first = before ? text.after(before) : text.paraHead;
+    if (first && first != stop) freeParagraphs(text, *first, stop);
+    if (ring) linkRing(text, ring, stop);
+    if (!before) text.paraHead = ring ? ring : stop;
+    forgetCount(text);
 }
 
 void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars,

@@ -64,6 +64,15 @@ ParaRec* detachParagraphsBefore(TextObject& text, ParaRec& para);
 void putBackParagraphs(TextObject& text, ParaRec* first);
 void freeDetached(ParaRec* first);
 
+// Copies of the paragraphs from `first` up to `stop`, or to the end when `stop` is null, as a ring of their
+// own, which restoreParagraphs puts back without asking for memory, or freeDetached frees. Memory running out
+// leaves nothing.
+ParaRec* copyParagraphs(const TextObject& text, const ParaRec& first, const ParaRec* stop);
+
+// Frees the paragraphs behind `before`, or from the first when it is null, up to `stop`, and puts the ring in
+// their place. Asks for no memory.
+void restoreParagraphs(TextObject& text, const ParaRec* before, ParaRec* stop, ParaRec* ring);
+
 // `style` is the one in effect at the position. The paragraph may become too long: see limitParagraph.
 void ParaInsertChars(ParaRec& para, std::uint32_t position, std::string_view chars, const StyleRecord* style);
 

@@ -65,16 +65,18 @@ int ImportFile(TextObject& text, const std::string& path, int flags) {
 
     txSetInsFlags(flags & INSERT_REFLOW);
     const ScopeExit interactiveAgain([] { txSetInsFlags(INSERT_INTERACTIVE); });
-    const InsertionInParts whole(text);
+    InsertionInParts whole(text, *bytes);
     for (std::string_view rest = *bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
         if (!InsertBytes(text, block)) {
+            whole.finish();
             hostPostAlert(0, "WThe text cannot take the rest of the file, text partially imported.", nullptr);
             return OP_FAILED;
         }
         rest.remove_prefix(block.size());
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }
+    whole.finish();
     return OP_OK;
 }
 

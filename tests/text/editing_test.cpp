@@ -1,6 +1,9 @@
 // Typing, deleting, pasting, the caret and the mouse, and the styles that characters get.
 #include "tests/text/fixture.h"
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 using Editing = TextTest;
@@ -8,6 +11,24 @@ using Editing = TextTest;
 void makeBold(TextObject* text, std::size_t from, std::size_t to) {
     selectChars(text, from, to);
     ASSERT_EQ(setCharAttr(text, "flag", int{FACE_BOLD}), 0);
+}
+
+// As selectChars, from a click on the first character and through whole paragraphs at a time, for texts
+// with long ones.
+void selectByParagraphs(TextObject* text, std::size_t anchor, std::size_t moving) {
+    const Vec3 start = worldToScreen({0, -kLineHeight / 2, 0});
+    hostSetTextSelection(text, start.x, start.y);
+    const auto moveTo = [&](std::size_t offset, int extend) {
+        while (caretA() < offset) {
+            const CaretRec& caret = txGetCE()->caretA;
+            const bool passesEnd = caretA() + caret.para->length - caret.index < offset;
+            hostMoveCaret(text, extend | (passesEnd ? CARET_PARAGRAPH_END : CARET_RIGHT));
+            if (passesEnd) hostMoveCaret(text, extend | CARET_RIGHT);
+        }
+        while (caretA() > offset) hostMoveCaret(text, extend | CARET_LEFT);
+    };
+    moveTo(anchor, 0);
+    moveTo(moving, CARET_EXTEND);
 }
 
 Owned<> copiedSelection(TextObject* text) {
@@ -378,6 +399,106 @@ TEST_F(Editing, SurvivesAnyFailedAllocation) {
         hostInsertText(copy, "a\nb\b\b\b\b", 7);
         hostDrawObject(copy);
     });
+}
+
+// Each edit of a chain on one text, with any one allocation refused: an edit either is done as it is with
+// all the memory it asks for, or fails with the memory message and leaves the text, its carets included, as
+// it was, so that the same edit made again gives what it gives at the first try. The chain types line ends
+// and backspaces that reach into the paragraph before, pastes over a selection across paragraphs, types into
+// a paragraph at the length limit, which then splits, deletes across paragraphs, and appends to a text that
+// is not edited.
+TEST_F(Editing, AnEditThatRunsOutOfMemoryIsAllOrNothing) {
+    std::string longWords;
+    while (longWords.size() + 3 <= kMaxParagraphLength - 2) longWords += "ab ";
+    const Owned<TextObject> original = makeBox("one two\nthree\nfour\n" + longWords + "\nend", 400);
+    makeBold(original.get(), 2, 10);
+    const Owned<> clipboard = copiedSelection(original.get());
+    hostFinishTextBox(original.get());
+    const std::size_t longStart = 19;
+
+    // The selection is made with all the memory it asks for; only the edit goes without.
+    struct Edit {
+        std::function<void(TextObject*)> prepare;
+        std::function<int(TextObject*)> act;
+    };
+    const auto selecting = [](std::size_t from, std::size_t to) {
+        return [=](TextObject* text) { selectByParagraphs(text, from, to); };
+    };
+    const auto typing = [](std::string bytes) {
+        return [=](TextObject* text) {
+            return hostInsertText(text, bytes.data(), static_cast<int>(bytes.size()));
+        };
+    };
+    const auto deleting = [](TextObject* text) { return hostDeleteSelection(text); };
+    const Edit edits[] = {
+        {selecting(10, 10), typing("xy\nz\b")},
+        {selecting(4, 12), [&](TextObject* text) { return hostPasteTextObject(text, clipboard.get()); }},
+        {selecting(14, 14), typing("\b\b\bq")},
+        {selecting(longStart + 5, longStart + 5), typing("abcdefgh")},
+        {selecting(longStart + 9, longStart + 7), typing("\n\n")},
+        {selecting(3, 16), deleting},
+        {[](TextObject* text) { hostFinishTextBox(text); }, typing("k\nl")},
+    };
+    // What is stored, and where the carets are.
+    using State = std::tuple<std::string, std::size_t, std::size_t>;
+    const auto stateOf = [](TextObject* text) {
+        const Bytes bytes = storedBytes(text);
+        const bool edited = txGetCE()->object == text;
+        return State{std::string(bytes.begin(), bytes.end()), edited ? caretA() : 0, edited ? caretB() : 0};
+    };
+    const auto expectState = [&](TextObject* text, const State& wanted, const std::string& when) {
+        const State state = stateOf(text);
+        EXPECT_EQ(std::get<0>(state) == std::get<0>(wanted), true) << "stored bytes " << when;
+        EXPECT_EQ(std::pair(std::get<1>(state), std::get<2>(state)),
+                  std::pair(std::get<1>(wanted), std::get<2>(wanted)))
+            << "carets " << when;
+    };
+    const auto fresh = [&] {
+        return Owned<TextObject>(static_cast<TextObject*>(duplicate(original.get()).release()));
+    };
+
+    // Before and after each edit, with all the memory that it asks for.
+    std::vector<std::pair<State, State>> expected;
+    {
+        const Owned<TextObject> text = fresh();
+        for (const Edit& edit : edits) {
+            edit.prepare(text.get());
+            const State prepared = stateOf(text.get());
+            ASSERT_EQ(edit.act(text.get()), 0);
+            expected.emplace_back(prepared, stateOf(text.get()));
+        }
+    }
+    int refusals = 0;
+    for (long allowed = 0; !HasFailure(); ++allowed) {
+        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+        const Owned<TextObject> text = fresh();
+        standin::reports().alerts.clear();
+        long used = 0; // by the edits alone
+        const auto run = [&](const Edit& edit) {
+            edit.prepare(text.get());
+            const long start = standin::allocationCount();
+            standin::failAllocationAfter(used <= allowed ? allowed - used : -1);
+            const int status = edit.act(text.get());
+            standin::failAllocationAfter(-1);
+            used += standin::allocationCount() - start;
+            return status;
+        };
+        std::size_t step = 0;
+        for (; step < std::size(edits); ++step) {
+            if (run(edits[step]) != 0) break;
+            expectState(text.get(), expected[step].second, "after edit " + std::to_string(step));
+        }
+        if (step == std::size(edits)) {
+            if (used <= allowed) break;
+            continue;
+        }
+        ++refusals;
+        expectState(text.get(), expected[step].first, "after edit " + std::to_string(step) + " refused");
+        EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory.")) << step;
+        EXPECT_EQ(edits[step].act(text.get()), 0) << step;
+        expectState(text.get(), expected[step].second, "after edit " + std::to_string(step) + " again");
+    }
+    EXPECT_GT(refusals, 0);
 }
 
 } // namespace

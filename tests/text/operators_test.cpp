@@ -145,6 +145,45 @@ TEST_F(Operators, ImportIntoALongParagraphBreaksItOnce) {
     EXPECT_EQ(newest().paraHead->text().substr(30000, 2), "ca");
 }
 
+// Memory running out anywhere in an import, also where its blocks have made the paragraph at the caret too
+// long and it is broken at the end, leaves the text as it was, with the memory message; otherwise the import
+// is whole.
+TEST_F(Operators, AnImportThatRunsOutOfMemoryIsAllOrNothing) {
+    const std::string file = fileWith(std::string(300, 'b') + kLineEnd + std::string(300, 'c') + "\b\bd");
+    const auto edited = [] {
+        outputOf("/t [/width 2000 /string (" + std::string(kMaxParagraphLength - 100, 'a') +
+                 ")] aText def t aInsert t 0 0 aTextSetSel");
+        return std::tuple(storedBytes(&newest()), caretA(), caretB());
+    };
+    const auto stateOf = [] { return std::tuple(storedBytes(&newest()), caretA(), caretB()); };
+    edited();
+    outputOf(file + "0 aTextImport");
+    const auto imported = stateOf();
+    std::vector<std::size_t> lengths;
+    for (const std::string& para : paragraphsOf(newest())) lengths.push_back(para.size());
+    // The c's but two, the d and the a's, held to the limit.
+    EXPECT_THAT(lengths, ElementsAre(300, kMaxParagraphLength, 300 - 2 + 1 - 100));
+    int refusals = 0;
+    for (long allowed = 0; !HasFailure(); ++allowed) {
+        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+        const auto before = edited();
+        standin::reports().alerts.clear();
+        const long start = standin::allocationCount();
+        standin::failAllocationAfter(allowed);
+        const int status = outcomeOf(file + "0 aTextImport").status;
+        standin::failAllocationAfter(-1);
+        if (status == 0) {
+            EXPECT_TRUE(stateOf() == imported);
+            if (standin::allocationCount() - start <= allowed) break;
+            continue;
+        }
+        ++refusals;
+        EXPECT_TRUE(stateOf() == before);
+        EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+    }
+    EXPECT_GT(refusals, 0);
+}
+
 TEST_F(Operators, ImportReflowsOverTheSelectionAcrossBlocks) {
     startEditing("old text");
     const std::string longLine(255, 'a');
