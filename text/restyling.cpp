@@ -13,16 +13,27 @@
 #include "text/styles.h"
 #include "text/tokens.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace texts {
 
 namespace {
 
-// A style's lengths are in the text's own space; one that would leave the text unsound is refused.
-bool isWithinReach(const TextObject& text, const ScriptValue& value) {
+// The attributes of the styles that are lengths in the text's own space, by which what the text draws may
+// reach beyond its box. An alignment, face bits, a slant or a font reach nothing beyond it (a slant leans
+// the characters by at most a few times their size); their ranges are the style's to test.
+constexpr std::string_view kLengths[] = {
+    "topMargin",   "bottomMargin",    "leftMargin", "rightMargin", "spaceBefore",
+    "lineSpacing", "firstLineIndent", "leftIndent", "rightIndent", "size",
+};
+
+// A length that would leave the text unsound is refused.
+bool isWithinReach(const TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     const std::optional<double> length = realOf(value);
-    return !length || takesStyleLength(text, *length);
+    return !length || std::ranges::find(kLengths, textOf(key).value_or("")) == std::end(kLengths) ||
+           takesStyleLength(text, *length);
 }
 
 Range rangeToRestyle(TextObject& text) {
@@ -56,14 +67,14 @@ StyleRecord* charStyleOf(TextObject& text) {
 }
 
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
-    if (!isWithinReach(text, value)) return ERR_RANGE;
+    if (!isWithinReach(text, key, value)) return ERR_RANGE;
     const int refusal = restyle(text.textStyle, key, value);
     renewLines(text);
     return refusal;
 }
 
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
-    if (!isWithinReach(text, value)) return ERR_RANGE;
+    if (!isWithinReach(text, key, value)) return ERR_RANGE;
     int refusal = 0;
     forEachParagraph(rangeToRestyle(text), [&](ParaRec& para, std::uint32_t, std::uint32_t) {
         if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
@@ -73,7 +84,7 @@ int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 }
 
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
-    if (!isWithinReach(text, value)) return ERR_RANGE;
+    if (!isWithinReach(text, key, value)) return ERR_RANGE;
     const Range range = rangeToRestyle(text);
     int refusal = 0;
     forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -189,6 +190,46 @@ TEST_F(Finite, StyleLengthsThatWouldDrawBeyondTheRangeAreRefused) {
     EXPECT_EQ(storedBytes(text.get()), before);
     EXPECT_EQ(setCharAttr(text.get(), "size", 2.5), 0);
     EXPECT_EQ(text->paraHead->runs.items[0].style->size(), 2.5);
+}
+
+// Along an axis so long that a length of 1 would draw beyond the range of doubles, a style's lengths are
+// refused, while what is no length (an alignment, face bits, a slant) reaches nothing beyond the box and
+// takes any value of its own range.
+TEST_F(Finite, OnlyAStylesLengthsAreTriedAgainstTheBox) {
+    const Owned<TextObject> text = makeBox("abc");
+    ASSERT_EQ(setCharAttr(text.get(), "size", 0.01), 0);
+    hostDrawObject(text.get());
+    text->transform = scalingMatrix({1, 1e308, 1});
+    ASSERT_TRUE(storesAndLoadsAlike(text.get()));
+    using Setter = int (*)(ObjectHeader*, const ScriptValue&, const ScriptValue&);
+    const struct {
+        Setter set;
+        const char* name;
+        double value;
+        int answer;
+    } cases[] = {
+        {hostSetCharStyleAttr, "flag", 65535, 0},
+        {hostSetCharStyleAttr, "flag", 1, 0},
+        {hostSetParaStyleAttr, "align", 3, 0},
+        {hostSetCharStyleAttr, "slant", 1e12, 0},
+        {hostSetCharStyleAttr, "slant", -0.5, 0},
+        {hostSetCharStyleAttr, "size", 1, ERR_RANGE},
+        {hostSetParaStyleAttr, "leftIndent", 1, ERR_RANGE},
+        {hostSetParaStyleAttr, "spaceBefore", -1, ERR_RANGE},
+        {hostSetTextStyleAttr, "topMargin", 1, ERR_RANGE},
+        {hostSetCharStyleAttr, "size", 0.02, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes before = storedBytes(text.get());
+        EXPECT_EQ(c.set(text.get(), *OwnedValue::name(c.name), *OwnedValue(c.value)), c.answer) << c.name;
+        EXPECT_EQ(storedBytes(text.get()) == before, c.answer != 0) << c.name << " " << c.value;
+        EXPECT_TRUE(storesAndLoadsAlike(text.get())) << c.name;
+    }
+    const StyleRecord* chars = text->paraHead->runs.items[0].style;
+    EXPECT_EQ(std::tuple(styleGetCharProp(chars, STYLE_FACE, 0, 0),
+                         styleGetCharProp(text->paraHead->paraStyle, STYLE_ALIGNMENT, 0, 0),
+                         *styleGetAttr(chars, STYLE_SLANT, 0, 0, 0), chars->size()),
+              std::tuple(int{FACE_BOLD} | int{FACE_ITALIC}, int{ALIGN_JUSTIFIED}, -0.5, 0.02f));
 }
 
 // The operators that restyle texts say when one refuses, and the current styles then stay as they were.
