@@ -16,6 +16,7 @@
 #include "standin/orvane/view/mouse.h"
 
 #include <utility>
+#include <vector>
 
 namespace standin {
 
@@ -40,6 +41,17 @@ void endCommand() {
     noticeClipboardOwner();
 }
 
+namespace {
+
+std::vector<void (*)()>& resetSteps() {
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
+} // namespace
+
+void onReset(void (*step)()) { resetSteps().push_back(step); }
+
 void reset() {
     failAllocationAfter(-1);
     resetTextEditing();
@@ -55,6 +67,7 @@ void reset() {
     resetDrawing();
     resetDocumentSettings();
     resetConsole();
+    for (const auto step : resetSteps()) step();
 }
 
 std::string unfinishedWork() {

@@ -17,6 +17,10 @@ STANDIN_API void endCommand();
 // An empty document, view and operand stack, and empty logs. Classes, operators and modules stay.
 STANDIN_API void reset();
 
+// Has every later reset run `step` at its end, for a module of the stand-in whose state lasts from one
+// command to the next and so must start again with the document, as the current styles do.
+STANDIN_API void onReset(void (*step)());
+
 // What was begun and not ended (group lists, long operations...), a line each; empty when all is well.
 STANDIN_API std::string unfinishedWork();
 

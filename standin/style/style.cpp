@@ -5,6 +5,7 @@
 
 #include "common/script_values.h"
 #include "common/streams.h"
+#include "standin/orvane/session.h"
 
 #include <algorithm>
 #include <array>
@@ -235,11 +236,8 @@ int streamContents(ObjectStream* stream, Contents& contents) {
     return contents.isSound() ? total.result() : -1;
 }
 
-} // namespace
-
-void styleInit() {
-    if (module.classId) return;
-    module.classId = registerClass<styleProc>("style", 0);
+// What new texts get until a user changes it, and again once the stand-in is reset.
+void setDefaultCurrentStyles() {
     for (const Level level : {kTextLevel, kParaLevel, kCharLevel}) {
         Contents contents{.level = level};
         if (level == kCharLevel) {
@@ -249,6 +247,15 @@ void styleInit() {
         fill(module.current[level - 1], contents);
         module.current[level - 1].refCount = kNeverCounted;
     }
+}
+
+} // namespace
+
+void styleInit() {
+    if (module.classId) return;
+    module.classId = registerClass<styleProc>("style", 0);
+    setDefaultCurrentStyles();
+    standin::onReset(setDefaultCurrentStyles);
 }
 
 void styleAddRef(StyleRecord* style) {

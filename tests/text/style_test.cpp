@@ -153,4 +153,22 @@ TEST_F(StyleTest, ACharacterStyleWithASizeOutOfRangeTakesNothingButASize) {
     }
 }
 
+// The current styles are the host's own, and last from one command to the next; a reset, which starts the
+// next document afresh, gives them their defaults again, whatever went before.
+class CurrentStyles : public HostTest {};
+
+TEST_F(CurrentStyles, AreTheDefaultsAgainAfterAReset) {
+    const std::string current = "[] aTextGetCharStyle dup /size aGet exch dup /fontName aGet exch /flag aGet "
+                                "[] aTextGetParaStyle /align aGet [] aTextGetTextStyle /leftMargin aGet "
+                                "[/string (a)] aText aBounds";
+    standin::reset();
+    const std::string defaults = resultOf(current);
+    EXPECT_THAT(defaults, testing::StartsWith("0.166666671634 (Arial) 0 0 0 ")); // 12 points, in a float
+    outputOf("[] /size 1e12 aTextPutCharStyle [] /fontName (Plotter) aTextPutCharStyle "
+             "[] /flag 1 aTextPutCharStyle [] /align 2 aTextPutParaStyle [] /leftMargin 2 aTextPutTextStyle");
+    EXPECT_EQ(resultOf("[/string (a)] aText /height aGet 1e12 gt"), "true");
+    standin::reset();
+    EXPECT_EQ(resultOf(current), defaults);
+}
+
 } // namespace
