@@ -263,9 +263,13 @@ private:
     std::optional<StylesSnapshot> styles_;
 };
 
+// What an attribute list is applied to: a text that is sound, or a new one, whose current styles are yet to
+// be tried.
+enum class Target { kSoundText, kNewText };
+
 // All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
 // it was and answers false.
-bool applyAttrList(TextObject& text, int code, AttrList& list) {
+bool applyAttrList(TextObject& text, int code, AttrList& list, Target target) {
     // With slack for the alignment of the first setting.
     std::array<std::byte, (kUsualSettings + 1) * sizeof(AttrSetting)> room;
     std::pmr::monotonic_buffer_resource stack(room.data(), room.size());
@@ -286,7 +290,7 @@ bool applyAttrList(TextObject& text, int code, AttrList& list) {
         snapshot.putBack(text, replaced);
         throw;
     }
-    if (refusal == 0 && isSound(text)) return true;
+    if (refusal == 0 && (target == Target::kSoundText ? staysSound(text) : isSound(text))) return true;
     snapshot.putBack(text, replaced);
     return false;
 }
@@ -317,15 +321,16 @@ TextObject* textMake(int code, ...) {
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
         Owned<TextObject> text = makeBareText();
-        return applyAttrList(*text, code, list) ? text.release() : nullptr;
+        return applyAttrList(*text, code, list, Target::kNewText) ? text.release() : nullptr;
     });
 }
 
 int textSetAttr(TextObject* text, ...) {
     AttrList list;
     va_start(list.arguments, text);
-    return guarded(int{ERR_FAILED},
-                   [&] { return applyAttrList(*text, list.next<int>(), list) ? 0 : int{ERR_RANGE}; });
+    return guarded(int{ERR_FAILED}, [&] {
+        return applyAttrList(*text, list.next<int>(), list, Target::kSoundText) ? 0 : int{ERR_RANGE};
+    });
 }
 
 void textGetAttr(TextObject* text, ...) {

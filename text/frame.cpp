@@ -49,6 +49,10 @@ double axisLength(const Matrix4& transform, int axis) {
     return std::hypot(transform(0, axis), transform(1, axis), transform(2, axis));
 }
 
+bool BoxPlacement::isSurelyPlaceable() const {
+    return isFinite(anchorPoint) && width <= kMaxBoxWidth && isSurelyPlaced(*this);
+}
+
 bool BoxPlacement::isPlaceable() const {
     if (!isFinite(anchorPoint) || width > kMaxBoxWidth) return false;
     if (isSurelyPlaced(*this)) return true;

@@ -24,6 +24,10 @@ struct BoxPlacement {
     // corners of the box, grown by the reach, finite in the world. The corners are also the handles. This is
     // the part of isSound (text/soundness.h) that is about the box.
     bool isPlaceable() const;
+
+    // Whether every number is so far within the range of doubles that isPlaceable holds without working out
+    // the corners.
+    bool isSurelyPlaceable() const;
 };
 
 BoxPlacement placementOf(const TextObject& text);

@@ -2,12 +2,14 @@
 // styles' lengths are found in one walk over the paragraphs, which also counts what is stored.
 #include "text/soundness.h"
 
+#include "text/line_table.h"
 #include "text/paragraphs.h"
 #include "text/styles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace texts {
 
@@ -15,6 +17,10 @@ namespace {
 
 // Characters, margins and indents reach beyond the box by no more than this many of the longest length.
 constexpr double kStyleReach = 4;
+
+// The longest length that a style of a sound text can have: a size is a finite float, and the other lengths
+// are held within their style's range, which is far shorter.
+constexpr double kLongestStyleLength = std::numeric_limits<float>::max();
 
 double reachOf(double styleLength) { return kStyleReach * std::abs(styleLength); }
 
@@ -92,6 +98,16 @@ bool isSoundPlaced(const TextObject& text, const BoxPlacement& placement) {
 } // namespace
 
 bool isSound(const TextObject& text) { return isSoundPlaced(text, placementOf(text)); }
+
+// The counts that such a change can alter are the number of paragraphs, which is kept without a walk, and
+// the lengths of those it makes, which are held to the limit as they are made.
+bool staysSound(const TextObject& text) {
+    const BoxPlacement placement = withReach(placementOf(text), reachOf(kLongestStyleLength));
+    const bool surely = !isEdited(text) && text.anchorCode <= kMaxAnchorCode &&
+                        isWidthAsLaidOut(placement.width) && hasRoomForParagraphs(text, 0) &&
+                        placement.isSurelyPlaceable();
+    return surely || isSound(text);
+}
 
 bool placeSoundly(TextObject& text, const BoxPlacement& placement) {
     if (!isSoundPlaced(text, placement)) return false;

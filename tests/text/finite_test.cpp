@@ -396,6 +396,15 @@ TEST_F(Finite, AttributeListsWithBadNumbersChangeNothing) {
         textMake(TEXT_ATTR_CHARS, "abc", 3, TEXT_ATTR_TRANSFORM, &large, TEXT_ATTR_END));
     ASSERT_TRUE(text);
     EXPECT_TRUE(isFiniteBox(boundsOf(text.get())));
+
+    // Without characters, margins this narrow give a box that the layout, in floats, takes for one of no
+    // width.
+    const Owned<TextObject> narrow = placedText();
+    for (const char* margin : {"leftMargin", "rightMargin"})
+        ASSERT_EQ(hostSetTextStyleAttr(narrow.get(), *OwnedValue::name(margin), *OwnedValue(1e-50)), 0);
+    const Bytes before = storedBytes(narrow.get());
+    EXPECT_EQ(textSetAttr(narrow.get(), TEXT_ATTR_CHARS, "", 0, TEXT_ATTR_END), ERR_RANGE);
+    EXPECT_EQ(storedBytes(narrow.get()), before);
 }
 
 // Along an axis of 1e306, a thousand characters, or forty of eight times the size, would make the box reach
