@@ -263,13 +263,13 @@ private:
     std::optional<StylesSnapshot> styles_;
 };
 
-// What an attribute list is applied to: a text that is sound, or a new one, whose current styles are yet to
-// be tried.
-enum class Target { kSoundText, kNewText };
+// The styles that an attribute list leaves in a sound text: those that it held already, or the current
+// ones, which are yet to be tried, for a new text and for one without paragraphs, which takes them.
+enum class Styles { kHeld, kCurrent };
 
 // All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
 // it was and answers false.
-bool applyAttrList(TextObject& text, int code, AttrList& list, Target target) {
+bool applyAttrList(TextObject& text, int code, AttrList& list, Styles styles) {
     // With slack for the alignment of the first setting.
     std::array<std::byte, (kUsualSettings + 1) * sizeof(AttrSetting)> room;
     std::pmr::monotonic_buffer_resource stack(room.data(), room.size());
@@ -290,7 +290,7 @@ bool applyAttrList(TextObject& text, int code, AttrList& list, Target target) {
         snapshot.putBack(text, replaced);
         throw;
     }
-    if (refusal == 0 && (target == Target::kSoundText ? staysSound(text) : isSound(text))) return true;
+    if (refusal == 0 && (styles == Styles::kHeld ? staysSound(text) : isSound(text))) return true;
     snapshot.putBack(text, replaced);
     return false;
 }
@@ -321,7 +321,7 @@ TextObject* textMake(int code, ...) {
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
         Owned<TextObject> text = makeBareText();
-        return applyAttrList(*text, code, list, Target::kNewText) ? text.release() : nullptr;
+        return applyAttrList(*text, code, list, Styles::kCurrent) ? text.release() : nullptr;
     });
 }
 
@@ -329,7 +329,8 @@ int textSetAttr(TextObject* text, ...) {
     AttrList list;
     va_start(list.arguments, text);
     return guarded(int{ERR_FAILED}, [&] {
-        return applyAttrList(*text, list.next<int>(), list, Target::kSoundText) ? 0 : int{ERR_RANGE};
+        const Styles styles = text->paraHead ? Styles::kHeld : Styles::kCurrent;
+        return applyAttrList(*text, list.next<int>(), list, styles) ? 0 : int{ERR_RANGE};
     });
 }
 

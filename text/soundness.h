@@ -15,11 +15,11 @@ constexpr std::uint32_t kMaxAnchorCode = 0xFFFF;
 // refused, and the text stays as it was.
 bool isSound(const TextObject& text);
 
-// isSound for a text that was sound before its placement, anchor code or flags changed, its characters were
-// replaced by those of one paragraph in its own styles, or its characters took another font or a size within
-// its style's range. Such a text's styles reach so little beyond its box that a placement far within the
-// range of doubles takes any of them, so only a text placed near the limits walks its styles; as does an
-// edited one, whose restyled selection may have split its runs.
+// isSound for a text that was sound, and had paragraphs, before its placement, anchor code or flags changed,
+// its characters were replaced by those of one paragraph in its own styles, or its characters took another
+// font or a size within its style's range. Such a text's styles reach so little beyond its box that a
+// placement far within the range of doubles takes any of them, so only a text placed near the limits walks
+// its styles; as does an edited one, whose restyled selection may have split its runs.
 bool staysSound(const TextObject& text);
 
 // Whether a sound text stays sound with this placement in place of its own, and then takes it.
