@@ -208,19 +208,46 @@ Bounds unionOf(Bounds a, const Bounds& b) {
     return a;
 }
 
-// A curve on which the search moves: it stops at the ends, or goes round when the curve is closed.
+// The power of two in which a search measures. Curves within this many bits of the origin are measured in the
+// world's unit; farther out, a difference, a diagonal or a derivative of theirs may leave the doubles, and
+// the unit is about the size of their farthest coordinate. Below it, a chord that stands in for a derivative,
+// ten million times as long as the step between its ends, stays within the doubles too.
+constexpr int kWorldUnitBits = 990;
+
+struct Unit {
+    double size = 1, inverse = 1;
+
+    explicit Unit(std::span<const Bounds> boxes) {
+        double farthest = 0;
+        for (const Bounds& box : boxes) farthest = std::max({farthest, maxNorm(box.min), maxNorm(box.max)});
+        if (!(farthest >= std::ldexp(1.0, kWorldUnitBits)) || !std::isfinite(farthest)) return;
+        size = std::ldexp(1.0, std::ilogb(farthest));
+        inverse = 1 / size;
+    }
+};
+
+// A curve on which the search moves: it stops at the ends, or goes round when the curve is closed. Its points
+// and tangents are in the search's unit.
 class Track {
 public:
     // The box is the curve's, which the caller has already.
-    Track(ObjectHeader* curve, const Bounds& box)
-        : curve(curve), closed(endsWhereItStarts(curve, box)), sampled(sampleCurve(curve, box)) {
+    Track(ObjectHeader* curve, const Bounds& box, const Unit& unit)
+        : curve(curve), inverseUnit(unit.inverse), closed(endsWhereItStarts(curve, box)),
+          sampled(sampleCurve(curve, box)) {
+        if (inverseUnit != 1) inUnits(sampled);
         runs.reserve(2 * (sampled.samples.size() / kChordsPerLeaf + 1));
         runs.push_back({});
         runs[0] = runOf(0, sampled.samples.size() - 1);
     }
 
-    Vec3 point(double t) const { return pointAt(curve, t); }
-    Vec3 tangent(double t) const { return tangentAt(curve, t); }
+    Vec3 point(double t) const { return pointAt(curve, t) * inverseUnit; }
+    // Where the derivative is beyond the doubles, a short chord's slope stands in for it.
+    Vec3 tangent(double t) const {
+        const Vec3 derivative = tangentAt(curve, t) * inverseUnit;
+        if (isFinite(derivative)) return derivative;
+        const auto [low, high] = chordAcross(t);
+        return (point(high) - point(low)) / (high - low);
+    }
     double slack() const { return sampled.slack; }
 
     double confine(double t) const { return closed ? t - std::floor(t) : std::clamp(t, 0.0, 1.0); }
@@ -243,6 +270,14 @@ public:
     }
 
 private:
+    void inUnits(CurveSamples& samples) const {
+        for (CurveSample& sample : samples.samples) {
+            sample.point *= inverseUnit;
+            sample.slack *= inverseUnit;
+        }
+        samples.slack *= inverseUnit;
+    }
+
     Run runOf(std::size_t first, std::size_t last) {
         if (last - first <= kChordsPerLeaf) {
             Bounds box = boundsOf(sampled.samples[first].point);
@@ -262,6 +297,7 @@ private:
     }
 
     ObjectHeader* curve;
+    double inverseUnit;
     bool closed;
     CurveSamples sampled;
     std::vector<Run> runs; // the whole curve first
@@ -540,25 +576,35 @@ void attachProcedures(IntersectRequest& request) {
 } // namespace
 
 std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, double tolerance) {
-    std::vector<ObjectHeader*> firstCurves, secondCurves;
-    collectCurves(first, firstCurves);
-    collectCurves(second, secondCurves);
-    std::vector<Bounds> secondBoxes;
-    for (ObjectHeader* b : secondCurves) secondBoxes.push_back(boundsOf(b));
+    std::vector<ObjectHeader*> curves;
+    collectCurves(first, curves);
+    const std::size_t firstCount = curves.size();
+    collectCurves(second, curves);
+    std::vector<Bounds> boxes;
+    boxes.reserve(curves.size());
+    for (ObjectHeader* curve : curves) boxes.push_back(boundsOf(curve));
+    const Unit unit(boxes);
+    const double toleranceInUnits = tolerance * unit.inverse;
     // Each curve is sampled once, and only when it comes near one of the other side.
-    std::vector<std::optional<Track>> secondTracks(secondCurves.size());
-    KnownContacts found(tolerance);
-    for (ObjectHeader* a : firstCurves) {
-        const Bounds boxA = boundsOf(a);
+    std::vector<std::optional<Track>> secondTracks(curves.size() - firstCount);
+    KnownContacts found(toleranceInUnits);
+    for (std::size_t i = 0; i < firstCount; ++i) {
         std::optional<Track> trackA;
-        for (std::size_t j = 0; j < secondCurves.size(); ++j) {
-            if (!areNear(boxA, secondBoxes[j], tolerance)) continue;
-            if (!trackA) trackA.emplace(a, boxA);
-            if (!secondTracks[j]) secondTracks[j].emplace(secondCurves[j], secondBoxes[j]);
-            CurvePair(*trackA, *secondTracks[j], tolerance).addContacts(found);
+        for (std::size_t j = firstCount; j < curves.size(); ++j) {
+            if (!areNear(boxes[i], boxes[j], tolerance)) continue;
+            if (!trackA) trackA.emplace(curves[i], boxes[i], unit);
+            std::optional<Track>& trackB = secondTracks[j - firstCount];
+            if (!trackB) trackB.emplace(curves[j], boxes[j], unit);
+            CurvePair(*trackA, *trackB, toleranceInUnits).addContacts(found);
         }
     }
-    return found.take();
+    std::vector<Contact> contacts = found.take();
+    if (unit.size != 1)
+        for (Contact& contact : contacts) {
+            contact.point *= unit.size;
+            contact.gap *= unit.size;
+        }
+    return contacts;
 }
 
 } // namespace standin

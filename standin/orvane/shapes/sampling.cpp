@@ -36,9 +36,12 @@ double roundingNoise(const Bounds& box) {
     return kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max));
 }
 
-// A fraction of the size of a curve with this box, but never less than its points can be trusted.
+// A fraction of the size of a curve with this box, but never less than its points can be trusted. A box whose
+// diagonal is beyond the doubles is measured in halves, since the fraction of it is not.
 double scaledTolerance(const Bounds& box, double fraction) {
-    return std::max(fraction * measuredDistance(box.min, box.max), roundingNoise(box));
+    double share = fraction * measuredDistance(box.min, box.max);
+    if (!std::isfinite(share)) share = fraction * measuredDistance(box.min * 0.5, box.max * 0.5) * 2;
+    return std::max(share, roundingNoise(box));
 }
 
 double largestScale(const Matrix4& m) {
@@ -89,9 +92,8 @@ void sampleUpTo(const Sampling& sampling, CurveSample end, int depth, std::vecto
 Vec3 directionAt(ObjectHeader* curve, const Matrix4& mapping, double t) {
     const Vec3 tangent = tangentAt(curve, t);
     if (isFinite(tangent)) return transformDirection(mapping, tangent);
-    constexpr double kChordStep = 1e-7;
-    return transformPoint(mapping, pointAt(curve, std::min(t + kChordStep, 1.0))) -
-           transformPoint(mapping, pointAt(curve, std::max(t - kChordStep, 0.0)));
+    const auto [low, high] = chordAcross(t);
+    return transformPoint(mapping, pointAt(curve, high)) - transformPoint(mapping, pointAt(curve, low));
 }
 
 // The nearest place between two parameters, by bisection on whether the curve still approaches the target.
@@ -136,6 +138,13 @@ Vec3 tangentAt(ObjectHeader* curve, double t) {
     Vec3 tangent{};
     hostEvalCurve(curve, t, 1, t < 1 ? 1 : -1, tangent);
     return tangent;
+}
+
+std::pair<double, double> chordAcross(double t) {
+    // The rounding of the ends turns such a chord from the tangent by about a billionth; its length, far
+    // less.
+    constexpr double kChordStep = 1e-7;
+    return {std::max(t - kChordStep, 0.0), std::min(t + kChordStep, 1.0)};
 }
 
 bool endsWhereItStarts(ObjectHeader* curve) { return endsWhereItStarts(curve, boundsOf(curve)); }

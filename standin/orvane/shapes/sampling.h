@@ -3,6 +3,7 @@
 
 #include "host/objects.h"
 
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -10,6 +11,11 @@ namespace standin {
 // A refused evaluation gives the zero vector.
 Vec3 pointAt(ObjectHeader* curve, double t);
 Vec3 tangentAt(ObjectHeader* curve, double t);
+
+// The parameters, lower first, of the ends of a short chord across t and within the curve. It stands in for
+// the direction at t where the derivative is beyond the doubles, as it is on a curve nearly as wide as they
+// are.
+std::pair<double, double> chordAcross(double t);
 
 bool endsWhereItStarts(ObjectHeader* curve);
 // The same, for a caller that has the curve's box already.

@@ -226,16 +226,26 @@ TEST_F(Intersections, OfASegmentAndACircleFollowTheirScale) {
     }
 }
 
+// The figure drawn at scale 1, scaled.
+Owned<> scaled(Owned<> curve, double scale) {
+    transform(curve, scalingMatrix(Vec3{1, 1, 1} * scale));
+    return curve;
+}
+
 // The same crossings, shared ends, overlaps and tangencies at every scale that the shapes can be made at: the
 // search measures its distances and steps in units of the numbers, whose squares would overflow at 1e300 and
-// vanish at 1e-300.
+// vanish at 1e-300. Near the largest doubles, the diagonal of a figure and the derivatives of its ellipses
+// and splines are beyond them, though its points are not.
 TEST_F(Intersections, KeepTheirPointsAtEveryScale) {
     struct Case {
         const char* name;
         std::function<Owned<>(double)> first, second;
         std::vector<Vec3> points;
-        double largest = 1e300;
+        double smallest = 1e-300, largest = 8e307;
     };
+    const double corner = std::sqrt(0.8);
+    const std::vector<Vec3> corners{
+        {corner, corner, 0}, {-corner, corner, 0}, {corner, -corner, 0}, {-corner, -corner, 0}};
     const Case cases[] = {
         {"crossing lines",
          [](double s) { return line({}, Vec3{2, 2, 0} * s); },
@@ -248,23 +258,50 @@ TEST_F(Intersections, KeepTheirPointsAtEveryScale) {
         {"overlapping lines",
          [](double s) { return line({}, Vec3{2, 0, 0} * s); },
          [](double s) { return line(Vec3{3, 0, 0} * s, Vec3{1, 0, 0} * s); },
-         {{1, 0, 0}, {2, 0, 0}}},
+         {{1, 0, 0}, {2, 0, 0}},
+         1e-300,
+         4e307},
         {"crossing circles",
          [](double s) { return circle({}, s); },
          [](double s) { return circle(Vec3{1, 0, 0} * s, s); },
          {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}},
+         1e-100,
          1e100},
         {"touching circles",
          [](double s) { return circle({}, s); },
          [](double s) { return circle(Vec3{2, 0, 0} * s, s); },
          {{1, 0, 0}},
+         1e-100,
          1e100},
+        {"a line across an ellipse",
+         [](double s) { return ellipse({}, 2 * s, s); },
+         [](double s) { return line(Vec3{-1.8, 0.5, 0} * s, Vec3{1.8, 0.5, 0} * s); },
+         {{-std::sqrt(3.0), 0.5, 0}, {std::sqrt(3.0), 0.5, 0}},
+         1e-300,
+         4e307},
+        {"crossing ellipses", [](double s) { return ellipse({}, 2 * s, s); },
+         [](double s) { return ellipse({}, s, 2 * s); }, corners},
+        {"touching ellipses",
+         [](double s) { return ellipse({}, 2 * s, s); },
+         [](double s) { return ellipse(Vec3{0, 2, 0} * s, 2 * s, s); },
+         {{0, 1, 0}},
+         1e-300,
+         4e307},
+        {"a circle scaled into an ellipse, and a line",
+         [](double s) { return scaled(circle({}, 1), s); },
+         [](double s) { return line(Vec3{-1, 0.5, 0} * s, Vec3{1, 0.5, 0} * s); },
+         {{-std::sqrt(0.75), 0.5, 0}, {std::sqrt(0.75), 0.5, 0}}},
+        {"crossing splines", [](double s) { return scaled(splineOf(ellipse({}, 2, 1)), s); },
+         [](double s) { return scaled(splineOf(ellipse({}, 1, 2)), s); }, corners},
+        {"a spline across an ellipse", [](double s) { return ellipse({}, 2 * s, s); },
+         [](double s) { return scaled(splineOf(ellipse({}, 1, 2)), s); }, corners},
     };
     for (const Case& c : cases) {
-        for (const double scale : {1e-300, 1e-100, 1.0, 1e100, 1e300}) {
-            if (scale > c.largest || scale < 1 / c.largest) continue;
+        for (const double scale : {1e-300, 1e-100, 1.0, 1e100, 1e300, 4e307, 8e307}) {
+            if (scale > c.largest || scale < c.smallest) continue;
             SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
             const Owned<> first = c.first(scale), second = c.second(scale);
+            ASSERT_TRUE(first && second);
             IntersectRequest request{.first = first.get(), .second = second.get(), .tolerance = 1e-9 * scale};
             std::vector<Vec3> found(static_cast<std::size_t>(hostIntersectCurves(&request)));
             for (int index = 0; Vec3 & point : found) request.getPoint(&request, index++, &point);
