@@ -35,6 +35,20 @@ constexpr double kEndPreference = 1e-3;
 
 constexpr double kSegmentTolerance = 1e-9; // of hostIntersectObjectSegment, as a fraction of the sizes
 
+// Where curves touch, the closest place found lies where they agree to rounding, and there their directions
+// have turned apart by about the square root of the rounding times their curvature: far less than this sine.
+// Curves that cross at a smaller angle agree along as long a stretch as curves that touch.
+constexpr double kTangencySine = 1e-6;
+// The steps, as parameters, to either side of such a place from which the turning of the directions is
+// measured, and the farthest that the middle of the stretch is sought. The directions are known to about
+// fifteen digits; across the steps they turn apart by about a ten-millionth times the curvature.
+constexpr double kTangencyStep = 1e-7, kTangencyReach = 1e-4;
+// Directions that turn apart by no more than this across those steps are parallel to their rounding: the
+// curves run together there.
+constexpr double kLeastTurn = 1e-12;
+// A place is as close as another when its gap exceeds the other's by no more than the rounding of its point.
+constexpr double kPointRounding = 1e-13;
+
 // Contacts compared one by one with those found before them, and no more than this.
 constexpr std::size_t kFewContacts = 32;
 
@@ -201,6 +215,12 @@ double stepAlong(const Vec3& direction, const Vec3& towards) {
         step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
     }
     return std::isfinite(step) ? step : 0.0;
+}
+
+// The unit vector along a vector of any size; zero for a zero vector.
+Vec3 direction(const Vec3& vector) {
+    const double size = measuredLength(vector);
+    return size > 0 && std::isfinite(size) ? vector / size : Vec3{};
 }
 
 Bounds unionOf(Bounds a, const Bounds& b) {
@@ -541,9 +561,81 @@ private:
         for (const Contact& contact : stretch)
             if (isAtEnd(contact)) addIfNew(contact, tolerance, ends);
         if (ends.size() > 1) return ends;
-        return {*std::ranges::min_element(stretch, {}, [&](const Contact& contact) {
+        const Contact& closest = *std::ranges::min_element(stretch, {}, [&](const Contact& contact) {
             return contact.gap - (isAtEnd(contact) ? kEndPreference * tolerance : 0.0);
-        })};
+        });
+        return {isAtEnd(closest) || !liesAround(stretch, closest) ? closest : centredTangency(closest)};
+    }
+
+    // Whether the approaches of the stretch that are as close as the closest one lie within the reach of a
+    // tangency's middle from it, as where the curves touch, and not along a stretch where they run together.
+    bool liesAround(std::span<const Contact> stretch, const Contact& closest) const {
+        return std::ranges::all_of(stretch, [&](const Contact& contact) {
+            if (!isAsClose(contact.gap, closest.gap, contact.point)) return true;
+            const double apart = std::abs(contact.onFirst - closest.onFirst);
+            return std::min(apart, first.isClosed() ? 1 - apart : apart) <= kTangencyReach;
+        });
+    }
+
+    static bool isAsClose(double gap, double closestGap, const Vec3& point) {
+        return gap <= closestGap + kPointRounding * maxNorm(point);
+    }
+
+    // Where two curves touch, they agree to rounding along a stretch about the square root of the rounding
+    // long (1e-8 of their size), and the closest place found may lie anywhere on it. Their directions turn
+    // apart in proportion to the distance from where they touch, though, so the middle of the stretch is
+    // where they are parallel: one secant step on the difference of their directions, from a step to either
+    // side, finds it. Where the curves cross, or the middle is not as close as the place found, that place
+    // stays.
+    Contact centredTangency(const Contact& closest) const {
+        const Vec3 alongFirst = direction(first.tangent(closest.onFirst)),
+                   alongSecond = direction(second.tangent(closest.onSecond));
+        if (!(measuredLength(cross(alongFirst, alongSecond)) <= kTangencySine)) return closest;
+        const double sense = dot(alongFirst, alongSecond) < 0 ? -1.0 : 1.0;
+        const auto turnAt = [&](double offset) { return turnNear(closest, offset, sense); };
+        const std::optional<Turn> before = turnAt(-kTangencyStep), after = turnAt(kTangencyStep);
+        if (!before || !after) return closest;
+        const Vec3 across = after->apart - before->apart;
+        if (!(measuredLength(across) > kLeastTurn)) return closest;
+        const double gBefore = dot(before->apart, across), gAfter = dot(after->apart, across);
+        if (!(gAfter > gBefore)) return closest;
+        const double offset =
+            before->offset - gBefore * (after->offset - before->offset) / (gAfter - gBefore);
+        if (!(std::abs(offset) <= kTangencyReach)) return closest;
+        const std::optional<Turn> middle = turnAt(offset);
+        if (!middle) return closest;
+        const double gap = measuredDistance(middle->point, second.point(middle->t));
+        if (!isAsClose(gap, closest.gap, middle->point)) return closest;
+        return {middle->s, middle->t, middle->point, gap};
+    }
+
+    // A place of the first curve near a tangency, the foot of its point on the second, and how far apart the
+    // directions of the two have turned there; none beyond an end of the first.
+    struct Turn {
+        double offset, s, t;
+        Vec3 point, apart;
+    };
+
+    std::optional<Turn> turnNear(const Contact& closest, double offset, double sense) const {
+        const double s = closest.onFirst + offset;
+        if (!first.isClosed() && !(s >= 0 && s <= 1)) return std::nullopt;
+        const double onFirst = first.confine(s);
+        Turn turn{offset, onFirst, closest.onSecond, first.point(onFirst), {}};
+        const Vec3 alongSecond = footOnSecond(turn.point, turn.t);
+        turn.apart = direction(first.tangent(turn.s)) - direction(alongSecond) * sense;
+        return turn;
+    }
+
+    // Moves t, of the second curve, to where it comes nearest the point, and gives the tangent there.
+    Vec3 footOnSecond(const Vec3& point, double& t) const {
+        Vec3 tangent = second.tangent(t);
+        for (int i = 0; i < kProjectionSteps; ++i) {
+            const double next = second.confine(t + stepAlong(tangent, point - second.point(t)));
+            if (next == t) break;
+            t = next;
+            tangent = second.tangent(t);
+        }
+        return tangent;
     }
 
     const Track &first, &second;

@@ -90,6 +90,51 @@ TEST_F(Intersections, GiveTheClosedFormPointsInAnyPlane) {
     }
 }
 
+// Touching curves agree to rounding along a stretch about 1e-8 of their size long; the point given is where
+// they touch, the middle of it, in any plane, in either order and at any tolerance.
+TEST_F(Intersections, PlaceATangencyWhereTheCurvesTouch) {
+    // Where a line touches the ellipse of axes 2 and 1, a tenth of a turn round, clear of the knots of its
+    // spline: a spline's points stand still within a dead zone of its knots.
+    const double angle = 0.1 * kRadiansPerTurn;
+    const Vec3 onEllipse{2 * std::cos(angle), std::sin(angle), 0},
+        along{-2 * std::sin(angle), std::cos(angle), 0};
+    struct {
+        const char* name;
+        Owned<> first, second;
+        Vec3 point;
+    } cases[] = {
+        {"touching circles", circle({}, 1), circle({2, 0, 0}, 1), {1, 0, 0}},
+        {"a circle within another", circle({}, 1), circle({0.5, 0, 0}, 0.5), {1, 0, 0}},
+        {"a tangent", circle({}, 5), line({-1, 7, 0}, {7, 1, 0}), {3, 4, 0}},
+        {"touching ellipses", ellipse({}, 2, 1), ellipse({0, 2, 0}, 2, 1), {0, 1, 0}},
+        {"an ellipse on a line", ellipse({}, 2, 1), line(onEllipse - along, onEllipse + 0.5 * along),
+         onEllipse},
+        {"a spline on a line", splineOf(ellipse({}, 2, 1)), line(onEllipse - along, onEllipse + 0.5 * along),
+         onEllipse},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int turn = 0; turn < 2; ++turn) {
+            for (const double tolerance : {1e-4, 1e-9}) {
+                for (const bool swapped : {false, true}) {
+                    const Owned<>&a = swapped ? c.second : c.first, &b = swapped ? c.first : c.second;
+                    SCOPED_TRACE(testing::Message() << tolerance << (swapped ? ", swapped" : ""));
+                    IntersectRequest request{.first = a.get(), .second = b.get(), .tolerance = tolerance};
+                    const int count = hostIntersectCurves(&request);
+                    Vec3 found{};
+                    if (count > 0) request.getPoint(&request, 0, &found);
+                    request.release(&request);
+                    EXPECT_EQ(count, 1);
+                    EXPECT_LE(distance(found, c.point), 1e-11);
+                }
+            }
+            transform(c.first, tilt());
+            transform(c.second, tilt());
+            c.point = transformPoint(tilt(), c.point);
+        }
+    }
+}
+
 TEST_F(Intersections, OfRandomCirclesAgreeWithTheRadicalLine) {
     std::mt19937 random(1);
     const auto between = [&](double low, double high) {
