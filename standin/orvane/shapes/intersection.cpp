@@ -43,6 +43,9 @@ constexpr double kTangencySine = 1e-6;
 // measured, and the farthest that the middle of the stretch is sought. The directions are known to about
 // fifteen digits; across the steps they turn apart by about a ten-millionth times the curvature.
 constexpr double kTangencyStep = 1e-7, kTangencyReach = 1e-4;
+// Descents from either side end where crossing curves agree to rounding, a stretch of a few digits of the
+// parameter at most unless they cross at a small angle; curves that touch agree along about 1e-8 of it.
+constexpr double kCrossingSpread = 1e-12;
 // Directions that turn apart by no more than this across those steps are parallel to their rounding: the
 // curves run together there.
 constexpr double kLeastTurn = 1e-12;
@@ -228,11 +231,11 @@ Bounds unionOf(Bounds a, const Bounds& b) {
     return a;
 }
 
-// The power of two in which a search measures. Curves within this many bits of the origin are measured in the
-// world's unit; farther out, a difference, a diagonal or a derivative of theirs may leave the doubles, and
-// the unit is about the size of their farthest coordinate. Below it, a chord that stands in for a derivative,
-// ten million times as long as the step between its ends, stays within the doubles too.
-constexpr int kWorldUnitBits = 990;
+// The power of two in which a search measures. Curves within this of the origin are measured in the world's
+// unit; farther out, a difference, a diagonal or a derivative of theirs may leave the doubles, and the unit
+// is about the size of their farthest coordinate. Within it, a chord that stands in for a derivative, ten
+// million times as long as the step between its ends, stays within the doubles too.
+constexpr double kWorldUnitReach = 0x1p990;
 
 struct Unit {
     double size = 1, inverse = 1;
@@ -240,7 +243,7 @@ struct Unit {
     explicit Unit(std::span<const Bounds> boxes) {
         double farthest = 0;
         for (const Bounds& box : boxes) farthest = std::max({farthest, maxNorm(box.min), maxNorm(box.max)});
-        if (!(farthest >= std::ldexp(1.0, kWorldUnitBits)) || !std::isfinite(farthest)) return;
+        if (!(farthest >= kWorldUnitReach) || !std::isfinite(farthest)) return;
         size = std::ldexp(1.0, std::ilogb(farthest));
         inverse = 1 / size;
     }
@@ -252,21 +255,21 @@ class Track {
 public:
     // The box is the curve's, which the caller has already.
     Track(ObjectHeader* curve, const Bounds& box, const Unit& unit)
-        : curve(curve), inverseUnit(unit.inverse), closed(endsWhereItStarts(curve, box)),
-          sampled(sampleCurve(curve, box)) {
-        if (inverseUnit != 1) inUnits(sampled);
+        : curve(curve), inverseUnit(unit.inverse), inWorldUnit(unit.inverse == 1),
+          closed(endsWhereItStarts(curve, box)), sampled(sampleCurve(curve, box)) {
+        if (!inWorldUnit) inUnits(sampled);
         runs.reserve(2 * (sampled.samples.size() / kChordsPerLeaf + 1));
         runs.push_back({});
         runs[0] = runOf(0, sampled.samples.size() - 1);
     }
 
-    Vec3 point(double t) const { return pointAt(curve, t) * inverseUnit; }
-    // Where the derivative is beyond the doubles, a short chord's slope stands in for it.
+    Vec3 point(double t) const { return inWorldUnit ? pointAt(curve, t) : pointAt(curve, t) * inverseUnit; }
+    // Where the derivative is beyond the doubles, a short chord's slope stands in for it. The sum of the
+    // coordinates tells: it overflows besides only for derivatives near the largest double, where the chord
+    // does as well.
     Vec3 tangent(double t) const {
-        const Vec3 derivative = tangentAt(curve, t) * inverseUnit;
-        if (isFinite(derivative)) return derivative;
-        const auto [low, high] = chordAcross(t);
-        return (point(high) - point(low)) / (high - low);
+        const Vec3 derivative = inWorldUnit ? tangentAt(curve, t) : tangentAt(curve, t) * inverseUnit;
+        return std::isfinite(derivative.x + derivative.y + derivative.z) ? derivative : chordSlope(t);
     }
     double slack() const { return sampled.slack; }
 
@@ -290,7 +293,12 @@ public:
     }
 
 private:
-    void inUnits(CurveSamples& samples) const {
+    [[gnu::cold]] Vec3 chordSlope(double t) const {
+        const auto [low, high] = chordAcross(t);
+        return (point(high) - point(low)) / (high - low);
+    }
+
+    [[gnu::cold]] void inUnits(CurveSamples& samples) const {
         for (CurveSample& sample : samples.samples) {
             sample.point *= inverseUnit;
             sample.slack *= inverseUnit;
@@ -318,6 +326,7 @@ private:
 
     ObjectHeader* curve;
     double inverseUnit;
+    bool inWorldUnit;
     bool closed;
     CurveSamples sampled;
     std::vector<Run> runs; // the whole curve first
@@ -564,17 +573,20 @@ private:
         const Contact& closest = *std::ranges::min_element(stretch, {}, [&](const Contact& contact) {
             return contact.gap - (isAtEnd(contact) ? kEndPreference * tolerance : 0.0);
         });
-        return {isAtEnd(closest) || !liesAround(stretch, closest) ? closest : centredTangency(closest)};
+        return {!isAtEnd(closest) && mayTouch(stretch, closest) ? centredTangency(closest) : closest};
     }
 
-    // Whether the approaches of the stretch that are as close as the closest one lie within the reach of a
-    // tangency's middle from it, as where the curves touch, and not along a stretch where they run together.
-    bool liesAround(std::span<const Contact> stretch, const Contact& closest) const {
-        return std::ranges::all_of(stretch, [&](const Contact& contact) {
-            if (!isAsClose(contact.gap, closest.gap, contact.point)) return true;
+    // Whether the curves may touch at the closest place of the stretch: the places as close as it spread
+    // along the first curve beyond where crossing curves agree, but within the reach of a tangency's middle,
+    // and not along a stretch where the curves run together.
+    bool mayTouch(std::span<const Contact> stretch, const Contact& closest) const {
+        double farthest = 0;
+        for (const Contact& contact : stretch) {
+            if (!isAsClose(contact.gap, closest.gap, contact.point)) continue;
             const double apart = std::abs(contact.onFirst - closest.onFirst);
-            return std::min(apart, first.isClosed() ? 1 - apart : apart) <= kTangencyReach;
-        });
+            farthest = std::max(farthest, std::min(apart, first.isClosed() ? 1 - apart : apart));
+        }
+        return farthest > kCrossingSpread && farthest <= kTangencyReach;
     }
 
     static bool isAsClose(double gap, double closestGap, const Vec3& point) {
@@ -587,7 +599,7 @@ private:
     // where they are parallel: one secant step on the difference of their directions, from a step to either
     // side, finds it. Where the curves cross, or the middle is not as close as the place found, that place
     // stays.
-    Contact centredTangency(const Contact& closest) const {
+    [[gnu::cold]] Contact centredTangency(const Contact& closest) const {
         const Vec3 alongFirst = direction(first.tangent(closest.onFirst)),
                    alongSecond = direction(second.tangent(closest.onSecond));
         if (!(measuredLength(cross(alongFirst, alongSecond)) <= kTangencySine)) return closest;
@@ -642,6 +654,13 @@ private:
     double tolerance;
 };
 
+[[gnu::cold]] void inWorldUnits(std::span<Contact> contacts, const Unit& unit) {
+    for (Contact& contact : contacts) {
+        contact.point *= unit.size;
+        contact.gap *= unit.size;
+    }
+}
+
 void collectCurves(ObjectHeader* object, std::vector<ObjectHeader*>& curves) {
     if (isA(object, shapeClasses.curve)) curves.push_back(object);
     if (isA(object, shapeClasses.contain))
@@ -691,11 +710,7 @@ std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, dou
         }
     }
     std::vector<Contact> contacts = found.take();
-    if (unit.size != 1)
-        for (Contact& contact : contacts) {
-            contact.point *= unit.size;
-            contact.gap *= unit.size;
-        }
+    if (unit.size != 1) inWorldUnits(contacts, unit);
     return contacts;
 }
 

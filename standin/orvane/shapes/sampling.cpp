@@ -36,11 +36,15 @@ double roundingNoise(const Bounds& box) {
     return kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max));
 }
 
-// A fraction of the size of a curve with this box, but never less than its points can be trusted. A box whose
-// diagonal is beyond the doubles is measured in halves, since the fraction of it is not.
+// The share of a box's diagonal that is beyond the doubles, measured in halves, since the share is not.
+[[gnu::cold]] double shareOfWide(const Bounds& box, double fraction) {
+    return fraction * measuredDistance(box.min * 0.5, box.max * 0.5) * 2;
+}
+
+// A fraction of the size of a curve with this box, but never less than its points can be trusted.
 double scaledTolerance(const Bounds& box, double fraction) {
     double share = fraction * measuredDistance(box.min, box.max);
-    if (!std::isfinite(share)) share = fraction * measuredDistance(box.min * 0.5, box.max * 0.5) * 2;
+    if (!std::isfinite(share)) share = shareOfWide(box, fraction);
     return std::max(share, roundingNoise(box));
 }
 
