@@ -23,7 +23,7 @@ namespace {
 
 enum class Kind { Line, Circle, Spline };
 
-// Those with a shift of 0 and 1 cross each other.
+// Those with a shift of 0 and 1 cross each other; circles with a shift of 0 and 2 touch.
 Owned<> makeCurve(Kind kind, double shift) {
     standin::loadModule("spline");
     if (kind == Kind::Line) return Owned<>(hostMakeLineObject({-3, shift - 0.5, 0}, {3, 0.7 - shift, 0}));
@@ -213,6 +213,7 @@ BENCHMARK_CAPTURE(intersect, lineAndCircle, Kind::Line, Kind::Circle, 1);
 BENCHMARK_CAPTURE(intersect, circles, Kind::Circle, Kind::Circle, 1);
 BENCHMARK_CAPTURE(intersect, splines, Kind::Spline, Kind::Spline, 1);
 BENCHMARK_CAPTURE(intersect, coincident, Kind::Circle, Kind::Spline, 0);
+BENCHMARK_CAPTURE(intersect, touching, Kind::Circle, Kind::Circle, 2);
 BENCHMARK_CAPTURE(intersectZigzag, withALine, false)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(intersectZigzag, withAZigzag, true)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(nearestPoint, pick, true);
