@@ -5,6 +5,7 @@
 #include "host/curves.h"
 #include "host/document.h"
 #include "host/view.h"
+#include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/conic_class.h"
 #include "standin/orvane/shapes/fill.h"
@@ -18,13 +19,14 @@ namespace standin {
 namespace {
 
 // Curves meet where they come within a millionth of a unit, or of their size where they are smaller; but
-// never closer than their coordinates can be told apart.
+// never closer than their coordinates can be told apart. The size is measured so that its square does not
+// vanish for the smallest curves.
 constexpr double kIntersectionTolerance = 1e-6;
 constexpr double kCoordinateRounding = 1e-15;
 
 double toleranceBetween(ObjectHeader* first, ObjectHeader* second) {
     const Bounds a = boundsOf(first), b = boundsOf(second);
-    const double size = std::max(distance(a.min, a.max), distance(b.min, b.max));
+    const double size = std::max(measuredDistance(a.min, a.max), measuredDistance(b.min, b.max));
     const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
     return std::max(kIntersectionTolerance * std::min(size, 1.0), kCoordinateRounding * place);
 }

@@ -271,6 +271,27 @@ TEST_F(Intersections, OfASegmentAndACircleFollowTheirScale) {
     }
 }
 
+// The script word meets curves of a unit or less within a millionth of their size, however small they are: a
+// line that passes a hundred-millionth of a round ellipse's size above it touches it, one a
+// hundred-thousandth above it misses it.
+TEST_F(Intersections, OfTheWordHoldTheToleranceOfTheirSizeAtEveryScale) {
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    for (const double scale : {1.0, 1e-100, 1e-160, 1e-200, 1e-300}) {
+        for (const auto& [above, expected] : {std::pair{1e-8, "1"}, {1e-5, "0"}}) {
+            SCOPED_TRACE(testing::Message() << scale << ", " << above << " above");
+            const std::string s = number(scale), y = number((1 + above) * scale);
+            EXPECT_EQ(resultOf("[0 0] [" + s + " 0] [0 " + s + "] 0 1 aEllipse 0 get [" + number(-2 * scale) +
+                               " " + y + "] [" + number(2 * scale) + " " + y +
+                               "] aLine 0 get aIntersections length"),
+                      expected);
+        }
+    }
+}
+
 // The figure drawn at scale 1, scaled.
 Owned<> scaled(Owned<> curve, double scale) {
     transform(curve, scalingMatrix(Vec3{1, 1, 1} * scale));
