@@ -264,9 +264,9 @@ public:
     }
 
     Vec3 point(double t) const { return inWorldUnit ? pointAt(curve, t) : pointAt(curve, t) * inverseUnit; }
-    // Where the derivative is beyond the doubles, a short chord's slope stands in for it. The sum of the
-    // coordinates tells: it overflows besides only for derivatives near the largest double, where the chord
-    // does as well.
+    // Where the derivative is beyond the doubles, a short chord's slope stands in for it. The sum of its
+    // coordinates tells: it is not finite where one of them is not, and otherwise only for a derivative near
+    // the largest double, for which the chord serves as well.
     Vec3 tangent(double t) const {
         const Vec3 derivative = inWorldUnit ? tangentAt(curve, t) : tangentAt(curve, t) * inverseUnit;
         return std::isfinite(derivative.x + derivative.y + derivative.z) ? derivative : chordSlope(t);
