@@ -112,7 +112,9 @@ void skeldaMakeSurface(int uOrder, int vOrder, int uCount, int vCount, const Vec
                        const double* weights, const double* uKnots, const double* vKnots, int uLines,
                        int vLines, SkeldaObject** surface);
 
-// Completes a surface that gets no loops, and sets its parameter lines.
+// Completes a surface that gets no loops, and sets its parameter lines. A surface that has loops loses them.
+// Where it would then reach beyond the range of doubles, or draw points that are not numbers, it stays as it
+// was.
 void skeldaFinishUntrimmed(SkeldaObject* surface, int uLines, int vLines);
 
 // Trims the surface with copies of the curves: loop 0 is the square's border and may be empty, loop 1 the
@@ -122,7 +124,9 @@ int skeldaSetTrimLoops(SkeldaObject* surface, ObjectHeader* const* const* loops,
                        int loopCount);
 
 // Trims the first surface of the list with copies of the loops that are sound. They follow the square's
-// border, which becomes loop 0. Answers a SkeldaTrimResult; the lists stay the caller's.
+// border, which becomes loop 0. Answers a SkeldaTrimResult; the lists stay the caller's. Where the surface
+// would reach beyond the range of doubles with them, whether loop 1 or the border is then marked as its
+// outer loop, it fails and the surface stays as it was.
 int igesSkeldaTrim(ObjectList* surfaces, int loopCount, ObjectList* const* loops);
 
 // Frees a loop table with its curves and clears the pointer.

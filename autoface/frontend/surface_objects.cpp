@@ -11,7 +11,6 @@ namespace autoface {
 namespace {
 
 constexpr int kNoMemoryToConvert = 9;
-constexpr int kOuterLoop = 1; // loop 0 is the border of the unit square
 
 // The curves of a surface's loops, which the surface copies.
 class TrimLoops : Pinned {
@@ -36,7 +35,9 @@ public:
         return std::ranges::count(loop, nullptr) == 0;
     }
 
-    // False when the surface module refuses the loops; the surface is then dropped.
+    // False when the surface module refuses the loops; the surface is then dropped. The module marks the
+    // surface trimmed, loop 1 as its outer boundary and the others not, and only then asks whether it is
+    // sound: a flag set here after that would pass its test by.
     [[nodiscard]] bool trim(SkeldaObject& surface) const {
         std::vector<ObjectHeader* const*> loops;
         std::vector<int> counts;
@@ -44,12 +45,7 @@ public:
             loops.push_back(loop.data());
             counts.push_back(static_cast<int>(loop.size()));
         }
-        surface.surfaceFlags |= kSkeldaTrimmed;
-        if (skeldaSetTrimLoops(&surface, loops.data(), counts.data(), static_cast<int>(loops.size())) != 0)
-            return false;
-        for (int i = 0; i < surface.loopCount; ++i)
-            if (i != kOuterLoop) surface.loops[i].setOuter(false);
-        return true;
+        return skeldaSetTrimLoops(&surface, loops.data(), counts.data(), static_cast<int>(loops.size())) == 0;
     }
 
 private:
@@ -86,11 +82,11 @@ Owned<SkeldaObject> untrimmedSurfaceOf(const GcSurface& record) {
     for (int i = 0; i < record.uCount * record.vCount; ++i)
         points.push_back(Vec3{record.x[i], record.y[i], record.z[i]} * (weights ? weights[i] : 1));
     SkeldaObject* surface = nullptr;
+    // The module marks it rational by its weights, as its test takes it.
     if (skeldaCreateSurface(record.uOrder, record.vOrder, record.uCount, record.vCount, points.data(),
                             weights, record.uKnots, record.vKnots, settings.displayLines,
                             settings.displayLines, &surface) != 0)
         return nullptr;
-    if (surface && weights) surface->surfaceFlags |= kSkeldaRational;
     return Owned<SkeldaObject>(surface);
 }
 

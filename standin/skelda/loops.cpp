@@ -88,22 +88,44 @@ Curves curvesAmong(const Objects& objects) {
     return curves;
 }
 
-constexpr int kTrimFailed = 1;
-
-// Replaces the loops as storeLoops does, and keeps them only when the surface is sound with them; else the
-// surface keeps its loops and flags as they were.
-bool storeLoopsSoundly(SkeldaObject& surface, std::span<const Curves> loops) {
+// Replaces the loops as storeLoops does, and keeps them only when `isKept` holds of the surface with them
+// (it may mark which loop is the outer one first); else the surface keeps its loops and flags as they were.
+template <class Test>
+bool storeLoopsIf(SkeldaObject& surface, std::span<const Curves> loops, Test isKept) {
     SkeldaObject other{}; // the loops that are not kept
     const ScopeExit freeOther([&] { freeLoops(other); });
-    std::swap(surface.loops, other.loops);
-    std::swap(surface.loopCount, other.loopCount);
+    const auto swapLoops = [&] {
+        std::swap(surface.loops, other.loops);
+        std::swap(surface.loopCount, other.loopCount);
+    };
+    swapLoops();
     const std::uint8_t flags = surface.surfaceFlags;
-    if (storeLoops(surface, loops) && isSound(surface)) return true;
-    std::swap(surface.loops, other.loops);
-    std::swap(surface.loopCount, other.loopCount);
-    surface.surfaceFlags = flags;
-    return false;
+    ScopeExit putBack([&] {
+        swapLoops();
+        surface.surfaceFlags = flags;
+    });
+    if (loops.empty()) surface.surfaceFlags &= ~kSkeldaTrimmed;
+    if (!storeLoops(surface, loops) || !isKept(surface)) return false;
+    putBack.dismiss();
+    return true;
 }
+
+void markOuter(SkeldaObject& surface, const SkeldaLoop& outer) {
+    for (SkeldaLoop& loop : surface.trimLoops()) loop.setOuter(&loop == &outer);
+}
+
+// Whether the surface is sound with its loops as they are marked, and with the square's border in place of
+// loop 1 as the outer one, as a caller whose loops are all holes marks them.
+bool isSoundWithEitherOuter(SkeldaObject& surface) {
+    if (!isSound(surface)) return false;
+    const std::span<SkeldaLoop> loops = surface.trimLoops();
+    if (loops.size() < 2 || !loops[1].isOuter()) return true;
+    markOuter(surface, loops[0]);
+    const ScopeExit markBack([&] { markOuter(surface, loops[1]); });
+    return isSound(surface);
+}
+
+constexpr int kTrimFailed = 1;
 
 int trimFromLists(SkeldaObject& surface, std::span<ObjectList* const> lists) {
     if (std::ranges::all_of(lists, [](ObjectList* list) { return membersOf(list).empty(); }))
@@ -126,10 +148,12 @@ int trimFromLists(SkeldaObject& surface, std::span<ObjectList* const> lists) {
         else if (result == SKELDA_TRIMMED)
             result = i == 0 ? verdict : SKELDA_LOOPS_DROPPED;
     }
-    if (!storeLoops(surface, loops)) return kTrimFailed;
-    if (result == SKELDA_OUTER_OPEN || result == SKELDA_OUTER_OUTSIDE)
-        for (SkeldaLoop& loop : surface.trimLoops()) loop.setOuter(&loop == surface.loops);
-    return result;
+    const bool borderIsOuter = result == SKELDA_OUTER_OPEN || result == SKELDA_OUTER_OUTSIDE;
+    const auto isKept = [&](SkeldaObject& trimmed) {
+        if (borderIsOuter) markOuter(trimmed, trimmed.loops[0]);
+        return isSoundWithEitherOuter(trimmed);
+    };
+    return storeLoopsIf(surface, loops, isKept) ? result : kTrimFailed;
 }
 
 } // namespace
@@ -171,6 +195,10 @@ bool storeLoops(SkeldaObject& surface, std::span<const Curves> loops) {
     std::swap(surface.loopCount, spare.loopCount);
     if (!loops.empty()) surface.surfaceFlags |= kSkeldaTrimmed;
     return true;
+}
+
+bool storeLoopsSoundly(SkeldaObject& surface, std::span<const Curves> loops) {
+    return storeLoopsIf(surface, loops, [](const SkeldaObject& trimmed) { return isSound(trimmed); });
 }
 
 void freeLoops(SkeldaObject& surface) {

@@ -20,6 +20,9 @@ Curves curvesOf(const SkeldaLoop& loop);
 // Replaces the loops by copies of the curves, likewise. False, with the surface unchanged, without memory.
 [[nodiscard]] bool storeLoops(SkeldaObject& surface, std::span<const Curves> loops);
 void freeLoops(SkeldaObject& surface);
+// Replaces the loops as storeLoops does, and keeps them only when the surface is sound with them; else the
+// surface keeps its loops and flags as they were. Without loops it is no longer trimmed.
+[[nodiscard]] bool storeLoopsSoundly(SkeldaObject& surface, std::span<const Curves> loops);
 
 // The curves of a loop, flattened and joined at their nearest ends, whatever their order and direction.
 struct Outline {

@@ -98,8 +98,17 @@ Bounds boxOf(const SkeldaObject& surface) {
     if (picture.empty()) return {};
     Bounds box = boundsOf(picture.front().front());
     for (const Polyline& path : picture)
-        for (const Vec3& point : path) extend(box, point);
+        for (const Vec3& point : path) {
+            if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return boundsOf(point);
+            extend(box, point);
+        }
     return box;
+}
+
+bool drawsFinitely(const SkeldaObject& surface) {
+    return std::ranges::all_of(pictureOf(surface), [](const Polyline& path) {
+        return std::ranges::all_of(path, [](const Vec3& point) { return isFinite(point); });
+    });
 }
 
 } // namespace skelda

@@ -7,7 +7,11 @@ namespace skelda {
 
 std::vector<Polyline> pictureOf(const SkeldaObject& surface);
 
-// The box of the border and of a dense net of parameter lines.
+// The box of the border and of a dense net of parameter lines; not finite where a point of them is not a
+// number, which a box would otherwise pass over.
 Bounds boxOf(const SkeldaObject& surface);
+
+// Whether every point of its picture is finite.
+bool drawsFinitely(const SkeldaObject& surface);
 
 } // namespace skelda

@@ -24,15 +24,15 @@ ClassId surfaceClassId = 0;
 } // namespace
 
 // Near the largest doubles a point worked out from finite numbers may still not be finite. Drawing the
-// surface tells, but costs far more than the test of its net, and is needed only where that test leaves it
-// open.
+// surface tells, with its own parameter lines and with those of its box, but costs far more than the test of
+// its net, and is needed only where that test leaves it open.
 bool isSound(const SkeldaObject& surface) {
     if (!surface.rows) return true; // it draws nothing
     const Net net = netOf(surface);
     if (!hasSoundValues(net)) return false;
     if (evaluatesFinitely(net)) return true;
     const Bounds box = boxOf(surface); // not hasFiniteBox: a box asked for would regenerate first
-    return isFinite(box.min) && isFinite(box.max);
+    return isFinite(box.min) && isFinite(box.max) && drawsFinitely(surface);
 }
 
 namespace {
@@ -218,8 +218,9 @@ int skeldaCreateSurface(int uOrder, int vOrder, int uCount, int vCount, const Ve
 
         skeldaInit();
         Owned<SkeldaObject> made(static_cast<SkeldaObject*>(hostNewObject(surfaceClassId)));
-        if (!made || !storeNet(net, *made) || !isSound(*made)) return kFailed;
+        if (!made || !storeNet(net, *made)) return kFailed;
         setLines(*made, uLines, vLines);
+        if (!isSound(*made)) return kFailed;
         *surface = made.release();
         return 0;
     });
@@ -232,10 +233,15 @@ void skeldaMakeSurface(int uOrder, int vOrder, int uCount, int vCount, const Vec
                         surface);
 }
 
+// Where the surface would reach beyond the range of doubles without its loops, or draw points that are not
+// numbers with these lines, it keeps its loops and lines as they were.
 void skeldaFinishUntrimmed(SkeldaObject* surface, int uLines, int vLines) {
-    freeLoops(*surface);
-    surface->surfaceFlags &= ~kSkeldaTrimmed;
+    const int uBefore = surface->uLines, vBefore = surface->vLines;
     setLines(*surface, uLines, vLines);
+    if (!guarded(false, [&] { return storeLoopsSoundly(*surface, {}); })) {
+        setLines(*surface, uBefore, vBefore);
+        return;
+    }
     hostUpdateObject(surface, 0);
 }
 

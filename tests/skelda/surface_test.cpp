@@ -422,4 +422,95 @@ TEST_F(Surface, KeepsItsPointsFiniteNearTheLargestDoubles) {
     }
 }
 
+// A net of points in the plane z = height × the largest double, every weight the largest double too: where
+// the weighted sums round past it, a point worked out is inf / inf.
+Owned<SkeldaObject> heavyNet(int order, const std::vector<double>& knots, double height, int lines) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const int count = static_cast<int>(knots.size()) - order;
+    std::vector<Vec3> points;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) points.push_back(Vec3{0.1 * i, 0.1 * j, height} * kLargest);
+    const std::vector<double> weights(points.size(), kLargest);
+    SkeldaObject* surface = nullptr;
+    skeldaCreateSurface(order, order, count, count, points.data(), weights.data(), knots.data(), knots.data(),
+                        lines, lines, &surface);
+    return Owned<SkeldaObject>(surface);
+}
+
+const std::vector<double> kBezier{0, 0, 0, 1, 1, 1};
+const std::vector<double> kUneven{0, 0, 0.31, 1, 1};
+
+// Whether every point that the object draws is a number.
+bool drawsNumbers(ObjectHeader* object) { return !std::isnan(drawnLength(object)); }
+
+// A face is made, trimmed, moved and finished only where every point that it draws, and its box, is a number;
+// a change that would draw one that is not leaves it as it was. A volume of such faces is sound with them.
+TEST_F(Surface, StaysDrawnInNumbersThroughEveryChangeNearTheLargestDoubles) {
+    // Its box's lines meet a point that is no number; the bilinear patch's meet none.
+    EXPECT_FALSE(heavyNet(2, kUneven, 1, 1));
+    EXPECT_TRUE(heavyNet(2, {0, 0, 1, 1}, 1, 6));
+    // Two lines of its own meet one, which its box's lines do not.
+    EXPECT_FALSE(heavyNet(3, kBezier, 1, 2));
+    Owned<SkeldaObject> lined = heavyNet(3, kBezier, 1, 1);
+    ASSERT_TRUE(lined);
+    const Bytes made = storedBytes(lined.get());
+    skeldaFinishUntrimmed(lined.get(), 2, 2);
+    EXPECT_EQ(lined->uLines, 1);
+    EXPECT_EQ(storedBytes(lined.get()), made);
+
+    // Sound within its loops, once moved; whole, it would not be.
+    Owned<SkeldaObject> trimmed = heavyNet(2, kUneven, 0.5, 1);
+    ASSERT_TRUE(trimmed);
+    ASSERT_EQ(setLoops(trimmed.get(), trimmedTo(0.5, 0.62)), 0);
+    ObjectHeader* moved = trimmed.get();
+    ASSERT_EQ(hostTransformObject(moved, scalingMatrix({1, 1, 2}), &moved, kNoFeedback), 0);
+    const Bytes movedBytes = storedBytes(trimmed.get());
+    skeldaFinishUntrimmed(trimmed.get(), 1, 1);
+    EXPECT_TRUE(trimmed->isTrimmed());
+    EXPECT_EQ(storedBytes(trimmed.get()), movedBytes);
+
+    // An ordinary face loses its loops.
+    Owned<SkeldaObject> ordinary = Patch().make();
+    ASSERT_EQ(setLoops(ordinary.get(), trimmedTo(0.2, 0.8)), 0);
+    skeldaFinishUntrimmed(ordinary.get(), 1, 1);
+    EXPECT_FALSE(ordinary->isTrimmed());
+    EXPECT_NEAR(drawnLength(ordinary.get()), 60, 1e-9);
+
+    const Owned<ObjectList> faces(standin::makeList(
+        std::array<ObjectHeader*, 3>{lined.release(), trimmed.release(), ordinary.release()}));
+    ASSERT_EQ(volumeMake(nullptr, faces.get(), nullptr), OP_OK);
+    ObjectHeader* volume = OwnedValue::pop()->object;
+    EXPECT_TRUE(drawsNumbers(volume));
+    EXPECT_TRUE(storesAndLoadsAlike(volume));
+}
+
+// The IGES import marks the outer loop once the surface is trimmed: the first loop, or the square's border
+// where every loop is a hole. A trim is kept only where the surface is sound either way.
+TEST_F(Surface, IsTrimmedOnlyWhereItIsSoundWhicheverLoopIsMarkedOuter) {
+    const struct {
+        double low, high;
+        bool kept;
+    } cases[] = {{0.25, 0.75, true}, {0.677, 0.727, false}};
+    for (const auto& c : cases) {
+        const Held surface(heavyNet(3, kBezier, 1, 1).release());
+        ASSERT_TRUE(surface);
+        const Bytes before = storedBytes(surface.get());
+        const Owned<ObjectList> list(hostMakeObjectList(surface.get()));
+        const Owned<ObjectList> loop = square(c.low, c.high);
+        ObjectList* const loops[] = {loop.get()};
+        const int result = igesSkeldaTrim(list.get(), 1, loops);
+        EXPECT_EQ(result == SKELDA_TRIMMED, c.kept) << c.low;
+        if (!c.kept) {
+            EXPECT_EQ(storedBytes(surface.get()), before);
+            continue;
+        }
+        for (const bool borderIsOuter : {false, true}) {
+            surface->loops[0].setOuter(borderIsOuter);
+            surface->loops[1].setOuter(!borderIsOuter);
+            EXPECT_TRUE(drawsNumbers(surface.get())) << borderIsOuter;
+            EXPECT_TRUE(storesAndLoadsAlike(surface.get())) << borderIsOuter;
+        }
+    }
+}
+
 } // namespace
