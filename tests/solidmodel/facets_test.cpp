@@ -102,6 +102,51 @@ TEST_F(Facets, StoredLimitsCountOnlyOnRequest) {
     EXPECT_EQ(facet(unitSheet()), FK_FAILURE);
 }
 
+// A rational quadratic patch whose control points but a few lie within 1e-20 of the origin, with weights down
+// to 1e-304: most of it folds onto a line and a point, where its normals are rounding's. A split there never
+// brings them closer: were they taken at their word, sides would be split until the face had twenty times as
+// many nodes as its grid, some 260,000 triangles.
+TEST_F(Facets, AFaceThatFoldsOntoALineIsSplitOnlyWhereItHasNormals) {
+    const double knots[][8] = {{0, 0, 0, 1, 1, 1},
+                               {0, 0, 0, 1.8567463170946133e-314, 0.500000000000007, 1, 1, 1}};
+    const double net[][4] = {
+        {0, 0, -1, 1},
+        {0.70710678118654757, 9.124581901150671e-313, -0.70710678118654757, 0.70710678118654757},
+        {2.5865632706146828e-231, 2.5865632706146919e-231, 2.5865632706146919e-231, 1},
+        {1.7279225522779943e-307, 1.7765824089018436e-307, 1.7765824089018436e-307, 0.70710678118654757},
+        {0, 2.0272601590592316e-236, 2.6411267229735517e-319, 1},
+        {0, 1.7835357647096786e-307, 1.7765824089018436e-307, 0.70710678118654757},
+        {1.7800590868057611e-307, 0, 0, 0.50000000000000011},
+        {0, 1.7765824089018436e-307, 1.7765824089018436e-307, 2.5778009112434422e-304},
+        {1.7765824089018436e-307, 5.5100616555488122e-310, 0, 0.50000000045838544},
+        {0.025000953674316408, 0.2999403981637726, 0, 0.70710678118654757},
+        {2.1873366058669192e-304, 0.29999999999999721, 0, 1},
+        {0, 9.5372433461660449e-307, 1.3906711615670009e-309, 5.8490502040228813e-25},
+        {1.7376599133056422e-309, 1.7376599133056422e-309, 1.2599408295278076e-20, 1},
+        {1.2387692887119535e-20, 3.4712938524838681e-310, 1.3906711615670009e-309, 0.70710678118654757},
+        {1.7376599133056422e-309, 1.7376599133056422e-309, 3.4698875173864133e-310, 1},
+    };
+    std::vector<Vec3> points;
+    std::vector<double> weights;
+    for (const auto& [x, y, z, w] : net) {
+        points.push_back({x, y, z});
+        weights.push_back(w);
+    }
+    SkeldaObject* folded = nullptr;
+    ASSERT_EQ(
+        skeldaCreateSurface(3, 3, 3, 5, points.data(), weights.data(), knots[0], knots[1], 4, 4, &folded), 0);
+    const Held held(folded);
+    FkBrep* brep = nullptr;
+    ASSERT_EQ(qwMakeBrepTrimmed(folded, &brep), 0);
+    FkTess tess = workshop::tessellator(brep->GetContext(), 0, 20);
+    EXPECT_EQ(tess.DoTessellation(*brep), FK_SUCCESS);
+    workshop::Triangles triangles;
+    EXPECT_EQ(tess.OutputPolygons(triangles), FK_SUCCESS);
+    EXPECT_GT(triangles.corners.size(), 0u);
+    EXPECT_LT(triangles.corners.size(), 40'000u);
+    qwDeleteBrep(brep);
+}
+
 TEST_F(Facets, DegenerateTrianglesAreSkippedOrRefused) {
     const struct {
         std::vector<Vec3> points;

@@ -106,8 +106,8 @@ SurfacePoint Surface::regularNear(const Vec3& uv) const {
     return result;
 }
 
-bool Surface::hasNormal(const Vec3& uv) const {
-    return spansPlane(regularNear(uv), regularDomain.max - regularDomain.min);
+bool Surface::hasOwnNormal(const SurfacePoint& regular) const {
+    return spansPlane(regular, regularDomain.max - regularDomain.min);
 }
 
 Curve Surface::isoCurve(int axis, double value) const {

@@ -34,7 +34,9 @@ public:
     Vec3 normal(const Vec3& uv) const { return regularNear(uv).normal(); }
     // Whether that normal is the surface's own, and not one that rounding makes up where it folds onto a
     // line.
-    bool hasNormal(const Vec3& uv) const;
+    bool hasNormal(const Vec3& uv) const { return hasOwnNormal(regularNear(uv)); }
+    // The same, of a point that regularNear gave.
+    bool hasOwnNormal(const SurfacePoint& regular) const;
     // The curve along which the axis has this value, over a range of the other axis.
     Curve isoSegment(int axis, double value, const Interval& range) const;
 

@@ -48,8 +48,17 @@ public:
 private:
     const Vec3& pointOf(int node) const { return shared.points[mesh.nodes[node].point]; }
 
+    MeshNode nodeAt(const Vec3& uv, int point, int origin) const {
+        const SurfacePoint regular = surface.regularNear(uv);
+        return {.uv = uv,
+                .normal = regular.normal(),
+                .point = point,
+                .origin = origin,
+                .hasOwnNormal = surface.hasOwnNormal(regular)};
+    }
+
     int addNode(const Vec3& uv, int point) {
-        mesh.nodes.push_back({uv, surface.normal(uv), point, countOf(mesh.nodes)});
+        mesh.nodes.push_back(nodeAt(uv, point, countOf(mesh.nodes)));
         return mesh.nodes.back().origin;
     }
 
@@ -141,11 +150,14 @@ private:
     // The node as it is seen from a place in the face: at a pole it has that place's meridian, and on a
     // crease the normal of that side.
     MeshNode seenFrom(int index, const Vec3& place) const {
-        MeshNode node = mesh.nodes[index];
-        if (const auto axis = surface.poleAxis(node.uv)) node.uv[*axis] = place[*axis];
-        node.uv = surface.besideCreases(node.uv, place);
-        if (node.uv != mesh.nodes[index].uv) node.normal = surface.normal(node.uv);
-        return node;
+        const MeshNode& node = mesh.nodes[index];
+        Vec3 uv = node.uv;
+        if (const auto axis = surface.poleAxis(uv)) uv[*axis] = place[*axis];
+        uv = surface.besideCreases(uv, place);
+        if (uv == node.uv) return node;
+        MeshNode seen = nodeAt(uv, node.point, node.origin);
+        seen.sag = node.sag;
+        return seen;
     }
 
     double gapAt(const Vec3& uv, const Vec3& point) const {
@@ -187,8 +199,10 @@ private:
         if (isDiagonal(from, to) && shared.joined.contains(pairKey(a.point, b.point))) return HUGE_VAL;
         if (std::abs(step.x) <= least.x && std::abs(step.y) <= least.y) return 0;
         if (surface.isAffine()) return span / limits.maxLength;
-        return std::max({span / limits.maxLength,
-                         angleBetween(a.normal, b.normal) / (kAngleSlack * limits.angle),
+        // Where the surface folds onto a line its normals are rounding's: their angle says nothing of the
+        // mesh, and no split would bring it within the limit.
+        const double turn = a.hasOwnNormal && b.hasOwnNormal ? angleBetween(a.normal, b.normal) : 0;
+        return std::max({span / limits.maxLength, turn / (kAngleSlack * limits.angle),
                          limits.chord < HUGE_VAL ? sagOfSide(a, b) / limits.chord : 0});
     }
 
@@ -265,7 +279,7 @@ private:
         const Vec3 uv = surface.besideCreases(mesh.nodes[node].uv, centre);
         if (uv == mesh.nodes[node].uv) return node;
         const auto [entry, isNew] = twins.try_emplace({node, uv.x, uv.y}, countOf(mesh.nodes));
-        if (isNew) mesh.nodes.push_back({uv, surface.normal(uv), mesh.nodes[node].point, node});
+        if (isNew) mesh.nodes.push_back(nodeAt(uv, mesh.nodes[node].point, node));
         return entry->second;
     }
 

@@ -31,6 +31,8 @@ struct MeshNode {
     int point;      // among the mesh's points
     int origin;     // the node itself; for its twin on one side of a crease, the node that it stems from
     double sag = 0; // of an origin: the most that the middle of a side from it is off the face
+    // False where the surface folds onto a line, and rounding makes the normal up.
+    bool hasOwnNormal = true;
 };
 
 // A triangle side that follows a use.
