@@ -36,7 +36,7 @@ bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix);
 void endSureMove(ObjectHeader* object, bool moved);
 // Keeps the present state of a linked dependant before it follows its links, as any change of it is kept:
 // for the open undo step, and for the net under the operation under way, so that undo and an operation undone
-// whole put it back.
+// whole put it back. A member is kept as the object of the drawing that holds it, at any depth.
 void rememberBeforeFollowing(ObjectHeader* dependant);
 
 // The selection is the drawing's objects that are selected as a whole or have a selected handle.

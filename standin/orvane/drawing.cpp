@@ -475,7 +475,10 @@ void endSureMove(ObjectHeader* object, bool moved) {
 }
 
 void rememberBeforeFollowing(ObjectHeader* dependant) {
-    if (isInDrawing(dependant)) keepState(dependant, drawing.slots[dependant->drawingSlot]);
+    // A member that follows changes what holds it, so the object of the drawing that holds it is kept.
+    ObjectHeader* kept = dependant;
+    while (kept->owner && !isInDrawing(kept)) kept = kept->owner;
+    if (isInDrawing(kept)) keepState(kept, drawing.slots[kept->drawingSlot]);
 }
 
 bool beginOperation() {

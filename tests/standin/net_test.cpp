@@ -375,22 +375,29 @@ TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
 }
 
 // A clump linked to a source follows it as its members do: the links are to the members' points, and each
-// member follows, then the clump. Undo and the net put it back, and it goes on following.
+// member follows, then the clump. So does a clump of a member linked before it was clumped. Undo and the net
+// put the clump back, and it goes on following.
 TEST_F(Net, AClumpLinkedToASourceFollowsIt) {
-    outputOf("[0 0 0] [1 0 0] testStick aInsert [[0 0 0] [1 0 0] testFollower] aClump aInsert "
-             "[0 0 0] [1e300 0 0] testStick aInsert");
-    EXPECT_EQ(resultOf("aAll 1 get aAll 0 get aLinkPoints"), "2");
-    outputOf("aStore");
-    expectFollowsAfter("aAll 0 get [0 1] aTranslate");
-    EXPECT_EQ(resultOf("aAll 1 get aMembers 0 get aBounds"), "[[0 1 0] [1 1 0]]");
-    expectFollowsAfter("aStore aUndo");
-    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 0 0] [1 0 0]]");
-    expectFollowsAfter("aRedo");
-    EXPECT_THAT(outcomeOf("aAll 0 get [0 2 0] aAll 2 get 1e10 testMoveAndStretch").message,
-                HasSubstr("it was undone"));
-    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 0] [1 1 0]]");
-    expectFollowsAfter("aAll 0 get [1 0] aTranslate");
-    expectStoredAgainAsItIs();
+    const std::string made = "/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def ";
+    for (const std::string linked : {"s aInsert [f] aClump aInsert aAll 1 get s aLinkPoints",
+                                     "f s aLinkPoints s aInsert [f] aClump aInsert"}) {
+        SCOPED_TRACE(linked);
+        standin::reset();
+        EXPECT_EQ(resultOf(made + linked), "2");
+        outputOf("[0 0 0] [1e300 0 0] testStick aInsert aStore");
+        expectFollowsAfter("aAll 0 get [0 1] aTranslate");
+        EXPECT_EQ(resultOf("aAll 1 get aMembers 0 get aBounds"), "[[0 1 0] [1 1 0]]");
+        expectFollowsAfter("aStore aUndo");
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 0 0] [1 0 0]]");
+        expectFollowsAfter("aRedo");
+        EXPECT_THAT(outcomeOf("aAll 0 get [0 2 0] aAll 2 get 1e10 testMoveAndStretch").message,
+                    HasSubstr("it was undone"));
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 0] [1 1 0]]");
+        expectFollowsAfter("aAll 0 get [1 0] aTranslate aStore");
+        expectFollowsAfter("aUndo aUndo aRedo aUndo");
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 0 0] [1 0 0]]");
+        expectStoredAgainAsItIs();
+    }
 }
 
 // A plug-in that moves a clump holding a source and its dependant, in either order and at any depth, leaves

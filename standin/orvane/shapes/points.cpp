@@ -3,7 +3,6 @@
 
 #include "common/vec3.h"
 #include "host/tracking.h"
-#include "standin/orvane/document.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
@@ -67,18 +66,12 @@ ObjectHeader* holderOf(ObjectHeader* dependant, const Vec3* handle) {
 
 void updateDependants(ObjectHeader* source) {
     PointHandles& handles = pointHandles();
-    std::vector<std::pair<ObjectHeader*, ObjectHeader*>>
-        followers; // each dependant, and what holds its handle
+    std::vector<ObjectHeader*> holders; // what holds each linked handle, once
     for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry) {
-        ObjectHeader* dependant = handles.links.at(entry->second).dependant;
-        const std::pair follower(dependant, holderOf(dependant, entry->second));
-        if (std::ranges::find(followers, follower) == followers.end()) followers.push_back(follower);
+        ObjectHeader* holder = holderOf(handles.links.at(entry->second).dependant, entry->second);
+        if (std::ranges::find(holders, holder) == holders.end()) holders.push_back(holder);
     }
-    for (const auto& [dependant, holder] : followers) {
-        // A member's change reaches its container only afterwards, so the container is kept first.
-        if (holder != dependant) rememberBeforeFollowing(dependant);
-        updateLinked(holder);
-    }
+    for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 void forgetSource(ObjectHeader* source) {
