@@ -16,6 +16,8 @@ namespace standin {
 // The objects of the drawing, oldest first.
 STANDIN_API std::vector<ObjectHeader*> drawingObjects();
 STANDIN_API bool isInDrawing(const ObjectHeader* object);
+// The object of the drawing that holds the object as a member, at any depth; else the object itself.
+ObjectHeader* drawingObjectHolding(ObjectHeader* object);
 // The box of all objects; none for an empty drawing.
 STANDIN_API std::optional<Bounds> drawingBounds();
 // Puts `replacement` in the place of an object of the drawing. Undoable; the undo log holds the old one.

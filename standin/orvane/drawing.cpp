@@ -358,6 +358,11 @@ bool isInDrawing(const ObjectHeader* object) {
            drawing.slots[object->drawingSlot].object.get() == object;
 }
 
+ObjectHeader* drawingObjectHolding(ObjectHeader* object) {
+    while (object->owner && !isInDrawing(object)) object = object->owner;
+    return object;
+}
+
 std::optional<Bounds> drawingBounds() {
     std::optional<Bounds> box;
     for (ObjectHeader* object : drawingObjects()) {
@@ -476,8 +481,7 @@ void endSureMove(ObjectHeader* object, bool moved) {
 
 void rememberBeforeFollowing(ObjectHeader* dependant) {
     // A member that follows changes what holds it, so the object of the drawing that holds it is kept.
-    ObjectHeader* kept = dependant;
-    while (kept->owner && !isInDrawing(kept)) kept = kept->owner;
+    ObjectHeader* kept = drawingObjectHolding(dependant);
     if (isInDrawing(kept)) keepState(kept, drawing.slots[kept->drawingSlot]);
 }
 

@@ -41,6 +41,14 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
         dispose(object);
 }
 
+// Keeps the object for undo and the net before it changes. A change begun outside any transform or update,
+// as a word's or a plug-in's own, of a member of an object of the drawing changes that object, which is kept;
+// within one, the change is part of what holds it, which was kept as that began.
+void rememberChangeOf(ObjectHeader* object) {
+    if (updates.underWay.empty() && updates.transformsUnderWay == 0) object = drawingObjectHolding(object);
+    rememberForUndo(object);
+}
+
 // Sends the transform, lets a replacement take the object's place, and brings the result up to date.
 [[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
                                                      ObjectHeader*& transformed, int feedbackMode) {
@@ -82,7 +90,7 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
     if (isInDrawing(object)) {
         status = transformLooking(object, matrix, &transformed, feedbackMode);
     } else {
-        rememberForUndo(object);
+        rememberChangeOf(object);
         status = transformAndUpdate(object, matrix, transformed, feedbackMode);
     }
     if (!followers.isEmpty() && followers.followAgain(transformed)) hostUpdateObject(transformed, 0);
@@ -245,7 +253,7 @@ int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, Objec
 void hostBeginObjectChange(ObjectHeader* object, int undoable) {
     ++updates.changes;
     if (!undoable || isBeingUpdated(object)) return;
-    rememberForUndo(object);
+    rememberChangeOf(object);
     if (isOnScreen(object)) hostEraseObject(object);
 }
 

@@ -400,6 +400,30 @@ TEST_F(Net, AClumpLinkedToASourceFollowsIt) {
     }
 }
 
+// A member of a clump moved on its own, by a word or a plug-in, changes the clump: undo puts the clump back,
+// and an operation undone whole by the net does too, however often they follow each other.
+TEST_F(Net, AMemberMovedOnItsOwnIsUndoneWithItsClump) {
+    for (const char* move : {"[0 1] aTranslate", "[0 1 0] testShift"}) {
+        SCOPED_TRACE(move);
+        standin::reset();
+        outputOf("[[0 0 0] [1 0 0] testStick] aClump aInsert [0 0 0] [1e300 0 0] testStick aInsert aStore");
+        const auto expectClumpAt = [&](const std::string& words, const char* box) {
+            outputOf(words);
+            EXPECT_EQ(resultOf("aAll 0 get aBounds"), box) << words;
+        };
+        const std::string member = "aAll 0 get aMembers 0 get ";
+        expectClumpAt(member + move + " aStore", "[[0 1 0] [1 1 0]]");
+        expectClumpAt("aUndo", "[[0 0 0] [1 0 0]]");
+        expectClumpAt("aRedo", "[[0 1 0] [1 1 0]]");
+        EXPECT_THAT(outcomeOf(member + "[0 2 0] aAll 1 get 1e10 testMoveAndStretch").message,
+                    HasSubstr("it was undone"));
+        expectClumpAt("", "[[0 1 0] [1 1 0]]");
+        expectClumpAt(member + move + " " + member + move + " aStore", "[[0 3 0] [1 3 0]]");
+        expectClumpAt("aUndo aUndo aRedo aUndo", "[[0 0 0] [1 0 0]]");
+        expectStoredAgainAsItIs();
+    }
+}
+
 // A plug-in that moves a clump holding a source and its dependant, in either order and at any depth, leaves
 // the dependant on the source, through moves in a row, undo and redo, and as stored; so does a clump that is
 // not in the drawing.
