@@ -375,12 +375,13 @@ TEST_F(Net, AWordThatMovesASourceAndItsDependantLeavesThemLinked) {
 }
 
 // A clump linked to a source follows it as its members do: the links are to the members' points, and each
-// member follows, then the clump. So does a clump of a member linked before it was clumped. Undo and the net
-// put the clump back, and it goes on following.
+// member follows, then the clump. So does a clump of a member linked before it was clumped, to a source that
+// may lie in a clump of its own. Undo and the net put the clump back, and it goes on following.
 TEST_F(Net, AClumpLinkedToASourceFollowsIt) {
     const std::string made = "/s [0 0 0] [1 0 0] testStick def /f [0 0 0] [1 0 0] testFollower def ";
     for (const std::string linked : {"s aInsert [f] aClump aInsert aAll 1 get s aLinkPoints",
-                                     "f s aLinkPoints s aInsert [f] aClump aInsert"}) {
+                                     "f s aLinkPoints s aInsert [f] aClump aInsert",
+                                     "f s aLinkPoints [s] aClump aInsert [f] aClump aInsert"}) {
         SCOPED_TRACE(linked);
         standin::reset();
         EXPECT_EQ(resultOf(made + linked), "2");

@@ -81,6 +81,24 @@ void forgetSource(ObjectHeader* source) {
     handles.bySource.erase(source);
 }
 
+// What follows the object, or a member of it at any depth, follows the same place in `to`, a copy of it. A
+// copy's members stand where the object's do; those of a symbol are the same objects.
+void passFollowers(ObjectHeader* from, ObjectHeader* to) {
+    if (from == to) return;
+    PointHandles& handles = pointHandles();
+    std::vector<const Vec3*> followers;
+    for (auto [entry, last] = handles.bySource.equal_range(from); entry != last; ++entry)
+        followers.push_back(entry->second);
+    handles.bySource.erase(from);
+    for (const Vec3* follower : followers) {
+        handles.links.at(follower).source = to;
+        handles.bySource.emplace(to, follower);
+    }
+    const std::vector<ObjectHeader*> was = childrenOf(from), now = childrenOf(to);
+    for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index)
+        passFollowers(was[index], now[index]);
+}
+
 } // namespace
 
 void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
@@ -129,14 +147,7 @@ void passLinks(ObjectHeader* from, ObjectHeader* to) {
             handles.bySource.emplace(link.source, now[index].address);
             fresh->second = {to, link.source, link.keyPoint};
         }
-        std::vector<const Vec3*> followers;
-        for (auto [entry, last] = handles.bySource.equal_range(from); entry != last; ++entry)
-            followers.push_back(entry->second);
-        handles.bySource.erase(from);
-        for (const Vec3* follower : followers) {
-            handles.links.at(follower).source = to;
-            handles.bySource.emplace(to, follower);
-        }
+        passFollowers(from, to);
     });
 }
 

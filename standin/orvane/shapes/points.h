@@ -16,8 +16,8 @@ namespace standin {
 STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 
 // Moves every link of `from` to `to`, a copy of it that takes its place: the links of its point handles to
-// those of the copy, key point for key point, and the links to its key points to the same key points of the
-// copy.
+// those of the copy, key point for key point, and the links to its key points, and to those of its members at
+// any depth, to the same key points of the copy.
 void passLinks(ObjectHeader* from, ObjectHeader* to);
 
 // Those of the object's key points that are point handles.
