@@ -90,7 +90,7 @@ int createDimension(MeztorRec** slot) {
     MeztorRec& dimension = **slot;
     putOnDimensionLayer(dimension);
     dimension.pen = defaults.pen;
-    setLabel(dimension, textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END));
+    setLabel(dimension, makeLabel());
     if (!dimension.textObject) return -1;
     readLabelSize(dimension);
     sizeArrowsToText(dimension);

@@ -12,6 +12,9 @@ namespace {
 // Sizes this close differ by the rounding of the text's axes. Setting one makes a new style, which is slow.
 constexpr double kSameSize = 1e-12;
 
+// A size that a text takes at any drawing scale, for a label that the current character style cannot make.
+constexpr double kPlainLabelSize = 0.125;
+
 // A segment that approaches an edge of the box more slowly runs along it.
 constexpr double kLeastApproach = 1e-30;
 
@@ -42,6 +45,15 @@ TextAxes TextAxes::operator-() const { return {-x, -y}; }
 void setLabel(MeztorRec& dimension, TextObject* text) {
     release(dimension.textObject);
     dimension.textObject = retain(text);
+}
+
+TextObject* makeLabel() {
+    if (TextObject* text = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END))
+        return text;
+    TextObject* plain = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_SIZE,
+                                 kPlainLabelSize, TEXT_ATTR_END);
+    if (plain) ++PlainLabels::made;
+    return plain;
 }
 
 double labelSize(const MeztorRec& dimension) {

@@ -48,6 +48,24 @@ int setTextAttrs(TextObject* text, Settings... settings) {
 // Takes over a new text object, or null, in place of the present one.
 void setLabel(MeztorRec& dimension, TextObject* text);
 
+// The text of a new dimension, a centred one-run text in the current character style. Where that style cannot
+// be drawn at the drawing's scale (its size in the drawing beyond a float, say), the text takes a plain size
+// instead, and PlainLabels counts it: a dimension that is made to be read, or copied into, gets its text from
+// elsewhere, and a maker refuses such a dimension. Null when there is no memory for either.
+TextObject* makeLabel();
+
+// Whether makeLabel gave a text a plain size since the watch began.
+class PlainLabels {
+public:
+    PlainLabels() : before(made) {}
+    bool seen() const { return made != before; }
+
+private:
+    friend TextObject* makeLabel();
+    static inline unsigned long made = 0;
+    unsigned long before;
+};
+
 // Without a text object these give `textSize` and an empty text. The characters are the text object's.
 double labelSize(const MeztorRec& dimension);
 std::string_view labelChars(const MeztorRec& dimension);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/checked_math.h"
+#include "dimensions/label.h"
 #include "dimensions/storage.h"
 #include "dimensions/subclass.h"
 
@@ -378,8 +379,8 @@ void alertFarPoints(const MeztorRec& dimension);
 // Tells the user that a maker left out the attributes of its list that the dimension could not take.
 void tellOfRefusedAttributes();
 
-// A new dimension, which is kept only when it is sound once laid out as reading it would lay it out. Until
-// then, what is done to it is part of making it.
+// A new dimension, which is kept only when it is sound once laid out as reading it would lay it out, with its
+// text in the current character style. Until then, what is done to it is part of making it.
 template <class Record>
 class Making : Pinned {
 public:
@@ -387,6 +388,7 @@ public:
     // others are set all the same. Throws when there is no memory, also for a set of the list, which the
     // host's call does not carry.
     Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
+        takesCurrentStyle = !plainLabels.seen();
         trial.emplace(*made);
         if (!attributes) return;
         ListOfSets list(*made);
@@ -403,6 +405,7 @@ public:
 
     // Null when it cannot be stored or drawn. The alerts of its layout are posted once it is kept.
     Owned<Record> finish() {
+        if (!takesCurrentStyle) return nullptr;
         const MemoryWatch watch;
         const bool sound = laysOutSoundly(*made);
         watch.check();
@@ -413,7 +416,9 @@ public:
     }
 
 private:
+    const PlainLabels plainLabels; // before the dimension is made
     Owned<Record> made;
+    bool takesCurrentStyle = true;
     std::optional<Trial> trial;
 };
 

@@ -81,4 +81,47 @@ TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
     }
 }
 
+// A dimension makes its text at once, in the current character style, also when it is about to be read; a
+// text takes its styles from the file. At any drawing scale, and with the current character size at either
+// end of its range, what could be made is stored, loads under that style and scale, and is stored again as it
+// was.
+TEST_F(StorableDrawing, WhatIsMadeAtAnyDrawingScaleAndCharacterSizeLoadsAgainAsTheSameBytes) {
+    const std::string seeds = PROJECT_ROOT "/tests/fuzz/seeds/";
+    const std::string makings[] = {
+        "[/dimtype 1 /pt0 [1 1] /pt1 [3 1] /dimoffset 0.5] false 0 aLMeztor aInsert",
+        "/c [1 1] 1 aCircle def c aInsert [1.7 1.7] aToPixel c [/dimtype 1] aRMeztor aInsert",
+        "/c [1 1] 1 aCircle def c aInsert [2 1] aToPixel c [/dimtype 1] aRMeztorex aInsert",
+        "[2 1] [1 1] [1 2] aArc [/dimoffset 0.45] aArclenMeztor pop aInsert",
+        "[[0 0] [4 0] aLine [0 0] [0 4] aLine] [/dimoffset 0.4] aAMeztor aInsert",
+        "[/origin [1 1] /width 1 /string (Type in place)] aText aInsert",
+        "(" + seeds + "iges/dimension_notes.igs) aImport",
+        "(" + seeds + "illustrator/drawing.ai) aImport",
+    };
+    const auto styleOf = [](const char* size) {
+        return std::string("[] /size ") + size + " aTextPutCharStyle ";
+    };
+    const char* const sizes[] = {"1e-300", "0.2", "1e12"};
+    for (const char* scale : {"1e-152", "1e-30", "1", "1e30", "1e150"}) {
+        const std::string atScale = std::string(scale) + " aSetDrawingScale ";
+        std::vector<std::string> drawings;
+        for (const std::string& making : makings) drawings.push_back(atScale + making);
+        // Every class, labels, balloons and boxes among them, loaded and then given the scale.
+        drawings.push_back("(" + kEveryClass + ") aLoad " + atScale);
+        for (const std::string& drawing : drawings)
+            for (const char* madeAt : sizes)
+                for (const char* loadedAt : sizes) {
+                    SCOPED_TRACE(std::string(madeAt) + " then " + loadedAt + ": " + drawing);
+                    standin::reset();
+                    outputOf(styleOf(madeAt));
+                    outcomeOf(drawing);
+                    const Bytes saved = storedDrawing();
+                    ASSERT_FALSE(saved.empty());
+                    standin::reset();
+                    outputOf(styleOf(loadedAt));
+                    EXPECT_EQ(standin::restoreDrawing(saved), std::nullopt);
+                    EXPECT_TRUE(storedDrawing() == saved);
+                }
+    }
+}
+
 } // namespace
