@@ -6,6 +6,8 @@
 #include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -161,6 +163,21 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
                 EXPECT_EQ(storedBytes(loaded.get()), stored);
                 EXPECT_TRUE(isFinite(boundsOf(loaded.get())));
             }
+        }
+}
+
+// A text in the current character style would have a size beyond a float in the drawing: that is a refusal
+// for range, not a lack of memory.
+TEST_F(Finite, AMakerRefusesWhereTheCurrentCharacterSizeCannotBeDrawnAtTheDrawingScale) {
+    for (const char* setting :
+         {"1e-152 aSetDrawingScale", "[] /size 1e12 aTextPutCharStyle 1e-30 aSetDrawingScale"})
+        for (const Kind& kind : kinds()) {
+            SCOPED_TRACE(std::string(setting) + ": " + kind.name);
+            standin::reset();
+            outputOf(setting);
+            EXPECT_FALSE(madeBy(kind.script));
+            EXPECT_THAT(standin::reports().alerts,
+                        testing::Not(testing::Contains("There is not enough memory.")));
         }
 }
 
