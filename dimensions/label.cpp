@@ -50,10 +50,16 @@ void setLabel(MeztorRec& dimension, TextObject* text) {
 TextObject* makeLabel() {
     if (TextObject* text = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END))
         return text;
-    TextObject* plain = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_SIZE,
-                                 kPlainLabelSize, TEXT_ATTR_END);
-    if (plain) ++PlainLabels::made;
-    return plain;
+    // textMake does not say why it refused. A paragraph in the current styles, added to a plain text, does: a
+    // range refusal says that the current character style cannot be drawn at the drawing's scale; any other
+    // answer, that memory ran out.
+    Owned<TextObject> plain(textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1,
+                                     TEXT_ATTR_SIZE, kPlainLabelSize, TEXT_ATTR_END));
+    ParaRec* added = nullptr;
+    if (!plain || textAddParagraph(plain.get(), nullptr, nullptr, "", 0, nullptr, 0, &added) != ERR_RANGE)
+        return nullptr;
+    ++PlainLabels::made;
+    return plain.release();
 }
 
 double labelSize(const MeztorRec& dimension) {

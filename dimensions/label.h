@@ -51,7 +51,7 @@ void setLabel(MeztorRec& dimension, TextObject* text);
 // The text of a new dimension, a centred one-run text in the current character style. Where that style cannot
 // be drawn at the drawing's scale (its size in the drawing beyond a float, say), the text takes a plain size
 // instead, and PlainLabels counts it: a dimension that is made to be read, or copied into, gets its text from
-// elsewhere, and a maker refuses such a dimension. Null when there is no memory for either.
+// elsewhere, and a maker refuses such a dimension. Null when there is no memory.
 TextObject* makeLabel();
 
 // Whether makeLabel gave a text a plain size since the watch began.

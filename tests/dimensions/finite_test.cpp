@@ -169,8 +169,7 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
 // A text in the current character style would have a size beyond a float in the drawing: that is a refusal
 // for range, not a lack of memory.
 TEST_F(Finite, AMakerRefusesWhereTheCurrentCharacterSizeCannotBeDrawnAtTheDrawingScale) {
-    for (const char* setting :
-         {"1e-152 aSetDrawingScale", "[] /size 1e12 aTextPutCharStyle 1e-30 aSetDrawingScale"})
+    for (const char* setting : {"1e-152 aSetDrawingScale", "1e-40 aSetDrawingScale"})
         for (const Kind& kind : kinds()) {
             SCOPED_TRACE(std::string(setting) + ": " + kind.name);
             standin::reset();

@@ -1,6 +1,7 @@
 // Whatever a chain of words does, the drawing that it leaves can be saved, and loads as the same bytes: a
 // word that would break that is refused, by its module or by the net under every word, and the chain can go
 // on.
+#include "common/guards.h"
 #include "tests/system/object_checks.h"
 #include "tests/system/system_test.h"
 
@@ -97,9 +98,10 @@ TEST_F(StorableDrawing, WhatIsMadeAtAnyDrawingScaleAndCharacterSizeLoadsAgainAsT
         "(" + seeds + "iges/dimension_notes.igs) aImport",
         "(" + seeds + "illustrator/drawing.ai) aImport",
     };
-    const auto styleOf = [](const char* size) {
-        return std::string("[] /size ") + size + " aTextPutCharStyle ";
-    };
+    const auto styleOf = [](const std::string& size) { return "[] /size " + size + " aTextPutCharStyle "; };
+    // The current style outlives the drawing, and the tests after this one.
+    const std::string asItWas = resultOf("[] aTextGetCharStyle /size aGet");
+    ScopeExit putBack([&] { outputOf(styleOf(asItWas)); });
     const char* const sizes[] = {"1e-300", "0.2", "1e12"};
     for (const char* scale : {"1e-152", "1e-30", "1", "1e30", "1e150"}) {
         const std::string atScale = std::string(scale) + " aSetDrawingScale ";
