@@ -16,7 +16,7 @@ using StorableDrawing = SystemTest;
 constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
                                          "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert ";
 // A jogged radius linked to its circle, whose text is as small as a float holds: under a tiny drawing scale
-// no dimension can be made, so none could be read back.
+// no dimension can be made, yet this one is read back and copied.
 constexpr const char* kLinkedJoggedRadius =
     "/s 2.7609140632780909 def /c [s s] s aCircle def c aInsert aFitView "
     "[s 2 mul s] aToPixel c [/dimtype 1] aRMeztorex dup aInsert c aLinkPoints pop "
