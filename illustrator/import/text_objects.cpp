@@ -41,11 +41,13 @@ Matrix4 orientationOf(const GraphicsState& state) {
     return frameMatrix(xAxis, yAxis, {0, 0, 1}, {});
 }
 
-// Null when the text refuses a value of the state's. A text made bare holds nothing that it could refuse, so
-// that only its making can run out of memory, and the answer of the values' setting tells a refusal apart.
+// Null when the text refuses a value of the state's. A text made bare, at a size that any drawing scale
+// takes, holds nothing that it could refuse, whatever the current character style, so that only its making
+// can run out of memory, and the answer of the values' setting tells a refusal apart.
 Owned<TextObject> makeText(const GraphicsState& state, std::string_view firstLine, const Vec3& position,
                            const Matrix4& orientation, bool inArea) {
-    Owned<TextObject> text(allocated(textMake(TEXT_ATTR_END)));
+    constexpr double kBareSize = 0.125;
+    Owned<TextObject> text(allocated(textMake(TEXT_ATTR_SIZE, kBareSize, TEXT_ATTR_END)));
     // clang-format off
     const int status = textSetAttr(text.get(),
         TEXT_ATTR_CHARS, firstLine.data(), lengthOf(firstLine),

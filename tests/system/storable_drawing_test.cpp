@@ -126,4 +126,29 @@ TEST_F(StorableDrawing, WhatIsMadeAtAnyDrawingScaleAndCharacterSizeLoadsAgainAsT
     }
 }
 
+// A drawing scale at which the current character size would be beyond a float: a text in the current style
+// is refused for range, and an import, whose texts have sizes of their own, takes them.
+TEST_F(StorableDrawing, WhereTheCurrentCharacterSizeCannotBeDrawnTextsAreRefusedForRangeOrTakeTheirOwn) {
+    const std::string atScale = "1e-152 aSetDrawingScale ";
+    const auto expectToldOfNoMemory = [] {
+        EXPECT_THAT(standin::reports().alerts,
+                    testing::Not(testing::Contains("There is not enough memory.")));
+    };
+    for (const char* refused : {"[/origin [1 1] /width 1 /string (Type in place)] aText",
+                                "[/dimtype 1 /pt0 [1 1] /pt1 [3 1] /dimoffset 0.5] false 0 aLMeztor"}) {
+        SCOPED_TRACE(refused);
+        standin::reset();
+        outputOf(atScale);
+        const standin::Outcome outcome = outcomeOf(std::string(refused) + " aInsert");
+        EXPECT_FALSE(outcome);
+        EXPECT_THAT(standin::drawingObjects(), IsEmpty());
+        expectToldOfNoMemory();
+    }
+    standin::reset();
+    outputOf(atScale + "(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport aInsert");
+    EXPECT_THAT(faultOfDocument(), IsEmpty());
+    expectToldOfNoMemory();
+    EXPECT_THAT(textOf(storedDrawing()), testing::HasSubstr("textEd"));
+}
+
 } // namespace
