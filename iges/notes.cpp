@@ -25,13 +25,15 @@ void squeezeToBox(TextObject* text, double boxWidth) {
     txDxfText(text, squeezeLine);
 }
 
+// The size comes before the font: a style takes another font only when its size is one that it holds, and the
+// current character size need not be at the drawing's scale.
 Owned<TextObject> newText(const NoteString& string) {
     const std::string_view font = hostIsDoubleByteText() ? "KANJI-PLOT" : "plotter";
     // clang-format off
     return Owned<TextObject>(textMake(TEXT_ATTR_CHARS, string.text.data(), static_cast<int>(string.text.size()),
+                                      TEXT_ATTR_SIZE, string.height,
                                       TEXT_ATTR_FONT, font.data(), static_cast<int>(font.size()),
                                       TEXT_ATTR_ANCHOR_POINT, &string.start,
-                                      TEXT_ATTR_SIZE, string.height,
                                       TEXT_ATTR_ANCHOR_CODE, unsigned{ANCHOR_BASELINE | ANCHOR_LEFT},
                                       TEXT_ATTR_FRAME, 1,
                                       TEXT_ATTR_UNBOXED, 1,

@@ -144,11 +144,14 @@ TEST_F(StorableDrawing, WhereTheCurrentCharacterSizeCannotBeDrawnTextsAreRefused
         EXPECT_THAT(standin::drawingObjects(), IsEmpty());
         expectToldOfNoMemory();
     }
-    standin::reset();
-    outputOf(atScale + "(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport aInsert");
-    EXPECT_THAT(faultOfDocument(), IsEmpty());
-    expectToldOfNoMemory();
-    EXPECT_THAT(textOf(storedDrawing()), testing::HasSubstr("textEd"));
+    for (const char* file : {"illustrator/drawing.ai", "iges/drawing.igs"}) {
+        SCOPED_TRACE(file);
+        standin::reset();
+        outputOf(atScale + "(" PROJECT_ROOT "/tests/fuzz/seeds/" + file + ") aImport aInsert");
+        EXPECT_THAT(faultOfDocument(), IsEmpty());
+        expectToldOfNoMemory();
+        EXPECT_THAT(textOf(storedDrawing()), testing::HasSubstr("textEd"));
+    }
 }
 
 } // namespace
