@@ -7,6 +7,8 @@
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/sampling.h"
 
+#include <limits>
+
 namespace standin {
 namespace {
 
@@ -112,16 +114,57 @@ int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piec
     return 0;
 }
 
+namespace {
+
+// Between these sizes a class flattens a curve as it stands. Beyond them its own lengths, limits and squares
+// no longer scale with the curve, so a copy scaled by a power of two into a unit size is flattened instead,
+// and its points scaled back: exactly, since only the exponents change.
+constexpr double kLeastSizeAsItStands = 0x1p-20, kMostSizeAsItStands = 0x1p60;
+
+struct ScaledBack {
+    PointProc first, next;
+    void* context;
+    double unit;
+};
+
+int flattenInUnits(ObjectHeader* curve, double chordHeight, double unit, PointProc first, PointProc next,
+                   void* context) {
+    ObjectHeader* inUnits = nullptr;
+    if (hostCopyTransformedObject(curve, scalingMatrix(Vec3{1, 1, 1} / unit), &inUnits) != 0) return -1;
+    ScaledBack back{first, next, context, unit};
+    FlattenRequest request{chordHeight / unit,
+                           [](const Vec3& point, void* scaled) {
+                               const auto& to = *static_cast<ScaledBack*>(scaled);
+                               to.first(point * to.unit, to.context);
+                           },
+                           [](const Vec3& point, void* scaled) {
+                               const auto& to = *static_cast<ScaledBack*>(scaled);
+                               to.next(point * to.unit, to.context);
+                           },
+                           &back};
+    const int status = sendMessage(inUnits, CM_FLATTEN, &request);
+    hostDestroyObject(inUnits);
+    return status;
+}
+
+} // namespace
+
 int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next, void* context) {
     if (!curve) return 1;
     // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an
     // end.
     constexpr double kDefaultChordHeight = 1e-6, kLeastChordHeight = 1e-10;
     const Bounds box = boundsOf(curve);
-    const double size = std::max(distance(box.min, box.max), 1e-4 * std::max(maxNorm(box.min), 1e-100));
-    FlattenRequest request{tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size)
-                                         : kDefaultChordHeight * size,
-                           first, next, context};
+    const double size = std::max(
+        {measuredDistance(box.min, box.max), 1e-4 * maxNorm(box.min), std::numeric_limits<double>::min()});
+    const double chordHeight =
+        tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size) : kDefaultChordHeight * size;
+    if ((size < kLeastSizeAsItStands || size > kMostSizeAsItStands) && std::isfinite(size)) {
+        const double unit = std::ldexp(1.0, std::ilogb(size));
+        if (const int status = flattenInUnits(curve, chordHeight, unit, first, next, context); status >= 0)
+            return status;
+    }
+    FlattenRequest request{chordHeight, first, next, context};
     return sendMessage(curve, CM_FLATTEN, &request);
 }
 

@@ -278,6 +278,53 @@ TEST_F(Curves, APickFindsTheSameObjectAtEveryScale) {
     }
 }
 
+// A curve of each class, moved from one scale to the next and flattened at each, gives the points of the
+// curve at unit size scaled alike, as many, whether the tolerance is asked for or left to the curve's size.
+TEST_F(Curves, AFlatteningHasTheSamePointsAtEveryScale) {
+    const std::array scales{1e-300, 1e-200, 1e-150, 1e-100, 1e-20, 1e-3,
+                            1e3,    1e20,   1e100,  1e160,  1e200, 1e306};
+    Owned<> curves[] = {line({1, 1, 0}, {4, 5, 0}), arc({2, 0, 0}, {}, {0, -7, 0}), circle({1, 1, 0}, 3),
+                        ellipse({1, 0, 0}, 1, 2, 0.125, 0.625), splineOf(ellipse({}, 2, 1))};
+    for (std::size_t kind = 0; kind < std::size(curves); ++kind) {
+        Owned<>& curve = curves[kind];
+        ASSERT_TRUE(curve) << kind;
+        transform(curve, tilt());
+        // One polyline; more than one first point or none gives no points at all.
+        const auto flattened = [&](double tolerance) {
+            std::pair<std::vector<Vec3>, int> points{{}, 0};
+            const PointProc first = [](const Vec3& point, void* context) {
+                auto& [polyline, starts] = *static_cast<std::pair<std::vector<Vec3>, int>*>(context);
+                polyline.push_back(point);
+                ++starts;
+            };
+            const PointProc next = [](const Vec3& point, void* context) {
+                static_cast<std::pair<std::vector<Vec3>, int>*>(context)->first.push_back(point);
+            };
+            EXPECT_EQ(hostFlattenObject(curve.get(), tolerance, first, next, &points), 0);
+            return points.second == 1 ? points.first : std::vector<Vec3>{};
+        };
+        const std::array asked{0.0, 1e-3, 0.3};
+        std::vector<std::vector<Vec3>> atUnitSize;
+        for (const double tolerance : asked) atUnitSize.push_back(flattened(tolerance));
+        if (kind > 0) { // a line is one chord whatever is asked
+            ASSERT_LT(atUnitSize[1].size(), atUnitSize[0].size()) << kind;
+            ASSERT_LT(atUnitSize[2].size(), atUnitSize[1].size()) << kind;
+        }
+        double scale = 1;
+        for (const double next : scales) {
+            transform(curve, scalingMatrix(Vec3{1, 1, 1} * (next / scale)));
+            scale = next;
+            for (std::size_t i = 0; i < asked.size(); ++i) {
+                const std::vector<Vec3> points = flattened(asked[i] * scale);
+                ASSERT_EQ(points.size(), atUnitSize[i].size()) << kind << ' ' << scale << ' ' << asked[i];
+                for (std::size_t k = 0; k < points.size(); ++k)
+                    ASSERT_TRUE(isNear(points[k] / scale, atUnitSize[i][k], 1e-9))
+                        << kind << ' ' << scale << ' ' << asked[i] << ' ' << k;
+            }
+        }
+    }
+}
+
 // An ellipse nearly as wide as the doubles, whose derivative lies beyond them, has the feet and the picks of
 // an ellipse of unit size scaled alike, in a view scaled alike.
 TEST_F(Curves, AnEllipseAcrossTheDoublesHasTheFeetOfOneOfUnitSize) {
