@@ -14,6 +14,7 @@
 #include "text/tokens.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,16 @@ bool isWithinReach(const TextObject& text, const ScriptValue& key, const ScriptV
     const std::optional<double> length = realOf(value);
     return !length || std::ranges::find(kLengths, textOf(key).value_or("")) == std::end(kLengths) ||
            takesStyleLength(text, *length);
+}
+
+// Restyling characters splits runs only where what it restyles starts and ends within a paragraph, at most
+// twice in a paragraph (as at the caret, for the style that typing there takes): only the first and the last
+// paragraph of the range can pass the limit of runs that a text stores, and only from this close to it.
+constexpr std::uint32_t kRunsARestyleAdds = 2;
+constexpr auto kMostRuns = static_cast<std::uint32_t>(kMaxStoredCount);
+
+bool hasRunsOver(const Range& range, std::uint32_t most) {
+    return range.start.para->runs.count > most || range.end.para->runs.count > most;
 }
 
 Range rangeToRestyle(TextObject& text) {
@@ -86,6 +97,8 @@ int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
     const Range range = rangeToRestyle(text);
+    std::optional<StylesSnapshot> before;
+    if (hasRunsOver(range, kMostRuns - kRunsARestyleAdds)) before.emplace(text);
     int refusal = 0;
     forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {
         // A selected word includes the blanks behind it, which keep their style.
@@ -93,6 +106,10 @@ int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
             while (to > from && para.chars[to - 1] == kBlank) --to;
         if (refusal == 0) refusal = RunsApplyAttr(para, key, value, from, to);
     });
+    if (before && hasRunsOver(range, kMostRuns)) {
+        before->putBack(text);
+        return ERR_RANGE;
+    }
     renewLines(text);
     return refusal;
 }

@@ -716,4 +716,52 @@ TEST_F(Finite, ALineVisitorKeepsOnlyAPlaceableTransform) {
     }
 }
 
+// A paragraph holds as many runs as a text stores, and restyling at the caret, for what is typed there,
+// adds one: where that would pass the limit it is refused and leaves the text as it was, whether it comes as
+// a style attribute or in an attribute list, and once a restyle has merged runs it is taken.
+TEST_F(Finite, ARestyleThatWouldSplitRunsBeyondTheLimitIsRefused) {
+    const Owned<TextObject> text = makeBox("ab"), tall = makeBox("t");
+    ASSERT_EQ(setCharAttr(tall.get(), "size", 0.5), 0);
+    StyleRecord* const own = text->paraHead->runs.items[0].style;
+    StyleRecord* const large = tall->paraHead->runs.items[0].style;
+    const std::string chars(kMaxParagraphLength, 'x');
+    std::vector<StyleRun> runs;
+    for (std::uint32_t index = 0; index < kMaxParagraphLength; ++index)
+        runs.push_back({index % 2 ? large : own, index});
+    ParaRec* full = nullptr;
+    ASSERT_EQ(textAddParagraph(text.get(), nullptr, text->paraHead->paraStyle, chars.data(),
+                               static_cast<int>(chars.size()), runs.data(), static_cast<int>(runs.size()),
+                               &full),
+              0);
+    // A run for each character, as many as a paragraph may hold.
+    const std::uint32_t mostRuns = full->runs.count;
+    ASSERT_EQ(mostRuns, kMaxParagraphLength);
+
+    const std::size_t start = 3; // of the full paragraph, behind "ab" and its line end
+    const struct {
+        std::size_t from, to;
+        bool inList;
+        double size;
+        int answer;
+    } cases[] = {
+        {start + 10, start + 10, false, 0.3, ERR_RANGE}, {start + 10, start + 10, true, 0.3, ERR_RANGE},
+        {start + 20, start + 26, false, 0.5, 0}, // six runs and the one behind them become one
+        {start + 40, start + 40, true, 0.3, 0},          {start + 60, start + 60, false, 0.3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        selectChars(text.get(), c.from, c.to);
+        const Bytes before = storedBytes(text.get());
+        const int answer =
+            c.inList ? textSetAttr(text.get(), TEXT_ATTR_SIZE, c.size, TEXT_ATTR_END)
+                     : hostSetCharStyleAttr(text.get(), *OwnedValue::name("size"), *OwnedValue(c.size));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_LE(full->runs.count, mostRuns);
+        if (c.answer != 0)
+            EXPECT_EQ(storedBytes(text.get()), before);
+        else
+            EXPECT_TRUE(storesAndLoadsAlike(text.get()));
+    }
+}
+
 } // namespace
