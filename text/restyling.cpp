@@ -14,7 +14,7 @@
 #include "text/tokens.h"
 
 #include <algorithm>
-#include <optional>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -37,12 +37,11 @@ bool isWithinReach(const TextObject& text, const ScriptValue& key, const ScriptV
            takesStyleLength(text, *length);
 }
 
-// Restyling characters splits runs only where what it restyles starts and ends within a paragraph, at most
-// twice in a paragraph (as at the caret, for the style that typing there takes): only the first and the last
-// paragraph of the range can pass the limit of runs that a text stores, and only from this close to it.
-constexpr std::uint32_t kRunsARestyleAdds = 2;
+// The limit of runs that a paragraph of a sound text holds. Restyling characters splits runs where what it
+// restyles starts and ends within a paragraph, and at the caret for the style that typing there takes.
 constexpr auto kMostRuns = static_cast<std::uint32_t>(kMaxStoredCount);
 
+// Only the first and the last paragraph of a range are restyled in part.
 bool hasRunsOver(const Range& range, std::uint32_t most) {
     return range.start.para->runs.count > most || range.end.para->runs.count > most;
 }
@@ -57,6 +56,23 @@ void renewLines(TextObject& text) {
     if (!isEdited(text)) return;
     const TextDrawing drawing(text);
     TextLayout(text);
+}
+
+// Restyles all or nothing: a refusal, or memory running out on the way, puts back the styles of the text and
+// of the paragraphs of the range.
+template <class Restyle>
+int restyleWhole(TextObject& text, const Range* range, Restyle restyle) {
+    StylesSnapshot before(text, range ? range->start.para : nullptr, range ? range->end.para : nullptr);
+    int refusal = 0;
+    try {
+        refusal = restyle();
+        if (refusal == 0) return renewLines(text), 0;
+    } catch (const std::bad_alloc&) {
+        before.putBack(text);
+        throw;
+    }
+    before.putBack(text);
+    return refusal;
 }
 
 } // namespace
@@ -79,47 +95,49 @@ StyleRecord* charStyleOf(TextObject& text) {
 
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
-    const int refusal = restyle(text.textStyle, key, value);
-    renewLines(text);
-    return refusal;
+    return restyleWhole(text, nullptr, [&] { return restyle(text.textStyle, key, value); });
 }
 
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
-    int refusal = 0;
-    forEachParagraph(rangeToRestyle(text), [&](ParaRec& para, std::uint32_t, std::uint32_t) {
-        if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
+    const Range range = rangeToRestyle(text);
+    return restyleWhole(text, &range, [&] {
+        int refusal = 0;
+        forEachParagraph(range, [&](ParaRec& para, std::uint32_t, std::uint32_t) {
+            if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
+        });
+        return refusal;
     });
-    renewLines(text);
-    return refusal;
 }
 
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
     const Range range = rangeToRestyle(text);
-    std::optional<StylesSnapshot> before;
-    if (hasRunsOver(range, kMostRuns - kRunsARestyleAdds)) before.emplace(text);
-    int refusal = 0;
-    forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {
-        // A selected word includes the blanks behind it, which keep their style.
-        if (&para == range.end.para)
-            while (to > from && para.chars[to - 1] == kBlank) --to;
-        if (refusal == 0) refusal = RunsApplyAttr(para, key, value, from, to);
+    return restyleWhole(text, &range, [&] {
+        int refusal = 0;
+        forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {
+            // A selected word includes the blanks behind it, which keep their style.
+            if (&para == range.end.para)
+                while (to > from && para.chars[to - 1] == kBlank) --to;
+            if (refusal == 0) refusal = RunsApplyAttr(para, key, value, from, to);
+        });
+        return refusal == 0 && hasRunsOver(range, kMostRuns) ? int{ERR_RANGE} : refusal;
     });
-    if (before && hasRunsOver(range, kMostRuns)) {
-        before->putBack(text);
-        return ERR_RANGE;
-    }
-    renewLines(text);
-    return refusal;
 }
 
-StylesSnapshot::StylesSnapshot(const TextObject& text) : textStyle_(text.textStyle) {
-    styleAddRef(textStyle_);
-    for (ParaRec* para = text.paraHead; para; para = text.after(para)) {
+StylesSnapshot::StylesSnapshot(const TextObject& text)
+    : StylesSnapshot(text, text.paraHead, text.paraHead ? text.paraHead->prev : nullptr) {}
+
+// The records are made before any reference is taken, so that memory running out leaves none.
+StylesSnapshot::StylesSnapshot(const TextObject& text, ParaRec* first, const ParaRec* last)
+    : textStyle_(text.textStyle) {
+    for (ParaRec* para = first; para; para = para == last ? nullptr : text.after(para)) {
         Paragraph& kept = paragraphs_.emplace_back(para, para->paraStyle, std::vector<StyleRun>());
-        styleAddRef(kept.paraStyle);
         kept.runs.assign(para->runs.items, para->runs.items + para->runs.count);
+    }
+    styleAddRef(textStyle_);
+    for (const Paragraph& kept : paragraphs_) {
+        styleAddRef(kept.paraStyle);
         for (const StyleRun& run : kept.runs) styleAddRef(run.style);
     }
 }

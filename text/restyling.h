@@ -25,6 +25,8 @@ int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 class StylesSnapshot : Pinned {
 public:
     explicit StylesSnapshot(const TextObject& text);
+    // The text's own style, and those of its paragraphs from `first` to `last`; none when `first` is null.
+    StylesSnapshot(const TextObject& text, ParaRec* first, const ParaRec* last);
     ~StylesSnapshot();
 
     void putBack(TextObject& text);

@@ -764,4 +764,69 @@ TEST_F(Finite, ARestyleThatWouldSplitRunsBeyondTheLimitIsRefused) {
     }
 }
 
+// Memory running out anywhere in a restyle, of the characters or the paragraphs of a selection across
+// paragraphs, at the caret, or of the text's own style, leaves the text as it was, with the memory message;
+// otherwise the restyle is whole. Each restyle works on what those before it made.
+TEST_F(Finite, ARestyleThatRunsOutOfMemoryIsAllOrNothing) {
+    using Setter = int (*)(ObjectHeader*, const ScriptValue&, const ScriptValue&);
+    const struct {
+        std::size_t from, to;
+        Setter set;
+        const char* name;
+        double value;
+    } steps[] = {
+        {1, 14, hostSetCharStyleAttr, "size", 0.3},
+        {4, 9, hostSetParaStyleAttr, "leftIndent", 0.5},
+        {7, 7, hostSetCharStyleAttr, "flag", 1},
+        {2, 16, hostSetTextStyleAttr, "topMargin", 0.25},
+    };
+    const Owned<TextObject> text = makeBox("ab cd\nef gh\nij kl\nmn");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto copy = [&] {
+            return Owned<TextObject>(static_cast<TextObject*>(duplicate(text.get()).release()));
+        };
+        // The selection is made with all the memory it asks for, and the text is compared with its state
+        // once selected.
+        const auto restyle = [&](TextObject* restyled, long allowed = -1) {
+            standin::failAllocationAfter(allowed);
+            const int status = step.set(restyled, *OwnedValue::name(step.name), *OwnedValue(step.value));
+            standin::failAllocationAfter(-1);
+            return status;
+        };
+        const auto selected = [&] {
+            Owned<TextObject> restyled = copy();
+            selectChars(restyled.get(), step.from, step.to);
+            return restyled;
+        };
+        Bytes before, after;
+        {
+            const Owned<TextObject> whole = selected();
+            before = storedBytes(whole.get());
+            ASSERT_EQ(restyle(whole.get()), 0);
+            after = storedBytes(whole.get());
+        }
+        ASSERT_NE(after, before);
+        int refusals = 0;
+        for (long allowed = 0; !HasFailure(); ++allowed) {
+            const Owned<TextObject> restyled = selected();
+            standin::reports().alerts.clear();
+            const long start = standin::allocationCount();
+            const int status = restyle(restyled.get(), allowed);
+            if (status == 0) {
+                EXPECT_EQ(storedBytes(restyled.get()), after) << allowed;
+                if (standin::allocationCount() - start <= allowed) break;
+                continue;
+            }
+            ++refusals;
+            EXPECT_EQ(storedBytes(restyled.get()), before) << allowed;
+            EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."))
+                << allowed;
+        }
+        EXPECT_GT(refusals, 0);
+        selectChars(text.get(), step.from, step.to);
+        ASSERT_EQ(restyle(text.get()), 0);
+    }
+}
+
 } // namespace
