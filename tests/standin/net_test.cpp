@@ -452,6 +452,66 @@ TEST_F(Net, APlugInThatMovesAClumpOfASourceAndItsDependantLeavesThemLinked) {
     EXPECT_EQ(resultOf("g aBounds"), "[[0 1 0] [1 1 0]]");
 }
 
+// Followers never form a ring, which would move each of its objects by its own move: a link that would close
+// one is refused and leaves no trace, so that the drawing goes through every later step as a twin that never
+// tried it does, stored and read again too, and what follows goes on following.
+TEST_F(Net, ALinkThatWouldCloseARingIsRefusedAndLeavesNoTrace) {
+    // The followers in the drawing, named by their places since undo puts back copies.
+    constexpr const char* kNames = "/f { aAll 0 get } def /g { aAll 1 get } def /h { aAll 2 get } def ";
+    const struct {
+        const char* drawing;
+        std::vector<const char*> refused;
+    } cases[] = {
+        // h follows g, which follows f.
+        {"/a [0 0 0] [1 0 0] testFollower def /b a aDuplicate def /c a aDuplicate def [a b c] aInsert "
+         "b a aLinkPoints pop c b aLinkPoints pop",
+         {"f g", "f h", "g h", "f f"}},
+        // The second is a clump of a follower of the first; the third follows that follower.
+        {"/a [0 0 0] [1 0 0] testFollower def /b a aDuplicate 0 get def /c a aDuplicate def "
+         "b a aLinkPoints pop c b aLinkPoints pop a aInsert [b] aClump aInsert c aInsert",
+         {"f g", "f g aMembers 0 get", "f h", "g aMembers 0 get g", "g h"}},
+    };
+    const char* const steps[] = {
+        "f [0 1] aTranslate", // which the second and the third follow
+        "g [2 0] aTranslate",
+        "f dup aHandles 1 get [3 3 0] aDrag pop",
+        "h [0 -1] aTranslate aStore",
+        "aUndo",
+        "aRedo",
+        "{f /width 1 aSet} stopped pop",
+        "f [1 1] aTranslate",
+    };
+    // The bytes after each step, with the refused link tried first or not.
+    const auto drawingsAfter = [&](const std::string& drawing, const char* refused) {
+        standin::reset();
+        outputOf(drawing + " aStore " + kNames);
+        if (refused) {
+            const Bytes before = drawingBytes();
+            EXPECT_THAT(outcomeOf(std::string(refused) + " aLinkPoints").message,
+                        HasSubstr("aLinkPoints: the links would close a ring"));
+            EXPECT_TRUE(drawingBytes() == before);
+        }
+        std::vector<Bytes> drawings;
+        for (const char* step : steps) {
+            outputOf(step);
+            drawings.push_back(drawingBytes());
+        }
+        EXPECT_EQ(resultOf("h aBounds"), resultOf("f aBounds"));
+        expectStoredAgainAsItIs();
+        return drawings;
+    };
+    for (const auto& [drawing, refused] : cases) {
+        SCOPED_TRACE(drawing);
+        const std::vector<Bytes> twin = drawingsAfter(drawing, nullptr);
+        for (const char* link : refused) {
+            SCOPED_TRACE(link);
+            const std::vector<Bytes> tried = drawingsAfter(drawing, link);
+            for (std::size_t step = 0; step < twin.size(); ++step)
+                EXPECT_TRUE(tried[step] == twin[step]) << steps[step];
+        }
+    }
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));

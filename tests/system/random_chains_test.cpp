@@ -228,4 +228,9 @@ TEST_F(RandomChainsOfListsAndLinks, AtOrdinaryAndExtremeNumbers) {
     runChains(500001, 1000, true, true);
 }
 
+// Chains beyond those above that linked two objects each to the other.
+TEST_F(RandomChainsOfListsAndLinks, ThatTriedToLinkObjectsInARing) {
+    for (const unsigned seed : {502508u, 536115u, 536777u}) runChains(seed, 1, true, true);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace standin {
 namespace {
@@ -64,6 +65,26 @@ ObjectHeader* holderOf(ObjectHeader* dependant, const Vec3* handle) {
     return dependant;
 }
 
+// Whether a change of `object` reaches `target`: through what follows it, at any remove, and through the
+// containers that hold it, since a container hears of each change of its members. Links never close a ring,
+// so the walk ends; it visits each object once, at the cost of finding what holds each linked handle.
+bool changeReaches(ObjectHeader* object, const ObjectHeader* target) {
+    const PointHandles& handles = pointHandles();
+    std::vector<ObjectHeader*> reached{object};
+    std::unordered_set<const ObjectHeader*> seen{object};
+    const auto reach = [&](ObjectHeader* next) {
+        if (next && seen.insert(next).second) reached.push_back(next);
+    };
+    for (std::size_t at = 0; at < reached.size(); ++at) {
+        ObjectHeader* changed = reached[at];
+        if (changed == target) return true;
+        reach(changed->owner);
+        for (auto [entry, last] = handles.bySource.equal_range(changed); entry != last; ++entry)
+            reach(holderOf(handles.links.at(entry->second).dependant, entry->second));
+    }
+    return false;
+}
+
 void updateDependants(ObjectHeader* source) {
     PointHandles& handles = pointHandles();
     std::vector<ObjectHeader*> holders; // what holds each linked handle, once
@@ -112,23 +133,28 @@ std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
 }
 
 int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
-    if (dependant == source) return 0;
+    if (dependant == source) return kClosesARing;
     return guarded(0, [&] {
         PointHandles& handles = pointHandles();
         const std::vector<KeyPoint> targets = keyPointsOf(source);
-        int count = 0;
+        std::vector<std::pair<const Vec3*, std::size_t>> made; // each handle, and the key point it follows
         for (const KeyPoint& own : keyPointsOf(dependant)) {
-            const auto link = handles.links.find(own.address);
             const auto target = std::ranges::find_if(targets, [&](const KeyPoint& other) {
                 return distance(own.point, other.point) <= kLinkTolerance * std::max(1.0, maxNorm(own.point));
             });
-            if (link == handles.links.end() || target == targets.end()) continue;
-            unlink(own.address, link->second);
-            handles.bySource.emplace(source, own.address);
-            link->second = {dependant, source, static_cast<std::size_t>(target - targets.begin())};
-            ++count;
+            if (handles.links.contains(own.address) && target != targets.end())
+                made.emplace_back(own.address, static_cast<std::size_t>(target - targets.begin()));
         }
-        return count;
+        // All or none: a handle whose holder already moves the source would follow its own move.
+        for (const auto& [handle, keyPoint] : made)
+            if (changeReaches(holderOf(dependant, handle), source)) return kClosesARing;
+        for (const auto& [handle, keyPoint] : made) {
+            Link& link = handles.links.at(handle);
+            unlink(handle, link);
+            handles.bySource.emplace(source, handle);
+            link = {dependant, source, keyPoint};
+        }
+        return static_cast<int>(made.size());
     });
 }
 

@@ -133,7 +133,13 @@ void defineQueries() {
     defineWord("aCurvePiece", curvePiece);
     defineWord("aToSpline", toSpline);
     defineWord("aIntersections", intersections);
-    defineWord("aLinkPoints", linkPoints);
+    defineWord("aLinkPoints", [](ObjectHeader* dependant, ObjectHeader* source) {
+        const int links = linkPoints(dependant, source);
+        if (links == kClosesARing)
+            fail(ERR_RANGE,
+                 "the links would close a ring: the source already follows the dependant, holds it or is it");
+        return links;
+    });
 }
 
 const WordSet kMakers(defineMakers);
