@@ -26,6 +26,7 @@ constexpr int kMaxBlockSize = 1 << 30;
 struct Heap {
     int liveBlocks = 0;
     long allocations = 0;
+    long failures = 0;
     long untilFailure = -1;
 };
 
@@ -51,10 +52,14 @@ bool grow(void*& block, std::size_t size) {
     }
 
     ++heap.allocations;
-    if (heap.untilFailure >= 0 && heap.untilFailure-- == 0) return false;
+    const bool refused = heap.untilFailure >= 0 && heap.untilFailure-- == 0;
     const std::size_t total = sizeof(BlockPrefix) + size;
-    auto* prefix = static_cast<BlockPrefix*>(old ? std::realloc(old, total) : std::calloc(1, total));
-    if (!prefix) return false;
+    auto* prefix =
+        refused ? nullptr : static_cast<BlockPrefix*>(old ? std::realloc(old, total) : std::calloc(1, total));
+    if (!prefix) {
+        ++heap.failures;
+        return false;
+    }
 
     *prefix = {kBlockMark, size};
     if (block)
@@ -71,6 +76,7 @@ namespace standin {
 
 int liveBlockCount() { return heap.liveBlocks; }
 long allocationCount() { return heap.allocations; }
+long failedAllocationCount() { return heap.failures; }
 void failAllocationAfter(long successes) { heap.untilFailure = successes; }
 
 std::optional<int> blockCounter(std::string_view name) {

@@ -14,6 +14,9 @@ STANDIN_API int liveBlockCount();
 // The number of allocations that were asked for so far.
 STANDIN_API long allocationCount();
 
+// The number of allocations that were refused so far, for want of memory or by failAllocationAfter.
+STANDIN_API long failedAllocationCount();
+
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
 STANDIN_API void failAllocationAfter(long successes);
 

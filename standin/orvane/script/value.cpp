@@ -2,6 +2,7 @@
 #include "standin/orvane/script/value.h"
 
 #include "common/script_values.h"
+#include "host/memory.h"
 #include "standin/orvane/objects.h"
 
 #include <algorithm>
@@ -221,7 +222,10 @@ Value Value::listOf(ObjectHeader* object) {
 
 Value Value::listOf(std::span<ObjectHeader* const> objects) {
     ObjectList* const list = makeList(objects);
-    if (!list) fail(ERR_FAILED, "out of memory");
+    if (!list) {
+        hostOutOfMemory();
+        fail(ERR_FAILED, "there is not enough memory");
+    }
     return list;
 }
 

@@ -4,7 +4,9 @@
 #include "common/checked_math.h"
 #include "host/curves.h"
 #include "host/document.h"
+#include "host/memory.h"
 #include "host/view.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/conic_class.h"
@@ -38,6 +40,27 @@ constexpr const char* kTooLarge = "the shape is too large or too far out";
 // measured, and a larger one was too large or too far out.
 const char* arcRefusal(double radius) {
     return radius * radius < std::numeric_limits<double>::min() ? "the shape is too small" : kTooLarge;
+}
+
+// A maker that fails has run out of memory when an allocation failed while it ran: it says so, rather than
+// take the lack for a shape that it cannot make.
+template <class Result, class... Parameter>
+std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(Parameter...)> maker) {
+    return [maker = std::move(maker)](Parameter... operands) -> Result {
+        const long failures = failedAllocationCount();
+        try {
+            return maker(std::forward<Parameter>(operands)...);
+        } catch (const ScriptError&) {
+            if (failedAllocationCount() == failures) throw;
+        }
+        hostOutOfMemory();
+        fail(ERR_FAILED, "there is not enough memory");
+    };
+}
+
+template <class Function>
+void defineMaker(std::string_view name, Function maker) {
+    defineWord(name, sayingWhenMemoryRanOut(std::function(std::move(maker))));
 }
 
 template <class Record>
@@ -91,47 +114,47 @@ std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
 }
 
 void defineMakers() {
-    defineWord("aLine",
-               [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), kTooLarge); });
-    defineWord("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
+    defineMaker("aLine",
+                [](Vec3 start, Vec3 end) { return listOfMade(hostMakeLineObject(start, end), kTooLarge); });
+    defineMaker("aArc", [](Vec3 start, Vec3 centre, Vec3 end) {
         if (start == centre) fail(ERR_RANGE, "the arc has no radius");
         return listOfMade(hostMakeArcObject(start, centre, end, *hostGetAxisVector(2)),
                           arcRefusal(maxNorm(start - centre)));
     });
-    defineWord("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
+    defineMaker("aArc3", [](Vec3 start, Vec3 middle, Vec3 end) {
         if (lieOnOneLine(start, middle, end)) fail(ERR_RANGE, "the three points lie on one line");
         return listOfMade(hostMakeArc3Points(start, middle, end),
                           arcRefusal(std::max(maxNorm(middle - start), maxNorm(end - start))));
     });
-    defineWord("aCircle", [](Vec3 centre, double radius) {
+    defineMaker("aCircle", [](Vec3 centre, double radius) {
         if (!(radius > 0)) fail(ERR_RANGE, "the radius must be above 0");
         const Vec3 start = centre + *hostGetAxisVector(0) * radius;
         return listOfMade(hostMakeCircle(centre, start, *hostGetAxisVector(2)), arcRefusal(radius));
     });
-    defineWord("aEllipse", [](Vec3 centre, Vec3 xAxis, Vec3 yAxis, double start, double end) {
+    defineMaker("aEllipse", [](Vec3 centre, Vec3 xAxis, Vec3 yAxis, double start, double end) {
         const double sweep = end - start;
         if (!(sweep > 0 && sweep <= 1)) fail(ERR_RANGE, "the sweep must be above 0 and at most one turn");
         return listOfMade(makeEllipse({centre, xAxis, yAxis, start, sweep}), kTooLarge);
     });
-    defineWord("aFill", [](ObjectList* boundary) {
+    defineMaker("aFill", [](ObjectList* boundary) {
         return listOfMade(makeFill(boundary), "a fill needs a boundary");
     });
-    defineWord("aClump", makeClump);
-    defineWord("aSymbol", [](ObjectList* members, const std::string& name, Matrix4 matrix) {
+    defineMaker("aClump", makeClump);
+    defineMaker("aSymbol", [](ObjectList* members, const std::string& name, Matrix4 matrix) {
         if (!allFinite(matrix.elements)) fail(ERR_RANGE, "the matrix has a number that is not finite");
         return listOfMade(makeSymbol(members, name, matrix), "the symbol is too large");
     });
-    defineWord("aInstance", placeSymbol);
-    defineWord("aDrawPoint", [](Vec3 point) { hostAddObjectToDrawing(makePoint(point), 1); });
+    defineMaker("aInstance", placeSymbol);
+    defineMaker("aDrawPoint", [](Vec3 point) { hostAddObjectToDrawing(makePoint(point), 1); });
 }
 
 void defineQueries() {
-    defineWord("aMembers", [](ObjectHeader* object) {
+    defineMaker("aMembers", [](ObjectHeader* object) {
         return Value(made<ObjectHeader>(hostGetMemberList(object), "out of memory"));
     });
     defineWord("aCurvePoint", curvePoint);
-    defineWord("aCurvePiece", curvePiece);
-    defineWord("aToSpline", toSpline);
+    defineMaker("aCurvePiece", curvePiece);
+    defineMaker("aToSpline", toSpline);
     defineWord("aIntersections", intersections);
     defineWord("aLinkPoints", [](ObjectHeader* dependant, ObjectHeader* source) {
         const int links = linkPoints(dependant, source);

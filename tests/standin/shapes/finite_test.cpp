@@ -10,6 +10,8 @@
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
 
+#include <gmock/gmock.h>
+
 #include <cstring>
 #include <limits>
 
@@ -313,6 +315,45 @@ TEST_F(Finite, AMakerSaysWhyItRefuses) {
             EXPECT_FALSE(outcome);
             EXPECT_NE(outcome.message.find(refusal), std::string::npos) << outcome.message;
         }
+    }
+}
+
+// Memory that runs out while a maker works is said as such, not taken for a shape it cannot make, and leaves
+// the drawing as it was.
+TEST_F(Finite, AMakerWithoutMemorySaysSoAndLeavesTheDrawingAsItWas) {
+    const char* const makers[] = {
+        "[0 0] [1 1] aLine",
+        "[1 0] [0 0] [0 1] aArc",
+        "[1 0] [0 1] [-1 0] aArc3",
+        "[0 0] 1 aCircle",
+        "[0 0] [2 0] [0 1] 0 0.5 aEllipse",
+        "[0 0] 1 aCircle aFill",
+        "[[0 0] [1 0] aLine [0 0] 1 aCircle] aClump",
+        "[[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol",
+        ("[[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
+         "[2 0 0 1 0 2 0 1 0 0 1 0 0 0 0 1] aInstance"),
+        "[3 3] aDrawPoint",
+        "aAll 0 get 0.25 0.5 aCurvePiece",
+        "aAll 0 get aToSpline",
+        "aAll 1 get aMembers",
+    };
+    for (const char* maker : makers) {
+        SCOPED_TRACE(maker);
+        standin::reset();
+        outputOf("[4 4] 2 aCircle aInsert [[0 0] [1 1] aLine] aClump aInsert aStore");
+        const Bytes before = standin::storeDrawing({}).value();
+        int lacks = 0;
+        withEachAllocationFailing([&] {
+            standin::reports() = {};
+            const standin::Outcome outcome = outcomeOf(maker);
+            if (outcome) return;
+            ++lacks;
+            standin::failAllocationAfter(-1);
+            EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+            EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        });
+        EXPECT_GT(lacks, 0);
     }
 }
 
