@@ -156,42 +156,56 @@ std::optional<Hit> hitItem(const LineItem& item, const HitTestRequest& request) 
     return hit;
 }
 
-// Explode
+// Explode: all or nothing, so that a part that cannot be made (memory ran out) fails the whole.
 
-void addPart(const MeztorRec& dimension, ObjectHeader* part, int pen) {
-    if (!part) return;
+// In the dimension's colour and the pen given; false when there is no part.
+bool addPart(const MeztorRec& dimension, ObjectHeader* part, int pen) {
+    if (!part) return false;
     part->color = dimension.color;
     part->pen = static_cast<std::uint8_t>(pen);
-    hostAddToGroupList(part);
+    return hostAddToGroupList(part) == 0;
 }
 
-void explodeItem(const MeztorRec& dimension, const LineItem& item) {
+bool explodeItem(const MeztorRec& dimension, const LineItem& item) {
     if (item.isArc()) {
-        addPart(dimension, arcObjectOf(item).release(), 0);
-    } else if (ObjectHeader* line = isLine(item) ? hostMakeLineObject(item.start, item.end) : nullptr) {
-        addPart(dimension, line, line->pen & ~kPenDashMask);
+        if (!addPart(dimension, arcObjectOf(item).release(), 0)) return false;
+    } else if (isLine(item)) {
+        ObjectHeader* line = hostMakeLineObject(item.start, item.end);
+        if (!addPart(dimension, line, line ? line->pen & ~kPenDashMask : 0)) return false;
     }
+    bool whole = true;
     forEachArrowhead(dimension, item, [&](const Arrowhead& arrow) {
         ObjectList* parts = nullptr;
-        callWith(hostMakeArrowObjects, dimension, dimension.arrowtype, arrow, &parts);
-        for (ObjectHeader* part : membersOf(parts)) addPart(dimension, part, 0);
+        if (whole) callWith(hostMakeArrowObjects, dimension, dimension.arrowtype, arrow, &parts);
+        whole = whole && parts;
+        for (ObjectHeader* part : membersOf(parts)) whole = addPart(dimension, part, 0) && whole;
         hostDestroyObject(parts);
     });
+    return whole;
 }
 
 // A copy of a text has no anchor, so the first set takes it to the origin; from there it is moved back.
-void explodeLabel(const MeztorRec& dimension) {
+bool explodeLabel(const MeztorRec& dimension) {
     ObjectHeader* copy = nullptr;
-    if (hostDuplicateObject(dimension.textObject, &copy) != 0) return;
+    if (hostDuplicateObject(dimension.textObject, &copy) != 0) return false;
+    Owned<> label(copy);
     auto* text = static_cast<TextObject*>(copy);
 
     Matrix4 placement;
     textGetAttr(text, TEXT_ATTR_TRANSFORM, &placement, TEXT_ATTR_END);
-    textSetAttr(text, TEXT_ATTR_FRAME, 1, TEXT_ATTR_END);
-    hostTransformObject(text, translationMatrix(transformPoint(placement, {})), &copy, kNoFeedback);
-    if (!settings.flattenToSimpleText) textSetAttr(text, TEXT_ATTR_ONE_RUN, 0, TEXT_ATTR_END);
-    if (double width; txCalcWidth(text, &width) == 0) setAttribute(text, "width", width);
-    addPart(dimension, text, text->pen);
+    if (textSetAttr(text, TEXT_ATTR_FRAME, 1, TEXT_ATTR_END) == ERR_FAILED) return false;
+    const int moved =
+        hostTransformObject(text, translationMatrix(transformPoint(placement, {})), &copy, kNoFeedback);
+    if (copy != label.get()) { // the transform put another object in its place
+        (void)label.release();
+        label = Owned<>(copy);
+        text = static_cast<TextObject*>(copy);
+    }
+    if (moved != 0) return false;
+    if (!settings.flattenToSimpleText && textSetAttr(text, TEXT_ATTR_ONE_RUN, 0, TEXT_ATTR_END) == ERR_FAILED)
+        return false;
+    if (double width; txCalcWidth(text, &width) == 0 && setAttribute(text, "width", width) != 0) return false;
+    return addPart(dimension, label.release(), text->pen);
 }
 
 } // namespace
@@ -277,9 +291,11 @@ int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {
 int explodeDimension(MeztorRec& dimension, ObjectList** result) {
     hostSyncObject(&dimension, 0);
     GroupList parts;
-    for (const LineItem* item = dimension.lineItems; item; item = item->next) explodeItem(dimension, *item);
-    if (dimension.textObject) explodeLabel(dimension);
-    *result = parts.release();
+    bool whole = true;
+    for (const LineItem* item = dimension.lineItems; item && whole; item = item->next)
+        whole = explodeItem(dimension, *item);
+    if (whole && dimension.textObject) whole = explodeLabel(dimension);
+    *result = whole ? parts.release() : nullptr;
     return *result ? 0 : -1;
 }
 

@@ -41,7 +41,7 @@ void hostGetArrowOutline(int style, const Vec3& tip, const Vec3& tail, double le
 // Grows the box to hold the outline.
 void hostExtendBoxByOutline(Bounds& box, const ArrowOutline& outline);
 
-// The arrowhead as new objects in a new list, which is the caller's to destroy.
+// The arrowhead as new objects in a new list, which is the caller's to destroy; null when memory ran out.
 void hostMakeArrowObjects(int style, const Vec3& tip, const Vec3& tail, double length, double height,
                           double dotSize, double datumSize, const Vec3* side, ObjectList** objects);
 }

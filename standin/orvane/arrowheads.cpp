@@ -6,6 +6,7 @@
 #include "common/vec3.h"
 #include "host/shapes.h"
 #include "host/vectors.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/fill.h"
 #include "standin/orvane/view/marks.h"
@@ -146,13 +147,14 @@ void hostExtendBoxByOutline(Bounds& box, const ArrowOutline& outline) {
 void hostMakeArrowObjects(int number, const Vec3& tip, const Vec3& tail, double length, double height,
                           double dotSize, double datumSize, const Vec3* side, ObjectList** objects) {
     *objects = guarded(nullptr, [&]() -> ObjectList* {
+        const long failures = failedAllocationCount();
         const Style style = styleOf(number);
         std::vector<ObjectHeader*> parts =
             curvesOf(style, tip, cornersOf(style.shape, tip, tail, length, height, dotSize, datumSize, side));
         Owned<ObjectList> outline(makeList(parts));
         ObjectHeader* fill = outline && style.filled ? makeFill(outline.get()) : nullptr;
-        if (!fill) return outline.release();
-        parts.push_back(fill);
-        return makeList(parts);
+        Owned<ObjectList> made(fill ? (parts.push_back(fill), makeList(parts)) : outline.release());
+        // Without memory for one of its parts, the arrowhead is none of them.
+        return failedAllocationCount() == failures ? made.release() : nullptr;
     });
 }

@@ -138,7 +138,7 @@ void defineObjectWords() {
     defineWord("aTransform", transform);
     defineWord("aTranslate", translate);
     defineWord("aDuplicate", duplicate);
-    defineWord("aExplode", explode);
+    defineMaker("aExplode", explode);
 }
 
 void insert(ObjectList* objects) {

@@ -3,6 +3,8 @@
 #include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 class EveryClass : public DimensionTest {
@@ -155,6 +157,48 @@ TEST_F(EveryClass, IsMadeAndExplodedWithoutLeaksWhenMemoryRunsOut) {
             standin::failAllocationAfter(-1);
             outputOf("clear");
         });
+    }
+}
+
+// Explode is all or nothing: without memory for any of its parts it fails with the memory alert and the
+// drawing as it was; otherwise its parts are those of a twin that memory never failed. The host's containers
+// explode too.
+TEST_F(EveryClass, ExplodesWholeOrNotAtAllWhenMemoryRunsOut) {
+    std::vector<std::string> scripts;
+    for (const Sample& sample : samples()) scripts.push_back(sample.script);
+    scripts.insert(scripts.end(), {"[[0 0] [1 1] aLine [0 0] 1 aCircle] aClump", "[0 0] 1 aCircle aFill",
+                                   "[[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
+                                   "[2 0 0 1 0 2 0 1 0 0 1 0 0 0 0 1] aInstance"});
+    constexpr const char* kExplode = "aAll 0 get aExplode /parts exch def";
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        standin::reset();
+        outputOf(script + " aInsert aStore");
+        const Bytes before = standin::storeDrawing({}).value();
+        outputOf(std::string(kExplode) + " parts aInsert");
+        const Bytes exploded = standin::storeDrawing({}).value();
+        int lacks = 0;
+        for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            standin::reset();
+            ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
+            const long start = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            const standin::Outcome outcome = outcomeOf(kExplode);
+            standin::failAllocationAfter(-1);
+            const bool allSucceeded = standin::allocationCount() - start <= allowed;
+            if (outcome) {
+                outputOf("parts aInsert");
+                EXPECT_TRUE(standin::storeDrawing({}).value() == exploded);
+            } else {
+                ++lacks;
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+                EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+            }
+            if (allSucceeded || testing::Test::HasFailure()) break;
+        }
+        EXPECT_GT(lacks, 0);
     }
 }
 

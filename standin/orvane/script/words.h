@@ -14,6 +14,8 @@
 // other modules add their words with hostRegisterOperator. Words are listed in docs/script.md.
 #pragma once
 
+#include "host/memory.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/script/value.h"
 
 #include <array>
@@ -86,12 +88,33 @@ void callWord(const std::function<Result(Parameter...)>& word) {
         pushResult(std::apply(word, std::move(arguments)));
 }
 
+template <class Result, class... Parameter>
+std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(Parameter...)> maker) {
+    return [maker = std::move(maker)](Parameter... operands) -> Result {
+        const long failures = failedAllocationCount();
+        try {
+            return maker(std::forward<Parameter>(operands)...);
+        } catch (const ScriptError&) {
+            if (failedAllocationCount() == failures) throw;
+        }
+        hostOutOfMemory();
+        fail(ERR_FAILED, "there is not enough memory");
+    };
+}
+
 } // namespace detail
 
 template <typename Function>
 void defineWord(std::string_view name, Function function) {
     defineValue(name,
                 Value::builtIn([word = std::function(std::move(function))] { detail::callWord(word); }));
+}
+
+// A word that makes objects. Should it fail after an allocation failed while it ran, it has run out of
+// memory: it says so, with the host's alert, rather than take the lack for an object it cannot make.
+template <typename Function>
+void defineMaker(std::string_view name, Function maker) {
+    defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));
 }
 
 } // namespace standin

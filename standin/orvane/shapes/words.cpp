@@ -4,9 +4,7 @@
 #include "common/checked_math.h"
 #include "host/curves.h"
 #include "host/document.h"
-#include "host/memory.h"
 #include "host/view.h"
-#include "standin/orvane/heap.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/conic_class.h"
@@ -40,27 +38,6 @@ constexpr const char* kTooLarge = "the shape is too large or too far out";
 // measured, and a larger one was too large or too far out.
 const char* arcRefusal(double radius) {
     return radius * radius < std::numeric_limits<double>::min() ? "the shape is too small" : kTooLarge;
-}
-
-// A maker that fails has run out of memory when an allocation failed while it ran: it says so, rather than
-// take the lack for a shape that it cannot make.
-template <class Result, class... Parameter>
-std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(Parameter...)> maker) {
-    return [maker = std::move(maker)](Parameter... operands) -> Result {
-        const long failures = failedAllocationCount();
-        try {
-            return maker(std::forward<Parameter>(operands)...);
-        } catch (const ScriptError&) {
-            if (failedAllocationCount() == failures) throw;
-        }
-        hostOutOfMemory();
-        fail(ERR_FAILED, "there is not enough memory");
-    };
-}
-
-template <class Function>
-void defineMaker(std::string_view name, Function maker) {
-    defineWord(name, sayingWhenMemoryRanOut(std::function(std::move(maker))));
 }
 
 template <class Record>
