@@ -16,11 +16,28 @@ constexpr double kStubFactor = 3.5;
 
 constexpr double kLargestParameter = 1e30;
 
+// The host makes no arc of a zero radius or normal, nor one whose radius it cannot square or whose box leaves
+// the doubles. Any other arc that it does not make, it lacked the memory for.
+bool hostMakesArc(const Vec3& start, const Vec3& centre, const Vec3& normal) {
+    const double radiusSquared = distanceSquared(start, centre);
+    const double reach = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
+    return std::isnormal(radiusSquared) && std::isnormal(lengthSquared(normal)) &&
+           std::isfinite(reach + std::sqrt(radiusSquared));
+}
+
+// The arc from `start` to the ray through `end`, or null when the host makes none. Throws when the host
+// lacked the memory to make it.
+Owned<> arcObject(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
+    Owned<> arc(hostMakeArcObject(start, centre, end, normal));
+    if (!arc && hostMakesArc(start, centre, normal)) throw std::bad_alloc();
+    return arc;
+}
+
 // The way along the circle from one end of the dimension arc to the text point.
 class WayToText {
 public:
     WayToText(const DimensionArc& arc, const Vec3& start, const Vec3& normal)
-        : start(start), curve(hostMakeArcObject(start, arc.centre, arc.textPoint, normal)) {
+        : start(start), curve(arcObject(start, arc.centre, arc.textPoint, normal)) {
         if (curve) hostQueryArc(curve.get(), nullptr, nullptr, &turns);
     }
 
@@ -40,6 +57,7 @@ public:
             double onCurve[2], onEdge[2];
             const int count = hostIntersectObjectSegment(curve.get(), box[i], box[(i + 1) % box.size()], 2,
                                                          onCurve, onEdge);
+            if (count < 0) throw std::bad_alloc();
             for (int k = 0; k < count; ++k)
                 if (isInterior(onCurve[k]) && isInterior(onEdge[k])) entry = std::min(entry, onCurve[k]);
         }
@@ -139,22 +157,11 @@ TextAxes tangentAxes(const Vec3& outwards, const Vec3& normal) {
     return dot(axes.x, {3, 2, 0}) < 0 ? -axes : axes;
 }
 
-// The host makes no arc of a zero radius or normal, nor one whose radius it cannot square or whose box leaves
-// the doubles. Any other arc that it does not make, it lacked the memory for.
-bool hostMakesArc(const Vec3& start, const Vec3& centre, const Vec3& normal) {
-    const double radiusSquared = distanceSquared(start, centre);
-    const double reach = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
-    return std::isnormal(radiusSquared) && std::isnormal(lengthSquared(normal)) &&
-           std::isfinite(reach + std::sqrt(radiusSquared));
-}
-
 Vec3 pointOnArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal,
                 double parameter) {
     Vec3 point = start;
-    if (const Owned<> curve{hostMakeArcObject(start, centre, end, normal)})
+    if (const Owned<> curve = arcObject(start, centre, end, normal))
         hostEvalCurvePoint(curve.get(), parameter, point);
-    else if (hostMakesArc(start, centre, normal))
-        throw std::bad_alloc();
     return point;
 }
 

@@ -76,7 +76,7 @@ int hostApproxBySpline(ObjectHeader* curve, double tolerance, ObjectHeader** spl
 int hostIntersectCurves(IntersectRequest* request);
 
 // Where the curve meets the segment: the parameters on each, ordered along the curve, of at most `capacity`
-// points. Answers how many were stored.
+// points. Answers how many were stored, or -1 without memory, once the host has been told.
 int hostIntersectObjectSegment(ObjectHeader* curve, const Vec3& start, const Vec3& end, int capacity,
                                double* onCurve, double* onSegment);
 }

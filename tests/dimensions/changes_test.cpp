@@ -190,7 +190,7 @@ TEST_F(WithoutMemory, EveryChangeOfEveryClassIsAllOrNothing) {
 }
 
 // The same, without the host's net under a script word, which would undo what a dimension left half changed:
-// each change is sent to the dimension itself, and its own answer and bytes are judged.
+// each change is sent to the dimension itself, and its own answer, its bytes and what it shows are judged.
 TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
     using Change = std::function<int(MeztorRec&)>;
     const auto transformed = [](const Matrix4& matrix) {
@@ -224,10 +224,12 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
             const Dimension twin = madeTo(step);
             const int twinStatus = steps[step](*twin);
             const Bytes whole = storedBytes(twin.get());
+            const Look wholeLook(twin);
             for (long allowed = 0; !HasFailure(); ++allowed) {
                 SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
                 const Dimension dimension = madeTo(step);
                 const Bytes before = storedBytes(dimension.get());
+                const Look beforeLook(dimension);
                 standin::reports() = {};
                 const long count = standin::allocationCount();
                 standin::failAllocationAfter(allowed);
@@ -236,8 +238,10 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
                 const long used = standin::allocationCount() - count;
                 if (status == twinStatus) {
                     EXPECT_TRUE(storedBytes(dimension.get()) == whole);
+                    EXPECT_TRUE(lookAlike(Look(dimension), wholeLook));
                 } else {
                     EXPECT_TRUE(storedBytes(dimension.get()) == before);
+                    EXPECT_TRUE(lookAlike(Look(dimension), beforeLook));
                     EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
                 }
                 if (used <= allowed) break;

@@ -734,8 +734,10 @@ int hostIntersectCurves(IntersectRequest* request) {
 
 int hostIntersectObjectSegment(ObjectHeader* curve, const Vec3& start, const Vec3& end, int capacity,
                                double* onCurve, double* onSegment) {
-    return guarded(0, [&] {
+    return guarded(-1, [&] {
         const Owned<> segment(hostMakeLineObject(start, end));
+        if (!segment && isFinite(start) && isFinite(end))
+            throw std::bad_alloc(); // a line with such ends is sound
         const Bounds box = boundsOf(curve);
         const double tolerance =
             kSegmentTolerance * std::max({maxNorm(start), maxNorm(end), maxNorm(box.min), maxNorm(box.max)});
