@@ -82,14 +82,6 @@ bool isSound(MeztorRec& dimension);
 bool laysOutSoundly(MeztorRec& dimension);
 bool hasFiniteFields(MeztorRec& dimension);
 
-// A record is written only when it is sound, and is taken only when it lays out soundly once read. A failure
-// counts as damage.
-template <class Record>
-void requireSound(ClassPart& part, Record& dimension) {
-    if (part.result() < 0) return;
-    if (!(part.isWriting() ? isSound(dimension) : laysOutSoundly(dimension))) part.fail();
-}
-
 // The host carries no exception from a class procedure to the one that sent it the message: a lack of memory
 // in a dimension's class procedure becomes a failure once the host has been told. It is also counted, so that
 // a change that sent the message, through the host, learns of it and is given up whole.
@@ -115,6 +107,17 @@ private:
     static inline unsigned long shortages = 0;
     unsigned long before;
 };
+
+// A record is written only when it is sound, and is taken only when it lays out soundly once read. A failure
+// counts as damage; a record whose layout ran out of memory is not taken either.
+template <class Record>
+void requireSound(ClassPart& part, Record& dimension) {
+    if (part.result() < 0) return;
+    const MemoryWatch watch;
+    const bool sound = part.isWriting() ? isSound(dimension) : laysOutSoundly(dimension);
+    watch.check();
+    if (!sound) part.fail();
+}
 
 // A layout is all or nothing: one that runs out of memory leaves the line items and the place of the text as
 // they were before it. Layouts make their items anew, so the old ones are set aside until the new are whole.

@@ -250,6 +250,36 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
     }
 }
 
+// A dimension read back while memory runs out is not taken at all, or is taken whole: its layout is the one
+// that reading it with all the memory it asks for gives, and a change of it afterwards gives the same too.
+TEST_F(WithoutMemory, ADimensionIsReadWholeOrNotAtAll) {
+    for (const Sample& sample : samples()) {
+        SCOPED_TRACE(sample.name);
+        const Dimension made = make(sample.script);
+        dragHandle(made, 1, {0.25, 0.5, 0});
+        const Bytes stored = storedBytes(made.get());
+        const Dimension twin = hold(objectFromBytes(stored));
+        const Look read(twin);
+        ASSERT_EQ(setAttribute(twin.get(), "textsize", 0.3), OP_OK);
+        const Look changed(twin);
+        for (long allowed = 0; !HasFailure(); ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            const long count = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            Owned<> object = objectFromBytes(stored);
+            standin::failAllocationAfter(-1);
+            const long used = standin::allocationCount() - count;
+            if (object) {
+                const Dimension dimension = hold(std::move(object));
+                EXPECT_TRUE(lookAlike(Look(dimension), read));
+                EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.3), OP_OK);
+                EXPECT_TRUE(lookAlike(Look(dimension), changed));
+            }
+            if (used <= allowed) break;
+        }
+    }
+}
+
 // Random chains of makers and changes on the same dimensions, at ordinary numbers and at extreme ones.
 class Chain {
 public:
