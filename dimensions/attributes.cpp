@@ -200,11 +200,14 @@ void setFont(const MeztorRec& dimension, const AttrValue& name) {
         setTextAttrs(dimension.textObject, TEXT_ATTR_FONT, name.chars, name.length, TEXT_ATTR_END);
 }
 
-// The text fails a style that it could not copy, once it has told the host.
-void setFontStyle(const MeztorRec& dimension, int style) {
-    if (dimension.textObject && hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"),
-                                                     *OwnedValue(style)) == OP_FAILED)
-        throw std::bad_alloc();
+// The text refuses a face beyond the range of its styles, and fails one that it could not copy, once it has
+// told the host.
+int setFontStyle(const MeztorRec& dimension, int style) {
+    if (!dimension.textObject) return OP_OK;
+    const int status =
+        hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"), *OwnedValue(style));
+    if (status == OP_FAILED) throw std::bad_alloc();
+    return status;
 }
 
 void storeTextMode(MeztorRec& dimension, int mode) {
@@ -335,7 +338,7 @@ std::optional<int> setAttribute(MeztorRec& dimension, const ScriptValue& key, co
     case TEXT_SIZE:        return setTextSize(dimension, given.real);
     case PAPER_TEXT_SIZE:  return setTextSize(dimension, given.real / paperScale(dimension));
     case FONT_NAME:        setFont(dimension, given); break;
-    case FONT_STYLE:       setFontStyle(dimension, given.integer); break;
+    case FONT_STYLE:       return setFontStyle(dimension, given.integer);
     case ROTTEXT:          setTextMode(dimension, given.integer); break;
     case DIMTEXTPOS:       setTextSide(dimension, given.integer); break;
     case DIMTEXTORI:       setTextOrientation(dimension, given.integer); break;

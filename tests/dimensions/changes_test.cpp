@@ -477,11 +477,16 @@ TEST_F(Changes, ThatTheTextRefusesAreRefused) {
     const Bytes stored = storedBytes(dimension.get());
     EXPECT_EQ(setAttribute(dimension.get(), "textsize", 2e12), ERR_RANGE);
     EXPECT_NE(hostTransformObject(dimension.get(), scalingMatrix({1e13, 1e13, 1}), nullptr, kNoFeedback), 0);
+    // Faces beyond the range of a style.
+    for (const int face : {-1, 0x10000})
+        EXPECT_EQ(setAttribute(dimension.get(), "fontStyle", face), ERR_RANGE);
     EXPECT_TRUE(lookAlike(Look(dimension), before));
     EXPECT_EQ(storedBytes(dimension.get()), stored);
 
     EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.5), OP_OK);
     EXPECT_NEAR(*realAttribute(dimension.get(), "textsize"), 0.5, kFloatRounding);
+    EXPECT_EQ(setAttribute(dimension.get(), "fontStyle", 1), OP_OK);
+    EXPECT_NE(storedBytes(dimension.get()), stored);
 }
 
 TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
