@@ -52,11 +52,16 @@ public:
     ~LongOperation() { hostEndLongOperation(); }
 };
 
+// A lack of memory of which the host has been told already, by the guard of a call that the thrower made:
+// what gives up on it tells no more.
+struct ToldShortage : std::bad_alloc {};
+
 // Runs the body of an export or a callback. An exception is reported to the host and becomes `failure`.
 template <class Body>
 auto guarded(std::invoke_result_t<Body> failure, Body&& body) noexcept {
     try {
         return body();
+    } catch (const ToldShortage&) {
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
     } catch (const std::exception& error) {

@@ -45,10 +45,10 @@ int copySettings(MeztorRec& source, MeztorRec** slot) {
     return 0;
 }
 
-// A copy of a text has no anchor of itself.
+// A copy of a text has no anchor of itself. The text fails a copy only once it has told the host.
 int copyLabel(TextObject* source, MeztorRec& copy) {
     ObjectHeader* text = nullptr;
-    if (hostDuplicateObject(source, &text) != 0) return -1;
+    if (hostDuplicateObject(source, &text) != 0) throw ToldShortage();
     Vec3 point{};
     unsigned anchor = 0;
     textGetAttr(source, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, &anchor, TEXT_ATTR_END);

@@ -1,6 +1,7 @@
 // The pieces of a dimension arc.
 #include "dimensions/dimension_arc.h"
 
+#include "common/guards.h"
 #include "dimensions/geometry.h"
 #include "dimensions/line_items.h"
 #include "host/curves.h"
@@ -57,7 +58,7 @@ public:
             double onCurve[2], onEdge[2];
             const int count = hostIntersectObjectSegment(curve.get(), box[i], box[(i + 1) % box.size()], 2,
                                                          onCurve, onEdge);
-            if (count < 0) throw std::bad_alloc();
+            if (count < 0) throw ToldShortage(); // the host has told of it
             for (int k = 0; k < count; ++k)
                 if (isInterior(onCurve[k]) && isInterior(onEdge[k])) entry = std::min(entry, onCurve[k]);
         }

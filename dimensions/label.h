@@ -2,6 +2,7 @@
 // Except where it says otherwise, the dimension must have one.
 #pragma once
 
+#include "common/guards.h"
 #include "dimensions/record.h"
 #include "text/text.h"
 
@@ -41,7 +42,7 @@ struct TextAxes {
 template <class... Settings>
 int setTextAttrs(TextObject* text, Settings... settings) {
     const int status = textSetAttr(text, settings...);
-    if (status == ERR_FAILED) throw std::bad_alloc();
+    if (status == ERR_FAILED) throw ToldShortage();
     return status;
 }
 

@@ -200,13 +200,15 @@ bool isSetMessage(int message) {
 
 Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
     ObjectHeader* made = nullptr;
-    if (hostDuplicateObject(&dimension, &made) != 0) throw std::bad_alloc();
+    const MemoryWatch watch;
+    if (hostDuplicateObject(&dimension, &made) != 0) watch.fail();
     copy.reset(made);
 }
 
 std::unique_ptr<Snapshot> Snapshot::asMade(MeztorRec& dimension) {
+    const MemoryWatch watch;
     Owned<> made(hostNewObject(dimension.classId));
-    if (!made) throw std::bad_alloc();
+    if (!made) watch.fail();
     return std::unique_ptr<Snapshot>(new Snapshot(dimension, std::move(made)));
 }
 
@@ -219,7 +221,8 @@ bool onlyShifts(const Matrix4& map) {
 
 void Snapshot::giveBack() {
     MeztorRec* slot = &dimension;
-    if (sendMessage(copy.get(), CM_COPY, &slot) != 0) throw std::bad_alloc();
+    const MemoryWatch watch;
+    if (sendMessage(copy.get(), CM_COPY, &slot) != 0) watch.fail();
 }
 
 void Snapshot::restore() {
@@ -240,8 +243,9 @@ void ListOfSets::takeBack() {
         return OP_OK;
     });
     Trial again(dimension);
+    const MemoryWatch watch;
     for (const std::function<int()>& step : steps)
-        if (step() != OP_OK) throw std::bad_alloc();
+        if (step() != OP_OK) watch.fail();
     again.keep(false);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/checked_math.h"
+#include "common/guards.h"
 #include "dimensions/label.h"
 #include "dimensions/storage.h"
 #include "dimensions/subclass.h"
@@ -88,18 +89,29 @@ bool hasFiniteFields(MeztorRec& dimension);
 class MemoryWatch {
 public:
     MemoryWatch() : before(shortages) {}
-    // Throws when memory ran out in a class procedure since the watch began.
+    // Throws when memory ran out in a class procedure since the watch began; its guard has told the host.
     void check() const {
-        if (shortages != before) throw std::bad_alloc();
+        if (shortages != before) throw ToldShortage();
     }
-    // Runs the body of a class procedure, counting a lack of memory that leaves it.
+    // Gives up for want of memory, telling the host unless a class procedure has told it since the watch
+    // began.
+    [[noreturn]] void fail() const {
+        check();
+        throw std::bad_alloc();
+    }
+    // Runs the body of a class procedure, counting a lack of memory that leaves it. One that a class
+    // procedure within it met has been told of by that procedure's guard.
     template <class Procedure>
     static int counting(Procedure procedure) {
+        const unsigned long outside = shortages;
         try {
             return procedure();
-        } catch (const std::bad_alloc&) {
+        } catch (const ToldShortage&) {
             ++shortages;
             throw;
+        } catch (const std::bad_alloc&) {
+            if (shortages++ == outside) throw;
+            throw ToldShortage();
         }
     }
 

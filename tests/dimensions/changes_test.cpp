@@ -190,7 +190,8 @@ TEST_F(WithoutMemory, EveryChangeOfEveryClassIsAllOrNothing) {
 }
 
 // The same, without the host's net under a script word, which would undo what a dimension left half changed:
-// each change is sent to the dimension itself, and its own answer, its bytes and what it shows are judged.
+// each change is sent to the dimension itself, and its own answer, its bytes and what it shows are judged. A
+// change that is given up tells of the lack of memory once, wherever it ran out.
 TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
     using Change = std::function<int(MeztorRec&)>;
     const auto transformed = [](const Matrix4& matrix) {
@@ -242,7 +243,8 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
                 } else {
                     EXPECT_TRUE(storedBytes(dimension.get()) == before);
                     EXPECT_TRUE(lookAlike(Look(dimension), beforeLook));
-                    EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::Contains("There is not enough memory.").Times(1));
                 }
                 if (used <= allowed) break;
             }
