@@ -42,10 +42,12 @@ void fitToLines(AngularMeztorRec& dimension);
 void fitNewDimension(AngularMeztorRec& dimension);
 // The normal of the plane of two directions; the z axis if they are parallel.
 Vec3 normalOfAngle(const Vec3& first, const Vec3& second);
-// Brings kFacesAway up to date, and tells whether it has changed.
+// Brings kFacesAway up to date for the current view, and tells whether it has changed.
 bool noteViewingSide(AngularMeztorRec& dimension);
-// Whether kFacesAway is out of date.
+// Whether kFacesAway is out of date for the current view.
 bool facesOtherSide(const AngularMeztorRec& dimension);
+// Every layout is that of the current view: the dimension is drawn as it stands from there, and changes only
+// when it is drawn in a view that sees its plane from the other side.
 void layOut(AngularMeztorRec& dimension);
 
 void registerAngularClass();

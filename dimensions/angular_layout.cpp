@@ -114,6 +114,7 @@ bool noteViewingSide(AngularMeztorRec& dimension) {
 }
 
 void layOut(AngularMeztorRec& dimension) {
+    noteViewingSide(dimension);
     resetLabel(dimension);
     dimDeleteLines(&dimension);
     const double inner = angleBetween(firstDirection(dimension), secondDirection(dimension));

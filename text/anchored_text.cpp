@@ -290,7 +290,10 @@ bool applyAttrList(TextObject& text, int code, AttrList& list, Styles styles) {
         snapshot.putBack(text, replaced);
         throw;
     }
-    if (refusal == 0 && (styles == Styles::kHeld ? staysSound(text) : isSound(text))) return true;
+    if (refusal == 0 && (styles == Styles::kHeld ? staysSound(text) : isSound(text))) {
+        settleHeight(text);
+        return true;
+    }
     snapshot.putBack(text, replaced);
     return false;
 }

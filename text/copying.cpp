@@ -1,6 +1,7 @@
 // Copying a whole text or its selection into a new box, and writing its characters out with chosen line ends.
 #include "text/copying.h"
 
+#include "text/layout.h"
 #include "text/line_breaking.h"
 #include "text/line_table.h"
 #include "text/paragraphs.h"
@@ -57,6 +58,7 @@ Owned<TextObject> copySelection(TextObject& text) {
     Owned<TextObject> copy = TextCopyRange(text, range);
     // A selection that reaches the end of a paragraph takes its break along.
     if (range.end.index == range.end.para->length) addParagraph(*copy, nullptr, nullptr, {}, {});
+    settleHeight(*copy);
     return withGenericPart(text, std::move(copy));
 }
 

@@ -216,6 +216,13 @@ void fitBox(TextObject& text, double y) {
     if (std::abs(height - text.boxHeight) > kHeightTolerance) BoxSetHeight(text, height);
 }
 
+void settleHeight(TextObject& text) {
+    if (!text.paraHead || text.has(TEXT_ONE_RUN) || text.has(TEXT_MEASURE_ONLY)) return;
+    text.set(TEXT_MEASURE_ONLY);
+    const ScopeExit measured([&] { text.clear(TEXT_MEASURE_ONLY); });
+    layOutPlainText(text, nullptr);
+}
+
 void drawTextObject(TextObject& text) {
     if (text.has(TEXT_ONE_RUN)) return textDraw(&text);
     passToParent(text, CM_DRAW);

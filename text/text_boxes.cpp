@@ -82,7 +82,7 @@ void fitNaturalWidth(TextObject& text) {
     if (txCalcWidth(&text, &width) != 0) return;
     BoxPlacement fitted = placementOf(text);
     fitted.width = width;
-    placeSoundly(text, fitted);
+    if (placeSoundly(text, fitted)) settleHeight(text);
 }
 
 } // namespace texts
@@ -99,6 +99,7 @@ TextObject* txMakeTextBox(const char* chars, int length, double width, double he
         made->boxHeight = height;
         addLines(*made, viewOf(chars, length));
         if (!isSound(*made)) return nullptr;
+        settleHeight(*made);
         made->set(TEXT_FRAME_SHOWN);
         TextObject* text = made.release();
         *list = hostMakeObjectList(text);

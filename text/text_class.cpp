@@ -79,7 +79,22 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     }
 }
 
-int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
+// The changes after which the box's height may no longer fit the paragraphs.
+bool mayUnsettleHeight(int message) {
+    switch (message) {
+    case CM_SET_ATTR:
+    case CM_END_HANDLE_MOVE:
+    case CM_TEXT_INSERT:
+    case CM_TEXT_DELETE_SELECTION:
+    case CM_TEXT_PASTE:
+    case CM_SET_TEXT_STYLE_ATTR:
+    case CM_SET_PARA_STYLE_ATTR:
+    case CM_SET_CHAR_STYLE_ATTR:   return true;
+    default:                       return false;
+    }
+}
+
+int answerMessage(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
     if (message >= CM_TEXT_DRAG_SELECT && message <= CM_TEXT_MOVE_CARET)
         return editingProc(*text, message, a, b);
     switch (message) {
@@ -110,6 +125,13 @@ int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, Mes
         return enumerateHandles(*text, text->textFlags, a.asProc<HandleProc>(), b.as<void>(), c.asInt());
     default: return sendToParent(classId, message, text, a, b, c);
     }
+}
+
+int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const int answer = answerMessage(text, message, a, b, c);
+    // An edited text whose lines are current has just been laid out by its edit.
+    if (mayUnsettleHeight(message) && !(isEdited(*text) && areLinesCurrent())) settleHeight(*text);
+    return answer;
 }
 
 } // namespace

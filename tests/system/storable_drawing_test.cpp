@@ -68,10 +68,13 @@ TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
         return bytes;
     };
     const std::string loaded = "(" + kEveryClass + ") aLoad ";
-    // A new text has its height only once drawn, which the preview's fit must not miss.
-    for (const std::string& drawing : {loaded + "/iso aSetView", loaded + "/front aSetView [3 4] 1e-3 aZoom",
-                                       std::string("[/origin [0 0] /width 3 /string (Type in place)] aText "
-                                                   "aInsert")}) {
+    // A new text has the height of its lines before it is drawn; an angle made in the front view sees its
+    // plane from the other side in the preview's view, which the fit must not miss.
+    for (const std::string& drawing :
+         {loaded + "/iso aSetView", loaded + "/front aSetView [3 4] 1e-3 aZoom",
+          std::string("[/origin [0 0] /width 3 /string (Type in place)] aText aInsert"),
+          std::string("[[1 1] [3 1] aLine [1 1] [2 3] aLine] [/dimoffset 0.8 /rottext 2] aAMeztor aInsert "
+                      "/front aSetView aAll 0 get [1 0 0 0  0 -1 0 0  0 0 1 0  0 0 0 1] aTransform")}) {
         SCOPED_TRACE(drawing);
         standin::reset();
         outputOf(drawing);

@@ -292,18 +292,20 @@ TEST_F(Finite, WhatATextDrawsStaysWithinTheRange) {
         [&](ObjectStream* stream) { return sendMessage(text.get(), CM_STREAM, stream, &result); }));
 }
 
-// A box takes the height of its text when it is drawn. Lines are 1.2e7 high in size 1e7: along an axis of
-// 1e300, a dozen of them would leave no room for the reach of the characters below the box, so the box keeps
-// the last height that holds both, and can still be stored.
+// A box takes the height of its text as soon as the text changes. Lines are 1.2e7 high in size 1e7: along an
+// axis of 1e300, a dozen of them would leave no room for the reach of the characters below the box, so the
+// box keeps the last height that holds both, and can still be stored; drawing it changes nothing.
 TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
     for (const int breaks : {11, 14, 100}) {
         const Owned<TextObject> text = makeBox(std::string(breaks, '\n'));
         text->transform = kIdentityMatrix;
-        ASSERT_EQ(setCharAttr(text.get(), "size", 1e7), 0);
         const Matrix4 tall = scalingMatrix({1, 1e300, 1});
         TextObject* result = nullptr;
         ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &tall, &result, -1), 0);
+        ASSERT_EQ(setCharAttr(text.get(), "size", 1e7), 0);
+        const double height = text->boxHeight;
         hostDrawObject(text.get());
+        EXPECT_EQ(text->boxHeight, height) << breaks;
         EXPECT_GT(text->boxHeight, 1) << breaks;
         EXPECT_TRUE(isFiniteBox(boundsOf(text.get()))) << breaks;
         EXPECT_TRUE(standin::writeStream([&](ObjectStream* stream) {
@@ -315,11 +317,13 @@ TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
 TEST_F(Finite, AttributesOutOfRangeAreRefused) {
     outputOf("/t [/string (ab) /width 3 /height 2] aText def t aInsert");
     const std::string bounds = resultOf("t aBounds");
-    for (const char* bad : {"/width 1e16", "/width -1e308", "/height 1e308 aSet t /origin [0 -1e308 0]"}) {
+    for (const char* bad : {"/width 1e16", "/width -1e308"}) {
         EXPECT_EQ(outcomeOf(std::string("t ") + bad + " aSet").status, ERR_RANGE) << bad;
-        outputOf("t /height 2 aSet");
         EXPECT_EQ(resultOf("t aBounds"), bounds) << bad;
     }
+    // A height is taken, and the box is then as high as its lines, far from the limits.
+    EXPECT_EQ(outcomeOf("t /height 1e308 aSet").status, 0);
+    EXPECT_EQ(resultOf("t aBounds"), bounds);
     for (const double bad : {kNaN, kInfinity}) {
         for (const char* key : {"width", "height", "origin.x"}) {
             EXPECT_NE(hostSetObjectAttrValue(standin::drawingObjects().back(), *OwnedValue::name(key),

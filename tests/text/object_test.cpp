@@ -129,15 +129,16 @@ TEST_F(TextBox, AnswersSnapPointsBoundsAndHits) {
     }
 }
 
+// The end of the move fits the height to the text, as its next drawing would: a box is as high as its lines.
 TEST_F(TextBox, HandlesMoveTheirCornersAndSides) {
     const struct {
         std::vector<int> handles;
         Vec3 origin; // in the box's own axes
-        double width, height;
-    } cases[] = {{{0}, {1, 2, 0}, 5, 6},      {{1}, {0, 2, 0}, 7, 6},    {{2}, {1, 0, 0}, 5, 2},
-                 {{3}, {0, 0, 0}, 7, 2},      {{0, 1}, {0, 2, 0}, 6, 6}, {{0, 2}, {1, 0, 0}, 5, 4},
-                 {{1, 3}, {0, 0, 0}, 7, 4},   {{2, 3}, {0, 0, 0}, 6, 2}, {{0, 3}, {1, 2, 0}, 6, 4},
-                 {{1, 2, 3}, {1, 2, 0}, 6, 4}};
+        double width;
+    } cases[] = {{{0}, {1, 2, 0}, 5},      {{1}, {0, 2, 0}, 7},    {{2}, {1, 0, 0}, 5},
+                 {{3}, {0, 0, 0}, 7},      {{0, 1}, {0, 2, 0}, 6}, {{0, 2}, {1, 0, 0}, 5},
+                 {{1, 3}, {0, 0, 0}, 7},   {{2, 3}, {0, 0, 0}, 6}, {{0, 3}, {1, 2, 0}, 6},
+                 {{1, 2, 3}, {1, 2, 0}, 6}};
     const Matrix4 frame = concatenate(scalingMatrix({2, 3, 1}), rotationMatrix({0, 0, 1}, 0.1));
     for (const auto& c : cases) {
         TextObject* text = makeBox("", 8).release();
@@ -147,7 +148,10 @@ TEST_F(TextBox, HandlesMoveTheirCornersAndSides) {
         for (const int handle : c.handles) standin::selectHandle(text, handle);
         standin::dragObject(text, {}, transformPoint(frame, {1, 2, 0}));
         EXPECT_TRUE(isNear(columnOf(text->transform, 3), transformPoint(frame, c.origin)));
-        EXPECT_TRUE(isNear({text->boxWidth, text->boxHeight, 0}, {c.width, c.height, 0}));
+        const double moved = text->boxHeight;
+        hostDrawObject(text);
+        EXPECT_TRUE(isNear({text->boxWidth, moved, 0}, {c.width, text->boxHeight, 0}));
+        EXPECT_LT(moved, 2); // one empty line, not the height that the handles were dragged to
         EXPECT_FALSE(text->has(TEXT_MOVING_HANDLES));
         standin::deselectAll();
     }

@@ -82,17 +82,21 @@ TEST_F(Operators, PutAndGetStylesInDisplayedSizes) {
               "1 2");
 }
 
+// The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
         const char* mouse;
-        Bounds box;
-    } cases[] = {{"[1 1] aMouseClick", {{1, -2, 0}, {5, 1, 0}}},
-                 {"[1 1] aMouseClick [2 2] aMouseMove [3 -4] aMouseClick", {{1, -4, 0}, {3, 1, 0}}},
-                 {"[1 1] aMouseClick [-2 6] aMouseClick", {{-2, 1, 0}, {1, 6, 0}}}};
+        double left, right, top;
+    } cases[] = {{"[1 1] aMouseClick", 1, 5, 1},
+                 {"[1 1] aMouseClick [2 2] aMouseMove [3 -4] aMouseClick", 1, 3, 1},
+                 {"[1 1] aMouseClick [-2 6] aMouseClick", -2, 1, 6}};
     outputOf("/phase 0 def /prompt {/phase exch store} def");
     for (const auto& c : cases) {
         EXPECT_EQ(resultOf(c.mouse + std::string(" [0 0] -4 3 true (prompt) aTextTrack")), "true");
-        EXPECT_TRUE(boundsAreNear(boundsOf(&newest()), c.box));
+        const Bounds box = boundsOf(&newest());
+        hostDrawObject(&newest());
+        EXPECT_EQ(boundsOf(&newest()), box);
+        EXPECT_TRUE(boundsAreNear(box, {{c.left, c.top - newest().boxHeight, 0}, {c.right, c.top, 0}}));
     }
     EXPECT_EQ(resultOf("phase"), "2");
     EXPECT_EQ(resultOf("[1 1] aMouseClick [0 0] 4 3 false (prompt) aTextTrack "

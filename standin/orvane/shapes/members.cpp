@@ -113,6 +113,12 @@ int membersBounds(ObjectHeader* object, Bounds& box) {
     return 0;
 }
 
+int anyMemberIsStaleForView(ObjectHeader* object) {
+    for (ObjectHeader* member : WorldMembers(object))
+        if (sendMessage(member, CM_VIEW_STALE) == 1) return 1;
+    return 0;
+}
+
 int drawMembers(ObjectHeader* object) {
     for (ObjectHeader* member : WorldMembers(object))
         if (isShown(*member)) hostDrawObject(member);
@@ -812,6 +818,7 @@ int answerFromMembers(ClassId classId, ObjectHeader* object, int message, Messag
     case CM_FLATTEN:      return flattenMembers(object, a);
     case CM_ENUM_HANDLES: return visitKeyPoints(object, a.asProc<HandleProc>(), b.as<void>(), c.asInt());
     case CM_EXPLODE:      return explode(object, a.as<ObjectList*>());
+    case CM_VIEW_STALE:   return anyMemberIsStaleForView(object);
     default:              return sendToParent(classId, message, object, a, b, c);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "common/drawing_guards.h"
 #include "common/guards.h"
+#include "common/objects.h"
+#include "host/messages.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
@@ -130,10 +132,12 @@ private:
     std::optional<Tool> tool_;
 };
 
-// Some objects settle their extent only once drawn, as a new text does its height; their box is taken after
-// a first drawing that is thrown away, so that a drawing just made and the same drawing loaded give one fit.
-void settleByDrawing() {
-    for (ObjectHeader* object : drawingObjects()) captureMarks([&] { hostDrawObject(object); });
+// An object that keeps what depends on the view that draws it, and is not yet as the preview's view would
+// draw it, is drawn once, unseen, in that view, so that the fit takes its box there. Every other object's box
+// is right as it stands, drawn or not.
+void settleForView() {
+    for (ObjectHeader* object : drawingObjects())
+        if (sendMessage(object, CM_VIEW_STALE) == 1) captureMarks([&] { hostDrawObject(object); });
 }
 
 } // namespace
@@ -148,7 +152,7 @@ std::vector<std::uint8_t> previewMetafile() {
     const DrawingSequence sequence;
     const DrawFlagsScope plain(kDrawForExport);
     hostSetDefaultDrawStyle();
-    settleByDrawing();
+    settleForView();
     if (const auto box = drawingBounds()) view.fit(*box);
     MetafileDevice metafile;
     for (ObjectHeader* object : drawingObjects()) {

@@ -1,0 +1,135 @@
+// Every object's box is right as soon as it is made or changed, and as it is loaded again: drawing it does
+// not move it. The preview of a saved drawing is fitted to the boxes as they stand, so a box that drawing
+// moved would give a drawing just made and the same drawing loaded two previews.
+#include "common/files.h"
+#include "host/drawing.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/objects.h"
+#include "standin/orvane/streams.h"
+#include "standin/orvane/view/recorder.h"
+#include "tests/system/chains.h"
+#include "tests/system/system_test.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using standin::formatText;
+
+std::vector<Bounds> boxesOfDrawing() {
+    std::vector<Bounds> boxes;
+    for (ObjectHeader* object : standin::drawingObjects()) hostGetObjectBox(object, boxes.emplace_back());
+    return boxes;
+}
+
+bool isSameBox(const Bounds& a, const Bounds& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string boxText(const Bounds& box) {
+    return formatText("[[%.17g %.17g %.17g] [%.17g %.17g %.17g]]", box.min.x, box.min.y, box.min.z, box.max.x,
+                      box.max.y, box.max.z);
+}
+
+// The first object whose box is not the one that `boxes` holds for it, with both boxes; empty when there is
+// none.
+std::string movedBox(const std::vector<Bounds>& boxes, const char* when) {
+    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+    const std::vector<Bounds> now = boxesOfDrawing();
+    if (now.size() != boxes.size()) return formatText("%s, the drawing holds other objects", when);
+    for (std::size_t at = 0; at < now.size(); ++at)
+        if (!isSameBox(now[at], boxes[at]))
+            return formatText("%s, the box of the \"%s\" at %zu moves from %s to %s", when,
+                              standin::className(objects[at]->classId), at, boxText(boxes[at]).c_str(),
+                              boxText(now[at]).c_str());
+    return {};
+}
+
+// In the window's view, as the user sees the drawing.
+void drawEveryObject() {
+    const standin::Recorder window;
+    for (ObjectHeader* object : standin::drawingObjects()) hostDrawObject(object);
+}
+
+// What is wrong with the boxes of the drawing as it stands: drawing every object moves one, or the drawing
+// loaded again has other boxes, or drawing those moves one. Empty when nothing is.
+std::string faultOfBoxes() {
+    const std::vector<Bounds> before = boxesOfDrawing();
+    drawEveryObject();
+    if (std::string fault = movedBox(before, "drawn"); !fault.empty()) return fault;
+    // What cannot be stored is the chains' own fault.
+    const std::optional<Bytes> saved = standin::storeDrawing({});
+    if (!saved) return {};
+    standin::reset();
+    if (standin::restoreDrawing(*saved)) return {};
+    if (std::string fault = movedBox(before, "loaded"); !fault.empty()) return fault;
+    drawEveryObject();
+    return movedBox(before, "loaded and drawn");
+}
+
+class SettledBoxes : public SystemTest {
+protected:
+    // Runs the chain of the seed, and answers the first fault of the boxes after a step, with the steps.
+    static std::string faultOfChain(unsigned seed, bool extreme) {
+        standin::reset();
+        chains::Chain chain(seed, extreme);
+        std::string steps;
+        const int length = 4 + static_cast<int>(seed % 7);
+        for (int index = 0; index < length; ++index) {
+            const std::string step = chain.step(standin::drawingObjects().size());
+            steps += step + "\n";
+            standin::runScript(step, [](std::string_view) {});
+            standin::runScript("clear", [](std::string_view) {});
+            if (std::string fault = faultOfBoxes(); !fault.empty())
+                return formatText("seed %u:\n", seed) + steps + "-> " + fault;
+        }
+        return {};
+    }
+};
+
+// Texts made and imported; then the text (first) and the angle (second) in the states that their changes
+// leave: made, restyled, resized by a handle and by an attribute, turned over, and given a text mode that
+// drops the side it is seen from.
+TEST_F(SettledBoxes, AfterEachChangeThatMovedThemWhenDrawn) {
+    constexpr const char* kText = "[/origin [1 1] /width 6 /string (Type in place) /height 5] aText aInsert ";
+    constexpr const char* kAngle =
+        "[[1 1] [3 1] aLine [1 1] [2 3] aLine] [/dimoffset 0.8 /rottext 2] aAMeztor aInsert ";
+    const char* const drawings[] = {
+        kText,
+        "[/origin [1 1] /string (one\ntwo)] aText aInsert",
+        "[[/origin [1 1] /width 2 /string (in a clump)] aText] aClump aInsert",
+        "(" PROJECT_ROOT "/examples/bracket.igs) aImport",
+        "(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport",
+    };
+    const char* const changes[] = {
+        "aAll 0 get /size 0.6 aTextPutCharStyle",
+        "aAll 0 get /width 1.5 aSet",
+        "aAll 0 get /height 9 aSet",
+        "aAll 0 get dup 3 aSelectHandle dup aHandles 3 get [4 -6 0] aDrag pop",
+        "aAll 0 get aDuplicate aInsert",
+        "aAll 1 get [1 0 0 0  0 -1 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "aAll 1 get [1 0 0 0  0 -1 0 0  0 0 1 0  0 0 0 1] aTransform aAll 1 get /rottext 2 aSet",
+    };
+    for (const char* drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        standin::reset();
+        outputOf(drawing);
+        EXPECT_EQ(faultOfBoxes(), "");
+    }
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        standin::reset();
+        outputOf(std::string(kText) + kAngle);
+        EXPECT_EQ(faultOfBoxes(), "");
+        outputOf(change);
+        EXPECT_EQ(faultOfBoxes(), "");
+    }
+}
+
+TEST_F(SettledBoxes, AfterEveryStepOfTheChains) {
+    for (const bool extreme : {false, true})
+        for (unsigned seed = extreme ? 100001 : 1, end = seed + 250; seed < end; ++seed)
+            ASSERT_EQ(faultOfChain(seed, extreme), "");
+}
+
+} // namespace
