@@ -4,7 +4,9 @@
 #include "host/memory.h"
 #include "illustrator/export/errors.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kolvex {
@@ -30,6 +32,14 @@ bool isWritable(double number) { return std::abs(number) <= std::numeric_limits<
 
 void requireWritable(double number) {
     if (!isWritable(number)) raiseExportError(MESSAGE_NUMBER_OUT_OF_RANGE);
+}
+
+double asWritten(double number) {
+    char digits[kMaxFormattedLength];
+    hostFormatString(digits, "%G", number);
+    double read = number;
+    std::from_chars(digits, digits + std::strlen(digits), read);
+    return read;
 }
 
 void ExportContext::writeLine(const char* format, ...) {

@@ -48,6 +48,8 @@ struct LayerRecord {
 bool isWritable(double number);
 void requireWritable(double number);
 inline void requireWritable(const auto&) {}
+// The number that a reader takes a real for, once written with "%G".
+double asWritten(double number);
 
 struct ExportContext {
     ExportContext(Options options, std::FILE* output, ObjectList* objects)

@@ -14,6 +14,28 @@ namespace {
 constexpr double kMinFontSize = 0.1, kMaxFontSize = 1295;
 constexpr double kDescentPerSize = -0.25;
 constexpr std::size_t kMaxPieceLength = 200;
+// Each step takes a frame that reads narrower than its box out by what it lacks; rounding to six digits
+// leaves at most half a unit of the last one short after the first.
+constexpr int kWideningSteps = 4;
+
+// The page holds a point's x and y.
+Vec3 inPage(const Vec3& point) { return {point.x, point.y, 0}; }
+
+// A point of the page as a reader takes it, once its x and y are written.
+Vec3 asWrittenInPage(const Vec3& point) { return {asWritten(point.x), asWritten(point.y), 0}; }
+
+bool isWritableInPage(const Vec3& point) { return isWritable(point.x) && isWritable(point.y); }
+
+// How wide a reader finds a frame, in the text's units that the axis gives: as far as the corners reach along
+// the axis, over its squared length. None along an axis without a length.
+double widthAlong(std::span<const Vec3> corners, const Vec3& axis) {
+    double low = dot(corners.front(), axis), high = low;
+    for (const Vec3& corner : corners.subspan(1)) {
+        low = std::min(low, dot(corner, axis));
+        high = std::max(high, dot(corner, axis));
+    }
+    return safeDivide(high - low, dot(axis, axis)).value_or(0);
+}
 
 // Fonts
 
@@ -113,11 +135,40 @@ private:
 
     // As wide as the box, so that a reader sets the lines as they are set here, however tall it is.
     void writeFrame() {
-        const double right = text.boxWidth, bottom = -text.boxHeight;
+        const double bottom = -text.boxHeight, right = farSide(bottom);
         moveTo(context, transformPoint(text.transform, {right, bottom, 0}));
         for (const Vec3& corner : {Vec3{right, 0, 0}, {0, 0, 0}, {0, bottom, 0}, {right, bottom, 0}})
             lineTo(context, transformPoint(text.transform, corner));
         context.writeText("n\n");
+    }
+
+    // The frame's corners in the page, with its far side at `right`.
+    std::array<Vec3, 4> pageCorners(double right, double bottom) const {
+        std::array<Vec3, 4> corners;
+        const Vec3 box[] = {{right, bottom, 0}, {right, 0, 0}, {0, 0, 0}, {0, bottom, 0}};
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            corners[i] = inPage(transformPoint(text.transform, box[i]) * context.scale);
+        return corners;
+    }
+
+    // The box's width, or a little more where the six digits of the frame's numbers and of the text's axis
+    // would take the frame in across its lines as a reader measures it, so that a box as wide as its lines
+    // never reads back narrower than they are. A frame that cannot be widened within what the file holds
+    // stays as wide as the box.
+    double farSide(double bottom) const {
+        const Vec3 along = inPage(columnOf(text.transform, 0) / sizeFactor);
+        const double wanted = widthAlong(pageCorners(text.boxWidth, bottom), along);
+        const Vec3 alongAsWritten = asWrittenInPage(along);
+        double right = text.boxWidth;
+        for (int step = 0; step < kWideningSteps; ++step) {
+            std::array<Vec3, 4> corners = pageCorners(right, bottom);
+            if (!std::ranges::all_of(corners, isWritableInPage)) return text.boxWidth;
+            for (Vec3& corner : corners) corner = asWrittenInPage(corner);
+            const double read = widthAlong(corners, alongAsWritten);
+            if (!(read < wanted && read > 0)) return right;
+            right += (wanted - read) / wanted * text.boxWidth;
+        }
+        return right;
     }
 
     void writeParagraph(const ParaRec& para) {

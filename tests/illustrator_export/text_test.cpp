@@ -4,6 +4,7 @@
 #include "host/curves.h"
 #include "host/shapes.h"
 #include "host/text_editing.h"
+#include "illustrator/shared/units.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/illustrator_export/annotated.h"
@@ -198,6 +199,30 @@ TEST_P(RoundTrip, KeepsWhereATextStandsInABoxOrOnItsBaseline) {
             EXPECT_TRUE(boundsAreNear(boundsOf(standin::drawingObjects().at(0)), before, 1e-4))
                 << isPointText << xAxis;
         }
+    }
+}
+
+// A box exactly as wide as its line, whose far side the file's six digits would round in towards its line:
+// the line, 152.0504 points long, starts at 348 points and ends where "500.05" would be written.
+TEST_P(RoundTrip, KeepsTheLinesOfABoxAsWideAsItsText) {
+    const double pointsPerUnit = illustrator::pointsPerDrawingUnit(standin::documentRecord());
+    const double width = 152.0504 / pointsPerUnit, start = 348 / pointsPerUnit;
+    for (const Vec3& xAxis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}}) {
+        outputOf("aAll aDelete");
+        TextObject* text = insert(makeText("Hxg word", 1));
+        const double naturalWidth = text->boxWidth;
+        textSetAttr(text, TEXT_ATTR_SIZE, width / naturalWidth, TEXT_ATTR_END);
+        text->clear(TEXT_ONE_RUN);
+        text->boxWidth = width;
+        text->transform = frameMatrix(xAxis, cross({0, 0, 1}, xAxis), {0, 0, 1}, {start, start, 0});
+        hostUpdateObject(text, 0);
+        const auto before = piecesDrawn(text);
+        ASSERT_EQ(before.size(), 1u) << xAxis;
+        exportAndImport();
+        const auto after = piecesDrawn(standin::drawingObjects().at(0));
+        ASSERT_EQ(after.size(), 1u) << xAxis;
+        EXPECT_EQ(after[0].first, before[0].first);
+        EXPECT_TRUE(isNear(after[0].second, before[0].second, 1e-4)) << xAxis;
     }
 }
 
