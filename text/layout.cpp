@@ -134,18 +134,25 @@ struct LayoutEnd {
     int cancel = 0;
 };
 
+// The user may break off a drawing, which then leaves the box as high as it was; a measure belongs to a
+// change of the text, and always runs to the end.
+int pollForBreak(const TextObject& text) {
+    return text.has(TEXT_MEASURE_ONLY) ? 0 : hostPollProgressCancel();
+}
+
 template <class Show>
 LayoutEnd layOutParagraphs(TextObject& text, Show show) {
     const LayoutPass pass(text);
     LayoutEnd end{styleLength(text.textStyle, STYLE_LEFT_MARGIN),
                   styleLength(text.textStyle, STYLE_TOP_MARGIN)};
-    for (ParaRec* para = text.paraHead; para && end.cancel == 0; para = text.after(para)) {
+    ParaRec* para = text.paraHead;
+    for (; para && end.cancel == 0; para = text.after(para)) {
         const BrokenParagraph broken = breakParagraph(text, *para, end.bottom);
         growBox(text, broken.bottom());
         show(*para, broken);
-        end = {std::max(end.right, rightEndOf(broken)), broken.bottom(), hostPollProgressCancel()};
+        end = {std::max(end.right, rightEndOf(broken)), broken.bottom(), pollForBreak(text)};
     }
-    fitBox(text, end.bottom);
+    if (!para) fitBox(text, end.bottom);
     return end;
 }
 

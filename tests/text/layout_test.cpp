@@ -1,6 +1,9 @@
 // Breaking into lines, alignment, margins, and what is drawn.
+#include "host/attributes.h"
+#include "standin/orvane/console.h"
 #include "tests/text/fixture.h"
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -240,6 +243,30 @@ TEST_F(Layout, StacksFractionsAndSurvivesCutCommands) {
     EXPECT_GT(fraction.ascent + fraction.descent, kLineHeight);
     for (std::size_t cut = 0; cut < stacked.size(); ++cut)
         EXPECT_LE(measure(stacked.substr(0, cut)).width, measure(stacked).width);
+}
+
+// A user's break may cut a drawing short, but not the fit of a box to its lines: six paragraphs changed with
+// a break pending end as high as their twin changed without one, and a drawing broken off after the first
+// line leaves the box as it was.
+TEST_F(Layout, ABreakCutsShortNoFitOfTheBoxToItsLines) {
+    const auto changed = [](bool isBroken) {
+        Owned<TextObject> text = makeBox("one\ntwo\nthree\nfour\nfive\nsix", 8);
+        const std::function<void()> changes[] = {
+            [&] { hostSetObjectAttrValue(text.get(), *OwnedValue::name("width"), *OwnedValue(4 * kPitch)); },
+            [&] { setCharAttr(text.get(), "size", 2 * kSize); },
+            [&] { hostDrawObject(text.get()); },
+        };
+        for (const auto& change : changes) {
+            standin::requestUserBreakAfter(isBroken ? 0 : -1);
+            change();
+            standin::requestUserBreakAfter(-1);
+        }
+        return text;
+    };
+    const Owned<TextObject> broken = changed(true), whole = changed(false);
+    EXPECT_GT(whole->boxHeight, 6 * 2 * kLineHeight);
+    EXPECT_EQ(broken->boxHeight, whole->boxHeight);
+    EXPECT_EQ(storedBytes(broken.get()), storedBytes(whole.get()));
 }
 
 } // namespace
