@@ -337,6 +337,36 @@ TEST_F(Finite, AttributesOutOfRangeAreRefused) {
     EXPECT_TRUE(isFiniteBox(boundsOf(standin::drawingObjects().back())));
 }
 
+// A refused change leaves the record byte for byte as it was, even where the box's height does not yet fit
+// its lines, as after a paragraph appended: each refusal follows another change of the same text.
+TEST_F(Finite, ARefusedChangeLeavesTheTextAsItWas) {
+    outputOf("/t [/string (one two) /width 3] aText def t aInsert");
+    ObjectHeader* text = standin::drawingObjects().back();
+    const auto attribute = [&](const char* key, double value) {
+        return [=] { return hostSetObjectAttrValue(text, *OwnedValue::name(key), *OwnedValue(value)); };
+    };
+    const struct {
+        const char* name;
+        std::function<int()> refused;
+    } refusals[] = {
+        {"width", attribute("width", 1e300)},
+        {"width by a word", [] { return outcomeOf("t /width 1e300 aSet").status; }},
+        {"origin", attribute("origin.x", kInfinity)},
+        {"size", [&] { return setCharAttr(text, "size", 1e13); }},
+        {"margin",
+         [&] { return hostSetTextStyleAttr(text, *OwnedValue::name("leftMargin"), *OwnedValue(1e13)); }},
+        {"indent",
+         [&] { return hostSetParaStyleAttr(text, *OwnedValue::name("leftIndent"), *OwnedValue(kNaN)); }},
+    };
+    for (const auto& [name, refused] : refusals) {
+        ASSERT_TRUE(txCreatePara(static_cast<TextObject*>(text), nullptr, nullptr, "three four five", 15,
+                                 nullptr, 0));
+        const Bytes before = storedBytes(text);
+        EXPECT_NE(refused(), 0) << name;
+        EXPECT_EQ(storedBytes(text), before) << name;
+    }
+}
+
 // A sound text, far out or narrow already, then given a width that the layout, which measures in floats,
 // would keep as none, by an attribute or a drag: each is refused and leaves the text as it was, still
 // drawing, and a width a float holds then goes in, however thin the box is beside its origin.
