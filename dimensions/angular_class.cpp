@@ -98,7 +98,7 @@ int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageA
     case CM_STREAM: return streamAngular(*dimension, a.as<ObjectStream>(), b);
 
     case CM_DRAW:          drawAngular(*dimension); return 0;
-    case CM_VIEW_STALE:    return facesOtherSide(*dimension);
+    case CM_NOT_AS_DRAWN:  return facesOtherSide(*dimension);
     case CM_REGENERATE:    layOut(*dimension); return 0;
     case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformAngular);
     case CM_UPDATE_LINKED: return updateLinked(*dimension);

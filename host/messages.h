@@ -55,9 +55,10 @@ enum ClassMessage : int {
     CM_IS_STRAIGHT = 352,           // const double* t0, t1 and tolerance; answers 1 for yes
     CM_ENUM_HANDLES_FROM0 = 356,    // HandleProc, context
     CM_COPY_AT_T = 357,             // const double* t, slot
-    // Answers 1 when what the object keeps depends on the view that draws it, and is not as a drawing in the
-    // current view would leave it: its box is then the box of this view only once it has been drawn here.
-    CM_VIEW_STALE = 360,
+    // Answers 1 when the object is not as a drawing in the current view would leave it (what it keeps depends
+    // on the view that draws it, or it has not been laid out since it was read or changed): its box is then
+    // the box of a drawing only once it has been drawn.
+    CM_NOT_AS_DRAWN = 360,
     CM_ARC_LENGTH_401 = 401, // as CM_ARC_LENGTH
     CM_QUERY_705 = 705,
 

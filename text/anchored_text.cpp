@@ -242,8 +242,7 @@ bool restyles(std::span<const AttrSetting> settings) {
 class TextSnapshot : Pinned {
 public:
     TextSnapshot(const TextObject& text, bool withStyles)
-        : placement_(placementOf(text)), flags_(text.textFlags & kLastingFlags),
-          anchorCode_(text.anchorCode) {
+        : placement_(placementOf(text)), flags_(text.textFlags & kKeptFlags), anchorCode_(text.anchorCode) {
         if (withStyles) styles_.emplace(text);
     }
 
@@ -251,7 +250,7 @@ public:
         replaced.putBack(text);
         if (styles_) styles_->putBack(text);
         setPlacement(text, placement_);
-        text.clear(kLastingFlags);
+        text.clear(kKeptFlags);
         text.set(flags_);
         text.anchorCode = anchorCode_;
         invalidateLines(text);

@@ -17,7 +17,7 @@ Owned<TextObject> emptyBoxLike(const TextObject& text) {
     copy->transform = text.transform;
     copy->boxWidth = text.boxWidth;
     copy->boxHeight = text.boxHeight;
-    copy->textFlags = text.textFlags & kLastingFlags;
+    copy->textFlags = text.textFlags & kKeptFlags;
     return copy;
 }
 

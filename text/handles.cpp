@@ -125,6 +125,7 @@ int moveHandles(TextObject& text, const Vec3& displacement, int feedback) {
     if (feedback > 0) DrawFrame(text, kDrawXor);
     if (feedback == 0) eraseFrameAndMarkers(text);
     setPlacement(text, *resized);
+    text.set(TEXT_UNFITTED);
     invalidateLines(text);
     if (feedback >= 0) DrawFrame(text, kDrawXor);
     return 0;

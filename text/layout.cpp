@@ -152,7 +152,10 @@ LayoutEnd layOutParagraphs(TextObject& text, Show show) {
         show(*para, broken);
         end = {std::max(end.right, rightEndOf(broken)), broken.bottom(), pollForBreak(text)};
     }
-    if (!para) fitBox(text, end.bottom);
+    if (!para) {
+        fitBox(text, end.bottom);
+        text.clear(TEXT_UNFITTED);
+    }
     return end;
 }
 

@@ -348,6 +348,7 @@ int textAddParagraph(TextObject* text, ParaRec* before, StyleRecord* paraStyle, 
         invalidateLines(*text);
         if (!keepsSoundWith(*text, para, stop)) return int{ERR_RANGE};
         takeOut.dismiss();
+        text->set(TEXT_UNFITTED);
         *made = &para;
         return 0;
     });
@@ -372,5 +373,6 @@ void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uin
         shiftRunsForInsertion(*para, start, static_cast<std::size_t>(count), style);
         limitParagraph(*text, {para, 0});
         invalidateLines(*text);
+        text->set(TEXT_UNFITTED);
     });
 }

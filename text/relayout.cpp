@@ -91,6 +91,7 @@ void RelayoutFrom(TextObject& text, ParaRec& para) {
     }
     eraseBand(text, y, text.boxHeight - styleLength(text.textStyle, STYLE_BOTTOM_MARGIN));
     fitBox(text, y);
+    text.clear(TEXT_UNFITTED);
 }
 
 double exactTopOf(const TextObject& text, const ParaLines& entry) {

@@ -140,8 +140,9 @@ private:
         StoredBox box{};
         if (!take(box.stream(stream_)) || box.paragraphCount < 0) return false;
         setPlacement(text_, {box.transform, asStoredWidth(box.width), box.height, box.anchorPoint});
-        text_.clear(kLastingFlags);
-        text_.set(box.flags & kLastingFlags);
+        text_.clear(kKeptFlags);
+        // The height is kept as it was stored, so that the text is stored again as it was read.
+        text_.set((box.flags & kLastingFlags) | TEXT_UNFITTED);
         text_.anchorCode = static_cast<std::uint16_t>(box.anchorCode);
         paragraphCount_ = box.paragraphCount;
 

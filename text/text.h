@@ -59,6 +59,7 @@ enum TextFlag : std::uint32_t {
     TEXT_CARET_SHOWN = 0x0400,
     TEXT_REDISPLAYED = 0x0800, // the next pick drops the selection
     TEXT_ONE_RUN = 0x1000,     // the first paragraph is drawn whole, without layout
+    TEXT_UNFITTED = 0x2000, // the box may not be as high as its lines: read so, or changed without a layout
     TEXT_RECORDS_LINES = 0x4000,
     TEXT_MEASURE_ONLY = 0x8000,
 };

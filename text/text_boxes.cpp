@@ -25,11 +25,15 @@ void addLines(TextObject& text, std::string_view chars) {
     } while (!chars.empty());
 }
 
+// The box is left as it was: measuring lays the text out as wide as it may be.
 double naturalWidth(TextObject& text) {
-    const double width = text.boxWidth;
+    const double width = text.boxWidth, height = text.boxHeight;
+    const std::uint32_t unfitted = text.textFlags & TEXT_UNFITTED;
     const ScopeExit restore([&] {
         text.boxWidth = width;
+        text.boxHeight = height;
         text.clear(TEXT_MEASURE_ONLY);
+        text.set(unfitted);
         invalidateLines(text);
     });
     text.boxWidth = kUnlimitedWidth;

@@ -79,6 +79,11 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     }
 }
 
+// Whether a drawing would fit the box's height to the lines, which changes have not done.
+bool isUnfitted(const TextObject& text) {
+    return text.has(TEXT_UNFITTED) && text.paraHead && !text.has(TEXT_ONE_RUN);
+}
+
 // The changes after which the box's height may no longer fit the paragraphs.
 bool mayUnsettleHeight(int message) {
     switch (message) {
@@ -107,6 +112,7 @@ int answerMessage(TextObject* text, int message, MessageArg a, MessageArg b, Mes
     case CM_FILL_PROPERTIES:   return fillProperties(*text);
     case CM_DESCRIBE:          return *a.as<const char*>() = "text", 1;
     case CM_HAS_TEXT:          return 1;
+    case CM_NOT_AS_DRAWN:      return isUnfitted(*text);
     case CM_DRAW:              return drawTextObject(*text), 0;
     case CM_ERASE:             return eraseBox(*text);
     case CM_REDISPLAY:         return redisplayBox(*text, a, b, c);

@@ -6,8 +6,10 @@
 
 namespace texts {
 
-// The flags that are copied and stored; the others are the state of an edit or a drag.
+// The flags that are stored; the others are the state of an edit, a drag or a layout.
 constexpr std::uint32_t kLastingFlags = TEXT_FRAME_SHOWN | TEXT_ONE_RUN;
+// The flags that a copy, and a record put back as it was, keep.
+constexpr std::uint32_t kKeptFlags = kLastingFlags | TEXT_UNFITTED;
 
 void registerTextClass();
 ClassId textClassId();

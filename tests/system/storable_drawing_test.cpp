@@ -2,6 +2,8 @@
 // word that would break that is refused, by its module or by the net under every word, and the chain can go
 // on.
 #include "common/guards.h"
+#include "host/drawing.h"
+#include "standin/orvane/objects.h"
 #include "tests/system/object_checks.h"
 #include "tests/system/system_test.h"
 
@@ -11,7 +13,17 @@ namespace {
 
 using testing::IsEmpty;
 
-using StorableDrawing = SystemTest;
+class StorableDrawing : public SystemTest {
+protected:
+    // The file that a save writes, but for the time of saving.
+    Bytes savedBytes(const std::string& name) {
+        outputOf("(" + scratchFile(name) + ") aSave");
+        Bytes bytes = readFile(scratchFile(name).c_str()).value();
+        constexpr std::size_t kTimeOfSaving = 8;
+        std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
+        return bytes;
+    }
+};
 
 constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
                                          "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert ";
@@ -57,16 +69,34 @@ TEST_F(StorableDrawing, AWordThatWouldLeaveItUnsoundIsRefusedOrSoundAndTheChainG
     }
 }
 
+// A save fits the preview to the boxes as a drawing leaves them, whether the drawing was drawn since it was
+// loaded or not. The label of every_class.orv holds a text stored with a height that does not fit its lines:
+// alone, it sets the drawing's extent.
+TEST_F(StorableDrawing, ADrawingLoadedGivesTheSamePreviewDrawnOrNot) {
+    outputOf("(" + kEveryClass + ") aLoad");
+    std::string others;
+    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+    for (std::size_t at = 0; at < objects.size(); ++at)
+        if (standin::className(objects[at]->classId) != std::string_view("label"))
+            others += " aAll " + std::to_string(at) + " get";
+    outputOf("[" + others + "] aDelete");
+    ASSERT_EQ(resultOf("aAll aCount"), "1");
+    const Bytes label = storedDrawing();
+    Bytes saved[2];
+    for (const bool isDrawn : {false, true}) {
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(label), std::nullopt);
+        if (isDrawn)
+            for (ObjectHeader* object : standin::drawingObjects()) hostDrawObject(object);
+        saved[isDrawn] = savedBytes("saved.orv");
+    }
+    EXPECT_TRUE(saved[0] == saved[1])
+        << "they differ from byte " << std::ranges::mismatch(saved[0], saved[1]).in1 - saved[0].begin();
+}
+
 // The file keeps no view: a drawing saved from any view, or just made, is saved again with the same bytes
 // once loaded, preview and all, but for the time of saving.
 TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
-    const auto savedBytes = [&](const std::string& name) {
-        outputOf("(" + scratchFile(name) + ") aSave");
-        Bytes bytes = readFile(scratchFile(name).c_str()).value();
-        constexpr std::size_t kTimeOfSaving = 8;
-        std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
-        return bytes;
-    };
     const std::string loaded = "(" + kEveryClass + ") aLoad ";
     // A new text has the height of its lines before it is drawn; an angle made in the front view sees its
     // plane from the other side in the preview's view, which the fit must not miss.

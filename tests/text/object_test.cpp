@@ -5,6 +5,7 @@
 #include "tests/text/fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -300,12 +301,47 @@ TEST_F(Storage, StoresNoCaretsAndRestoresThemOnlyIntoTheEditedText) {
 
     const Owned<TextObject> other = makeBox("");
     EXPECT_GT(readInto(other.get(), bytes), 0);
-    EXPECT_EQ(other->textFlags, TEXT_FRAME_SHOWN);
+    // Read, a box keeps its stored height until it is laid out.
+    EXPECT_EQ(other->textFlags, TEXT_FRAME_SHOWN | TEXT_UNFITTED);
     EXPECT_EQ(caretA(), 3u);
 
     EXPECT_GT(readInto(text.get(), bytes), 0);
     EXPECT_EQ(std::pair(caretA(), caretB()), std::pair(std::size_t{2}, std::size_t{12}));
     EXPECT_EQ(recordedLines().back(), "one");
+}
+
+// Where a text keeps a height that its lines may not have, it says that a drawing would change it, and so
+// does a copy, until a layout has fitted the box; measuring its natural width changes nothing.
+TEST_F(Storage, ATextThatKeepsItsHeightUntilLaidOutSaysSo) {
+    const Vec3 down{0, -3, 0};
+    const struct {
+        const char* name;
+        std::function<void(TextObject*)> change;
+    } changes[] = {
+        {"read", [](TextObject* text) { readInto(text, *recordOf(text)); }},
+        {"appended",
+         [](TextObject* text) { txCreatePara(text, nullptr, nullptr, "six seven", 9, nullptr, 0); }},
+        {"inserted",
+         [](TextObject* text) { txInsertText2(text, text->paraHead, 0, 0, "nine ten ", 9, nullptr); }},
+        {"dragged",
+         [&](TextObject* text) {
+             sendMessage(text, CM_SELECT_HANDLE, nullptr, HANDLE_SELECT, 3);
+             sendMessage(text, CM_MOVE_HANDLES, &down, 0, -1);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        const Owned<TextObject> text = makeBox("one two three four five", 8);
+        EXPECT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 0) << name;
+        change(text.get());
+        const Bytes changed = storedBytes(text.get());
+        double width = 0;
+        ASSERT_EQ(txCalcWidth(text.get(), &width), 0);
+        EXPECT_EQ(storedBytes(text.get()), changed) << name;
+        EXPECT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 1) << name;
+        EXPECT_EQ(sendMessage(duplicate(text.get()).get(), CM_NOT_AS_DRAWN), 1) << name;
+        hostDrawObject(text.get());
+        EXPECT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 0) << name;
+    }
 }
 
 TEST_F(Storage, ACutOrDamagedRecordLeavesATextThatStillWorks) {

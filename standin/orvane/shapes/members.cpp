@@ -113,9 +113,9 @@ int membersBounds(ObjectHeader* object, Bounds& box) {
     return 0;
 }
 
-int anyMemberIsStaleForView(ObjectHeader* object) {
+int anyMemberIsNotAsDrawn(ObjectHeader* object) {
     for (ObjectHeader* member : WorldMembers(object))
-        if (sendMessage(member, CM_VIEW_STALE) == 1) return 1;
+        if (sendMessage(member, CM_NOT_AS_DRAWN) == 1) return 1;
     return 0;
 }
 
@@ -818,7 +818,7 @@ int answerFromMembers(ClassId classId, ObjectHeader* object, int message, Messag
     case CM_FLATTEN:      return flattenMembers(object, a);
     case CM_ENUM_HANDLES: return visitKeyPoints(object, a.asProc<HandleProc>(), b.as<void>(), c.asInt());
     case CM_EXPLODE:      return explode(object, a.as<ObjectList*>());
-    case CM_VIEW_STALE:   return anyMemberIsStaleForView(object);
+    case CM_NOT_AS_DRAWN: return anyMemberIsNotAsDrawn(object);
     default:              return sendToParent(classId, message, object, a, b, c);
     }
 }

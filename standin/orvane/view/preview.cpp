@@ -132,12 +132,12 @@ private:
     std::optional<Tool> tool_;
 };
 
-// An object that keeps what depends on the view that draws it, and is not yet as the preview's view would
-// draw it, is drawn once, unseen, in that view, so that the fit takes its box there. Every other object's box
-// is right as it stands, drawn or not.
+// An object that is not as the preview's view would draw it (one that depends on the view that draws it, or
+// a text read with a height that its lines may not have) is drawn once, unseen, in that view, so that the fit
+// takes its box as a drawing leaves it. Every other object's box is right as it stands, drawn or not.
 void settleForView() {
     for (ObjectHeader* object : drawingObjects())
-        if (sendMessage(object, CM_VIEW_STALE) == 1) captureMarks([&] { hostDrawObject(object); });
+        if (sendMessage(object, CM_NOT_AS_DRAWN) == 1) captureMarks([&] { hostDrawObject(object); });
 }
 
 } // namespace
