@@ -47,10 +47,11 @@ void fitBox(TextObject& text, double y);
 // Makes the box as wide as its widest paragraph, unless that would not be placeable.
 void fitNaturalWidth(TextObject& text);
 
-// Fits the box's height to the paragraphs as a layout does, without drawing. Whatever may change what the
-// height depends on (the paragraphs, their styles, the margins, the width, the height itself) ends with it,
-// so that a text's box is the box it is drawn in before it is first drawn. A one-run text has no layout: its
-// box is fitted whenever it is placed.
+// Fits the box's height to the paragraphs as a layout does, without drawing, and runs to the end whatever the
+// user breaks. Whatever change the text takes that may change what the height depends on (the paragraphs,
+// their styles, the margins, the width, the height itself) ends with it, so that a text's box is the box it
+// is drawn in before it is first drawn; a text that keeps its height until a layout is marked TEXT_UNFITTED.
+// A one-run text has no layout: its box is fitted whenever it is placed.
 void settleHeight(TextObject& text);
 
 // The answer to CM_DRAW.
