@@ -4,6 +4,7 @@
 #include "common/guards.h"
 #include "host/drawing.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/system/object_checks.h"
 #include "tests/system/system_test.h"
 
@@ -88,7 +89,10 @@ TEST_F(StorableDrawing, ADrawingLoadedGivesTheSamePreviewDrawnOrNot) {
         ASSERT_EQ(standin::restoreDrawing(label), std::nullopt);
         if (isDrawn)
             for (ObjectHeader* object : standin::drawingObjects()) hostDrawObject(object);
+        // What the save draws to fit its preview is not seen in the window.
+        const standin::Recorder window;
         saved[isDrawn] = savedBytes("saved.orv");
+        EXPECT_THAT(window.marks(), IsEmpty());
     }
     EXPECT_TRUE(saved[0] == saved[1])
         << "they differ from byte " << std::ranges::mismatch(saved[0], saved[1]).in1 - saved[0].begin();

@@ -23,6 +23,7 @@ struct Output {
     DrawHook pixelHook = nullptr;
     std::vector<Mark>* capture = nullptr;
     bool measuring = false;
+    bool unseen = false;
     void* chosenDC = nullptr;    // takes precedence over
     void* redirectDC = nullptr;  // this, which stands in for the window
     std::vector<void*> outerDCs; // one for each hostBeginDrawToDC under way
@@ -42,10 +43,10 @@ bool isHooked() { return output.screenPointHook || output.pixelHook; }
 
 bool isWindowWatched() { return !isDiverted() && (newestRecorder || platform::existingWindowDC()); }
 
-bool isOutputWanted() { return isDiverted() || isWindowWatched(); }
+bool isOutputWanted() { return !output.unseen && (isDiverted() || isWindowWatched()); }
 
 void emit(const Mark& mark) {
-    if (isHooked()) return;
+    if (output.unseen || isHooked()) return;
     if (output.capture) return output.capture->push_back(mark);
     if (void* dc = otherDC()) return platform::paintOnDC(dc, mark);
     if (newestRecorder) newestRecorder->add(mark);
@@ -53,6 +54,7 @@ void emit(const Mark& mark) {
 }
 
 void callHook(int kind, const void* point) {
+    if (output.unseen) return;
     if (const DrawHook hook = kind == kPixelHook ? output.pixelHook : output.screenPointHook)
         hook(nullptr, point);
 }
@@ -73,6 +75,11 @@ std::vector<Mark> captureMarks(const std::function<void()>& draw) {
 std::vector<Mark> measureMarks(const std::function<void()>& draw) {
     const ScopedValue measuring(output.measuring, true);
     return captureMarks(draw);
+}
+
+void drawUnseen(const std::function<void()>& draw) {
+    const ScopedValue unseen(output.unseen, true);
+    draw();
 }
 
 void setClip(const PixelRect* rect) {

@@ -29,6 +29,9 @@ std::vector<Mark> captureMarks(const std::function<void()>& draw);
 // The same, for finding where an object lies: hostQueryDrawSkip tells objects to leave out their decoration.
 std::vector<Mark> measureMarks(const std::function<void()>& draw);
 
+// Runs `draw` with nothing painted, kept or handed to a hook: only what drawing leaves in the objects stays.
+void drawUnseen(const std::function<void()>& draw);
+
 // Limits the drawing to a rectangle; null lifts the limit.
 void setClip(const PixelRect* rect);
 

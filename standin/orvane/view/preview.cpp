@@ -137,7 +137,7 @@ private:
 // takes its box as a drawing leaves it. Every other object's box is right as it stands, drawn or not.
 void settleForView() {
     for (ObjectHeader* object : drawingObjects())
-        if (sendMessage(object, CM_NOT_AS_DRAWN) == 1) captureMarks([&] { hostDrawObject(object); });
+        if (sendMessage(object, CM_NOT_AS_DRAWN) == 1) drawUnseen([&] { hostDrawObject(object); });
 }
 
 } // namespace
