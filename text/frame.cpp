@@ -6,6 +6,7 @@
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "host/geometry.h"
+#include "text/layout.h"
 #include "text/line_table.h"
 #include "text/marks.h"
 #include "text/soundness.h"
@@ -219,6 +220,12 @@ int transformBox(TextObject& text, const Matrix4& matrix, TextObject** result, i
     }
     invalidateLines(text);
     if (dragged) DrawFrame(text, kDrawXor);
+    // How much room the range leaves below the lines depends on the axes: a box held short of its lines may
+    // now have room for them. A box whose handles are being moved is fitted when the move ends.
+    if (text.has(TEXT_MOVING_HANDLES))
+        text.set(TEXT_UNFITTED);
+    else
+        settleHeight(text);
     return 0;
 }
 

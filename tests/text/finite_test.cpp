@@ -311,6 +311,15 @@ TEST_F(Finite, ABoxDoesNotGrowBeyondTheRange) {
         EXPECT_TRUE(standin::writeStream([&](ObjectStream* stream) {
             return sendMessage(text.get(), CM_STREAM, stream, &result);
         })) << breaks;
+        // Brought back to an axis of 1, the box has room for all its lines: it is as high as they are, or it
+        // says that a drawing would change it.
+        const Matrix4 back = scalingMatrix({1, 1e-300, 1});
+        ASSERT_EQ(sendMessage(text.get(), CM_TRANSFORM, &back, &result, -1), 0);
+        const int notAsDrawn = sendMessage(text.get(), CM_NOT_AS_DRAWN);
+        const double shrunk = text->boxHeight;
+        hostDrawObject(text.get());
+        EXPECT_TRUE(notAsDrawn == 1 || text->boxHeight == shrunk)
+            << breaks << ": " << shrunk << " drawn as " << text->boxHeight;
     }
 }
 
