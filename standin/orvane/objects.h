@@ -1,6 +1,7 @@
 // The stand-in's side of classes, objects and lists.
 #pragma once
 
+#include "common/guards.h"
 #include "host/objects.h"
 #include "standin/orvane/api.h"
 #include "standin/orvane/shapes/members.h"
@@ -39,12 +40,10 @@ void updateLinked(ObjectHeader* dependant);
 // While it lasts, notes each dependant that follows its links, so that one that then moves on, as a move of
 // it with its source may move it, can follow them again once all has moved. What a scope within it notes is
 // noted for it too.
-class FollowersNoted {
+class FollowersNoted : Pinned {
 public:
     FollowersNoted();
     ~FollowersNoted();
-    FollowersNoted(const FollowersNoted&) = delete;
-    FollowersNoted& operator=(const FollowersNoted&) = delete;
 
     bool isEmpty() const;
     // Lets what followed its links since the scope began follow them again, within the object at any depth
@@ -92,22 +91,18 @@ bool decidesTransformWhole();
 
 // Within its scope, transforms count as decided: the caller has found that every object it moves takes the
 // transform, and containers move their members without asking again.
-class DecidedTransforms {
+class DecidedTransforms : Pinned {
 public:
     DecidedTransforms();
     ~DecidedTransforms();
-    DecidedTransforms(const DecidedTransforms&) = delete;
-    DecidedTransforms& operator=(const DecidedTransforms&) = delete;
 };
 
 // Within its scope, a transform that begins is an outermost one again, and decides whole for what it moves: a
 // linked update is a change of its own, and so is a member that a transform decided whole moves on its own.
-class TransformsDecidedAnew {
+class TransformsDecidedAnew : Pinned {
 public:
     TransformsDecidedAnew();
     ~TransformsDecidedAnew();
-    TransformsDecidedAnew(const TransformsDecidedAnew&) = delete;
-    TransformsDecidedAnew& operator=(const TransformsDecidedAnew&) = delete;
 
 private:
     int outer_;
