@@ -154,9 +154,13 @@ int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, Po
     // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an
     // end.
     constexpr double kDefaultChordHeight = 1e-6, kLeastChordHeight = 1e-10;
+    // A curve far out is taken as at least this share of its distance from the origin, so that its chords
+    // are not asked to be finer than its coordinates can tell.
+    constexpr double kLeastShareOfItsPlace = 1e-4;
     const Bounds box = boundsOf(curve);
-    const double size = std::max(
-        {measuredDistance(box.min, box.max), 1e-4 * maxNorm(box.min), std::numeric_limits<double>::min()});
+    const double size =
+        std::max({measuredDistance(box.min, box.max), kLeastShareOfItsPlace * maxNorm(box.min),
+                  std::numeric_limits<double>::min()});
     const double chordHeight =
         tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size) : kDefaultChordHeight * size;
     if ((size < kLeastSizeAsItStands || size > kMostSizeAsItStands) && std::isfinite(size)) {
