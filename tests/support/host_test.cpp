@@ -4,8 +4,14 @@
 
 #include "host/curves.h"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <random>
+
+#ifdef _WIN32
+#include <thread>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -13,6 +19,24 @@ std::vector<void (*)()>& moduleSetUps() {
     static std::vector<void (*)()> setUps;
     return setUps;
 }
+
+#ifdef _WIN32
+// Under Wine, the first test programs of a run start the desktop together, and a thread that first looks
+// while it is half made can never make a message-only window. Fresh threads look until one can, so that the
+// main thread's first look finds the desktop whole. Answers false after half a minute.
+bool waitForTheDesktop() {
+    for (int attempt = 0; attempt < 300; ++attempt, Sleep(100)) {
+        bool made = false;
+        std::thread([&made] {
+            const HWND window =
+                CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            made = window != nullptr && DestroyWindow(window);
+        }).join();
+        if (made) return true;
+    }
+    return false;
+}
+#endif
 
 } // namespace
 
@@ -109,6 +133,10 @@ void withEachAllocationFailing(const std::function<void()>& action) {
 }
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    if (!waitForTheDesktop())
+        std::fputs("No window can be made: the tests that make one will fail.\n", stderr);
+#endif
     testing::InitGoogleMock(&argc, argv);
     standin::start();
     for (const auto setUp : moduleSetUps()) setUp();
