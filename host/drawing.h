@@ -224,7 +224,8 @@ void hostRedirectDrawing(void* dc);
 
 // Draws on `dc`, which shows `rect` of the view, until hostEndDrawToDC. `pageOrigin` (x, y upwards) places
 // the picture on a sheet of paper and has no effect on any other device. A rectangle that the view cannot
-// cover (as for hostRectToViewState) leaves it covering what it did.
+// cover (as for hostRectToViewState) leaves it covering what it did. The pairs nest, also with those of
+// hostBeginDocDraw: an end while a drawing of the document begun after it is under way ends nothing.
 void hostBeginDrawToDC(void* dc, const double pageOrigin[2], const PixelRect& rect);
 void hostEndDrawToDC();
 
@@ -232,12 +233,18 @@ void hostEndDrawToDC();
 void hostMapViewToDC(void* dc, ViewRecord& view);
 
 // Starts a drawing of the document for `window` or kPrintWindow, in a view of its own, which covers the
-// view's rectangle as hostBeginDrawToDC does. Answers its handle.
+// view's rectangle as hostBeginDrawToDC does. Answers its handle, which no other drawing has.
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view);
-void hostEndDocDraw(void* drawing);
+
+// Ends the drawing of the document that `drawing` is the handle of, and answers 0. The drawings nest: one
+// that began before another still under way, one with a hostBeginDrawToDC of its own under way, a drawing
+// that has ended and a handle that hostBeginDocDraw never gave are refused, with ERR_FAILED, and nothing
+// changes.
+int hostEndDocDraw(void* drawing);
 
 // Draws what the document window shows, scaled alike in x and y to fit width by height pixels from the view's
-// origin. Nothing is drawn where no sound view covers those pixels.
+// origin, for a drawing of the document under way. Nothing is drawn where no sound view covers those pixels,
+// nor for a handle of no drawing under way.
 void hostDrawDocument(void* drawing, DocumentRecord* document, const ViewRecord& view, int width, int height,
                       int flags);
 }

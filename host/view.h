@@ -25,7 +25,10 @@ struct PixelRect {
 constexpr std::uint16_t kViewSizedToContent = 0x02; // its rectangle may be set to fit what it shows
 constexpr std::uint16_t kViewForExport = 0x08;      // it is drawn for another program, not for the window
 
-// The part of a view that a plug-in may read and write. Only the host makes views.
+// The part of a view that a plug-in may read and write. Only the host makes views: a function given a record
+// takes only one of a view that hostGetCurrentView gave and that has not ended, or, where it only reads the
+// view, null for the current one. Any other record, a copy of one among them, is refused: it is left as it
+// is, and so is everything that the function would give (hostGetViewStamp answers 0).
 struct ViewRecord {
     std::uint16_t flags;
     PixelPoint origin; // where the view begins on its device
@@ -97,10 +100,12 @@ void hostSetDocView(DocumentRecord* document, double scale, const Matrix4* orien
 // Asks for the whole document window to be painted again.
 void hostRefreshDocView(DocumentRecord* document);
 
-// Makes the view cover the rectangle that was stored in its record. Its mapping stays as it is. A rectangle
-// that the view cannot cover (of a negative size, wider or higher than an int, or with a pixel that would
-// map beyond the doubles) is put back to the one it covers.
-void hostRectToViewState(ViewRecord* view);
+// Makes the view cover the rectangle that was stored in its record, and answers 0. Its mapping stays as it
+// is. A rectangle that the view cannot cover (of a negative size, wider or higher than an int, or with a
+// pixel that would map beyond the doubles) is put back to the one it covers, and the answer is ERR_RANGE. A
+// record that is not a view the host gave (by hostGetCurrentView) and has not ended is left as it is, and
+// the answer is ERR_FAILED.
+int hostRectToViewState(ViewRecord* view);
 
 // The rectangle that the view covers.
 void hostViewStateToRect(const ViewRecord* view, PixelRect& rect);

@@ -349,7 +349,7 @@ TEST_F(ViewMapping, AViewDrawnForAWhileCoversOnlyAnAreaThatKeepsItSound) {
                 const SavedDocView saved(hostGetCurrentDocument());
                 ViewRecord* view = hostGetCurrentView();
                 view->rect = area;
-                hostRectToViewState(view);
+                EXPECT_EQ(hostRectToViewState(view), sound ? 0 : ERR_RANGE);
                 EXPECT_EQ(windowArea(), covered);
                 EXPECT_EQ(view->rect, covered);
                 EXPECT_TRUE(everyPixelMapsBothWays());
@@ -372,6 +372,52 @@ TEST_F(ViewMapping, AViewDrawnForAWhileCoversOnlyAnAreaThatKeepsItSound) {
         }
         expectWindowAsItWas();
     }
+}
+
+// Only the record of a view that the host gave, and that has not ended, is taken: a copy of one, a record of
+// the caller's own and the record of a drawing that has ended are refused and tell of the mistake. The
+// record is left as it is, whatever area it asks for, and so are the view and whatever a reader would give.
+TEST_F(ViewMapping, OnlyTheRecordOfAViewThatTheHostGaveAndHasNotEndedIsTaken) {
+    const PixelRect asked{10, 20, 300, 200}, window = windowArea();
+    ViewRecord* ended = nullptr;
+    {
+        const DocDrawScope drawing(0, {kViewForExport, {}, {0, 0, 400, 300}});
+        ended = hostGetCurrentView();
+        ended->rect = asked;
+        EXPECT_EQ(hostRectToViewState(ended), 0);
+        EXPECT_EQ(windowArea(), asked);
+    }
+    ViewRecord copy = *hostGetCurrentView(), own{kViewForExport, {}, asked};
+    for (const PixelRect& area : {asked, PixelRect{10, 20, 0, 0}}) {
+        copy.rect = own.rect = area;
+        for (ViewRecord* record : {&copy, &own, ended}) {
+            EXPECT_EQ(hostRectToViewState(record), ERR_FAILED);
+            EXPECT_EQ(windowArea(), window);
+            PixelRect seen = asked;
+            hostViewStateToRect(record, seen);
+            double scale[2] = {-1, -1};
+            hostGetViewScale(record, scale);
+            Vec3 eye{7, 8, 9}, up = eye;
+            hostUpdateCamera(record);
+            hostGetCameraEye(record, eye);
+            hostGetCameraUp(record, up);
+            EXPECT_EQ(hostGetViewStamp(record), 0u);
+            EXPECT_EQ(seen, asked);
+            EXPECT_EQ(scale[0], -1);
+            EXPECT_EQ(eye, (Vec3{7, 8, 9}));
+            EXPECT_EQ(up, eye);
+            EXPECT_THAT(
+                takeInternalErrors(),
+                testing::AllOf(testing::SizeIs(7), testing::Each(testing::HasSubstr("did not give"))));
+        }
+        EXPECT_EQ(copy.rect, area);
+        EXPECT_EQ(own.rect, area);
+    }
+    const SavedDocView saved(hostGetCurrentDocument());
+    ViewRecord* view = hostGetCurrentView();
+    view->rect = asked;
+    EXPECT_EQ(hostRectToViewState(view), 0);
+    EXPECT_EQ(windowArea(), asked);
 }
 
 // A document view that no sound view can show, or one asked for with a scale or a turn that is none, leaves
@@ -731,6 +777,68 @@ TEST_F(ViewDrawing, EveryBuildRecordsTheSamePicture) {
         draw();
         EXPECT_EQ(digestOf(recorder), digest) << name;
     }
+}
+
+// Drawings that last a while nest. A drawing of the document ends by its own handle alone, once what began
+// within it has ended: an end by the handle of one that began before the innermost, of one that has ended
+// (though another has taken its place), of none, or while a drawing on a device that began within it is
+// under way, is refused and tells of the mistake, and so is the end of a drawing on a device while a drawing
+// of the document that began within it is under way; the drawing under way stays as it was, and the right
+// ends in the right order then end them all. Only a drawing of the document under way is drawn.
+TEST_F(ViewDrawing, ADrawingForAWhileEndsByItsOwnHandleOnceWhatBeganWithinItHasEnded) {
+    addStick({-1, 0, 0}, {1, 0, 0});
+    const double pageOrigin[2] = {0, 0};
+    const PixelRect window = windowArea(), onDevice{5, 5, 50, 50};
+    const ViewRecord onPaper{kViewForExport, {}, {0, 0, 200, 100}};
+    const ViewRecord onScreen{kViewForExport, {}, {10, 20, 300, 400}};
+    const auto expectRefused = [](int answer, const char* told) {
+        EXPECT_EQ(answer, ERR_FAILED);
+        EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr(told)));
+    };
+    const auto expectDrawnIn = [](const PixelRect& area, bool printing) {
+        EXPECT_EQ(windowArea(), area);
+        EXPECT_EQ(hostIsPrinterOutput() != 0, printing);
+    };
+    const auto drawsTheDocument = [](void* drawing) {
+        const Recorder recorder;
+        hostDrawDocument(drawing, hostGetCurrentDocument(), {kViewForExport, {}, {0, 0, 800, 600}}, 400, 300,
+                         0);
+        return !recorder.marks().empty();
+    };
+
+    void* paper = hostBeginDocDraw(kPrintWindow, onPaper);
+    void* screen = hostBeginDocDraw(0, onScreen);
+    for (void* wrong : {paper, static_cast<void*>(nullptr), reinterpret_cast<void*>(std::uintptr_t{12345})}) {
+        expectRefused(hostEndDocDraw(wrong), "hostEndDocDraw");
+        expectDrawnIn(onScreen.rect, false);
+    }
+    EXPECT_TRUE(drawsTheDocument(paper));
+    EXPECT_EQ(hostEndDocDraw(screen), 0);
+    expectDrawnIn(onPaper.rect, true);
+    expectRefused(hostEndDocDraw(screen), "hostEndDocDraw");
+    EXPECT_FALSE(drawsTheDocument(screen));
+    EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("hostDrawDocument")));
+    void* again = hostBeginDocDraw(0, onScreen);
+    expectRefused(hostEndDocDraw(screen), "hostEndDocDraw");
+    EXPECT_EQ(hostEndDocDraw(again), 0);
+
+    hostBeginDrawToDC(nullptr, pageOrigin, onDevice);
+    expectRefused(hostEndDocDraw(paper), "hostEndDocDraw");
+    expectDrawnIn(onDevice, true);
+    void* within = hostBeginDocDraw(0, onScreen);
+    hostEndDrawToDC();
+    EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("hostEndDrawToDC")));
+    expectDrawnIn(onScreen.rect, false);
+    EXPECT_EQ(hostEndDocDraw(within), 0);
+    expectDrawnIn(onDevice, true);
+    hostEndDrawToDC();
+    expectDrawnIn(onPaper.rect, true);
+    EXPECT_EQ(hostEndDocDraw(paper), 0);
+    expectDrawnIn(window, false);
+    EXPECT_EQ(unfinishedWork(), "");
+    expectRefused(hostEndDocDraw(paper), "hostEndDocDraw");
+    hostEndDrawToDC();
+    EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("hostEndDrawToDC")));
 }
 
 TEST_F(ViewDrawing, WhatIsLeftOpenIsReported) {

@@ -2,10 +2,13 @@
 #include "standin/orvane/view/output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "common/guards.h"
+#include "host/alerts.h"
+#include "host/script.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
 #include "standin/orvane/view/platform.h"
@@ -18,17 +21,36 @@ namespace {
 
 Recorder* newestRecorder = nullptr;
 
+// One for each hostBeginDrawToDC under way, the innermost last.
+struct DrawingToDC {
+    void* outerDC;
+    const View* view;
+};
+
+// One for each hostBeginDocDraw under way, the innermost last. Its handle is a number that no other drawing
+// has had, so that a drawing that has ended is told from one that took its place.
+struct DocumentDrawing {
+    std::uintptr_t handle;
+    const View* view;
+    bool outerPrinting;
+};
+
+std::uintptr_t newDrawingHandle() {
+    static std::uintptr_t last = 0;
+    return ++last == 0 ? ++last : last;
+}
+
 struct Output {
     DrawHook screenPointHook = nullptr;
     DrawHook pixelHook = nullptr;
     std::vector<Mark>* capture = nullptr;
     bool measuring = false;
     bool unseen = false;
-    void* chosenDC = nullptr;    // takes precedence over
-    void* redirectDC = nullptr;  // this, which stands in for the window
-    std::vector<void*> outerDCs; // one for each hostBeginDrawToDC under way
+    void* chosenDC = nullptr;   // takes precedence over
+    void* redirectDC = nullptr; // this, which stands in for the window
+    std::vector<DrawingToDC> toDCs;
     bool printing = false;
-    std::vector<bool> outerPrinting; // one for each hostBeginDocDraw under way
+    std::vector<DocumentDrawing> documentDrawings;
     bool skipOutside = true;
     std::optional<PixelRect> clip;
 } output;
@@ -101,10 +123,16 @@ bool movePixels(const PixelRect& rect, int dx, int dy) {
 
 void setPrinting(bool printing) { output.printing = printing; }
 
+bool isDocumentDrawing(const void* handle) {
+    return std::ranges::any_of(output.documentDrawings, [&](const DocumentDrawing& drawing) {
+        return reinterpret_cast<const void*>(drawing.handle) == handle;
+    });
+}
+
 std::string unfinishedOutput() {
     std::string report;
     if (isHooked()) report += "A draw hook is still set.\n";
-    if (otherDC() || !output.outerDCs.empty()) report += "Drawing still goes to another device context.\n";
+    if (otherDC() || !output.toDCs.empty()) report += "Drawing still goes to another device context.\n";
     return report;
 }
 
@@ -169,15 +197,19 @@ void* hostSetDrawDC(void* dc) { return std::exchange(output.chosenDC, dc); }
 void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
-    output.outerDCs.push_back(hostSetDrawDC(dc));
-    beginTemporaryView(currentView()).cover(rect); // or else it covers what the current view does
+    View& view = beginTemporaryView(currentView());
+    view.cover(rect); // or else it covers what the current view does
+    output.toDCs.push_back({hostSetDrawDC(dc), &view});
 }
 
 void hostEndDrawToDC() {
-    if (output.outerDCs.empty()) return;
-    endTemporaryView();
-    hostSetDrawDC(output.outerDCs.back());
-    output.outerDCs.pop_back();
+    if (output.toDCs.empty())
+        return hostReportInternalError("%s", "hostEndDrawToDC without hostBeginDrawToDC");
+    if (!endTemporaryView(*output.toDCs.back().view))
+        return hostReportInternalError("%s",
+                                       "hostEndDrawToDC before the drawing of the document begun in it");
+    hostSetDrawDC(output.toDCs.back().outerDC);
+    output.toDCs.pop_back();
 }
 
 void hostMapViewToDC(void*, ViewRecord& view) {
@@ -186,17 +218,29 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 }
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
-    output.outerPrinting.push_back(std::exchange(output.printing, window == kPrintWindow));
     View& drawn = beginTemporaryView(windowView());
     drawn.flags = view.flags;
     drawn.origin = view.origin;
     drawn.cover(view.rect); // or else it covers what the window does
-    return &drawn;
+    const DocumentDrawing& drawing = output.documentDrawings.emplace_back(
+        newDrawingHandle(), &drawn, std::exchange(output.printing, window == kPrintWindow));
+    return reinterpret_cast<void*>(drawing.handle);
 }
 
-void hostEndDocDraw(void* drawing) {
-    if (!drawing || output.outerPrinting.empty()) return;
-    endTemporaryView();
-    output.printing = output.outerPrinting.back();
-    output.outerPrinting.pop_back();
+int hostEndDocDraw(void* handle) {
+    const auto& drawings = output.documentDrawings;
+    if (drawings.empty() || reinterpret_cast<void*>(drawings.back().handle) != handle) {
+        const bool underWay = isDocumentDrawing(handle);
+        hostReportInternalError("hostEndDocDraw is given %s", underWay
+                                                                  ? "a drawing begun before the one under way"
+                                                                  : "a handle of no drawing under way");
+        return ERR_FAILED;
+    }
+    if (!endTemporaryView(*drawings.back().view)) {
+        hostReportInternalError("%s", "hostEndDocDraw before hostEndDrawToDC");
+        return ERR_FAILED;
+    }
+    output.printing = drawings.back().outerPrinting;
+    output.documentDrawings.pop_back();
+    return 0;
 }

@@ -41,6 +41,10 @@ void invalidateRect(const PixelRect& rect);
 // False for an object that is hidden or belongs to another view.
 bool isInView(const ObjectHeader& object);
 
+// True for the handle of a drawing of the document that hostBeginDocDraw began and hostEndDocDraw has not
+// ended.
+bool isDocumentDrawing(const void* handle);
+
 // The generic object's answer to CM_RECT_HIT.
 bool outlineMeetsSelectionRect(ObjectHeader* object);
 

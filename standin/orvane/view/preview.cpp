@@ -146,7 +146,7 @@ void settleForView() {
 // the same drawing must give the same preview however it was come by.
 std::vector<std::uint8_t> previewMetafile() {
     View& view = beginTemporaryView(View());
-    const ScopeExit endView(endTemporaryView);
+    const ScopeExit endView([&] { endTemporaryView(view); });
     view.cover({0, 0, kWidth, kHeight});
 
     const DrawingSequence sequence;

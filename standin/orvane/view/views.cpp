@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "common/checked_math.h"
+#include "host/alerts.h"
 #include "host/document.h"
 #include "host/drawing.h"
+#include "host/script.h"
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/screen.h"
@@ -87,8 +89,17 @@ Matrix4 intoFrame(const View::Axes& axes, const Vec3& origin) {
 // The plane that new objects are placed on.
 const WorkPlane& placementPlane() { return views.importing ? kPlaneXY : views.plane; }
 
-const View& viewOf(const ViewRecord* record) {
-    return record ? static_cast<const View&>(*record) : currentView();
+// The view of a record that the caller hands back. A record that is no view the host gave, or whose view has
+// ended, is told of as the caller's mistake, and answers null.
+View* givenView(const ViewRecord* record, const char* caller) {
+    if (View* view = liveView(record)) return view;
+    hostReportInternalError("%s is given a view record that the host did not give", caller);
+    return nullptr;
+}
+
+// The same, where null stands for the current view.
+View* viewOf(const ViewRecord* record, const char* caller) {
+    return record ? givenView(record, caller) : &currentView();
 }
 
 double pixelsPerUnitAtFullSize() { return paperPixels(1); }
@@ -206,8 +217,17 @@ View& currentView() { return views.temporary.empty() ? views.window : views.temp
 
 View& beginTemporaryView(const View& view) { return views.temporary.emplace_back(view); }
 
-void endTemporaryView() {
-    if (!views.temporary.empty()) views.temporary.pop_back();
+bool endTemporaryView(const View& view) {
+    if (views.temporary.empty() || &views.temporary.back() != &view) return false;
+    views.temporary.pop_back();
+    return true;
+}
+
+View* liveView(const ViewRecord* record) {
+    if (record == &views.window) return &views.window;
+    for (View& view : views.temporary)
+        if (record == &view) return &view;
+    return nullptr;
 }
 
 ShadingSettings& shadingSettings() { return views.shading; }
@@ -276,7 +296,9 @@ using namespace standin;
 ViewRecord* hostGetCurrentView() { return &currentView(); }
 
 std::uint32_t hostGetViewStamp(const ViewRecord* view) {
-    return &viewOf(view) == &currentView() ? mapping().stamp : viewOf(view).stamp();
+    const View* given = viewOf(view, "hostGetViewStamp");
+    if (!given) return 0;
+    return given == &currentView() ? mapping().stamp : given->stamp();
 }
 
 int hostGetDrawViewId() { return kWindowViewId; }
@@ -286,7 +308,8 @@ int hostGetViewFlags() { return currentView().detailFlags; }
 void hostSetViewFlags(int flags) { currentView().detailFlags = flags; }
 
 void hostGetViewScale(const ViewRecord* view, double scale[2]) {
-    scale[0] = scale[1] = viewOf(view).pixelsPerUnit() / pixelsPerUnitAtFullSize();
+    if (const View* given = viewOf(view, "hostGetViewScale"))
+        scale[0] = scale[1] = given->pixelsPerUnit() / pixelsPerUnitAtFullSize();
 }
 
 void hostGetViewRefPoint(int kind, int* x, int* y, int* width, int* height) {
@@ -322,12 +345,17 @@ void hostSetDocView(DocumentRecord*, double scale, const Matrix4* orientation, c
         view.flags &= ~kViewSizedToContent;
 }
 
-void hostRectToViewState(ViewRecord* record) {
-    View& view = static_cast<View&>(*record);
-    if (!view.cover(record->rect)) record->rect = view.area();
+int hostRectToViewState(ViewRecord* record) {
+    View* view = givenView(record, "hostRectToViewState");
+    if (!view) return ERR_FAILED;
+    if (view->cover(record->rect)) return 0;
+    record->rect = view->area();
+    return ERR_RANGE;
 }
 
-void hostViewStateToRect(const ViewRecord* view, PixelRect& rect) { rect = viewOf(view).area(); }
+void hostViewStateToRect(const ViewRecord* view, PixelRect& rect) {
+    if (const View* given = viewOf(view, "hostViewStateToRect")) rect = given->area();
+}
 
 const Matrix4* hostGetViewMatrix() { return &mapping().toScreen; }
 
@@ -380,17 +408,27 @@ void hostConvertPlanePoint(int direction, const Vec3& point, const WorkPlane* pl
 }
 
 void hostUpdateCamera(ViewRecord* record) {
-    View& view = static_cast<View&>(*record);
+    View* given = givenView(record, "hostUpdateCamera");
+    if (!given) return;
+    View& view = *given;
     // Any distance would do for a parallel projection; the width of what is seen is a natural one.
     const double distance = std::max(view.width(), 1) / view.pixelsPerUnit();
     view.cameraTarget = view.worldCentre();
     view.cameraEye = view.cameraTarget + view.axes().out * distance;
 }
 
-void hostGetCameraEye(const ViewRecord* view, Vec3& eye) { eye = viewOf(view).cameraEye; }
-void hostGetCameraTarget(const ViewRecord* view, Vec3& target) { target = viewOf(view).cameraTarget; }
-void hostGetCameraDir(const ViewRecord* view, Vec3& direction) { direction = -viewOf(view).axes().out; }
-void hostGetCameraUp(const ViewRecord* view, Vec3& up) { up = viewOf(view).axes().up; }
+void hostGetCameraEye(const ViewRecord* view, Vec3& eye) {
+    if (const View* given = viewOf(view, "hostGetCameraEye")) eye = given->cameraEye;
+}
+void hostGetCameraTarget(const ViewRecord* view, Vec3& target) {
+    if (const View* given = viewOf(view, "hostGetCameraTarget")) target = given->cameraTarget;
+}
+void hostGetCameraDir(const ViewRecord* view, Vec3& direction) {
+    if (const View* given = viewOf(view, "hostGetCameraDir")) direction = -given->axes().out;
+}
+void hostGetCameraUp(const ViewRecord* view, Vec3& up) {
+    if (const View* given = viewOf(view, "hostGetCameraUp")) up = given->axes().up;
+}
 
 int hostIsAntialiasOn() { return views.shading.antialias; }
 

@@ -74,9 +74,14 @@ View& windowView();
 // The view being drawn.
 View& currentView();
 
-// Makes a copy of a view the current one, until endTemporaryView.
+// Makes a copy of a view the current one, until endTemporaryView is given it. Temporary views end in the
+// order opposite to the one they began in: ending any but the innermost is refused, and answers false.
 View& beginTemporaryView(const View& view);
-void endTemporaryView();
+bool endTemporaryView(const View& view);
+
+// The view of a record that the host gave and has not ended (the window's, or a temporary one); null for any
+// other record, which cannot be a View.
+View* liveView(const ViewRecord* record);
 
 const WorkPlane& workPlane();
 

@@ -5,6 +5,7 @@
 
 #include "common/drawing.h"
 #include "common/objects.h"
+#include "host/alerts.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/controls.h"
@@ -210,7 +211,10 @@ void hostAddRedrawHook(RedrawHook hook, int) {
     if (hook && std::ranges::find(redrawHooks, hook) == redrawHooks.end()) redrawHooks.push_back(hook);
 }
 
-void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int width, int height, int flags) {
+void hostDrawDocument(void* handle, DocumentRecord*, const ViewRecord& record, int width, int height,
+                      int flags) {
+    if (!isDocumentDrawing(handle))
+        return hostReportInternalError("%s", "hostDrawDocument is given a handle of no drawing under way");
     const View& window = windowView();
     const double zoom = std::min(1.0 * width / window.width(), 1.0 * height / window.height());
     if (!std::isnormal(zoom) || zoom < 0) return;
@@ -219,7 +223,7 @@ void hostDrawDocument(void*, DocumentRecord*, const ViewRecord& record, int widt
     const PixelPoint origin = record.origin;
     if (origin.x > INT_MAX - width || origin.y > INT_MAX - height) return;
     View& view = beginTemporaryView(window);
-    const ScopeExit endView(endTemporaryView);
+    const ScopeExit endView([&] { endTemporaryView(view); });
     if (!view.coverAround({origin.x, origin.y, origin.x + width, origin.y + height}, window.worldCentre(),
                           window.pixelsPerUnit() * zoom))
         return;
