@@ -47,19 +47,36 @@ UINT offeredFormat() {
 
 // Copying objects
 
-// Makes the view show the objects from the top, from their top left corner. Answers its rectangle.
-PixelRect frameObjects(DocumentRecord* document, const ObjectList* objects, const Bounds& box, double scale) {
+// The pixels that a copy is drawn in, and whether the view covers them and they hold every object: only then
+// can a metafile, which the view draws in, hold the objects. A bitmap needs neither.
+struct CopyFrame {
+    PixelRect rect;
+    bool holdsObjects;
+};
+
+bool holds(const PixelRect& outer, const PixelRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Makes the view show the objects from the top, from their top left corner, and cover the pixels that they
+// take. Near the ends of the doubles it may do neither, and keep the area it had; the frame is then the
+// objects' own pixels, which the view does not cover, unless the area that it has holds them.
+CopyFrame frameObjects(DocumentRecord* document, const ObjectList* objects, const Bounds& box, double scale) {
     hostSetDocView(document, scale, nullptr, {0, 0}, {box.min.x, box.max.y, 0}, 0);
-    PixelRect rect = objectsScreenRect(objects);
+    const PixelRect taken = objectsScreenRect(objects);
     ViewRecord* view = hostGetCurrentView();
+    CopyFrame frame{taken, false};
     if (view->flags & kViewSizedToContent) {
-        view->rect = rect;
-        hostRectToViewState(view);
+        view->rect = taken;
+        frame.holdsObjects = hostRectToViewState(view) == 0;
     } else {
-        hostViewStateToRect(view, rect);
+        PixelRect shown;
+        hostViewStateToRect(view, shown);
+        if (holds(shown, taken)) frame = {shown, true};
     }
     view->flags |= kViewForExport;
-    return rect;
+    return frame;
 }
 
 Metafile recordObjects(ObjectList* objects, const PixelRect& rect) {
@@ -102,9 +119,11 @@ void publishObjects(DocumentRecord* document, ObjectList* objects) {
     const double scale = viewScale();
     const Bounds box = boundsOfObjects(objects);
     const SavedDocView saved(document);
-    const PixelRect rect = frameObjects(document, objects, box, scale);
-    putPictures(recordObjects(objects, rect), (box.max - box.min) * scale,
-                suitsBitmap(rect) ? drawObjectsToBitmap(screen, objects, rect, 0) : nullptr);
+    const CopyFrame frame = frameObjects(document, objects, box, scale);
+    // Without a metafile the copy says that none could be made, and goes on with the bitmap.
+    putPictures(frame.holdsObjects ? recordObjects(objects, frame.rect) : nullptr,
+                (box.max - box.min) * scale,
+                suitsBitmap(frame.rect) ? drawObjectsToBitmap(screen, objects, frame.rect, 0) : nullptr);
 }
 
 // Pasting objects

@@ -1,6 +1,7 @@
 // Copy and paste, with a second process on the other side of the clipboard.
 #include "host/text_editing.h"
 #include "host/tracking.h"
+#include "standin/orvane/console.h"
 #include "standin/orvane/system.h"
 #include "tests/pictures/fixture.h"
 #include "text/text.h"
@@ -60,6 +61,114 @@ TEST_F(Clipboard, AnotherProgramGetsAMetafileAndUpToASizeABitmap) {
     outputOf("[0 0] [3992.5 128 div 0] aLine aObjScratchCopy");
     EXPECT_THAT(seenByPeer(),
                 testing::AllOf(testing::StartsWith("metafile"), testing::Not(testing::HasSubstr("bitmap"))));
+}
+
+// What the clipboard holds, read here: the columns that the lines of its metafile reach, within the
+// metafile's window, and those in which its bitmap has ink.
+struct Copied {
+    bool metafile = false;
+    std::optional<std::pair<int, int>> metafileLines;
+    bool linesInWindow = false;
+    std::optional<std::pair<int, int>> bitmapInk;
+};
+
+std::optional<std::pair<int, int>> columnsOfLines(HMETAFILE metafile, bool& inWindow) {
+    std::vector<std::uint16_t> words(GetMetaFileBitsEx(metafile, 0, nullptr) / 2);
+    GetMetaFileBitsEx(metafile, static_cast<UINT>(2 * words.size()), words.data());
+    const auto wordAt = [&](std::size_t at) { return static_cast<std::int16_t>(words.at(at)); };
+    int windowLeft = 0, windowWidth = 0;
+    std::optional<std::pair<int, int>> columns;
+    for (std::size_t at = 9; at + 3 <= words.size() && words[at + 2] != 0;) { // after the header
+        const std::size_t size = words[at] | std::size_t{words[at + 1]} << 16, parameters = at + 3;
+        if (words[at + 2] == META_SETWINDOWORG) windowLeft = wordAt(parameters + 1);
+        if (words[at + 2] == META_SETWINDOWEXT) windowWidth = wordAt(parameters + 1);
+        for (int point = 0; words[at + 2] == META_POLYLINE && point < wordAt(parameters); ++point) {
+            const int x = wordAt(parameters + 1 + 2 * point);
+            columns = columns ? std::pair{std::min(columns->first, x), std::max(columns->second, x)}
+                              : std::pair{x, x};
+        }
+        at += std::max<std::size_t>(size, 3);
+    }
+    inWindow = columns && windowLeft <= columns->first && columns->second <= windowLeft + windowWidth;
+    return columns;
+}
+
+std::optional<std::pair<int, int>> columnsOfInk(HBITMAP bitmap) {
+    BITMAP size{};
+    GetObjectA(bitmap, sizeof size, &size);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bitmap);
+    std::optional<std::pair<int, int>> columns;
+    for (int x = 0; x < size.bmWidth; ++x)
+        for (int y = 0; y < size.bmHeight; ++y)
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                columns = columns ? std::pair{columns->first, x} : std::pair{x, x};
+                break;
+            }
+    DeleteDC(dc);
+    return columns;
+}
+
+Copied copiedHere() {
+    Copied copied;
+    if (!OpenClipboard(nullptr)) return copied;
+    if (const HANDLE block = GetClipboardData(CF_METAFILEPICT)) {
+        copied.metafile = true;
+        copied.metafileLines =
+            columnsOfLines(static_cast<METAFILEPICT*>(GlobalLock(block))->hMF, copied.linesInWindow);
+        GlobalUnlock(block);
+    }
+    if (const HANDLE bitmap = GetClipboardData(CF_BITMAP))
+        copied.bitmapInk = columnsOfInk(static_cast<HBITMAP>(bitmap));
+    CloseClipboard();
+    return copied;
+}
+
+// Two short lines a given number of pixels apart, the far one ending short of the largest doubles by a
+// number of pixels, zoomed out so far that a pixel is 2^1000 units. The copy frames them from their top left
+// corner, where the window must still map within the doubles, and its metafile is drawn in a view that
+// covers their pixels with a margin. Where no view can, no metafile holds them all: the copy says that it
+// cannot make one, and its bitmap, which no view limits, holds them. Where the window's corner cannot be put
+// at the lines, the view stays where it was: the metafile is of its area where that holds them, or none.
+TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const double unitsPerPixel = std::ldexp(1.0, 1000);
+    const struct {
+        double centre; // of the view, in pixels short of the largest doubles; 0 at the origin
+        double apart, shortOfTheEnd;
+        bool metafile;
+    } cases[] = {
+        {0, 1000, 10, true},     // the far line beyond the window's width
+        {0, 1000, 2.5, false},   // the margin would reach beyond the doubles
+        {1000, 100, 400, false}, // the window would reach beyond the doubles from the lines' corner
+        {450, 100, 400, true},   // so too, but the view where it was shows them
+    };
+    for (const auto& [centre, apart, shortOfTheEnd, metafile] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << apart << " pixels apart, " << shortOfTheEnd << " short, seen from " << centre);
+        const auto at = [&](double pixelsShort) {
+            return standin::formatText("[%.17g 0] ", kLargest - pixelsShort * unitsPerPixel);
+        };
+        const std::string farEnd = at(shortOfTheEnd), farStart = at(shortOfTheEnd + 2);
+        const std::string nearStart = at(shortOfTheEnd + apart), nearEnd = at(shortOfTheEnd + apart - 2);
+        ASSERT_TRUE(outcomeOf((centre ? at(centre) : "[0 0] ") +
+                              standin::formatText("%.17g aZoom ", 1 / unitsPerPixel)));
+        ASSERT_TRUE(outcomeOf(nearStart + nearEnd + "aLine aInsert " + farStart + farEnd +
+                              "aLine aInsert aAll aObjScratchCopy aAll aDelete"));
+        const Copied copied = copiedHere();
+        const auto spansTheLines = [&](const std::optional<std::pair<int, int>>& columns) {
+            return columns && columns->second - columns->first >= apart - 1;
+        };
+        EXPECT_EQ(copied.metafile, metafile);
+        if (metafile) {
+            EXPECT_TRUE(spansTheLines(copied.metafileLines));
+            EXPECT_TRUE(copied.linesInWindow);
+            EXPECT_THAT(takeAlerts(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr("Cannot create MetaFile")));
+        }
+        EXPECT_TRUE(spansTheLines(copied.bitmapInk));
+    }
 }
 
 TEST_F(Clipboard, OwnContentCascadesFromTheCentre) {
