@@ -19,20 +19,22 @@ constexpr double kDefaultHatchSpacing = 0.5;
 constexpr double kChordPixels = 0.2;
 
 // As fractions of the fill's size: the finest outline that is worked out, however far the view is zoomed in,
-// and the gap between two curves that still continue each other.
+// and the gap between two curves that still continue each other (or more, far out, where rounding moves their
+// ends farther).
 constexpr double kLeastChordHeight = 1e-6;
 constexpr double kJoinGap = 1e-4;
 
-// Continues the loop with a piece that touches one of its ends, in whichever direction either runs.
+// Continues the loop with a piece that touches one of its ends, in whichever direction either runs. Distances
+// are measured, since their squares leave the doubles at the ends of the range.
 bool join(Polyline& loop, Polyline& piece, double gap) {
     const auto touchesPiece = [&](const Vec3& point) {
-        return distance(point, piece.front()) <= gap || distance(point, piece.back()) <= gap;
+        return measuredDistance(point, piece.front()) <= gap || measuredDistance(point, piece.back()) <= gap;
     };
     if (!touchesPiece(loop.back())) {
         if (!touchesPiece(loop.front())) return false;
         std::ranges::reverse(loop);
     }
-    if (distance(loop.back(), piece.back()) < distance(loop.back(), piece.front()))
+    if (measuredDistance(loop.back(), piece.back()) < measuredDistance(loop.back(), piece.front()))
         std::ranges::reverse(piece);
     loop.insert(loop.end(), piece.begin() + 1, piece.end());
     return true;
@@ -41,10 +43,12 @@ bool join(Polyline& loop, Polyline& piece, double gap) {
 // The boundary as polygons. A curve that does not continue the one before it starts another.
 std::vector<Polyline> loopsOf(FillObject& fill) {
     const Bounds box = boundsOf(&fill);
-    const double size = distance(box.min, box.max), gap = kJoinGap * size;
+    const double gap = scaledTolerance(box, kJoinGap);
     std::vector<Polyline> loops;
-    for (Polyline& piece : flatten(&fill, std::max(pixelsToWorld(kChordPixels), kLeastChordHeight * size))) {
-        const bool isOpen = !loops.empty() && distance(loops.back().front(), loops.back().back()) > gap;
+    for (Polyline& piece :
+         flatten(&fill, std::max(pixelsToWorld(kChordPixels), shareOfDiagonal(box, kLeastChordHeight)))) {
+        const bool isOpen =
+            !loops.empty() && measuredDistance(loops.back().front(), loops.back().back()) > gap;
         if (!isOpen || !join(loops.back(), piece, gap)) loops.push_back(std::move(piece));
     }
     return loops;

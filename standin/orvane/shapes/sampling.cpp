@@ -41,13 +41,6 @@ double roundingNoise(const Bounds& box) {
     return fraction * measuredDistance(box.min * 0.5, box.max * 0.5) * 2;
 }
 
-// A fraction of the size of a curve with this box, but never less than its points can be trusted.
-double scaledTolerance(const Bounds& box, double fraction) {
-    double share = fraction * measuredDistance(box.min, box.max);
-    if (!std::isfinite(share)) share = shareOfWide(box, fraction);
-    return std::max(share, roundingNoise(box));
-}
-
 double largestScale(const Matrix4& m) {
     return std::max(
         {measuredLength(columnOf(m, 0)), measuredLength(columnOf(m, 1)), measuredLength(columnOf(m, 2))});
@@ -131,6 +124,15 @@ CurveSample nearestAmong(ObjectHeader* curve, const Matrix4& mapping, const Vec3
 }
 
 } // namespace
+
+double shareOfDiagonal(const Bounds& box, double fraction) {
+    const double share = fraction * measuredDistance(box.min, box.max);
+    return std::isfinite(share) ? share : shareOfWide(box, fraction);
+}
+
+double scaledTolerance(const Bounds& box, double fraction) {
+    return std::max(shareOfDiagonal(box, fraction), roundingNoise(box));
+}
 
 Vec3 pointAt(ObjectHeader* curve, double t) {
     Vec3 point{};

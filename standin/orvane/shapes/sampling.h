@@ -21,6 +21,12 @@ bool endsWhereItStarts(ObjectHeader* curve);
 // The same, for a caller that has the curve's box already.
 bool endsWhereItStarts(ObjectHeader* curve, const Bounds& box);
 
+// A fraction of the diagonal of a box, measured so that it neither overflows nor vanishes at any size.
+double shareOfDiagonal(const Bounds& box, double fraction);
+
+// The same, but never less than the points of a curve with this box can be trusted, however far out it lies.
+double scaledTolerance(const Bounds& box, double fraction);
+
 // The world length that covers at most about this many pixels in the current view.
 double pixelsToWorld(double pixels);
 

@@ -9,6 +9,7 @@
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
@@ -159,6 +160,50 @@ TEST_F(Composites, AFillCoversItsAreaButNotItsHole) {
         hostMapWorldToPixel(point, pixel);
         EXPECT_EQ(standin::meetsRect(fill.get(), {pixel.x, pixel.y, pixel.x + 2, pixel.y + 2}), away == 0)
             << point;
+    }
+}
+
+// A slot, whose round ends meet its sides where their own evaluation puts them, with a round hole: moved from
+// one size and place to the next, in a view that shows it alike, it covers what it covers at unit size.
+TEST_F(Composites, AFillCoversTheSameAreaAtEverySizeAndPlace) {
+    Owned<> fill(fillMake(listOf(line({-2, -1, 0}, {2, -1, 0}), arc({2, -1, 0}, {2, 0, 0}, {2, 1, 0}),
+                                 line({2, 1, 0}, {-2, 1, 0}), arc({-2, 1, 0}, {-2, 0, 0}, {-2, -1, 0}),
+                                 circle({}, 0.5))
+                              .get()));
+    ASSERT_TRUE(fill);
+    const Matrix4 turn = rotationMatrix(kUp, 0.3);
+    transform(fill, turn);
+    // Inside the sides, the hole, a round end, beyond each; what each covers at unit size is known.
+    const std::pair<Vec3, bool> probes[] = {
+        {{0.75, 0, 0}, true},    {{-1.2, 0.8, 0}, true}, {{0, 0, 0}, false},  {{2.6, 0.1, 0}, true},
+        {{-2.7, -0.2, 0}, true}, {{0, 1.3, 0}, false},   {{3.3, 0, 0}, false}};
+    // Sizes, each with how far out the slot's centre lies, in its radii. Far places come last, since the way
+    // back from them would cost the slot its digits.
+    const std::pair<double, double> sizes[] = {{1, 0},     {1e-300, 0},   {1e-200, 0}, {1e-150, 0},
+                                               {1e-20, 0}, {1e20, 0},     {1e150, 0},  {1e200, 0},
+                                               {1e300, 0}, {1e280, 1e13}, {1, 1e13},   {1e-280, 1e13}};
+    double scale = 1;
+    Vec3 centre{};
+    for (const auto& [size, place] : sizes) {
+        const Vec3 to = Vec3{place, place / 2, 0} * size;
+        transform(fill, concatenate(concatenate(translationMatrix(-centre),
+                                                scalingMatrix(Vec3{1, 1, 1} * (size / scale))),
+                                    translationMatrix(to)));
+        scale = size;
+        centre = to;
+        ASSERT_TRUE(standin::setViewCentre(centre, 60 / scale));
+        for (const auto& [probe, covered] : probes) {
+            const Vec3 point = centre + transformPoint(turn, probe) * scale;
+            double squaredPixels = -1;
+            ASSERT_EQ(
+                hostGetNearestPoint(fill.get(), worldToScreen(point), 1, &squaredPixels, nullptr, nullptr),
+                0);
+            EXPECT_EQ(squaredPixels == 0, covered) << size << ' ' << place << ' ' << probe;
+            PixelPoint pixel;
+            hostMapWorldToPixel(point, pixel);
+            EXPECT_EQ(standin::meetsRect(fill.get(), {pixel.x, pixel.y, pixel.x + 2, pixel.y + 2}), covered)
+                << size << ' ' << place << ' ' << probe;
+        }
     }
 }
 
