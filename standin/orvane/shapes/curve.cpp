@@ -2,6 +2,7 @@
 // a curve's class.
 #include "common/matrix4.h"
 #include "host/curves.h"
+#include "host/shapes.h"
 #include "host/view.h"
 #include "standin/orvane/shapes/basics.h"
 #include "standin/orvane/shapes/classes.h"
@@ -114,6 +115,7 @@ int hostTrimCurve(ObjectHeader* curve, double t0, double t1, ObjectHeader** piec
     return 0;
 }
 
+namespace standin {
 namespace {
 
 // Between these sizes a class flattens a curve as it stands. Beyond them its own lengths, limits and squares
@@ -121,18 +123,27 @@ namespace {
 // and its points scaled back: exactly, since only the exponents change.
 constexpr double kLeastSizeAsItStands = 0x1p-20, kMostSizeAsItStands = 0x1p60;
 
+// A curve far out is taken as at least this share of its distance from the origin, so that its chords are not
+// asked to be finer than its coordinates can tell.
+constexpr double kLeastShareOfItsPlace = 1e-4;
+
+double flatteningSize(const Bounds& box) {
+    return std::max({measuredDistance(box.min, box.max), kLeastShareOfItsPlace * maxNorm(box.min),
+                     std::numeric_limits<double>::min()});
+}
+
 struct ScaledBack {
     PointProc first, next;
     void* context;
     double unit;
 };
 
-int flattenInUnits(ObjectHeader* curve, double chordHeight, double unit, PointProc first, PointProc next,
-                   void* context) {
+// -1 where the scaled copy cannot be made.
+int flattenInUnits(ObjectHeader* curve, const FlattenRequest& asked, double unit) {
     ObjectHeader* inUnits = nullptr;
     if (hostCopyTransformedObject(curve, scalingMatrix(Vec3{1, 1, 1} / unit), &inUnits) != 0) return -1;
-    ScaledBack back{first, next, context, unit};
-    FlattenRequest request{chordHeight / unit,
+    ScaledBack back{asked.firstPoint, asked.nextPoint, asked.context, unit};
+    FlattenRequest request{asked.tolerance / unit,
                            [](const Vec3& point, void* scaled) {
                                const auto& to = *static_cast<ScaledBack*>(scaled);
                                to.first(point * to.unit, to.context);
@@ -147,29 +158,43 @@ int flattenInUnits(ObjectHeader* curve, double chordHeight, double unit, PointPr
     return status;
 }
 
+int flattenEachMember(ObjectHeader* container, const FlattenRequest& request) {
+    const Owned<ObjectList> members(hostGetMemberList(container));
+    for (ObjectHeader* member : membersOf(members.get())) flattenAsAsked(member, request);
+    return 0;
+}
+
+// A curve that cannot be copied is flattened as it stands. A container whose members cannot all take one unit
+// size, as when they differ in size by more than the doubles span or one of them refuses the scale, has each
+// of them flattened at its own.
+int flattenAtItsSize(ObjectHeader* curve, double size, const FlattenRequest& request) {
+    if (!flattensAsItStands(size) && std::isfinite(size)) {
+        const double unit = std::ldexp(1.0, std::ilogb(size));
+        if (const int status = flattenInUnits(curve, request, unit); status >= 0) return status;
+        if (hostHasChildren(curve)) return flattenEachMember(curve, request);
+    }
+    return sendMessage(curve, CM_FLATTEN, &request);
+}
+
 } // namespace
+
+bool flattensAsItStands(double size) { return size >= kLeastSizeAsItStands && size <= kMostSizeAsItStands; }
+
+int flattenAsAsked(ObjectHeader* object, const FlattenRequest& request) {
+    return object ? flattenAtItsSize(object, flatteningSize(boundsOf(object)), request) : 1;
+}
+
+} // namespace standin
 
 int hostFlattenObject(ObjectHeader* curve, double tolerance, PointProc first, PointProc next, void* context) {
     if (!curve) return 1;
     // Finer than this, in proportion to the curve, and a class that halves its pieces would hardly come to an
     // end.
     constexpr double kDefaultChordHeight = 1e-6, kLeastChordHeight = 1e-10;
-    // A curve far out is taken as at least this share of its distance from the origin, so that its chords
-    // are not asked to be finer than its coordinates can tell.
-    constexpr double kLeastShareOfItsPlace = 1e-4;
-    const Bounds box = boundsOf(curve);
-    const double size =
-        std::max({measuredDistance(box.min, box.max), kLeastShareOfItsPlace * maxNorm(box.min),
-                  std::numeric_limits<double>::min()});
+    const double size = flatteningSize(boundsOf(curve));
     const double chordHeight =
         tolerance > 0 ? std::max(tolerance, kLeastChordHeight * size) : kDefaultChordHeight * size;
-    if ((size < kLeastSizeAsItStands || size > kMostSizeAsItStands) && std::isfinite(size)) {
-        const double unit = std::ldexp(1.0, std::ilogb(size));
-        if (const int status = flattenInUnits(curve, chordHeight, unit, first, next, context); status >= 0)
-            return status;
-    }
-    FlattenRequest request{chordHeight, first, next, context};
-    return sendMessage(curve, CM_FLATTEN, &request);
+    return flattenAtItsSize(curve, size, {chordHeight, first, next, context});
 }
 
 int hostIsCurveClosed(ObjectList* loop) {

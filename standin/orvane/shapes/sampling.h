@@ -1,6 +1,7 @@
 // Polylines that stand for a curve of any class, and the search for its nearest point.
 #pragma once
 
+#include "host/messages.h"
 #include "host/objects.h"
 
 #include <utility>
@@ -34,6 +35,14 @@ using Polyline = std::vector<Vec3>;
 
 // The object's answer to CM_FLATTEN.
 std::vector<Polyline> flatten(ObjectHeader* object, double tolerance);
+
+// Puts the request, with the chord height that it asks, to the object's class, as hostFlattenObject does once
+// it has sized the height: where the object is smaller or larger than its class can flatten as it stands, to
+// a copy scaled to a unit size, or, for a container that cannot be scaled whole, to each member at its own.
+int flattenAsAsked(ObjectHeader* object, const FlattenRequest& request);
+
+// Whether a class flattens a curve of this size, or to a chord height of this size, as it stands.
+bool flattensAsItStands(double size);
 
 struct CurveSample {
     double t;

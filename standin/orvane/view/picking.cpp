@@ -6,6 +6,7 @@
 #include "common/drawing.h"
 #include "common/objects.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/shapes/sampling.h"
 #include "standin/orvane/view/mouse.h"
 #include "standin/orvane/view/output.h"
 #include "standin/orvane/view/rect_index.h"
@@ -124,8 +125,15 @@ std::optional<bool> flattenedOutlineMeetsSelection(ObjectHeader* object) {
         const Vec3 from = std::exchange(walk.last, worldToScreen(point));
         walk.meets = walk.meets.value_or(false) || segmentMeetsSelection(from, walk.last);
     };
-    FlattenRequest request{kPixelAccuracy / currentView().pixelsPerUnit(), first, next, &walk};
-    sendMessage(object, CM_FLATTEN, &request);
+    // The outline is wanted to a part of a pixel. At a zoom whose pixel a class takes as it stands, a curve
+    // too small for it lies within a pixel, and the class is asked directly; far in or far out, each curve is
+    // sized by its own box.
+    const double pixelsPerUnit = currentView().pixelsPerUnit();
+    const FlattenRequest request{kPixelAccuracy / pixelsPerUnit, first, next, &walk};
+    if (flattensAsItStands(1 / pixelsPerUnit))
+        sendMessage(object, CM_FLATTEN, &request);
+    else
+        flattenAsAsked(object, request);
     return walk.meets;
 }
 

@@ -207,6 +207,81 @@ TEST_F(Composites, AFillCoversTheSameAreaAtEverySizeAndPlace) {
     }
 }
 
+// The polylines of an object's flattening.
+std::vector<std::vector<Vec3>> flattened(ObjectHeader* object, double tolerance) {
+    using Polylines = std::vector<std::vector<Vec3>>;
+    Polylines polylines;
+    const PointProc first = [](const Vec3& point, void* context) {
+        static_cast<Polylines*>(context)->push_back({point});
+    };
+    const PointProc next = [](const Vec3& point, void* context) {
+        static_cast<Polylines*>(context)->back().push_back(point);
+    };
+    EXPECT_EQ(hostFlattenObject(object, tolerance, first, next, &polylines), 0);
+    return polylines;
+}
+
+// A plug-in's mark that keeps its size in a float, as texts and dimensions keep some of their lengths: it
+// refuses a transform that would take the size out of a float.
+struct FloatMark : ObjectHeader {
+    Vec3 at;
+    float size;
+};
+
+int floatMarkProc(FloatMark* mark, int message, MessageArg a, MessageArg b, MessageArg c) {
+    const ClassId self = hostClassIdByName("floatmark");
+    switch (message) {
+    case CM_CREATE: return createRecord(self, a.as<FloatMark*>()) ? 0 : -1;
+    case CM_COPY:
+        if (sendToParent(self, message, mark, a, b, c) != 0) return -1;
+        (*a.as<FloatMark*>())->at = mark->at;
+        (*a.as<FloatMark*>())->size = mark->size;
+        return 0;
+    case CM_BOUNDS:
+        *a.as<Bounds>() = {mark->at - Vec3{1, 1, 1} * mark->size, mark->at + Vec3{1, 1, 1} * mark->size};
+        return 0;
+    case CM_TRANSFORM: {
+        const Matrix4& matrix = *a.as<const Matrix4>();
+        const float size = static_cast<float>(mark->size * length(columnOf(matrix, 0)));
+        if (!(size > 0) || !std::isfinite(size)) return 1;
+        mark->at = transformPoint(matrix, mark->at);
+        mark->size = size;
+        return 0;
+    }
+    default: return sendToParent(self, message, mark, a, b, c);
+    }
+}
+
+const ModuleSetUp floatMarkClass([] {
+    registerClass<floatMarkProc>("floatmark", hostClassIdByName("gobject"));
+});
+
+Owned<> floatMark(float size) {
+    Owned<FloatMark> mark(static_cast<FloatMark*>(hostNewObject(hostClassIdByName("floatmark"))));
+    if (mark) mark->size = size;
+    return Owned<>(mark.release());
+}
+
+// A clump whose members cannot all be scaled to one unit size, as a mark of unit size beside a spline across
+// 1e300 cannot, still flattens its spline as the spline at unit size, scaled.
+TEST_F(Composites, AClumpFlattensEachMemberAtItsOwnSize) {
+    const Owned<> atUnitSize = splineOf(ellipse({2, 1, 0}, 2, 1));
+    ASSERT_TRUE(atUnitSize);
+    constexpr double kAsked = 1e-3;
+    const std::vector<Vec3> expected = flattened(atUnitSize.get(), kAsked).at(0);
+    for (const double scale : {1.0, 1e200, 1e300, 1e306}) {
+        Owned<> spline = duplicate(atUnitSize.get());
+        transform(spline, scalingMatrix(Vec3{1, 1, 1} * scale));
+        const Owned<> clump = clumpOf(listOf(std::move(spline), floatMark(1)));
+        ASSERT_TRUE(clump) << scale;
+        const std::vector<std::vector<Vec3>> flat = flattened(clump.get(), kAsked * scale);
+        ASSERT_EQ(flat.size(), 1u) << scale << ": the mark has no outline";
+        ASSERT_EQ(flat[0].size(), expected.size()) << scale;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_TRUE(isNear(flat[0][k] / scale, expected[k], 1e-9)) << scale << ' ' << k;
+    }
+}
+
 // The least class that follows other geometry, as a dimension does.
 struct Follower : ObjectHeader {
     PointHandle point;

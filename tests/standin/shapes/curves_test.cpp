@@ -278,6 +278,51 @@ TEST_F(Curves, APickFindsTheSameObjectAtEveryScale) {
     }
 }
 
+// A rectangle of a few pixels meets a curve where its outline runs, and not a few pixels to either side of
+// it, whatever the scale of the curve and of the view that shows it alike.
+TEST_F(Curves, ARectangleMeetsTheSameCurvesAtEveryScale) {
+    Owned<> curves[] = {circle({}, 3), ellipse({1, 0.5, 0}, 1, 2, 0.1, 0.6)};
+    std::vector<ObjectHeader*> drawn;
+    for (Owned<>& curve : curves) {
+        ASSERT_TRUE(curve);
+        drawn.push_back(curve.get());
+        hostAddObjectToDrawing(curve.release(), 0);
+    }
+    constexpr double kPixelsPerUnit = 60;
+    struct Place {
+        Vec3 point;
+        std::optional<std::size_t> met; // the curve's place in `drawn`
+    };
+    // At sixteen places along each curve: on it, and six pixels off it on either side.
+    std::vector<Place> places;
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+        for (int i = 0; i < 16; ++i) {
+            ObjectHeader* curve = drawn[k];
+            const double t = (i + 0.5) / 16;
+            Vec3 tangent{};
+            ASSERT_EQ(hostEvalCurve(curve, t, 1, 1, tangent), 0);
+            const Vec3 on = pointAt(curve, t), off = unit(cross(tangent, kUp)) * (6 / kPixelsPerUnit);
+            places.insert(places.end(), {{on, k}, {on + off, {}}, {on - off, {}}});
+        }
+    double scale = 1;
+    for (const double next : {1.0, 1e-300, 1e-200, 1e-160, 1e-20, 1e20, 1e160, 1e200, 1e300}) {
+        for (ObjectHeader*& curve : drawn)
+            ASSERT_EQ(hostTransformObject(curve, scalingMatrix(Vec3{1, 1, 1} * (next / scale)), &curve,
+                                          kNoFeedback),
+                      0);
+        scale = next;
+        ASSERT_TRUE(standin::setViewCentre({}, kPixelsPerUnit / scale));
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const PixelPoint pixel = standin::nearestPixel(worldToScreen(places[i].point * scale));
+            const std::vector<ObjectHeader*> met =
+                standin::objectsInRect({pixel.x - 1, pixel.y - 1, pixel.x + 1, pixel.y + 1});
+            const std::vector<ObjectHeader*> expected =
+                places[i].met ? std::vector{drawn[*places[i].met]} : std::vector<ObjectHeader*>{};
+            EXPECT_EQ(met, expected) << scale << ' ' << i;
+        }
+    }
+}
+
 // A curve of each class, moved from one scale to the next and flattened at each, gives the points of the
 // curve at unit size scaled alike, as many, whether the tolerance is asked for or left to the curve's size.
 TEST_F(Curves, AFlatteningHasTheSamePointsAtEveryScale) {
