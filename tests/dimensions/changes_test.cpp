@@ -122,27 +122,30 @@ protected:
             outputOf(start);
             const bool twinTakesIt = bool(outcomeOf(step));
             const Bytes twin = stored();
+            Bytes before;
+            standin::Outcome outcome;
+            withEachAllocationFailing({
+                .restore =
+                    [&] {
+                        standin::reset();
+                        outputOf(start);
+                        before = stored();
+                        standin::reports() = {};
+                    },
+                .operation = [&] { outcome = standin::runScript(step, [](std::string_view) {}); },
+                .check =
+                    [&] {
+                        outputOf("clear");
+                        const Bytes now = stored();
+                        if (outcome) {
+                            EXPECT_TRUE(now == twin);
+                            return;
+                        }
+                        EXPECT_TRUE(now == before || now == twin);
+                        if (twinTakesIt) expectToldOfMemory(outcome);
+                    },
+            });
             standin::reset();
-            for (long allowed = 0; !HasFailure(); ++allowed) {
-                SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-                outputOf(start);
-                const Bytes before = stored();
-                standin::reports() = {};
-                const long count = standin::allocationCount();
-                standin::failAllocationAfter(allowed);
-                const standin::Outcome outcome = standin::runScript(step, [](std::string_view) {});
-                standin::failAllocationAfter(-1);
-                outputOf("clear");
-                const Bytes now = stored();
-                if (outcome) {
-                    EXPECT_TRUE(now == twin);
-                } else {
-                    EXPECT_TRUE(now == before || now == twin);
-                    if (twinTakesIt) expectToldOfMemory(outcome);
-                }
-                standin::reset();
-                if (standin::allocationCount() - count <= allowed) break;
-            }
             if (HasFailure()) return;
             start += step + " clear ";
         }
@@ -226,28 +229,32 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
             const int twinStatus = steps[step](*twin);
             const Bytes whole = storedBytes(twin.get());
             const Look wholeLook(twin);
-            for (long allowed = 0; !HasFailure(); ++allowed) {
-                SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-                const Dimension dimension = madeTo(step);
-                const Bytes before = storedBytes(dimension.get());
-                const Look beforeLook(dimension);
-                standin::reports() = {};
-                const long count = standin::allocationCount();
-                standin::failAllocationAfter(allowed);
-                const int status = steps[step](*dimension);
-                standin::failAllocationAfter(-1);
-                const long used = standin::allocationCount() - count;
-                if (status == twinStatus) {
-                    EXPECT_TRUE(storedBytes(dimension.get()) == whole);
-                    EXPECT_TRUE(lookAlike(Look(dimension), wholeLook));
-                } else {
-                    EXPECT_TRUE(storedBytes(dimension.get()) == before);
-                    EXPECT_TRUE(lookAlike(Look(dimension), beforeLook));
-                    EXPECT_THAT(standin::reports().alerts,
-                                testing::Contains("There is not enough memory.").Times(1));
-                }
-                if (used <= allowed) break;
-            }
+            Dimension dimension;
+            Bytes before;
+            std::optional<Look> beforeLook;
+            int status = 0;
+            withEachAllocationFailing({
+                .restore =
+                    [&] {
+                        dimension = madeTo(step);
+                        before = storedBytes(dimension.get());
+                        beforeLook.emplace(dimension);
+                        standin::reports() = {};
+                    },
+                .operation = [&] { status = steps[step](*dimension); },
+                .check =
+                    [&] {
+                        if (status == twinStatus) {
+                            EXPECT_TRUE(storedBytes(dimension.get()) == whole);
+                            EXPECT_TRUE(lookAlike(Look(dimension), wholeLook));
+                            return;
+                        }
+                        EXPECT_TRUE(storedBytes(dimension.get()) == before);
+                        EXPECT_TRUE(lookAlike(Look(dimension), *beforeLook));
+                        EXPECT_THAT(standin::reports().alerts,
+                                    testing::Contains("There is not enough memory.").Times(1));
+                    },
+            });
         }
     }
 }
@@ -264,21 +271,18 @@ TEST_F(WithoutMemory, ADimensionIsReadWholeOrNotAtAll) {
         const Look read(twin);
         ASSERT_EQ(setAttribute(twin.get(), "textsize", 0.3), OP_OK);
         const Look changed(twin);
-        for (long allowed = 0; !HasFailure(); ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            const long count = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            Owned<> object = objectFromBytes(stored);
-            standin::failAllocationAfter(-1);
-            const long used = standin::allocationCount() - count;
-            if (object) {
-                const Dimension dimension = hold(std::move(object));
-                EXPECT_TRUE(lookAlike(Look(dimension), read));
-                EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.3), OP_OK);
-                EXPECT_TRUE(lookAlike(Look(dimension), changed));
-            }
-            if (used <= allowed) break;
-        }
+        Owned<> object;
+        withEachAllocationFailing({
+            .operation = [&] { object = objectFromBytes(stored); },
+            .check =
+                [&] {
+                    if (!object) return;
+                    const Dimension dimension = hold(std::move(object));
+                    EXPECT_TRUE(lookAlike(Look(dimension), read));
+                    EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.3), OP_OK);
+                    EXPECT_TRUE(lookAlike(Look(dimension), changed));
+                },
+        });
     }
 }
 

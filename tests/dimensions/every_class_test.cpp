@@ -178,26 +178,23 @@ TEST_F(EveryClass, ExplodesWholeOrNotAtAllWhenMemoryRunsOut) {
         outputOf(std::string(kExplode) + " parts aInsert");
         const Bytes exploded = standin::storeDrawing({}).value();
         int lacks = 0;
-        for (long allowed = 0;; ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            standin::reset();
-            ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
-            const long start = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            const standin::Outcome outcome = outcomeOf(kExplode);
-            standin::failAllocationAfter(-1);
-            const bool allSucceeded = standin::allocationCount() - start <= allowed;
-            if (outcome) {
-                outputOf("parts aInsert");
-                EXPECT_TRUE(standin::storeDrawing({}).value() == exploded);
-            } else {
-                ++lacks;
-                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
-                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
-                EXPECT_TRUE(standin::storeDrawing({}).value() == before);
-            }
-            if (allSucceeded || testing::Test::HasFailure()) break;
-        }
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore = [&] { restoreAnew(before); },
+            .operation = [&] { outcome = outcomeOf(kExplode); },
+            .check =
+                [&] {
+                    if (outcome) {
+                        outputOf("parts aInsert");
+                        EXPECT_TRUE(standin::storeDrawing({}).value() == exploded);
+                        return;
+                    }
+                    ++lacks;
+                    EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                    EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+                    EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+                },
+        });
         EXPECT_GT(lacks, 0);
     }
 }

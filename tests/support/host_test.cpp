@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <random>
+#include <utility>
 
 #ifdef _WIN32
 #include <thread>
@@ -121,15 +122,73 @@ Vec3 pointAt(ObjectHeader* curve, double t) {
     return point;
 }
 
-void withEachAllocationFailing(const std::function<void()>& action) {
+namespace {
+
+// What the operation under way may allocate before an allocation is refused, for the life of the operation.
+// What work given all memory within it allocates does not count.
+class Allowance {
+public:
+    explicit Allowance(long allowed) : allowed(allowed), outer(std::exchange(underWay, this)) {
+        refuseWhatIsLeft();
+    }
+    ~Allowance() {
+        standin::failAllocationAfter(-1);
+        underWay = outer;
+    }
+    Allowance(const Allowance&) = delete;
+    Allowance& operator=(const Allowance&) = delete;
+
+    bool gotAll() const { return used() <= allowed; }
+
+    static void grant(const std::function<void()>& work) {
+        Allowance* const allowance = std::exchange(underWay, nullptr);
+        if (!allowance) return work();
+        standin::failAllocationAfter(-1);
+        const long before = standin::allocationCount();
+        work();
+        allowance->start += standin::allocationCount() - before;
+        allowance->refuseWhatIsLeft();
+        underWay = allowance;
+    }
+
+private:
+    long used() const { return standin::allocationCount() - start; }
+    void refuseWhatIsLeft() const { standin::failAllocationAfter(gotAll() ? allowed - used() : -1); }
+
+    static inline Allowance* underWay = nullptr;
+    const long allowed;
+    long start = standin::allocationCount();
+    Allowance* const outer;
+};
+
+} // namespace
+
+bool withEachAllocationFailing(const StarvedRun& run) {
     for (long allowed = 0; !testing::Test::HasFailure(); ++allowed) {
         SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-        const long before = standin::allocationCount();
-        standin::failAllocationAfter(allowed);
-        action();
-        standin::failAllocationAfter(-1);
-        if (standin::allocationCount() - before <= allowed) return;
+        if (run.restore) run.restore();
+        if (testing::Test::HasFatalFailure()) return false;
+        bool gotAll = false;
+        {
+            const Allowance allowance(allowed);
+            run.operation();
+            gotAll = allowance.gotAll();
+        }
+        if (run.check) run.check();
+        if (gotAll) return true;
     }
+    return false;
+}
+
+void withEachAllocationFailing(const std::function<void()>& action) {
+    withEachAllocationFailing({.operation = action});
+}
+
+void withAllMemory(const std::function<void()>& work) { Allowance::grant(work); }
+
+void restoreAnew(const Bytes& drawing) {
+    standin::reset();
+    ASSERT_EQ(standin::restoreDrawing(drawing), std::nullopt) << "the drawing does not load";
 }
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "tests/support/geometry_checks.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -68,6 +69,27 @@ Owned<> duplicate(ObjectHeader* object);
 // The curve's point at t; the test fails when the curve cannot give one.
 Vec3 pointAt(ObjectHeader* curve, double t);
 
-// Runs `action` again and again, each time with a later host allocation refused, until a run gets all it asks
-// for.
+// One run of withEachAllocationFailing: `restore` makes anew what `operation` works on, and `check` judges
+// what the operation left. Only the operation's allocations are refused; either of the others may be left
+// out.
+struct StarvedRun {
+    std::function<void()> restore;
+    std::function<void()> operation;
+    std::function<void()> check;
+};
+
+// Makes the run again and again, each time with a later allocation of its operation refused (the first, then
+// the second...), until a run gets all it asks for or the test fails. Answers whether the last run got all.
+bool withEachAllocationFailing(const StarvedRun& run);
+
+// The same for an action that restores and judges what it needs itself, with its allocations counted too.
 void withEachAllocationFailing(const std::function<void()>& action);
+
+// Within the operation of a run: `work` gets all the memory it asks for, and none of it counts as the
+// operation's, so that an operation in pieces (the selection before each edit of a chain, a look between
+// them) is starved in its pieces alone.
+void withAllMemory(const std::function<void()>& work);
+
+// Resets the host and loads the stored drawing into the empty document, as a run's restore may; the test
+// fails fatally where it does not load.
+void restoreAnew(const Bytes& drawing);

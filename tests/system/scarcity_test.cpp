@@ -15,32 +15,33 @@ protected:
     // Runs the command on a drawing of two wires, with each allocation failing in turn.
     void expectSurvival(const std::string& command) {
         SCOPED_TRACE(command);
-        for (long allowed = 0; !HasFailure(); ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            standin::reset();
-            outputOf(kWires);
-            const std::vector<ObjectHeader*> wires = standin::drawingObjects();
-            const Bytes circle = storedBytes(wires[0]), line = storedBytes(wires[1]);
-
-            const long before = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            const standin::Outcome outcome = outcomeOf(command);
-            standin::failAllocationAfter(-1);
-            const bool refused = standin::allocationCount() - before > allowed;
-
-            EXPECT_EQ(standin::unfinishedWork(), "");
-            EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
-            const std::vector<ObjectHeader*> objects = standin::drawingObjects();
-            ASSERT_THAT(objects, testing::IsSupersetOf(wires));
-            EXPECT_TRUE(storedBytes(wires[0]) == circle && storedBytes(wires[1]) == line);
-            EXPECT_TRUE(outcome || objects == wires) << "a failed command has added objects";
-            EXPECT_FALSE(storedDrawing().empty());
-            if (refused) continue;
-
-            EXPECT_TRUE(outcome) << outcome.message;
-            EXPECT_GT(objects.size(), wires.size());
-            return;
-        }
+        std::vector<ObjectHeader*> wires;
+        Bytes circle, line;
+        standin::Outcome outcome;
+        const bool gotAll = withEachAllocationFailing({
+            .restore =
+                [&] {
+                    standin::reset();
+                    outputOf(kWires);
+                    wires = standin::drawingObjects();
+                    circle = storedBytes(wires[0]);
+                    line = storedBytes(wires[1]);
+                },
+            .operation = [&] { outcome = outcomeOf(command); },
+            .check =
+                [&] {
+                    EXPECT_EQ(standin::unfinishedWork(), "");
+                    EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+                    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+                    ASSERT_THAT(objects, testing::IsSupersetOf(wires));
+                    EXPECT_TRUE(storedBytes(wires[0]) == circle && storedBytes(wires[1]) == line);
+                    EXPECT_TRUE(outcome || objects == wires) << "a failed command has added objects";
+                    EXPECT_FALSE(storedDrawing().empty());
+                },
+        });
+        if (!gotAll || HasFatalFailure()) return;
+        EXPECT_TRUE(outcome) << outcome.message;
+        EXPECT_GT(standin::drawingObjects().size(), wires.size());
     }
 };
 

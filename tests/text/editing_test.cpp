@@ -469,35 +469,37 @@ TEST_F(Editing, AnEditThatRunsOutOfMemoryIsAllOrNothing) {
         }
     }
     int refusals = 0;
-    for (long allowed = 0; !HasFailure(); ++allowed) {
-        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-        const Owned<TextObject> text = fresh();
-        standin::reports().alerts.clear();
-        long used = 0; // by the edits alone
-        const auto run = [&](const Edit& edit) {
-            edit.prepare(text.get());
-            const long start = standin::allocationCount();
-            standin::failAllocationAfter(used <= allowed ? allowed - used : -1);
-            const int status = edit.act(text.get());
-            standin::failAllocationAfter(-1);
-            used += standin::allocationCount() - start;
-            return status;
-        };
-        std::size_t step = 0;
-        for (; step < std::size(edits); ++step) {
-            if (run(edits[step]) != 0) break;
-            expectState(text.get(), expected[step].second, "after edit " + std::to_string(step));
-        }
-        if (step == std::size(edits)) {
-            if (used <= allowed) break;
-            continue;
-        }
-        ++refusals;
-        expectState(text.get(), expected[step].first, "after edit " + std::to_string(step) + " refused");
-        EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory.")) << step;
-        EXPECT_EQ(edits[step].act(text.get()), 0) << step;
-        expectState(text.get(), expected[step].second, "after edit " + std::to_string(step) + " again");
-    }
+    Owned<TextObject> text;
+    std::size_t step = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                text = fresh();
+                standin::reports().alerts.clear();
+            },
+        .operation =
+            [&] {
+                for (step = 0; step < std::size(edits); ++step) {
+                    withAllMemory([&] { edits[step].prepare(text.get()); });
+                    if (edits[step].act(text.get()) != 0) return;
+                    withAllMemory([&] {
+                        expectState(text.get(), expected[step].second, "after edit " + std::to_string(step));
+                    });
+                }
+            },
+        .check =
+            [&] {
+                if (step == std::size(edits)) return;
+                ++refusals;
+                expectState(text.get(), expected[step].first,
+                            "after edit " + std::to_string(step) + " refused");
+                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."))
+                    << step;
+                EXPECT_EQ(edits[step].act(text.get()), 0) << step;
+                expectState(text.get(), expected[step].second,
+                            "after edit " + std::to_string(step) + " again");
+            },
+    });
     EXPECT_GT(refusals, 0);
 }
 

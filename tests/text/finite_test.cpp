@@ -831,11 +831,8 @@ TEST_F(Finite, ARestyleThatRunsOutOfMemoryIsAllOrNothing) {
         };
         // The selection is made with all the memory it asks for, and the text is compared with its state
         // once selected.
-        const auto restyle = [&](TextObject* restyled, long allowed = -1) {
-            standin::failAllocationAfter(allowed);
-            const int status = step.set(restyled, *OwnedValue::name(step.name), *OwnedValue(step.value));
-            standin::failAllocationAfter(-1);
-            return status;
+        const auto restyle = [&](TextObject* restyled) {
+            return step.set(restyled, *OwnedValue::name(step.name), *OwnedValue(step.value));
         };
         const auto selected = [&] {
             Owned<TextObject> restyled = copy();
@@ -851,21 +848,26 @@ TEST_F(Finite, ARestyleThatRunsOutOfMemoryIsAllOrNothing) {
         }
         ASSERT_NE(after, before);
         int refusals = 0;
-        for (long allowed = 0; !HasFailure(); ++allowed) {
-            const Owned<TextObject> restyled = selected();
-            standin::reports().alerts.clear();
-            const long start = standin::allocationCount();
-            const int status = restyle(restyled.get(), allowed);
-            if (status == 0) {
-                EXPECT_EQ(storedBytes(restyled.get()), after) << allowed;
-                if (standin::allocationCount() - start <= allowed) break;
-                continue;
-            }
-            ++refusals;
-            EXPECT_EQ(storedBytes(restyled.get()), before) << allowed;
-            EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."))
-                << allowed;
-        }
+        Owned<TextObject> restyled;
+        int status = 0;
+        withEachAllocationFailing({
+            .restore =
+                [&] {
+                    restyled = selected();
+                    standin::reports().alerts.clear();
+                },
+            .operation = [&] { status = restyle(restyled.get()); },
+            .check =
+                [&] {
+                    if (status == 0) {
+                        EXPECT_EQ(storedBytes(restyled.get()), after);
+                        return;
+                    }
+                    ++refusals;
+                    EXPECT_EQ(storedBytes(restyled.get()), before);
+                    EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+                },
+        });
         EXPECT_GT(refusals, 0);
         selectChars(text.get(), step.from, step.to);
         ASSERT_EQ(restyle(text.get()), 0);

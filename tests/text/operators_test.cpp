@@ -168,23 +168,26 @@ TEST_F(Operators, AnImportThatRunsOutOfMemoryIsAllOrNothing) {
     // The c's but two, the d and the a's, held to the limit.
     EXPECT_THAT(lengths, ElementsAre(300, kMaxParagraphLength, 300 - 2 + 1 - 100));
     int refusals = 0;
-    for (long allowed = 0; !HasFailure(); ++allowed) {
-        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-        const auto before = edited();
-        standin::reports().alerts.clear();
-        const long start = standin::allocationCount();
-        standin::failAllocationAfter(allowed);
-        const int status = outcomeOf(file + "0 aTextImport").status;
-        standin::failAllocationAfter(-1);
-        if (status == 0) {
-            EXPECT_TRUE(stateOf() == imported);
-            if (standin::allocationCount() - start <= allowed) break;
-            continue;
-        }
-        ++refusals;
-        EXPECT_TRUE(stateOf() == before);
-        EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
-    }
+    decltype(edited()) before;
+    int status = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                before = edited();
+                standin::reports().alerts.clear();
+            },
+        .operation = [&] { status = outcomeOf(file + "0 aTextImport").status; },
+        .check =
+            [&] {
+                if (status == 0) {
+                    EXPECT_TRUE(stateOf() == imported);
+                    return;
+                }
+                ++refusals;
+                EXPECT_TRUE(stateOf() == before);
+                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+            },
+    });
     EXPECT_GT(refusals, 0);
 }
 

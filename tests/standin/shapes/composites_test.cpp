@@ -354,32 +354,35 @@ TEST_F(Composites, AskedForTheirBoxWithoutMemoryFailRatherThanAnswerAnother) {
     EXPECT_EQ(answer, "[[0 -1 0] [12 1 0]]\n");
     const Bytes after = standin::storeDrawing({}).value();
     int failures = 0;
-    for (long allowed = 0;; ++allowed) {
-        SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-        standin::reset();
-        ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
-        outputOf("/c aAll def");
-        standin::reports() = {};
-        const long start = standin::allocationCount();
-        standin::failAllocationAfter(allowed);
-        std::string output;
-        const standin::Outcome outcome = run(output);
-        standin::failAllocationAfter(-1);
-        const Bytes now = standin::storeDrawing({}).value();
-        if (outcome) {
-            EXPECT_EQ(output, answer);
-            EXPECT_TRUE(now == after);
-        } else {
-            ++failures;
-            EXPECT_TRUE(now == before || now == after);
-            if (now == after) {
-                EXPECT_THAT(outcome.message,
-                            testing::HasSubstr("aBounds: it was undone, since there is not enough memory"));
-                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
-            }
-        }
-        if (standin::allocationCount() - start <= allowed) break;
-    }
+    std::string output;
+    standin::Outcome outcome;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                restoreAnew(before);
+                outputOf("/c aAll def");
+                standin::reports() = {};
+                output.clear();
+            },
+        .operation = [&] { outcome = run(output); },
+        .check =
+            [&] {
+                const Bytes now = standin::storeDrawing({}).value();
+                if (outcome) {
+                    EXPECT_EQ(output, answer);
+                    EXPECT_TRUE(now == after);
+                    return;
+                }
+                ++failures;
+                EXPECT_TRUE(now == before || now == after);
+                if (now == after) {
+                    EXPECT_THAT(
+                        outcome.message,
+                        testing::HasSubstr("aBounds: it was undone, since there is not enough memory"));
+                    EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+                }
+            },
+    });
     EXPECT_GT(failures, 0);
     standin::reset();
 }

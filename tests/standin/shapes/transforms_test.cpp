@@ -310,19 +310,17 @@ TEST_F(Transforms, OfAWordWithoutMemoryMoveAllOfItsObjectsOrNone) {
         const Bytes after = standin::storeDrawing({}).value();
         ASSERT_FALSE(after == before);
         int failures = 0;
-        for (long allowed = 0;; ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            standin::reset();
-            ASSERT_EQ(standin::restoreDrawing(before), std::nullopt);
-            const long start = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            const bool moved = outcomeOf(kStretch).status == 0;
-            standin::failAllocationAfter(-1);
-            const Bytes now = standin::storeDrawing({}).value();
-            failures += !moved;
-            ASSERT_TRUE(now == (moved ? after : before)) << moved;
-            if (standin::allocationCount() - start <= allowed) break;
-        }
+        bool moved = false;
+        withEachAllocationFailing({
+            .restore = [&] { restoreAnew(before); },
+            .operation = [&] { moved = outcomeOf(kStretch).status == 0; },
+            .check =
+                [&] {
+                    failures += !moved;
+                    ASSERT_TRUE(standin::storeDrawing({}).value() == (moved ? after : before)) << moved;
+                },
+        });
+        if (HasFatalFailure()) return;
         EXPECT_GT(failures, 0);
     }
     standin::reset();
