@@ -5,6 +5,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/translators.h"
 #include "tests/standin/follower.h"
+#include "tests/standin/refused_allocations.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
@@ -508,6 +509,125 @@ TEST_F(Net, ALinkThatWouldCloseARingIsRefusedAndLeavesNoTrace) {
             const std::vector<Bytes> tried = drawingsAfter(drawing, link);
             for (std::size_t step = 0; step < twin.size(); ++step)
                 EXPECT_TRUE(tried[step] == twin[step]) << steps[step];
+        }
+    }
+}
+
+// Many followers of one source, more than are told apart by looking, each go on following it whichever of
+// them undo, redo, a deletion and the net put back as copies, and a clump of many, linked through the clump,
+// follows it member by member.
+TEST_F(Net, ManyFollowersOfOneSourceEachFollowIt) {
+    constexpr int kFollowers = 11;
+    const auto expectAllFollow = [&](const std::string& words) {
+        outputOf(words);
+        const std::string stick = resultOf("aAll 0 get aBounds");
+        for (int i = 1; i <= kFollowers; ++i)
+            EXPECT_EQ(resultOf("aAll " + std::to_string(i) + " get aBounds"), stick) << words << ", " << i;
+    };
+    std::string followers;
+    for (int i = 0; i < kFollowers; ++i)
+        followers += "[0 0 0] [1 0 0] testFollower dup aInsert aAll 0 get aLinkPoints pop ";
+    outputOf("[0 0 0] [1 0 0] testStick aInsert " + followers +
+             "[0 0 0] [1e300 0 0] testStick aInsert aStore");
+    expectAllFollow("aAll 0 get [0 1] aTranslate aStore");
+    // Followers moved off it, and put back.
+    outputOf("[aAll 3 get aAll 7 get aAll 10 get] [5 0] aTranslate aStore");
+    EXPECT_EQ(resultOf("aAll 7 get aBounds"), "[[5 1 0] [6 1 0]]");
+    expectAllFollow("aUndo");
+    expectAllFollow("aAll 0 get [1 0] aTranslate aStore");
+    expectAllFollow("aUndo aUndo");
+    expectAllFollow("aRedo aRedo");
+    EXPECT_THAT(outcomeOf("aAll 0 get [0 2 0] aAll " + std::to_string(kFollowers + 1) +
+                          " get 1e10 testMoveAndStretch")
+                    .message,
+                HasSubstr("it was undone"));
+    expectAllFollow("aAll 0 get dup aHandles 1 get [3 3 0] aDrag pop");
+    // A deleted follower leaves the others following, and follows again once it is back.
+    outputOf("aAll 5 get aDelete aStore");
+    outputOf("aAll 0 get [0 -1] aTranslate");
+    const std::string stick = resultOf("aAll 0 get aBounds");
+    for (int i = 1; i < kFollowers; ++i)
+        EXPECT_EQ(resultOf("aAll " + std::to_string(i) + " get aBounds"), stick);
+    expectAllFollow("aUndo aUndo aAll 0 get [2 2] aTranslate");
+    expectStoredAgainAsItIs();
+
+    standin::reset();
+    std::string members;
+    for (int i = 0; i < kFollowers; ++i) members += "[0 0 0] [1 0 0] testFollower ";
+    EXPECT_EQ(resultOf("/s [0 0 0] [1 0 0] testStick def s aInsert /c [" + members +
+                       "] aClump def c aInsert c s aLinkPoints"),
+              std::to_string(2 * kFollowers));
+    outputOf("aStore s [0 1] aTranslate");
+    for (int i = 0; i < kFollowers; ++i)
+        EXPECT_EQ(resultOf("c aMembers " + std::to_string(i) + " get aBounds"), "[[0 1 0] [1 1 0]]") << i;
+    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 0] [1 1 0]]");
+    outputOf("aUndo aRedo aAll 0 get [1 0] aTranslate");
+    for (int i = 0; i < kFollowers; ++i)
+        EXPECT_EQ(resultOf("aAll 1 get aMembers " + std::to_string(i) + " get aBounds"), "[[1 1 0] [2 1 0]]")
+            << i;
+}
+
+// A link that runs out of memory at any of its allocations makes none, says so and shows the host's alert;
+// otherwise it makes all. Either way the drawing goes through a chain of moves, undo and redo, stored and
+// read again, as a twin does that made every link, or none.
+TEST_F(Net, ALinkWithoutMemoryIsAllOrNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const char* const drawings[] = {
+        "[0 0 0] [1 0 0] testFollower aInsert",
+        // Both ends of each follower lie on the stick's, and each follows through the clump.
+        "[[0 0 0] [1 0 0] testFollower [[1 0 0] [0 0 0] testFollower] aClump] aClump aInsert",
+    };
+    constexpr const char* kOperands = "aAll 1 get aAll 0 get";
+    const char* const steps[] = {
+        "aAll 0 get [0 1] aTranslate",
+        "aStore",
+        "aUndo",
+        "aRedo",
+        "aAll [2 0] aTranslate",
+        "aAll 0 get dup aHandles 1 get [3 3 0] aDrag pop aStore",
+        "aUndo",
+        "aAll 0 get [0 -1] aTranslate",
+    };
+    const auto drawingsAfter = [&](const char* drawing, long refusedAt, bool& linked) {
+        standin::reset();
+        outputOf(std::string("[0 0 0] [1 0 0] testStick aInsert ") + drawing + " aStore");
+        std::vector<Bytes> after{drawingBytes()};
+        outputOf(kOperands);
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("aLinkPoints", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        linked = outcome.status == 0;
+        if (linked) {
+            EXPECT_EQ(resultOf(""), drawing == drawings[0] ? "2" : "4");
+        } else {
+            EXPECT_EQ(outcome.message, "line 1: aLinkPoints: there is not enough memory");
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            outputOf("clear");
+        }
+        for (const char* step : steps) {
+            outputOf(step);
+            after.push_back(drawingBytes());
+        }
+        expectStoredAgainAsItIs();
+        return after;
+    };
+    for (const char* drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        bool linked = false;
+        const std::vector<Bytes> unlinked = drawingsAfter(drawing, 0, linked);
+        ASSERT_FALSE(linked);
+        const std::vector<Bytes> whole = drawingsAfter(drawing, -1, linked);
+        ASSERT_TRUE(linked);
+        ASSERT_FALSE(whole == unlinked);
+        for (long refusedAt = 1;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            const std::vector<Bytes> tried = drawingsAfter(drawing, refusedAt, linked);
+            const bool refused = wasAllocationRefused();
+            const std::vector<Bytes>& twin = linked ? whole : unlinked;
+            for (std::size_t step = 0; step < twin.size(); ++step)
+                EXPECT_TRUE(tried[step] == twin[step]) << (step == 0 ? "before" : steps[step - 1]);
+            EXPECT_EQ(linked, !refused);
+            if (!refused) break;
         }
     }
 }

@@ -74,6 +74,7 @@ void append(ObjectHeader& container, ObjectHeader**& tail, ObjectHeader* member)
 class WorldMembers {
 public:
     explicit WorldMembers(ObjectHeader* object) : list(hostGetMemberList(object)) {}
+    bool areListed() const { return list != nullptr; } // false without memory
     ListIterator begin() const { return membersOf(list.get()).begin(); }
     ListIterator end() const { return {}; }
 
@@ -149,9 +150,13 @@ int flattenMembers(ObjectHeader* object, MessageArg request) {
     return 0;
 }
 
+// Fails, answering -1, where the members cannot all be listed: a list with one left out would give the
+// others' points the wrong places.
 int visitKeyPoints(ObjectHeader* object, HandleProc visit, void* context, int index) {
-    for (ObjectHeader* member : WorldMembers(object))
-        index = hostForEachKeyPoint(member, visit, context, index);
+    const WorldMembers members(object);
+    if (!members.areListed()) return -1;
+    for (ObjectHeader* member : members)
+        if (index = hostForEachKeyPoint(member, visit, context, index); index < 0) return index;
     return index;
 }
 
@@ -170,6 +175,24 @@ std::vector<ObjectHeader*> childrenOf(ObjectHeader* object) {
     };
     hostForEachChild(object, collect, &children);
     return children;
+}
+
+std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object) {
+    struct Listing {
+        std::vector<ObjectHeader*> children;
+        bool isWhole = true;
+    } listing;
+    const ObjectProc collect = [](ObjectHeader* child, void* context) {
+        auto& listing = *static_cast<Listing*>(context);
+        try {
+            if (listing.isWhole) listing.children.push_back(child);
+        } catch (const std::bad_alloc&) {
+            listing.isWhole = false;
+        }
+    };
+    hostForEachChild(object, collect, &listing);
+    if (!listing.isWhole) throw std::bad_alloc();
+    return std::move(listing.children);
 }
 
 bool setMembers(ObjectHeader& container, ObjectHeader*& first, std::span<ObjectHeader* const> objects,
@@ -840,5 +863,5 @@ int hostHasChildren(ObjectHeader* object) {
 
 ObjectList* hostGetMemberList(ObjectHeader* object) {
     if (isA(object, shapeClasses.instance)) return placedMembersOf(*static_cast<SymbolInstance*>(object));
-    return guarded(nullptr, [&] { return makeList(childrenOf(object)); });
+    return guarded(nullptr, [&] { return makeList(everyChildOf(object)); });
 }

@@ -18,8 +18,10 @@
 
 namespace standin {
 
-// The object's answer to CM_ENUM_CHILDREN.
+// The object's answer to CM_ENUM_CHILDREN. Without memory, those listed before it ran out.
 STANDIN_API std::vector<ObjectHeader*> childrenOf(ObjectHeader* object);
+// The same, whole, or a throw of std::bad_alloc.
+std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object);
 
 // Replaces the chain by the objects. One that is in the drawing or has an owner is copied, and with `copyAll`
 // every one. False, with the chain as it was, when there is no memory.

@@ -2,12 +2,15 @@
 #include "host/points.h"
 
 #include "common/vec3.h"
+#include "host/shapes.h"
 #include "host/tracking.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
+#include <new>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,14 +21,25 @@ namespace {
 constexpr double kLinkTolerance = 1e-9;
 
 struct Link {
-    ObjectHeader* dependant = nullptr; // holds the handle
-    ObjectHeader* source = nullptr;    // null for a handle that is not linked
+    ObjectHeader* holder = nullptr; // what follows: the dependant, or the member of it whose handle it is
+    ObjectHeader* source = nullptr; // null for a handle that is not linked
     std::size_t keyPoint = 0;
+    Link* previous = nullptr; // the neighbours among the handles linked to the same source
+    Link* next = nullptr;
 };
 
+// The handles linked to one source, in the order they were linked.
+struct Followers {
+    Link* first = nullptr;
+    Link* last = nullptr;
+};
+
+// A link is made, passed and undone without allocating: a handle's entry lives as long as the handle, and
+// the followers of a source are a chain through the entries, so that a link is all or nothing and its cost
+// does not grow with the other followers of its source.
 struct PointHandles {
-    std::unordered_map<const Vec3*, Link> links; // one for every handle that is alive
-    std::unordered_multimap<const ObjectHeader*, const Vec3*> bySource;
+    std::unordered_map<const Vec3*, Link> links;                 // one for every handle that is alive
+    std::unordered_map<const ObjectHeader*, Followers> bySource; // only sources that something follows
 };
 
 PointHandles& pointHandles() {
@@ -38,68 +52,116 @@ struct KeyPoint {
     const Vec3* address; // only for comparing: it may be that of a temporary
 };
 
+// Throws when memory ran out for one of them, here or where the object lists them: a list with one left out
+// would give the others' places.
 std::vector<KeyPoint> keyPointsOf(ObjectHeader* object) {
-    std::vector<KeyPoint> points;
+    struct Listing {
+        std::vector<KeyPoint> points;
+        bool isWhole = true;
+    } listing;
     const HandleProc collect = [](const Vec3& point, void* context, int) {
-        guarded([&] { static_cast<std::vector<KeyPoint>*>(context)->push_back({point, &point}); });
+        auto& listing = *static_cast<Listing*>(context);
+        try {
+            if (listing.isWhole) listing.points.push_back({point, &point});
+        } catch (const std::bad_alloc&) {
+            listing.isWhole = false;
+        }
     };
-    hostForEachKeyPoint(object, collect, &points, 0);
-    return points;
+    if (hostForEachKeyPoint(object, collect, &listing, 0) < 0) throw ToldShortage();
+    if (!listing.isWhole) throw std::bad_alloc();
+    return std::move(listing.points);
 }
 
-void unlink(const Vec3* handle, Link& link) {
+using Holders = std::unordered_map<const Vec3*, ObjectHeader*>;
+
+// Notes what holds each of the points, the object's key points: the member of it, at any depth, whose handle
+// it is, since a container's key points are its members' and each member follows its own links; or the
+// object itself. The first member that lists a point holds it. One walk: each member lists its points once.
+void findHolders(ObjectHeader* object, std::span<const KeyPoint> points, Holders& holders) {
+    for (ObjectHeader* member : everyChildOf(object)) findHolders(member, keyPointsOf(member), holders);
+    for (const KeyPoint& key : points) holders.try_emplace(key.address, object);
+}
+
+void attach(Link& link, ObjectHeader* source, Followers& followers) {
+    link.source = source;
+    link.previous = followers.last;
+    link.next = nullptr;
+    (followers.last ? followers.last->next : followers.first) = &link;
+    followers.last = &link;
+}
+
+// Puts `link` where `place` is among the followers of its source, and leaves `place` unlinked.
+void replace(Link& place, Link& link) {
+    Followers& followers = pointHandles().bySource.at(place.source);
+    link.source = place.source;
+    link.keyPoint = place.keyPoint;
+    link.previous = place.previous;
+    link.next = place.next;
+    (link.previous ? link.previous->next : followers.first) = &link;
+    (link.next ? link.next->previous : followers.last) = &link;
+    place = {};
+}
+
+void unlink(Link& link) {
+    if (!link.source) return;
     auto& bySource = pointHandles().bySource;
-    const auto [first, last] = bySource.equal_range(link.source);
-    const auto entry = std::find_if(first, last, [&](const auto& other) { return other.second == handle; });
-    if (entry != last) bySource.erase(entry);
+    const auto entry = bySource.find(link.source);
+    Followers& followers = entry->second;
+    (link.previous ? link.previous->next : followers.first) = link.next;
+    (link.next ? link.next->previous : followers.last) = link.previous;
+    if (!followers.first) bySource.erase(entry);
     link = {};
 }
 
-// What holds the handle: the dependant itself, or the member of it, at any depth, whose handle it is, since a
-// container's key points are its members' and each member follows its own links.
-ObjectHeader* holderOf(ObjectHeader* dependant, const Vec3* handle) {
-    for (ObjectHeader* member : childrenOf(dependant))
-        if (std::ranges::any_of(keyPointsOf(member),
-                                [&](const KeyPoint& key) { return key.address == handle; }))
-            return holderOf(member, handle);
-    return dependant;
+const Link* firstFollowerOf(const ObjectHeader* source) {
+    const auto& bySource = pointHandles().bySource;
+    const auto entry = bySource.find(source);
+    return entry == bySource.end() ? nullptr : entry->second.first;
 }
 
-// Whether a change of `object` reaches `target`: through what follows it, at any remove, and through the
-// containers that hold it, since a container hears of each change of its members. Links never close a ring,
-// so the walk ends; it visits each object once, at the cost of finding what holds each linked handle.
-bool changeReaches(ObjectHeader* object, const ObjectHeader* target) {
-    const PointHandles& handles = pointHandles();
-    std::vector<ObjectHeader*> reached{object};
-    std::unordered_set<const ObjectHeader*> seen{object};
+// Whether a change of one of the objects reaches `target`: through what follows it, at any remove, and
+// through the containers that hold it, since a container hears of each change of its members. Links never
+// close a ring, so the walk ends; it visits each object once, from all of them at once.
+bool changeReaches(std::span<ObjectHeader* const> objects, const ObjectHeader* target) {
+    std::vector<ObjectHeader*> reached;
+    std::unordered_set<const ObjectHeader*> seen;
     const auto reach = [&](ObjectHeader* next) {
         if (next && seen.insert(next).second) reached.push_back(next);
     };
+    for (ObjectHeader* object : objects) reach(object);
     for (std::size_t at = 0; at < reached.size(); ++at) {
         ObjectHeader* changed = reached[at];
         if (changed == target) return true;
         reach(changed->owner);
-        for (auto [entry, last] = handles.bySource.equal_range(changed); entry != last; ++entry)
-            reach(holderOf(handles.links.at(entry->second).dependant, entry->second));
+        for (const Link* link = firstFollowerOf(changed); link; link = link->next) reach(link->holder);
     }
     return false;
 }
 
+// Lets what holds each handle linked to the source follow it, once, in the order they were linked. Most
+// sources have a few followers, so that the holders are told apart by looking through those found so far;
+// past that, by a set, so that the cost grows as the followers do.
 void updateDependants(ObjectHeader* source) {
-    PointHandles& handles = pointHandles();
-    std::vector<ObjectHeader*> holders; // what holds each linked handle, once
-    for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry) {
-        ObjectHeader* holder = holderOf(handles.links.at(entry->second).dependant, entry->second);
-        if (std::ranges::find(holders, holder) == holders.end()) holders.push_back(holder);
+    constexpr std::size_t kFewHolders = 8;
+    std::vector<ObjectHeader*> holders;
+    std::unordered_set<const ObjectHeader*> seen;
+    for (const Link* link = firstFollowerOf(source); link; link = link->next) {
+        ObjectHeader* holder = link->holder;
+        const bool isNew = holders.size() < kFewHolders ? std::ranges::find(holders, holder) == holders.end()
+                                                        : seen.insert(holder).second;
+        if (!isNew) continue;
+        if (holders.size() == kFewHolders - 1) seen.insert(holders.begin(), holders.end());
+        holders.push_back(holder);
     }
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 void forgetSource(ObjectHeader* source) {
     PointHandles& handles = pointHandles();
-    for (auto [entry, last] = handles.bySource.equal_range(source); entry != last; ++entry)
-        handles.links.at(entry->second) = {};
-    handles.bySource.erase(source);
+    const auto entry = handles.bySource.find(source);
+    if (entry == handles.bySource.end()) return;
+    for (Link* link = entry->second.first; link;) *std::exchange(link, link->next) = {};
+    handles.bySource.erase(entry);
 }
 
 // What follows the object, or a member of it at any depth, follows the same place in `to`, a copy of it. A
@@ -107,15 +169,13 @@ void forgetSource(ObjectHeader* source) {
 void passFollowers(ObjectHeader* from, ObjectHeader* to) {
     if (from == to) return;
     PointHandles& handles = pointHandles();
-    std::vector<const Vec3*> followers;
-    for (auto [entry, last] = handles.bySource.equal_range(from); entry != last; ++entry)
-        followers.push_back(entry->second);
-    handles.bySource.erase(from);
-    for (const Vec3* follower : followers) {
-        handles.links.at(follower).source = to;
-        handles.bySource.emplace(to, follower);
+    if (const auto entry = handles.bySource.find(from); entry != handles.bySource.end()) {
+        Followers& now = handles.bySource[to];
+        Followers& was = handles.bySource.at(from);
+        for (Link* link = was.first; link;) attach(*std::exchange(link, link->next), to, now);
+        handles.bySource.erase(from);
     }
-    const std::vector<ObjectHeader*> was = childrenOf(from), now = childrenOf(to);
+    const std::vector<ObjectHeader*> was = everyChildOf(from), now = everyChildOf(to);
     for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index)
         passFollowers(was[index], now[index]);
 }
@@ -134,25 +194,41 @@ std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
 
 int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
     if (dependant == source) return kClosesARing;
-    return guarded(0, [&] {
+    return guarded(kNoMemoryToLink, [&] {
         PointHandles& handles = pointHandles();
-        const std::vector<KeyPoint> targets = keyPointsOf(source);
-        std::vector<std::pair<const Vec3*, std::size_t>> made; // each handle, and the key point it follows
-        for (const KeyPoint& own : keyPointsOf(dependant)) {
+        const std::vector<KeyPoint> targets = keyPointsOf(source), own = keyPointsOf(dependant);
+        struct Made {
+            const Vec3* handle;
+            Link* link;
+            std::size_t keyPoint; // the one of the source's that it follows
+        };
+        std::vector<Made> made;
+        for (const KeyPoint& point : own) {
             const auto target = std::ranges::find_if(targets, [&](const KeyPoint& other) {
-                return distance(own.point, other.point) <= kLinkTolerance * std::max(1.0, maxNorm(own.point));
+                return distance(point.point, other.point) <=
+                       kLinkTolerance * std::max(1.0, maxNorm(point.point));
             });
-            if (handles.links.contains(own.address) && target != targets.end())
-                made.emplace_back(own.address, static_cast<std::size_t>(target - targets.begin()));
+            const auto handle = handles.links.find(point.address);
+            if (handle != handles.links.end() && target != targets.end())
+                made.push_back(
+                    {point.address, &handle->second, static_cast<std::size_t>(target - targets.begin())});
         }
+        if (made.empty()) return 0;
+        Holders holders;
+        findHolders(dependant, own, holders);
         // All or none: a handle whose holder already moves the source would follow its own move.
-        for (const auto& [handle, keyPoint] : made)
-            if (changeReaches(holderOf(dependant, handle), source)) return kClosesARing;
-        for (const auto& [handle, keyPoint] : made) {
-            Link& link = handles.links.at(handle);
-            unlink(handle, link);
-            handles.bySource.emplace(source, handle);
-            link = {dependant, source, keyPoint};
+        std::vector<ObjectHeader*> followers;
+        for (const Made& each : made) followers.push_back(holders.at(each.handle));
+        if (changeReaches(followers, source)) return kClosesARing;
+        // The last that may want memory; from here on nothing does.
+        Followers& linked = handles.bySource[source];
+        for (const auto& [handle, link, keyPoint] : made) {
+            if (link->source != source) {
+                unlink(*link);
+                attach(*link, source, linked);
+            }
+            link->holder = holders.at(handle);
+            link->keyPoint = keyPoint;
         }
         return static_cast<int>(made.size());
     });
@@ -163,15 +239,26 @@ void passLinks(ObjectHeader* from, ObjectHeader* to) {
     if (from == to || handles.bySource.empty()) return; // nothing is linked
     guarded([&] {
         const std::vector<KeyPoint> was = keyPointsOf(from), now = keyPointsOf(to);
+        struct Passed {
+            Link *old, *fresh;
+            const Vec3* handle; // the fresh one
+        };
+        std::vector<Passed> passed;
         for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index) {
             const auto old = handles.links.find(was[index].address);
             const auto fresh = handles.links.find(now[index].address);
-            if (old == handles.links.end() || fresh == handles.links.end() || !old->second.source) continue;
-            const Link link = old->second;
-            unlink(was[index].address, old->second);
-            if (fresh->second.source) unlink(now[index].address, fresh->second);
-            handles.bySource.emplace(link.source, now[index].address);
-            fresh->second = {to, link.source, link.keyPoint};
+            if (old != handles.links.end() && fresh != handles.links.end() && old != fresh &&
+                old->second.source)
+                passed.push_back({&old->second, &fresh->second, now[index].address});
+        }
+        Holders holders;
+        if (!passed.empty()) findHolders(to, now, holders);
+        // From here on nothing wants memory. A handle listed twice is passed once.
+        for (const auto& [old, fresh, handle] : passed) {
+            if (!old->source) continue;
+            unlink(*fresh); // the old handle keeps its source's followers until the new one takes its place
+            fresh->holder = holders.at(handle);
+            replace(*old, *fresh);
         }
         passFollowers(from, to);
     });
@@ -207,6 +294,10 @@ int hostRefreshPoint(PointHandle handle) {
 }
 
 void hostFreePoint(PointHandle* handle) {
-    if (auto entry = pointHandles().links.extract(*handle)) unlink(*handle, entry.mapped());
+    auto& links = pointHandles().links;
+    if (const auto entry = links.find(*handle); entry != links.end()) {
+        unlink(entry->second);
+        links.erase(entry);
+    }
     freeBlock(*handle);
 }

@@ -12,13 +12,15 @@ namespace standin {
 
 // What linkPoints answers, making no link, when one of its links would close a ring of followers.
 inline constexpr int kClosesARing = -1;
+// What it answers, making no link, when memory ran out, of which the host has told.
+inline constexpr int kNoMemoryToLink = -2;
 
 // Links each point handle among the key points of `dependant` to the key point of `source` that it lies on.
-// Answers the number of links made. A container's key points are its members', and each member that holds a
-// linked handle follows it, and then the container. Followers never form a ring, since a ring would move
-// each of its objects by its own move and leave them off each other: when a change of what holds one of the
-// handles already reaches `source` (it follows the dependant at any remove, holds it, or is the dependant),
-// no link is made, and the answer is kClosesARing.
+// Answers the number of links made: all of them, or none. A container's key points are its members', and each
+// member that holds a linked handle follows it, and then the container. Followers never form a ring, since a
+// ring would move each of its objects by its own move and leave them off each other: when a change of what
+// holds one of the handles already reaches `source` (it follows the dependant at any remove, holds it, or is
+// the dependant), no link is made, and the answer is kClosesARing.
 STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 
 // Moves every link of `from` to `to`, a copy of it that takes its place: the links of its point handles to

@@ -138,6 +138,7 @@ void defineQueries() {
         if (links == kClosesARing)
             fail(ERR_RANGE,
                  "the links would close a ring: the source already follows the dependant, holds it or is it");
+        if (links == kNoMemoryToLink) fail(ERR_FAILED, "there is not enough memory");
         return links;
     });
 }
