@@ -13,6 +13,8 @@
 #include "tests/iges/model.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,7 +28,8 @@ void fillWithLines(int count) {
 }
 
 void run(benchmark::State& state, const std::string& script) {
-    if (!standin::runScript(script, [](std::string_view) {})) state.SkipWithError("the script failed");
+    if (const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {}); !outcome)
+        state.SkipWithError(("the script failed: " + outcome.message).c_str());
 }
 
 void onLines(benchmark::State& state, const std::string& script) {
@@ -132,6 +135,57 @@ void moveDeepClumpInOneStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 
+// A linear dimension of the horizontal line at i, made by a word; where the line is named, linked to it.
+std::string dimensionOfLine(int i, const char* line = nullptr) {
+    const Vec3 start = lineStart(i), end = start + Vec3{lineSpan.x, 0, 0};
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "[/dimtype 1 /pt0 [%.17g %.17g] /pt1 [%.17g %.17g] /dimoffset 0.02] false 0 aLMeztor ",
+                  start.x, start.y, end.x, end.y);
+    return line ? text + std::string("dup aInsert ") + line + " aLinkPoints pop " : text;
+}
+
+std::string horizontalLine(int i) {
+    const Vec3 start = lineStart(i);
+    char text[160];
+    std::snprintf(text, sizeof text, "[%.17g %.17g] [%.17g %.17g] aLine ", start.x, start.y,
+                  start.x + lineSpan.x, start.y);
+    return text;
+}
+
+// Runs the script on a drawing with dimensions that `setUp` made, as inOneStep does.
+void withDimensionsInOneStep(benchmark::State& state, const std::string& setUp, const std::string& script) {
+    standin::start();
+    if (!standin::loadModule("Meztor")) return state.SkipWithError("the dimensions did not load");
+    inOneStep(state, setUp, script);
+}
+
+// Each line followed by a dimension of its own, all moved by one word: the dimensions follow as their lines
+// move, and again once all has moved.
+void moveLinkedPairsInOneWord(benchmark::State& state) {
+    std::string pairs;
+    for (int i = 0; i < state.range(0); ++i)
+        pairs += "/e " + horizontalLine(i) + "def e aInsert " + dimensionOfLine(i, "e");
+    withDimensionsInOneStep(state, pairs, "aAll [0.5 0] aTranslate");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One line followed by as many dimensions as the argument, which is moved by a word.
+void moveSourceOfMany(benchmark::State& state) {
+    std::string followers = "/e " + horizontalLine(0) + "def e aInsert ";
+    for (int i = 0; i < state.range(0); ++i) followers += dimensionOfLine(0, "e");
+    withDimensionsInOneStep(state, followers, "e [0 0.5] aTranslate");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One line followed by a clump of as many dimensions as the argument, each linked through the clump.
+void moveSourceOfClump(benchmark::State& state) {
+    std::string clump = "/e " + horizontalLine(0) + "def e aInsert [";
+    for (int i = 0; i < state.range(0); ++i) clump += dimensionOfLine(0);
+    withDimensionsInOneStep(state, clump + "] aClump dup aInsert e aLinkPoints pop", "e [0 0.5] aTranslate");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The drawing that every build must store unchanged holds an object of each stored class, 26 in all. Read as
 // many times over as the argument into one drawing, it makes a large drawing of every class: 840 times is
 // 21,840 objects.
@@ -169,6 +223,9 @@ BENCHMARK(importLines)->Apply(sizes);
 BENCHMARK(makeEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveEachInItsOwnStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveEachTwiceInOneStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveLinkedPairsInOneWord)->Apply(sizes);
+BENCHMARK(moveSourceOfMany)->Apply(sizes);
+BENCHMARK(moveSourceOfClump)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadEveryClass)->Apply(copies);
 BENCHMARK(saveEveryClass)->Apply(copies);

@@ -7,6 +7,7 @@
 #include "standin/orvane/shapes/members.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace standin {
@@ -112,10 +113,12 @@ void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_
 
 namespace {
 
-// The dependants seen to follow their links while a FollowersNoted lasts, oldest first: each scope's notes
-// run from where it began to the end, so the notes of a scope within it are its own too.
+// The dependants seen to follow their links while a FollowersNoted lasts, each with the number of its latest
+// note: each scope's notes are those numbered above the count as it began, so the notes of a scope within it
+// are its own too, and whether an object was noted costs one look, however many were.
 struct NotedFollowers {
-    std::vector<const ObjectHeader*> followers;
+    std::unordered_map<const ObjectHeader*, std::size_t> latest;
+    std::size_t count = 0;
     int scopes = 0;
 };
 NotedFollowers noted;
@@ -125,7 +128,7 @@ NotedFollowers noted;
 void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
     // Without memory for the note it only follows now.
-    if (noted.scopes > 0) guarded([&] { noted.followers.push_back(dependant); });
+    if (noted.scopes > 0) guarded([&] { noted.latest.insert_or_assign(dependant, ++noted.count); });
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
@@ -135,23 +138,23 @@ void updateLinked(ObjectHeader* dependant) {
     hostUpdateObject(dependant, 1);
 }
 
-FollowersNoted::FollowersNoted() : first_(noted.followers.size()) { ++noted.scopes; }
+FollowersNoted::FollowersNoted() : first_(noted.count) { ++noted.scopes; }
 
 FollowersNoted::~FollowersNoted() {
-    if (--noted.scopes == 0) noted.followers.clear();
+    if (--noted.scopes > 0) return;
+    noted.latest.clear();
+    noted.count = 0;
 }
 
-bool FollowersNoted::isEmpty() const { return noted.followers.size() == first_; }
+bool FollowersNoted::isEmpty() const { return noted.count == first_; }
 
 // What was noted may be destroyed since, so only the places of what the object holds are compared.
 bool FollowersNoted::followAgain(ObjectHeader* object) const {
     bool followed = false;
     for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held) || followed;
     if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
-    const std::vector<const ObjectHeader*>& followers = noted.followers;
-    if (std::find(followers.begin() + static_cast<std::ptrdiff_t>(first_), followers.end(), object) ==
-        followers.end())
-        return followed;
+    const auto note = noted.latest.find(object);
+    if (note == noted.latest.end() || note->second <= first_) return followed;
     updateLinked(object);
     return true;
 }

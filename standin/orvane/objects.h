@@ -51,7 +51,7 @@ public:
     bool followAgain(ObjectHeader* object) const;
 
 private:
-    std::size_t first_; // the first of the notes that are the scope's own
+    std::size_t first_; // the notes as the scope began: those made since are its own
 };
 
 void registerGenericClass(); // "gobject", the root of all that can be drawn
