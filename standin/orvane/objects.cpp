@@ -140,9 +140,10 @@ void updateLinked(ObjectHeader* dependant) {
 
 FollowersNoted::FollowersNoted() : first_(noted.count) { ++noted.scopes; }
 
+// The notes are let go, not cleared: clearing would go over every place that the most notes ever made.
 FollowersNoted::~FollowersNoted() {
-    if (--noted.scopes > 0) return;
-    noted.latest.clear();
+    if (--noted.scopes > 0 || noted.count == 0) return;
+    noted.latest = {};
     noted.count = 0;
 }
 

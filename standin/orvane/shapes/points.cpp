@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,6 +116,7 @@ void unlink(Link& link) {
 
 const Link* firstFollowerOf(const ObjectHeader* source) {
     const auto& bySource = pointHandles().bySource;
+    if (bySource.empty()) return nullptr; // nothing is linked
     const auto entry = bySource.find(source);
     return entry == bySource.end() ? nullptr : entry->second.first;
 }
@@ -142,16 +144,18 @@ bool changeReaches(std::span<ObjectHeader* const> objects, const ObjectHeader* t
 // sources have a few followers, so that the holders are told apart by looking through those found so far;
 // past that, by a set, so that the cost grows as the followers do.
 void updateDependants(ObjectHeader* source) {
+    const Link* const first = firstFollowerOf(source);
+    if (!first) return; // as for most
     constexpr std::size_t kFewHolders = 8;
     std::vector<ObjectHeader*> holders;
-    std::unordered_set<const ObjectHeader*> seen;
-    for (const Link* link = firstFollowerOf(source); link; link = link->next) {
+    std::optional<std::unordered_set<const ObjectHeader*>> seen;
+    for (const Link* link = first; link; link = link->next) {
         ObjectHeader* holder = link->holder;
-        const bool isNew = holders.size() < kFewHolders ? std::ranges::find(holders, holder) == holders.end()
-                                                        : seen.insert(holder).second;
+        const bool isNew =
+            seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
         if (!isNew) continue;
-        if (holders.size() == kFewHolders - 1) seen.insert(holders.begin(), holders.end());
         holders.push_back(holder);
+        if (!seen && holders.size() == kFewHolders) seen.emplace(holders.begin(), holders.end());
     }
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
