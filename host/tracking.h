@@ -151,7 +151,8 @@ int hostHitTestPolygon(int count, const Vec3* corners);
 // Visits the selected handles (CM_ENUM_SELECTED_HANDLES), numbered from `first`. Answers the next number.
 int hostForEachHandle(ObjectHeader* object, HandleProc visit, void* context, int first);
 
-// Visits every handle (CM_ENUM_HANDLES), numbered from `first`. Answers the next number.
+// Visits every handle (CM_ENUM_HANDLES), numbered from `first`. Answers the next number, or a negative one
+// when the object could not visit them all, as a container without memory to list its members.
 int hostForEachKeyPoint(ObjectHeader* object, HandleProc visit, void* context, int first);
 
 // Gives the pen the look of handles, until the drawing sequence ends.
