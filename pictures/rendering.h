@@ -24,7 +24,8 @@ void drawObjectsOn(HDC__* dc, ObjectList* objects);
 void drawDocumentOn(HDC__* dc, DocumentRecord* document, const ViewRecord& view, bool selectionOnly,
                     bool withBackground);
 
-// A recorder of a Windows metafile whose window is the rectangle. A null path keeps it in memory.
+// A recorder of a Windows metafile whose window is the rectangle; none where the window lies beyond the
+// metafile's 16-bit coordinates. A null path keeps it in memory.
 HDC__* startMetafile(const char* path, const PixelRect& window);
 
 // These answer null when no bitmap can be had. Their flags are kPictureOfSelection and kExportMonochrome.

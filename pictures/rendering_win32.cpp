@@ -1,6 +1,9 @@
 // Has the host draw on device contexts of our own.
 #include "pictures/rendering.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "common/drawing.h"
 #include "common/objects.h"
 #include "host/document.h"
@@ -17,6 +20,16 @@ constexpr double kFarthestPixel = 1 << 29;
 
 int roundedPixel(Rounding mode, double coordinate) {
     return hostRoundToLong(mode, std::clamp(coordinate, -kFarthestPixel, kFarthestPixel));
+}
+
+// A Windows metafile holds its coordinates, its window's among them, in 16 bits.
+bool fitsMetafile(const PixelRect& window) {
+    const auto fits = [](std::int64_t coordinate) {
+        return coordinate >= std::numeric_limits<std::int16_t>::min() &&
+               coordinate <= std::numeric_limits<std::int16_t>::max();
+    };
+    return fits(window.left) && fits(window.top) && fits(window.right) && fits(window.bottom) &&
+           fits(std::int64_t{window.right} - window.left) && fits(std::int64_t{window.bottom} - window.top);
 }
 
 void clearBitmap(HDC dc, int width, int height, bool monochrome) {
@@ -95,7 +108,7 @@ void drawDocumentOn(HDC dc, DocumentRecord* document, const ViewRecord& view, bo
 }
 
 HDC startMetafile(const char* path, const PixelRect& window) {
-    const HDC recorder = CreateMetaFileA(path);
+    const HDC recorder = fitsMetafile(window) ? CreateMetaFileA(path) : nullptr;
     if (!recorder) return nullptr;
     SetWindowOrgEx(recorder, window.left, window.top, nullptr);
     SetWindowExtEx(recorder, window.right - window.left, window.bottom - window.top, nullptr);

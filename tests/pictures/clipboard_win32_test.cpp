@@ -63,34 +63,34 @@ TEST_F(Clipboard, AnotherProgramGetsAMetafileAndUpToASizeABitmap) {
                 testing::AllOf(testing::StartsWith("metafile"), testing::Not(testing::HasSubstr("bitmap"))));
 }
 
-// What the clipboard holds, read here: the columns that the lines of its metafile reach, within the
-// metafile's window, and those in which its bitmap has ink.
+// What the clipboard holds, read here: the columns and the rows that the lines of its metafile reach, each
+// also within the metafile's window, and the columns in which its bitmap has ink.
 struct Copied {
     bool metafile = false;
-    std::optional<std::pair<int, int>> metafileLines;
-    bool linesInWindow = false;
+    std::optional<std::pair<int, int>> metafileLines, metafileRows;
+    bool linesInWindow = false, rowsInWindow = false;
     std::optional<std::pair<int, int>> bitmapInk;
 };
 
-std::optional<std::pair<int, int>> columnsOfLines(HMETAFILE metafile, bool& inWindow) {
+// Along x for axis 0, along y for axis 1. A record of the window gives y first, a point x first.
+std::optional<std::pair<int, int>> spanOfLines(HMETAFILE metafile, int axis, bool& inWindow) {
     std::vector<std::uint16_t> words(GetMetaFileBitsEx(metafile, 0, nullptr) / 2);
     GetMetaFileBitsEx(metafile, static_cast<UINT>(2 * words.size()), words.data());
     const auto wordAt = [&](std::size_t at) { return static_cast<std::int16_t>(words.at(at)); };
-    int windowLeft = 0, windowWidth = 0;
-    std::optional<std::pair<int, int>> columns;
+    int windowStart = 0, windowLength = 0;
+    std::optional<std::pair<int, int>> span;
     for (std::size_t at = 9; at + 3 <= words.size() && words[at + 2] != 0;) { // after the header
         const std::size_t size = words[at] | std::size_t{words[at + 1]} << 16, parameters = at + 3;
-        if (words[at + 2] == META_SETWINDOWORG) windowLeft = wordAt(parameters + 1);
-        if (words[at + 2] == META_SETWINDOWEXT) windowWidth = wordAt(parameters + 1);
+        if (words[at + 2] == META_SETWINDOWORG) windowStart = wordAt(parameters + 1 - axis);
+        if (words[at + 2] == META_SETWINDOWEXT) windowLength = wordAt(parameters + 1 - axis);
         for (int point = 0; words[at + 2] == META_POLYLINE && point < wordAt(parameters); ++point) {
-            const int x = wordAt(parameters + 1 + 2 * point);
-            columns = columns ? std::pair{std::min(columns->first, x), std::max(columns->second, x)}
-                              : std::pair{x, x};
+            const int x = wordAt(parameters + 1 + 2 * point + axis);
+            span = span ? std::pair{std::min(span->first, x), std::max(span->second, x)} : std::pair{x, x};
         }
         at += std::max<std::size_t>(size, 3);
     }
-    inWindow = columns && windowLeft <= columns->first && columns->second <= windowLeft + windowWidth;
-    return columns;
+    inWindow = span && windowStart <= span->first && span->second <= windowStart + windowLength;
+    return span;
 }
 
 std::optional<std::pair<int, int>> columnsOfInk(HBITMAP bitmap) {
@@ -114,8 +114,9 @@ Copied copiedHere() {
     if (!OpenClipboard(nullptr)) return copied;
     if (const HANDLE block = GetClipboardData(CF_METAFILEPICT)) {
         copied.metafile = true;
-        copied.metafileLines =
-            columnsOfLines(static_cast<METAFILEPICT*>(GlobalLock(block))->hMF, copied.linesInWindow);
+        const HMETAFILE metafile = static_cast<METAFILEPICT*>(GlobalLock(block))->hMF;
+        copied.metafileLines = spanOfLines(metafile, 0, copied.linesInWindow);
+        copied.metafileRows = spanOfLines(metafile, 1, copied.rowsInWindow);
         GlobalUnlock(block);
     }
     if (const HANDLE bitmap = GetClipboardData(CF_BITMAP))
@@ -168,6 +169,43 @@ TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
             EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr("Cannot create MetaFile")));
         }
         EXPECT_TRUE(spansTheLines(copied.bitmapInk));
+    }
+}
+
+// A Windows metafile holds 16-bit numbers, and the copy's window, where the objects lie, is as many pixels
+// across as they take at the view's scale (96 a unit here). Lines that take 30,000 pixels are recorded
+// whole; at 40,000 pixels, across or down, no window of a metafile reaches them at that scale: the copy says
+// that it cannot make one, and since they are too large for a bitmap too, puts neither.
+TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsNumbersReachEveryObject) {
+    const struct {
+        const char* end;
+        double across, down; // the pixels that the line takes
+        bool metafile;
+    } cases[] = {
+        {"[312.5 0]", 30000, 0, true},
+        {"[0 -312.5]", 0, 30000, true},
+        {"[416.5 0]", 40000, 0, false},
+        {"[0 -416.5]", 0, 40000, false},
+    };
+    for (const auto& [end, across, down, metafile] : cases) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(
+            outcomeOf(std::string("[0 0] ") + end + " aLine aInsert aAll aObjScratchCopy aAll aDelete"));
+        const Copied copied = copiedHere();
+        const auto spans = [](const std::optional<std::pair<int, int>>& reached, double pixels) {
+            return reached && reached->second - reached->first >= pixels - 1;
+        };
+        EXPECT_EQ(copied.metafile, metafile);
+        if (metafile) {
+            EXPECT_TRUE(spans(copied.metafileLines, across));
+            EXPECT_TRUE(spans(copied.metafileRows, down));
+            EXPECT_TRUE(copied.linesInWindow);
+            EXPECT_TRUE(copied.rowsInWindow);
+            EXPECT_THAT(takeAlerts(), testing::IsEmpty());
+        } else {
+            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr("Cannot create MetaFile")));
+        }
+        EXPECT_FALSE(copied.bitmapInk);
     }
 }
 

@@ -197,6 +197,46 @@ TEST_F(Export, ObjectsBecomeAPlaceableMetafileOfTheirScreenSize) {
     EXPECT_TRUE(isAbout(extentOf(standin::renderView(), kRed), {4, 4, 101, 54}, 1));
 }
 
+// A Windows metafile holds 16-bit numbers. Lines that reach 28,800 pixels from the window's middle, at 96 a
+// unit, are written whole, in a window of their screen size; at 38,400 pixels, whose window no metafile
+// holds, the export fails and writes nothing.
+TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
+    const struct {
+        const char* end;
+        std::array<std::int16_t, 4> box; // as the placeable header gives it
+    } cases[] = {
+        {"[300 0]", {395, 295, 29205, 305}},
+        {"[-300 0]", {-28405, 295, 405, 305}},
+        {"[0 -300]", {395, 295, 405, 29105}},
+        {"[400 0]", {}},
+        {"[0 400]", {}},
+    };
+    // Its height and width, which the record gives in this order.
+    const auto windowExtentOf = [](const Bytes& file) {
+        constexpr std::uint16_t kSetWindowExtent = 0x020C;
+        for (std::size_t at = 22 + 18; at + 10 <= file.size(); at += 2 * fieldAt<unsigned>(file, at))
+            if (fieldAt<std::uint16_t>(file, at + 4) == kSetWindowExtent)
+                return fieldAt<std::array<std::int16_t, 2>>(file, at + 6);
+        return std::array<std::int16_t, 2>{};
+    };
+    for (const auto& [end, box] : cases) {
+        SCOPED_TRACE(end);
+        std::remove(scratchFile("lines.wmf").c_str());
+        const bool written = box[2] != 0;
+        EXPECT_EQ(outcomeOf(std::string("aAll aDelete [0 0] ") + end + " aLine aInsert " +
+                            quoted("lines.wmf") + "0 aAll aPavroExport")
+                      .status,
+                  written ? OP_OK : ERR_FAILED);
+        const Bytes file = contentOf("lines.wmf");
+        EXPECT_EQ(file.empty(), !written);
+        if (!written) continue;
+        expectPlaceable(file, box);
+        EXPECT_EQ(windowExtentOf(file),
+                  (std::array<std::int16_t, 2>{static_cast<std::int16_t>(box[3] - box[1] - 2),
+                                               static_cast<std::int16_t>(box[2] - box[0] - 2)}));
+    }
+}
+
 TEST_F(Export, FailuresGiveTheirStatus) {
     addRedLine();
     const std::string good = quoted("file") + "0 aAll ", bad = quoted("no/file") + "0 aAll ";
