@@ -142,6 +142,44 @@ TEST_F(Tessellation, AStarOfManySpikesIsMeshed) {
     EXPECT_NEAR(mesh.area(), 1 - area, 1e-9);
 }
 
+// A point of an edge is shared by the faces that use it, each of which finds where it lies among its own
+// parameters. On a sphere about the origin every normal points along its corner, so a point placed at the
+// wrong place of its pcurve shows in the normal sent with it.
+TEST_F(Tessellation, EachPointOfAnEdgeHasTheNormalOfWhereItLies) {
+    std::vector<Vec3> wave;
+    for (int i = 0; i <= 400; ++i) {
+        const double angle = 2 * kPi * i / 400, radius = 0.3 + 0.05 * std::sin(37 * angle);
+        wave.push_back(Vec3{0.5, 0.5, 0} + Vec3{std::cos(angle), std::sin(angle), 0} * radius);
+    }
+    const Loop window{arc({0.4, 0.55, 0}, 0.2)};
+    const struct {
+        const char* name;
+        Maker maker;
+    } cases[] = {
+        {"a wave of many pieces", sheet(spherePatch(1), {unitSquare(), {polyline(wave)}})},
+        {"a patch let in",
+         both(sheet(spherePatch(1), {unitSquare(), window}), sheet(spherePatch(1), {window}))},
+        {"holes that nearly touch",
+         sheet(spherePatch(1), {unitSquare(), {arc({0.3, 0.5, 0}, 0.15)}, {arc({0.6001, 0.5, 0}, 0.15)}})},
+        {"a hole that nearly touches the border",
+         sheet(spherePatch(1), {unitSquare(), {arc({0.5, 0.2001, 0}, 0.2)}})},
+    };
+    for (const auto& [name, maker] : cases) {
+        const FkBrep brep = make(maker);
+        for (const double chord : {0.01, 1e-3}) {
+            SCOPED_TRACE(std::string(name) + ", chord " + std::to_string(chord));
+            const Triangles mesh = trianglesOf(brep, chord, 0);
+            ASSERT_FALSE(mesh.corners.empty());
+            double worst = 0;
+            for (std::size_t i = 0; i < mesh.corners.size(); ++i)
+                for (int corner = 0; corner < 3; ++corner)
+                    worst = std::max(
+                        worst, length(cross(unit(mesh.normals[i][corner]), unit(mesh.corners[i][corner]))));
+            EXPECT_LT(worst, 1e-4);
+        }
+    }
+}
+
 struct Lines final : FkPolygonOutputCallback {
     double total = 0;
     int calls = 0;

@@ -84,13 +84,19 @@ void Track::follow(Chord chord, int depth) {
     polyline.push_back(chord);
 }
 
-double Track::closest(const Vec3& point) const {
+double Track::closest(const Vec3& point, const Interval& within) const {
+    // Each chord starts where the one before it ends, so those that meet the range are one run of them.
+    const auto first =
+        std::min(std::ranges::lower_bound(polyline, within.min, {}, &Chord::end), std::prev(polyline.end()));
+    const auto last = std::max(std::ranges::upper_bound(first, polyline.end(), within.max, {}, &Chord::start),
+                               std::next(first));
+    const std::span met(first, last);
     double reach = HUGE_VAL;
-    for (const Chord& chord : polyline)
+    for (const Chord& chord : met)
         reach = std::min(reach, distanceToSegment(point, chord.from, chord.to) + chord.margin);
 
     double best = domain().min, bestDistance = HUGE_VAL;
-    for (const Chord& chord : polyline) {
+    for (const Chord& chord : met) {
         if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach) continue;
         const double seed =
             std::lerp(chord.range.min, chord.range.max, fractionAlong(point, chord.from, chord.to));

@@ -16,6 +16,8 @@ struct Chord {
     double margin; // the path keeps within this distance
 
     Bounds bounds() const { return widened(boxAround(from, to), margin); }
+    double start() const { return range.min; }
+    double end() const { return range.max; }
 };
 
 class Track {
@@ -31,7 +33,9 @@ public:
     const std::vector<Chord>& chords() const { return polyline; }
 
     // The parameter of the point nearest to one that lies on or near the path. Linear in the chords.
-    double closest(const Vec3& point) const;
+    double closest(const Vec3& point) const { return closest(point, domain()); }
+    // The same among the chords that meet the range: logarithmic in the chords, linear in those it meets.
+    double closest(const Vec3& point, const Interval& within) const;
     // False only if the path keeps farther from the point than `reach`. Much cheaper than `closest`.
     bool mayPass(const Vec3& point, double reach) const;
     // Divides the chords so that along each of them the coordinate only rises or only falls.

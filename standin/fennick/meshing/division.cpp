@@ -169,14 +169,24 @@ void CurveDivider::addUse(const UseRef& ref, const FaceGrid* grid) {
     followers.push_back({&ref.use(), grid, ref.face->trackOf(ref.use())});
 }
 
-Station CurveDivider::stationAt(double t) const {
+Station CurveDivider::stationAt(double t) const { return locate(t, nullptr, nullptr); }
+
+Station CurveDivider::stationAt(double t, const Station& before, const Station& after) const {
+    return locate(t, &before, &after);
+}
+
+Station CurveDivider::locate(double t, const Station* before, const Station* after) const {
     const Interval range = curve.domain();
     Station station{t, curve.at(t), {}};
-    for (const auto& [use, grid, track] : followers) {
+    for (std::size_t i = 0; i < followers.size(); ++i) {
+        const auto& [use, grid, track] = followers[i];
         // On a closed curve, the nearest point would not tell the ends apart.
         const bool isEnd = t == range.min || t == range.max;
         const double end = (t == range.min) != use->reversed ? track.domain().min : track.domain().max;
-        const double own = isEnd ? end : track.closest(station.point);
+        const Interval within = before ? Interval{std::min(before->uses[i].t, after->uses[i].t),
+                                                  std::max(before->uses[i].t, after->uses[i].t)}
+                                       : track.domain();
+        const double own = isEnd ? end : track.closest(station.point, within);
         station.uses.push_back({own, use->pcurve.at(own)});
     }
     return station;
@@ -190,22 +200,30 @@ double CurveDivider::cellsBetween(const Station& a, const Station& b) const {
     return cells;
 }
 
-// The ends of steps that share the work evenly, over samples between which the curve has no corner.
-std::vector<double> CurveDivider::evenSteps(std::span<const double> samples, int minSteps) const {
+// The stations that end steps sharing the work evenly, over samples between which the curve has no corner.
+std::vector<Station> CurveDivider::evenSteps(std::span<const double> samples, int minSteps) const {
+    std::vector<Station> passed{stationAt(samples.front())};
     std::vector<double> needs;
-    Station from = stationAt(samples.front());
     for (const double t : samples.subspan(1)) {
         Station to = stationAt(t);
+        const Station& from = passed.back();
         const double turn =
             angleBetween(curve.derivativeBeside(from.t, t), curve.derivativeBeside(t, from.t));
         needs.push_back(
             std::max(limits.edges.stepsFor(distance(from.point, to.point), turn), cellsBetween(from, to)));
-        from = std::move(to);
+        passed.push_back(std::move(to));
     }
     const int count = wholeSteps(std::accumulate(needs.begin(), needs.end(), 0.0), limits.maxSegments);
     std::vector<double> ends;
     appendEqualSteps(ends, samples, needs, std::max(count, minSteps));
-    return ends;
+    std::vector<Station> result;
+    for (const double t : ends) {
+        const auto after =
+            std::clamp(std::ranges::upper_bound(samples, t), samples.begin() + 1, samples.end() - 1);
+        const std::size_t gap = after - samples.begin();
+        result.push_back(stationAt(t, passed[gap - 1], passed[gap]));
+    }
+    return result;
 }
 
 // Halves a step that proves too long after all, and leaves out one that is too short.
@@ -222,7 +240,7 @@ void CurveDivider::appendUpTo(std::vector<Station>& stations, Station end, int d
         span > limits.edges.maxLength + noiseAt(centre) || cellsBetween(start, end) > kSlack;
     if (tooLong && span > limits.edges.minLength && depth < kMaxDepth &&
         countOf(stations) < limits.maxSegments) {
-        appendUpTo(stations, stationAt(half), depth + 1);
+        appendUpTo(stations, stationAt(half, start, end), depth + 1);
         appendUpTo(stations, std::move(end), depth + 1);
     } else if (span > limits.edges.minLength) {
         stations.push_back(std::move(end));
@@ -244,7 +262,7 @@ std::vector<Station> CurveDivider::divide() const {
     for (const Chord& chord : track.chords()) {
         samples.push_back(chord.range.max);
         if (!std::ranges::binary_search(corners, chord.range.max)) continue;
-        for (const double t : evenSteps(samples, minSteps)) appendUpTo(stations, stationAt(t), 0);
+        for (Station& end : evenSteps(samples, minSteps)) appendUpTo(stations, std::move(end), 0);
         samples = {chord.range.max};
     }
     return stations;

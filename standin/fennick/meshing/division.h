@@ -43,6 +43,8 @@ public:
     // Without a grid the use only follows: its face is not meshed.
     void addUse(const UseRef& ref, const FaceGrid* grid);
     Station stationAt(double t) const;
+    // Between two stations of the curve, each use has it between where they lie on that use.
+    Station stationAt(double t, const Station& before, const Station& after) const;
     // The stations from the start to the end.
     std::vector<Station> divide() const;
 
@@ -53,8 +55,10 @@ private:
         Track track;
     };
 
+    // Without stations to go between, each use is searched whole.
+    Station locate(double t, const Station* before, const Station* after) const;
     double cellsBetween(const Station& a, const Station& b) const;
-    std::vector<double> evenSteps(std::span<const double> samples, int minSteps) const;
+    std::vector<Station> evenSteps(std::span<const double> samples, int minSteps) const;
     void appendUpTo(std::vector<Station>& stations, Station end, int depth) const;
 
     const Curve& curve;

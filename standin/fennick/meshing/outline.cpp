@@ -78,7 +78,7 @@ void Outline::separateLoops(std::span<const Face* const> faces) {
                 countOf(stations) > limits.maxSegments)
                 continue;
             if (!dividers.contains(edge)) dividers.emplace(edge, dividerOf(*edge));
-            stations.insert(next, dividers.at(edge).stationAt(t));
+            stations.insert(next, dividers.at(edge).stationAt(t, next[-1], *next));
             for (const UseRef& ref : edge->uses) unchecked.insert(ref.face);
         }
     }
