@@ -1,5 +1,5 @@
-// The kernel on a field of drilled blocks, seven faces each: ten times the faces should cost about ten times
-// as much.
+// The kernel on a field of drilled blocks, seven faces each, and a face trimmed by a wave of many pieces: ten
+// times the faces or the pieces should cost about ten times as much.
 #include "tests/fennick/workshop.h"
 
 #include <benchmark/benchmark.h>
@@ -52,8 +52,26 @@ void intersectFaces(benchmark::State& state) {
     }
 }
 
+// Each point of the wave's edge is found on its pcurve, and more are put between those that come close.
+void meshAWave(benchmark::State& state) {
+    const long pieces = state.range(0);
+    std::vector<Vec3> wave;
+    for (long i = 0; i <= pieces; ++i) {
+        const double angle = 2 * kPi * double(i) / double(pieces), radius = 0.3 + 0.05 * std::sin(37 * angle);
+        wave.push_back(Vec3{0.5, 0.5, 0} + Vec3{std::cos(angle), std::sin(angle), 0} * radius);
+    }
+    FkContext context(1000, 200, 200, 200);
+    FkBrep brep(context);
+    sheet(spherePatch(1), {unitSquare(), {polyline(wave)}})(brep);
+    for (auto _ : state) {
+        FkTess tess(context, {0, 1e-3, 20, 0, 1e-5, 0}, {1e-3, 20, 0, 0, 0.001, 0});
+        require(tess.DoTessellation(brep));
+    }
+}
+
 BENCHMARK(exportFacets)->Arg(203)->Arg(2030)->Arg(20300)->Unit(benchmark::kMillisecond);
 BENCHMARK(removeHiddenCurves)->Arg(105)->Arg(1050)->Arg(10500)->Unit(benchmark::kMillisecond);
 BENCHMARK(intersectFaces)->Arg(105)->Arg(1050)->Unit(benchmark::kMillisecond);
+BENCHMARK(meshAWave)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace

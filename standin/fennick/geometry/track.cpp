@@ -1,6 +1,8 @@
 // Following a curve with chords, and finding closest points and crossings roughly on them, then exactly.
 #include "standin/fennick/geometry/track.h"
 
+#include <ranges>
+
 namespace fennick {
 namespace {
 
@@ -84,19 +86,33 @@ void Track::follow(Chord chord, int depth) {
     polyline.push_back(chord);
 }
 
+double Track::closest(const Vec3& point) const {
+    if (!chordIndex) return closest(point, domain());
+    const std::optional<std::vector<int>> near = chordsNear(point);
+    if (!near) return closest(point, domain());
+    return closestAmong(point,
+                        *near | std::views::transform([&](int i) -> const Chord& { return polyline[i]; }));
+}
+
 double Track::closest(const Vec3& point, const Interval& within) const {
     // Each chord starts where the one before it ends, so those that meet the range are one run of them.
     const auto first =
         std::min(std::ranges::lower_bound(polyline, within.min, {}, &Chord::end), std::prev(polyline.end()));
     const auto last = std::max(std::ranges::upper_bound(first, polyline.end(), within.max, {}, &Chord::start),
                                std::next(first));
-    const std::span met(first, last);
+    return closestAmong(point, std::span(first, last));
+}
+
+// Every chord bounds how far the nearest point can be: its distance and margin. A chord is refined only if
+// its path may come nearer than the least bound and than the nearest point found so far.
+template <typename Chords>
+double Track::closestAmong(const Vec3& point, const Chords& chords) const {
     double reach = HUGE_VAL;
-    for (const Chord& chord : met)
+    for (const Chord& chord : chords)
         reach = std::min(reach, distanceToSegment(point, chord.from, chord.to) + chord.margin);
 
     double best = domain().min, bestDistance = HUGE_VAL;
-    for (const Chord& chord : met) {
+    for (const Chord& chord : chords) {
         if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach) continue;
         const double seed =
             std::lerp(chord.range.min, chord.range.max, fractionAlong(point, chord.from, chord.to));
@@ -108,6 +124,40 @@ double Track::closest(const Vec3& point, const Interval& within) const {
         }
     }
     return best;
+}
+
+void Track::indexChords() {
+    std::vector<Bounds> boxes;
+    for (const Chord& chord : polyline) boxes.push_back(chord.bounds());
+    if (!std::ranges::all_of(boxes, [](const Bounds& box) { return isFinite(box.min) && isFinite(box.max); }))
+        return;
+    std::vector<Vec3> ends;
+    for (const Chord& chord : polyline) ends.push_back(chord.to);
+    const Bounds whole = boxAround(ends);
+    chordExtent = maxNorm(whole.max - whole.min) / countOf(polyline);
+    chordIndex = std::make_shared<const BoxIndex>(boxes);
+}
+
+// The chords that a walk over all of them would refine, ascending: those whose bounds meet the box about the
+// point that reaches as far as the least bound of those found in a box grown from a chord's size. None where
+// the boxes cannot tell.
+std::optional<std::vector<int>> Track::chordsNear(const Vec3& point) const {
+    constexpr int kMaxDoublings = 64;
+    const auto around = [&](double reach) { return widened(boxAround(point, point), reach); };
+    double reach = std::max(chordExtent, noiseAt(point));
+    for (int doubling = 0; doubling < kMaxDoublings && std::isfinite(reach); ++doubling, reach *= 2) {
+        const std::vector<int> met = chordIndex->find(around(reach));
+        if (met.empty()) continue;
+        double bound = HUGE_VAL;
+        for (const int i : met)
+            bound = std::min(bound,
+                             distanceToSegment(point, polyline[i].from, polyline[i].to) + polyline[i].margin);
+        // So that rounding leaves out no chord at the limit.
+        const Bounds box = around(bound * (1 + 1e-9) + noiseAt(point));
+        if (!isFinite(box.min) || !isFinite(box.max)) return std::nullopt;
+        return chordIndex->find(box);
+    }
+    return std::nullopt;
 }
 
 bool Track::mayPass(const Vec3& point, double reach) const {
@@ -130,6 +180,7 @@ void Track::splitAtExtremes(int axis) {
         result.push_back(chord);
     }
     polyline = std::move(result);
+    chordIndex.reset();
 }
 
 // Gauss-Newton; a step that brings the path no nearer is halved.

@@ -1,9 +1,11 @@
 // A curve together with a polyline that follows it: the polyline finds places roughly, the curve exactly.
 #pragma once
 
+#include "standin/fennick/geometry/box_index.h"
 #include "standin/fennick/geometry/curve.h"
 
 #include <functional>
+#include <optional>
 
 namespace fennick {
 
@@ -32,20 +34,28 @@ public:
     Interval domain() const { return {polyline.front().range.min, polyline.back().range.max}; }
     const std::vector<Chord>& chords() const { return polyline; }
 
-    // The parameter of the point nearest to one that lies on or near the path. Linear in the chords.
-    double closest(const Vec3& point) const { return closest(point, domain()); }
+    // The parameter of the point nearest to one that lies on or near the path. Linear in the chords, unless
+    // they are indexed.
+    double closest(const Vec3& point) const;
     // The same among the chords that meet the range: logarithmic in the chords, linear in those it meets.
     double closest(const Vec3& point, const Interval& within) const;
     // False only if the path keeps farther from the point than `reach`. Much cheaper than `closest`.
     bool mayPass(const Vec3& point, double reach) const;
     // Divides the chords so that along each of them the coordinate only rises or only falls.
     void splitAtExtremes(int axis);
+    // Makes `closest` logarithmic in the chords, with the same answers, for a track that is searched often.
+    void indexChords();
 
 private:
     void follow(Chord chord, int depth);
+    std::optional<std::vector<int>> chordsNear(const Vec3& point) const;
+    template <typename Chords>
+    double closestAmong(const Vec3& point, const Chords& chords) const;
 
     Path evaluate;
     std::vector<Chord> polyline;
+    std::shared_ptr<const BoxIndex> chordIndex; // of the chords' bounds; none where one is not finite
+    double chordExtent = 0;                     // about that of a chord
 };
 
 // Moves the parameter t, within the range, to where the path is nearest to the point.

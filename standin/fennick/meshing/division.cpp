@@ -167,6 +167,7 @@ Vec3 FaceGrid::cellOf(const Vec3& uv) const {
 
 void CurveDivider::addUse(const UseRef& ref, const FaceGrid* grid) {
     followers.push_back({&ref.use(), grid, ref.face->trackOf(ref.use())});
+    followers.back().track.indexChords();
 }
 
 Station CurveDivider::stationAt(double t) const { return locate(t, nullptr, nullptr); }
@@ -183,10 +184,11 @@ Station CurveDivider::locate(double t, const Station* before, const Station* aft
         // On a closed curve, the nearest point would not tell the ends apart.
         const bool isEnd = t == range.min || t == range.max;
         const double end = (t == range.min) != use->reversed ? track.domain().min : track.domain().max;
-        const Interval within = before ? Interval{std::min(before->uses[i].t, after->uses[i].t),
-                                                  std::max(before->uses[i].t, after->uses[i].t)}
-                                       : track.domain();
-        const double own = isEnd ? end : track.closest(station.point, within);
+        const double own =
+            isEnd     ? end
+            : !before ? track.closest(station.point)
+                      : track.closest(station.point, {std::min(before->uses[i].t, after->uses[i].t),
+                                                      std::max(before->uses[i].t, after->uses[i].t)});
         station.uses.push_back({own, use->pcurve.at(own)});
     }
     return station;
