@@ -511,7 +511,7 @@ TEST_F(BoxTest, ADrawingWithAPieceIsStoredAgainAlike) {
     outputOf("[/center [1 2 0] /length 4 /width 2 /angle 0.1] aNebrixCreate dup 0.2 0.7 aCurvePiece aInsert "
              "aInsert (" +
              first + ") aSave aAll aDelete (" + first + ") aLoad (" + again + ") aSave");
-    EXPECT_EQ(readFile(first.c_str()), readFile(again.c_str()));
+    EXPECT_EQ(savedFile(first), savedFile(again));
 }
 
 TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {

@@ -78,6 +78,15 @@ Bytes storedBytes(ObjectHeader* object, int fileFormat) {
     return bytes.value_or(Bytes());
 }
 
+Bytes savedFile(const std::string& path) {
+    Bytes bytes = readFile(path.c_str()).value_or(Bytes());
+    constexpr std::size_t kTimeOfSaving = 8; // seconds since 1970, in eight bytes
+    EXPECT_GE(bytes.size(), kTimeOfSaving + sizeof(std::int64_t)) << path;
+    if (bytes.size() >= kTimeOfSaving + sizeof(std::int64_t))
+        std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
+    return bytes;
+}
+
 Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat) {
     ObjectHeader* object = nullptr;
     standin::readStream(

@@ -42,6 +42,9 @@ private:
 // The object as hostWriteObject stores it.
 Bytes storedBytes(ObjectHeader* object, int fileFormat = kCurrentFileFormat);
 
+// A drawing file as a save wrote it, but for the time of saving, in which two saves a second apart differ.
+Bytes savedFile(const std::string& path);
+
 // The object that hostReadObject makes of the bytes; null when it fails.
 Owned<> objectFromBytes(std::span<const std::uint8_t> bytes, int fileFormat = kCurrentFileFormat);
 

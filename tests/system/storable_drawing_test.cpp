@@ -19,10 +19,7 @@ protected:
     // The file that a save writes, but for the time of saving.
     Bytes savedBytes(const std::string& name) {
         outputOf("(" + scratchFile(name) + ") aSave");
-        Bytes bytes = readFile(scratchFile(name).c_str()).value();
-        constexpr std::size_t kTimeOfSaving = 8;
-        std::fill_n(bytes.begin() + kTimeOfSaving, sizeof(std::int64_t), 0);
-        return bytes;
+        return savedFile(scratchFile(name));
     }
 };
 
