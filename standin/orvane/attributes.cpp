@@ -90,8 +90,14 @@ int setCoordinate(ObjectHeader* object, const Coordinate& coordinate, const Scri
     });
 }
 
-// Changes the object, or each member of the list, and regenerates what was changed. Answers the first
-// refusal.
+// What a change of one object answers: its first refusal, and whether it took any of what it was asked.
+struct Changed {
+    int status;
+    bool took;
+};
+
+// Changes the object, or each member of the list, and regenerates what took the change: what refused it is
+// as it was, and neither it nor what follows it is brought up to date. Answers the first refusal.
 template <class Change>
 int changeEach(ObjectHeader* objects, const Change& change) {
     if (!objects) return OP_NOTHING;
@@ -101,23 +107,29 @@ int changeEach(ObjectHeader* objects, const Change& change) {
             if (const int status = changeEach(member, change); firstRefusal == OP_OK) firstRefusal = status;
         return firstRefusal;
     }
-    const int status = change(objects);
-    if (status != ERR_UNDEFINED) {
+    const Changed changed = change(objects);
+    if (changed.took) {
         objects->setFlag(OBJECT_OUT_OF_DATE);
         hostUpdateObject(objects, 0);
     }
-    return status;
+    return changed.status;
+}
+
+Changed setOne(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
+    const int status = sendSet(object, key, value);
+    return {status, status == OP_OK};
 }
 
 // A pair that is refused leaves the others to be set all the same.
-int applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
-    int firstRefusal = OP_OK;
+Changed applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
+    Changed changed{OP_OK, false};
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
         const int status =
             pairs[i].isText() ? sendSet(object, pairs[i].lend(), pairs[i + 1].lend()) : ERR_TYPE;
-        if (status != OP_OK && status != ERR_UNDEFINED && firstRefusal == OP_OK) firstRefusal = status;
+        changed.took = changed.took || status == OP_OK;
+        if (status != OP_OK && status != ERR_UNDEFINED && changed.status == OP_OK) changed.status = status;
     }
-    return firstRefusal;
+    return changed;
 }
 
 [[noreturn]] void failAttribute(int status, const Value& key) {
@@ -237,7 +249,7 @@ int hostSetObjectAttr(ObjectHeader* object, const char* key, int attrTypeTag, ..
 }
 
 int hostSetObjectAttrValue(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return changeEach(object, [&](ObjectHeader* each) { return sendSet(each, key, value); });
+    return changeEach(object, [&](ObjectHeader* each) { return setOne(each, key, value); });
 }
 
 int hostApplyAttrArray(ObjectHeader* object, const ScriptValue& array) {

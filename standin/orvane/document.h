@@ -29,6 +29,19 @@ void noteChange(const ObjectHeader* object);
 void abandonInDrawing(ObjectHeader* object);
 // Keeps the present state of an object of the drawing for undo, once in each step.
 void rememberForUndo(ObjectHeader* object);
+// Whether undo, and the net under the operation under way, can put back the object of the drawing that holds
+// this one as it is now: false when memory ran out for the copy that rememberForUndo took. An object outside
+// the drawing needs nothing kept.
+bool isKeptForUndo(ObjectHeader* object);
+// Where the states kept for the open step and the operation under way end.
+struct KeptMark {
+    std::size_t entries, keptBefore;
+};
+KeptMark keptMark();
+// Lets go of the states kept since the mark, for a change that has left every object as it found it, so that
+// undo goes on as though it had never begun. False, with nothing forgotten, where more than states was logged
+// since (an undo call), or a sure move was kept.
+bool forgetKeptSince(const KeptMark& mark);
 // The same before a transform of the object that was found sure to leave it sound, without trying it
 // (surelyTakeTransform): the net then knows it sound and need not try it, and may make its state again from
 // an earlier one and the moves since rather than copy it. endSureMove follows the transform, with the object
@@ -38,8 +51,9 @@ bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix);
 void endSureMove(ObjectHeader* object, bool moved);
 // Keeps the present state of a linked dependant before it follows its links, as any change of it is kept:
 // for the open undo step, and for the net under the operation under way, so that undo and an operation undone
-// whole put it back. A member is kept as the object of the drawing that holds it, at any depth.
-void rememberBeforeFollowing(ObjectHeader* dependant);
+// whole put it back. A member is kept as the object of the drawing that holds it, at any depth. False when
+// memory ran out for the copy.
+bool rememberBeforeFollowing(ObjectHeader* dependant);
 
 // The selection is the drawing's objects that are selected as a whole or have a selected handle.
 STANDIN_API std::vector<ObjectHeader*> selectedObjects();

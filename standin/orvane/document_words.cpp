@@ -15,14 +15,28 @@
 namespace standin {
 namespace {
 
-// Runs an edit of the objects so that it is undoable and shows in the window.
+// Runs an edit of the objects so that it is undoable and shows in the window, all or nothing. Each object
+// that refuses stays as it was, and is not brought up to date, so nothing that follows it moves. Should one
+// refuse after others took the edit, the whole word is undone with what followed them.
 template <class Edit>
 void editObjects(ObjectList* objects, const Edit& edit) {
+    const KeptMark kept = keptMark();
     hostBeginListChange(objects, 1);
-    const ScopeExit redraw([&] {
-        for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
-    });
-    edit();
+    const std::uint64_t untouched = drawingStamp();
+    try {
+        if (!std::ranges::all_of(membersOf(objects), isKeptForUndo)) {
+            hostOutOfMemory();
+            fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
+        }
+        edit();
+    } catch (...) {
+        if (drawingStamp() != untouched || !forgetKeptSince(kept))
+            failOperation("an object refused the change");
+        for (ObjectHeader* object : membersOf(objects))
+            if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
+        throw;
+    }
+    for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
 }
 
 Value propertyDictionary(ObjectHeader* object) {

@@ -419,6 +419,11 @@ Held<> keepState(ObjectHeader* object, Slot& slot) {
     return earlier;
 }
 
+// Whether the open step, and the operation under way, know the slot's state as it is now.
+bool isKept(const Slot& slot) {
+    return isLoggedInStep(slot) && (!drawing.operation || isKeptInOperation(slot));
+}
+
 } // namespace
 
 void rememberForUndo(ObjectHeader* object) {
@@ -426,6 +431,37 @@ void rememberForUndo(ObjectHeader* object) {
     Slot& slot = drawing.slots[object->drawingSlot];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     keepState(object, slot);
+}
+
+bool isKeptForUndo(ObjectHeader* object) {
+    object = drawingObjectHolding(object);
+    return !isInDrawing(object) || isKept(drawing.slots[object->drawingSlot]);
+}
+
+KeptMark keptMark() {
+    return {drawing.openStep.size(), drawing.operation ? drawing.operation->before.size() : 0};
+}
+
+bool forgetKeptSince(const KeptMark& mark) {
+    const auto logged = std::span(drawing.openStep).subspan(mark.entries);
+    if (!std::ranges::all_of(logged,
+                             [](const auto& entry) { return std::holds_alternative<SlotChange>(entry); }))
+        return false;
+    if (drawing.operation && !drawing.operation->repeated.empty()) return false;
+    std::vector<std::size_t> slots;
+    for (const auto& entry : logged) slots.push_back(std::get<SlotChange>(entry).slot);
+    drawing.openStep.resize(mark.entries);
+    if (drawing.operation) {
+        std::vector<SlotChange>& before = drawing.operation->before;
+        for (const SlotChange& kept : std::span(before).subspan(mark.keptBefore)) slots.push_back(kept.slot);
+        before.resize(mark.keptBefore);
+    }
+    for (const std::size_t index : slots) {
+        Slot& slot = drawing.slots[index];
+        if (!stillLogged(drawing.openStep, index)) slot.loggedInStep = 0;
+        slot.keptInOperation = 0;
+    }
+    return true;
 }
 
 namespace {
@@ -479,10 +515,13 @@ void endSureMove(ObjectHeader* object, bool moved) {
     }
 }
 
-void rememberBeforeFollowing(ObjectHeader* dependant) {
+bool rememberBeforeFollowing(ObjectHeader* dependant) {
     // A member that follows changes what holds it, so the object of the drawing that holds it is kept.
     ObjectHeader* kept = drawingObjectHolding(dependant);
-    if (isInDrawing(kept)) keepState(kept, drawing.slots[kept->drawingSlot]);
+    if (!isInDrawing(kept)) return true;
+    Slot& slot = drawing.slots[kept->drawingSlot];
+    keepState(kept, slot);
+    return isKept(slot);
 }
 
 bool beginOperation() {

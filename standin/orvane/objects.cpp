@@ -132,7 +132,11 @@ void updateLinked(ObjectHeader* dependant) {
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
-        rememberBeforeFollowing(dependant);
+        // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
+        if (!rememberBeforeFollowing(dependant) && isOperationOpen()) {
+            hostOutOfMemory();
+            return failOperation("there is not enough memory to keep what follows a changed object");
+        }
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);

@@ -25,7 +25,8 @@ inline int followerProc(Follower* follower, int message, MessageArg a, MessageAr
     switch (message) {
     case CM_CREATE:
         if (!createRecord(followerClass(), a.as<Follower*>())) return -1;
-        for (PointHandle& end : (*a.as<Follower*>())->ends) end = hostNewPoint({});
+        for (PointHandle& end : (*a.as<Follower*>())->ends)
+            if (!(end = hostNewPoint({}))) return -1;
         return 0;
     case CM_DESTROY:
         for (PointHandle& end : follower->ends) hostFreePoint(&end);

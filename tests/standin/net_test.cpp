@@ -632,6 +632,92 @@ TEST_F(Net, ALinkWithoutMemoryIsAllOrNothing) {
     }
 }
 
+// A set or an apply that fails, for whatever reason, leaves every object as it was, and what follows them: a
+// follower moved off its source stays where it was moved. The drawing then goes through undo, redo, storing
+// and reading as a twin that never tried the word does, or, where memory ran out and the word still
+// succeeded, as a twin whose word had all the memory it asked for.
+class FailedSet : public Net {
+protected:
+    // The bytes of the drawing before the word, after it and after each step; the word may be tried with
+    // the memory it may have.
+    std::vector<Bytes> drawingsAfter(const char* word, long allowed = -1) {
+        standin::reset();
+        outputOf(kDrawing);
+        std::vector<Bytes> drawings{drawingBytes()};
+        const std::string follower = resultOf("f aBounds");
+        if (word) {
+            const long before = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            const standin::Outcome outcome = outcomeOf(word);
+            standin::failAllocationAfter(-1);
+            asked = standin::allocationCount() - before;
+            if (!outcome) {
+                EXPECT_TRUE(drawingBytes() == drawings.front()) << outcome.message;
+                EXPECT_EQ(resultOf("f aBounds"), follower) << outcome.message;
+            }
+        }
+        drawings.push_back(drawingBytes());
+        for (const char* step : kSteps) {
+            outputOf(step);
+            drawings.push_back(drawingBytes());
+        }
+        expectStoredAgainAsItIs();
+        return drawings;
+    }
+
+    static void expectAlike(const std::vector<Bytes>& tried, const std::vector<Bytes>& twin) {
+        for (std::size_t step = 1; step < twin.size(); ++step)
+            EXPECT_TRUE(tried[step] == twin[step]) << (step == 1 ? "the word" : kSteps[step - 2]);
+    }
+
+    // The source, a line, and a follower linked to it and then moved off it in a step of its own.
+    static constexpr const char* kDrawing =
+        "[0 0] [1 0] aLine aInsert [0 0 0] [1 0 0] testFollower aInsert aAll 1 get aAll 0 get aLinkPoints "
+        "pop "
+        "aStore aAll 1 get [0 2] aTranslate aStore /e { aAll 0 get } def /f { aAll 1 get } def ";
+    static constexpr const char* kSteps[] = {"aUndo", "aRedo", "e [1 0] aTranslate", "aUndo",
+                                             "f [0 1] aTranslate aStore"};
+    long asked = 0; // of the heap, by the word
+};
+
+TEST_F(FailedSet, ARefusedSetOrApplyLeavesTheObjectsAndWhatFollowsThemAsTheyWere) {
+    const std::vector<Bytes> untried = drawingsAfter(nullptr);
+    const char* const refused[] = {
+        "e /colorno 300 aSet",                   // out of range
+        "e /colorno (red) aSet",                 // of the wrong type
+        "e /width 1 aSet",                       // no such attribute
+        "f /colorno 300 aSet",                   // of the follower
+        "[f e] /lineweight -1 aSet",             // of both
+        "[e f] /colorno 0.5 aSet",               //
+        "e [/lineweight 2 /colorno 300] aApply", // the first pair is taken, the second refused
+        "[e f] [/colorno 3 /lineweight -1] aApply",
+    };
+    for (const char* word : refused) {
+        SCOPED_TRACE(word);
+        EXPECT_FALSE(outcomeOf(std::string(kDrawing) + word)) << "the word succeeded";
+        expectAlike(drawingsAfter(word), untried);
+    }
+}
+
+TEST_F(FailedSet, ASetOrApplyWithoutMemoryIsAllOrNothing) {
+    const std::vector<Bytes> untried = drawingsAfter(nullptr);
+    for (const char* word : {"e /colorno 3 aSet", "[f e] [/colorno 3 /lineweight 2] aApply"}) {
+        SCOPED_TRACE(word);
+        const std::vector<Bytes> taken = drawingsAfter(word);
+        ASSERT_FALSE(taken[1] == untried[1]);
+        int failures = 0;
+        for (long allowed = 0; !HasFailure(); ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            const std::vector<Bytes> tried = drawingsAfter(word, allowed);
+            const bool failed = tried[1] == untried[1];
+            failures += failed;
+            expectAlike(tried, failed ? untried : taken);
+            if (asked <= allowed) break;
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));
