@@ -1,7 +1,9 @@
 // The class registry and the delivery of messages.
+#include "common/guards.h"
 #include "host/alerts.h"
 #include "standin/orvane/objects.h"
 
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 
@@ -51,14 +53,29 @@ bool isKindOf(ClassId classId, ClassId ancestor) {
 using namespace standin;
 
 ClassId hostRegisterClass(const char* name, ClassId parent, ClassProc procedure, int) {
+    // An id is 16 bits, and 0 is no class: a class past the last id would take the place of the first ones.
+    if (registry.classes.size() > UINT16_MAX) {
+        hostReportInternalError("The class %s cannot be registered: every class id is taken", name);
+        return 0;
+    }
     if (hostClassIdByName(name)) hostReportInternalError("The class %s is registered twice", name);
-    const auto id = static_cast<ClassId>(registry.classes.size());
-    ObjectClass& added =
-        registry.classes.emplace_back(ObjectClass{name, procedure, parent, classOf(parent).lineage});
-    added.lineage.push_back(id);
-    registry.byId.push_back(&added);
-    registry.idsByName[added.name] = id;
-    return id;
+    // All or nothing: whatever may run out of memory comes before the registry changes, or is taken back.
+    return guarded(ClassId{0}, [&] {
+        const auto id = static_cast<ClassId>(registry.classes.size());
+        ObjectClass made{name, procedure, parent, classOf(parent).lineage};
+        made.lineage.push_back(id);
+        std::vector<const ObjectClass*>& byId = registry.byId;
+        if (byId.size() == byId.capacity()) byId.reserve(2 * byId.size());
+        ObjectClass& added = registry.classes.emplace_back(std::move(made));
+        try {
+            registry.idsByName.insert_or_assign(added.name, id);
+        } catch (...) {
+            registry.classes.pop_back();
+            throw;
+        }
+        byId.push_back(&added); // within its room
+        return id;
+    });
 }
 
 ClassId hostClassIdByName(const char* name) {

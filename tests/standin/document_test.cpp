@@ -1,12 +1,17 @@
 // The heap, lists, undo, streams and the drawing file.
 #include "common/matrix4.h"
 #include "host/shapes.h"
+#include "standin/orvane/console.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/controls.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -67,6 +72,37 @@ TEST_F(DocumentTest, BlocksGrowWithZerosAndRefuseAbsurdSizes) {
     EXPECT_NE(hostResizeBuffer(&buffer, -1), 0);
     EXPECT_EQ(buffer[99], 0);
     hostFreeBuffer(&buffer);
+}
+
+// Answers each message with the message's number, so that a message shows which class it reached.
+int answerTheMessage(ObjectHeader*, int message, MessageArg, MessageArg, MessageArg) { return message; }
+
+// Every class id but 0 is given, up to the last that 16 bits hold, and a class beyond it is refused, since
+// its id would be that of another. The registry is filled in a process of its own, which the other tests
+// never see.
+TEST_F(DocumentTest, EveryClassIdIsGivenOnceAndNoClassBeyondTheLast) {
+    const std::string first = standin::className(1);
+    EXPECT_EXIT(
+        {
+            ClassId last = 0;
+            std::string lastName;
+            for (int count = 0; last != UINT16_MAX && count <= UINT16_MAX; ++count) {
+                lastName = "filler" + std::to_string(count);
+                last = hostRegisterClass(lastName.c_str(), 0, answerTheMessage, 0);
+            }
+            // The second would have taken the first id.
+            const bool refused =
+                hostRegisterClass("beyond", 0, answerTheMessage, 0) == 0 &&
+                hostRegisterClass("further", 0, answerTheMessage, 0) == 0 &&
+                std::ranges::count(standin::reports().internalErrors,
+                                   "The class beyond cannot be registered: every class id is "
+                                   "taken") == 1;
+            const bool lastKept = last == UINT16_MAX && hostClassIdByName(lastName.c_str()) == last &&
+                                  hostSendClassMessage(last, CM_DESCRIBE, nullptr, {}, {}, {}) == CM_DESCRIBE;
+            const bool firstKept = hostClassIdByName(first.c_str()) == 1 && standin::className(1) == first;
+            std::exit(refused && lastKept && firstKept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DocumentTest, GroupListsNestAndShareMembers) {
