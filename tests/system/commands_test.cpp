@@ -101,6 +101,42 @@ TEST_F(Commands, ADrawingLoadedIsSavedAgainWithTheSameBytes) {
     }
 }
 
+// A set or an apply that fails leaves the objects as they were, and what follows them: a dimension linked to
+// a line, then moved off it, stays where it was moved, and goes through undo, redo, a move of its line,
+// saving and loading as a twin that never tried the word.
+TEST_F(Commands, AFailedSetLeavesADimensionMovedOffItsLineWhereItWas) {
+    const std::string drawing =
+        "/e [0 0] [4 0] aLine def e aInsert "
+        "[/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor dup aInsert "
+        "e aLinkPoints pop aStore /e { aAll 0 get } def /d { aAll 1 get } def "
+        "d [0 3] aTranslate aStore ";
+    const std::string steps = " d aBounds == aUndo d aBounds == aRedo d aBounds == e [1 0] aTranslate "
+                              "d aBounds == aUndo ";
+    const std::string saved = scratchFile("tried.orv"), again = scratchFile("again.orv");
+    constexpr std::size_t kAfterTimeOfSaving = 16;
+    const auto runWith = [&](const std::string& word) {
+        const ProgramRun made = runScript(drawing + word + steps + "(" + saved + ") aSave");
+        EXPECT_EQ(made.status, 0) << made.errors;
+        return std::pair{made.output, contentOf(saved).substr(kAfterTimeOfSaving)};
+    };
+    const auto untried = runWith("");
+    const char* const failing[] = {
+        "e /colorno 300 aSet",                      // out of range
+        "d /textsize 2e12 aSet",                    // beyond what its text takes
+        "e /width 1 aSet",                          // no such attribute
+        "[e d] /dimoffset 2 aSet",                  // which the line does not have
+        "[d e] [/colorno 2 /lineweight -1] aApply", // taken by each, then refused
+    };
+    for (const char* word : failing) {
+        SCOPED_TRACE(word);
+        const auto [output, bytes] = runWith(std::string("{") + word + "} stopped = ");
+        EXPECT_EQ(output, "true\n" + untried.first);
+        EXPECT_TRUE(bytes == untried.second);
+        ASSERT_EQ(runScript("(" + saved + ") aLoad (" + again + ") aSave").status, 0);
+        EXPECT_TRUE(contentOf(again).substr(kAfterTimeOfSaving) == bytes);
+    }
+}
+
 TEST_F(Commands, ConvertWritesIllustratorFilesAndReadsThemAndPdf) {
     const std::string drawing = scratchFile("drawn.orv"), written = scratchFile("written.ai");
     ASSERT_EQ(runScript("[1 2] [3 5] aLine aInsert (" + drawing + ") aSave").status, 0);
