@@ -206,7 +206,7 @@ int setFontStyle(const MeztorRec& dimension, int style) {
     if (!dimension.textObject) return OP_OK;
     const int status =
         hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"), *OwnedValue(style));
-    if (status == OP_FAILED) throw ToldShortage();
+    if (status == ERR_FAILED) throw ToldShortage();
     return status;
 }
 

@@ -85,7 +85,7 @@ private:
 // which refuse a value as out of range; a failure after which the host has been told is a lack of memory.
 int restyleChars(TextObject& text, const char* name, const OwnedValue& value) {
     const int status = hostSetCharStyleAttr(&text, *OwnedValue::name(name), *value);
-    if (status == OP_FAILED) throw ToldShortage();
+    if (status == ERR_FAILED) throw ToldShortage();
     return status;
 }
 

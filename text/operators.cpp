@@ -119,13 +119,15 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
 }
 
 // Sets the attribute on every object of the target, and answers the first refusal of one that holds text
-// (an object without text answers -1). The current style takes the attribute only when none refused.
+// (an object without text answers -1), or ERR_FAILED where a text ran out of memory. The current style takes
+// the attribute only when none refused.
 template <class Set>
 int setOnEach(ObjectList* target, StyleRecord* current, const ScriptValue& key, const ScriptValue& value,
               Set set) {
     int refusal = OP_OK;
     for (ObjectHeader* object : membersOf(target))
-        if (const int answer = set(object); answer > 0 && refusal == OP_OK) refusal = answer;
+        if (const int answer = set(object); (answer > 0 || answer == ERR_FAILED) && refusal == OP_OK)
+            refusal = answer;
     return refusal != OP_OK ? refusal : setStyleAttr(current, key, value);
 }
 

@@ -57,6 +57,13 @@ int answerStyle(StyleRecord* style, MessageArg slot) {
     return 0;
 }
 
+// A restyle answers a lack of memory with ERR_FAILED, once the host has been told, as the text's other
+// changes do: the host answers -1 for an object that has no text.
+template <class Restyle>
+int restyled(Restyle restyle) {
+    return guarded(int{ERR_FAILED}, restyle);
+}
+
 int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     const auto key = a.as<const ScriptValue>(), value = b.as<const ScriptValue>();
     switch (message) {
@@ -72,9 +79,9 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     case CM_GET_TEXT_STYLE:        return answerStyle(text.textStyle, a);
     case CM_GET_PARA_STYLE:        return answerStyle(paraStyleOf(text), a);
     case CM_GET_CHAR_STYLE:        return answerStyle(charStyleOf(text), a);
-    case CM_SET_TEXT_STYLE_ATTR:   return setTextStyleAttr(text, *key, *value);
-    case CM_SET_PARA_STYLE_ATTR:   return setParaStyleAttr(text, *key, *value);
-    case CM_SET_CHAR_STYLE_ATTR:   return setCharStyleAttr(text, *key, *value);
+    case CM_SET_TEXT_STYLE_ATTR:   return restyled([&] { return setTextStyleAttr(text, *key, *value); });
+    case CM_SET_PARA_STYLE_ATTR:   return restyled([&] { return setParaStyleAttr(text, *key, *value); });
+    case CM_SET_CHAR_STYLE_ATTR:   return restyled([&] { return setCharStyleAttr(text, *key, *value); });
     default:                       return moveCaret(text, a.asInt());
     }
 }

@@ -218,6 +218,12 @@ int styleProc(Style* style, int message, MessageArg a, MessageArg b, MessageArg)
     }
 }
 
+// A lack of memory is answered with ERR_FAILED once the host has been told, so that a caller tells it from a
+// refusal, which is any other answer but 0.
+int styleClassProc(ObjectHeader* style, int message, MessageArg a, MessageArg b, MessageArg c) noexcept {
+    return guarded(int{ERR_FAILED}, [&] { return styleProc(static_cast<Style*>(style), message, a, b, c); });
+}
+
 double shearOf(const Contents& contents) {
     const double slant = contents.number(STYLE_SLANT);
     if (std::abs(std::remainder(slant, std::numbers::pi / 2)) < kUprightTolerance) return 0;
@@ -253,7 +259,7 @@ void setDefaultCurrentStyles() {
 
 void styleInit() {
     if (module.classId) return;
-    module.classId = registerClass<styleProc>("style", 0);
+    module.classId = hostRegisterClass("style", 0, styleClassProc, 0);
     setDefaultCurrentStyles();
     standin::onReset(setDefaultCurrentStyles);
 }

@@ -808,8 +808,8 @@ TEST_F(Finite, ARestyleThatWouldSplitRunsBeyondTheLimitIsRefused) {
 }
 
 // Memory running out anywhere in a restyle, of the characters or the paragraphs of a selection across
-// paragraphs, at the caret, or of the text's own style, leaves the text as it was, with the memory message;
-// otherwise the restyle is whole. Each restyle works on what those before it made.
+// paragraphs, at the caret, or of the text's own style, leaves the text as it was and answers ERR_FAILED,
+// with the memory message; otherwise the restyle is whole. Each restyle works on what those before it made.
 TEST_F(Finite, ARestyleThatRunsOutOfMemoryIsAllOrNothing) {
     using Setter = int (*)(ObjectHeader*, const ScriptValue&, const ScriptValue&);
     const struct {
@@ -864,6 +864,7 @@ TEST_F(Finite, ARestyleThatRunsOutOfMemoryIsAllOrNothing) {
                         return;
                     }
                     ++refusals;
+                    EXPECT_EQ(status, ERR_FAILED);
                     EXPECT_EQ(storedBytes(restyled.get()), before);
                     EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
                 },

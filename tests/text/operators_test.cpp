@@ -82,6 +82,44 @@ TEST_F(Operators, PutAndGetStylesInDisplayedSizes) {
               "1 2");
 }
 
+// A text that runs out of memory as a word restyles it fails the word, which says so, and leaves the text and
+// the current style, which new texts take, as they were.
+TEST_F(Operators, AStyleWordThatRunsOutOfMemoryFailsAndLeavesTheCurrentStyle) {
+    const struct {
+        const char *word, *current;
+    } words[] = {
+        {"t /size 0.5 aTextPutCharStyle", "[] aTextGetCharStyle /size aGet"},
+        {"t /align 2 aTextPutParaStyle", "[] aTextGetParaStyle /align aGet"},
+        {"t /leftMargin 0.5 aTextPutTextStyle", "[] aTextGetTextStyle /leftMargin aGet"},
+    };
+    for (const auto& [word, current] : words) {
+        SCOPED_TRACE(word);
+        int failures = 0;
+        for (long allowed = 0; !HasFailure(); ++allowed) {
+            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
+            standin::reset();
+            outputOf("/t [/width 6 /string (ab)] aText def t aInsert");
+            const std::string style = resultOf(current);
+            const Bytes text = storedBytes(&newest());
+            const long start = standin::allocationCount();
+            standin::failAllocationAfter(allowed);
+            const standin::Outcome outcome = outcomeOf(word);
+            standin::failAllocationAfter(-1);
+            if (outcome) {
+                EXPECT_NE(resultOf(current), style);
+                EXPECT_FALSE(storedBytes(&newest()) == text);
+                if (standin::allocationCount() - start <= allowed) break;
+                continue;
+            }
+            ++failures;
+            EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+            EXPECT_EQ(resultOf(current), style);
+            EXPECT_TRUE(storedBytes(&newest()) == text);
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
