@@ -127,6 +127,21 @@ void moveEachTwiceInOneStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
+// A word for each line given a colour, all in one undo step.
+void setEachInItsOwnWord(benchmark::State& state) {
+    const std::string lines = std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine aInsert } repeat";
+    inOneStep(state, lines,
+              "/colour 0 def aAll { /colorno colour aSet /colour colour 1 add 200 mod def } forall");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same with a colour that each line refuses, each in its own undo step: what the word kept goes.
+void refuseEachInItsOwnWord(benchmark::State& state) {
+    const std::string lines = std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine aInsert } repeat";
+    inOneStep(state, lines, "aAll { {/colorno 300 aSet} stopped pop aStore } forall");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // 200 moves, each a word, of a line in clumps nested as deep as the argument, all in one undo step.
 void moveDeepClumpInOneStep(benchmark::State& state) {
     const std::string clump = "/c [0 0] [1 1] aLine def " + std::to_string(state.range(0)) +
@@ -226,6 +241,8 @@ BENCHMARK(moveEachTwiceInOneStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveLinkedPairsInOneWord)->Apply(sizes);
 BENCHMARK(moveSourceOfMany)->Apply(sizes);
 BENCHMARK(moveSourceOfClump)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(setEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(refuseEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadEveryClass)->Apply(copies);
 BENCHMARK(saveEveryClass)->Apply(copies);

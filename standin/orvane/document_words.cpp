@@ -9,34 +9,52 @@
 #include "standin/orvane/shapes/symbol.h"
 
 #include <algorithm>
+#include <exception>
 #include <span>
 #include <vector>
 
 namespace standin {
 namespace {
 
-// Runs an edit of the objects so that it is undoable and shows in the window, all or nothing. Each object
-// that refuses stays as it was, and is not brought up to date, so nothing that follows it moves. Should one
-// refuse after others took the edit, the whole word is undone with what followed them.
+// An edit of the objects, undoable and shown in the window, all or nothing. Each object that refuses stays as
+// it was, and is not brought up to date, so nothing that follows it moves. Should one refuse after others
+// took the edit, the whole word is undone with what followed them. A failure is seen from the edit's end
+// rather than caught, which would unwind it twice.
+class ObjectsEdit : Pinned {
+public:
+    explicit ObjectsEdit(ObjectList* objects) : objects_(objects), kept_(keptMark()) {
+        hostBeginListChange(objects, 1);
+        untouched_ = drawingStamp();
+    }
+    // Without memory for what undo keeps, nothing is changed.
+    void requireKept() const {
+        if (std::ranges::all_of(membersOf(objects_), isKeptForUndo)) return;
+        hostOutOfMemory();
+        fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
+    }
+    ~ObjectsEdit() {
+        if (std::uncaught_exceptions() == failures_) {
+            for (ObjectHeader* object : membersOf(objects_)) hostUpdateObject(object, 1);
+            return;
+        }
+        if (drawingStamp() != untouched_ || !forgetKeptSince(kept_))
+            failOperation("an object refused the change");
+        for (ObjectHeader* object : membersOf(objects_))
+            if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
+    }
+
+private:
+    ObjectList* objects_;
+    KeptMark kept_;
+    std::uint64_t untouched_ = 0;
+    int failures_ = std::uncaught_exceptions();
+};
+
 template <class Edit>
 void editObjects(ObjectList* objects, const Edit& edit) {
-    const KeptMark kept = keptMark();
-    hostBeginListChange(objects, 1);
-    const std::uint64_t untouched = drawingStamp();
-    try {
-        if (!std::ranges::all_of(membersOf(objects), isKeptForUndo)) {
-            hostOutOfMemory();
-            fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
-        }
-        edit();
-    } catch (...) {
-        if (drawingStamp() != untouched || !forgetKeptSince(kept))
-            failOperation("an object refused the change");
-        for (ObjectHeader* object : membersOf(objects))
-            if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
-        throw;
-    }
-    for (ObjectHeader* object : membersOf(objects)) hostUpdateObject(object, 1);
+    const ObjectsEdit editing(objects);
+    editing.requireKept();
+    edit();
 }
 
 Value propertyDictionary(ObjectHeader* object) {
