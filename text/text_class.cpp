@@ -57,8 +57,8 @@ int answerStyle(StyleRecord* style, MessageArg slot) {
     return 0;
 }
 
-// A restyle answers a lack of memory with ERR_FAILED, once the host has been told, as the text's other
-// changes do: the host answers -1 for an object that has no text.
+// A restyle answers a lack of memory with ERR_FAILED, once the host has been told, as the text's exports do:
+// the host answers -1 for an object that has no text.
 template <class Restyle>
 int restyled(Restyle restyle) {
     return guarded(int{ERR_FAILED}, restyle);
