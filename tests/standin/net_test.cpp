@@ -638,31 +638,32 @@ TEST_F(Net, ALinkWithoutMemoryIsAllOrNothing) {
 // succeeded, as a twin whose word had all the memory it asked for.
 class FailedSet : public Net {
 protected:
-    // The bytes of the drawing before the word, after it and after each step; the word may be tried with
-    // the memory it may have.
-    std::vector<Bytes> drawingsAfter(const char* word, long allowed = -1) {
+    // The drawing, with its bytes and the follower's box as they are before the word.
+    void restore() {
         standin::reset();
         outputOf(kDrawing);
-        std::vector<Bytes> drawings{drawingBytes()};
-        const std::string follower = resultOf("f aBounds");
-        if (word) {
-            const long before = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            const standin::Outcome outcome = outcomeOf(word);
-            standin::failAllocationAfter(-1);
-            asked = standin::allocationCount() - before;
-            if (!outcome) {
-                EXPECT_TRUE(drawingBytes() == drawings.front()) << outcome.message;
-                EXPECT_EQ(resultOf("f aBounds"), follower) << outcome.message;
-            }
+        before_ = drawingBytes();
+        follower_ = resultOf("f aBounds");
+    }
+
+    // The bytes before the word, after it and after each step. A word that failed has left all as it was.
+    std::vector<Bytes> afterwards(const standin::Outcome& outcome) {
+        if (!outcome) {
+            EXPECT_TRUE(drawingBytes() == before_) << outcome.message;
+            EXPECT_EQ(resultOf("f aBounds"), follower_) << outcome.message;
         }
-        drawings.push_back(drawingBytes());
+        std::vector<Bytes> drawings{before_, drawingBytes()};
         for (const char* step : kSteps) {
             outputOf(step);
             drawings.push_back(drawingBytes());
         }
         expectStoredAgainAsItIs();
         return drawings;
+    }
+
+    std::vector<Bytes> drawingsAfter(const char* word) {
+        restore();
+        return afterwards(word ? outcomeOf(word) : standin::Outcome{});
     }
 
     static void expectAlike(const std::vector<Bytes>& tried, const std::vector<Bytes>& twin) {
@@ -677,7 +678,10 @@ protected:
         "aStore aAll 1 get [0 2] aTranslate aStore /e { aAll 0 get } def /f { aAll 1 get } def ";
     static constexpr const char* kSteps[] = {"aUndo", "aRedo", "e [1 0] aTranslate", "aUndo",
                                              "f [0 1] aTranslate aStore"};
-    long asked = 0; // of the heap, by the word
+
+private:
+    Bytes before_;
+    std::string follower_;
 };
 
 TEST_F(FailedSet, ARefusedSetOrApplyLeavesTheObjectsAndWhatFollowsThemAsTheyWere) {
@@ -706,14 +710,16 @@ TEST_F(FailedSet, ASetOrApplyWithoutMemoryIsAllOrNothing) {
         const std::vector<Bytes> taken = drawingsAfter(word);
         ASSERT_FALSE(taken[1] == untried[1]);
         int failures = 0;
-        for (long allowed = 0; !HasFailure(); ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            const std::vector<Bytes> tried = drawingsAfter(word, allowed);
-            const bool failed = tried[1] == untried[1];
-            failures += failed;
-            expectAlike(tried, failed ? untried : taken);
-            if (asked <= allowed) break;
-        }
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore = [&] { restore(); },
+            .operation = [&] { outcome = outcomeOf(word); },
+            .check =
+                [&] {
+                    failures += !outcome;
+                    expectAlike(afterwards(outcome), outcome ? taken : untried);
+                },
+        });
         EXPECT_GT(failures, 0);
     }
 }

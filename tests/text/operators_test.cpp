@@ -95,27 +95,31 @@ TEST_F(Operators, AStyleWordThatRunsOutOfMemoryFailsAndLeavesTheCurrentStyle) {
     for (const auto& [word, current] : words) {
         SCOPED_TRACE(word);
         int failures = 0;
-        for (long allowed = 0; !HasFailure(); ++allowed) {
-            SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
-            standin::reset();
-            outputOf("/t [/width 6 /string (ab)] aText def t aInsert");
-            const std::string style = resultOf(current);
-            const Bytes text = storedBytes(&newest());
-            const long start = standin::allocationCount();
-            standin::failAllocationAfter(allowed);
-            const standin::Outcome outcome = outcomeOf(word);
-            standin::failAllocationAfter(-1);
-            if (outcome) {
-                EXPECT_NE(resultOf(current), style);
-                EXPECT_FALSE(storedBytes(&newest()) == text);
-                if (standin::allocationCount() - start <= allowed) break;
-                continue;
-            }
-            ++failures;
-            EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
-            EXPECT_EQ(resultOf(current), style);
-            EXPECT_TRUE(storedBytes(&newest()) == text);
-        }
+        std::string style;
+        Bytes text;
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore =
+                [&] {
+                    standin::reset();
+                    outputOf("/t [/width 6 /string (ab)] aText def t aInsert");
+                    style = resultOf(current);
+                    text = storedBytes(&newest());
+                },
+            .operation = [&] { outcome = outcomeOf(word); },
+            .check =
+                [&] {
+                    if (outcome) {
+                        EXPECT_NE(resultOf(current), style);
+                        EXPECT_FALSE(storedBytes(&newest()) == text);
+                        return;
+                    }
+                    ++failures;
+                    EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+                    EXPECT_EQ(resultOf(current), style);
+                    EXPECT_TRUE(storedBytes(&newest()) == text);
+                },
+        });
         EXPECT_GT(failures, 0);
     }
 }
