@@ -20,6 +20,9 @@ constexpr double kCollinearSine = 1e-10;
 
 enum ArcHandle : unsigned { kStartHandle = 1, kEndHandle = 2, kCentreHandle = 4, kMiddleHandle = 8 };
 
+// As withLength, for a vector whose square vanishes or overflows as well; not a number for the zero vector.
+Vec3 withMeasuredLength(const Vec3& a, double newLength) { return a / measuredLength(a) * newLength; }
+
 // What defines an arc. The start is kept as given, so that arcs made from shared points really share them.
 struct ArcShape {
     Vec3 centre, start, quarter;
@@ -102,7 +105,7 @@ struct Arc : ArcObject {
     // Sets all that is derived. A circle that is opened becomes an arc.
     void reshape(const ArcShape& newShape) {
         shape = newShape;
-        radius = distance(shape.centre, shape.start);
+        radius = measuredDistance(shape.centre, shape.start);
         sweep = shape.sweep;
         const Conic conic = conicOf(*this);
         endPoint = conic.isClosed() ? shape.start : conic.evaluate(1);
@@ -110,7 +113,16 @@ struct Arc : ArcObject {
         if (classId == shapeClasses.circle && !conic.isClosed()) classId = shapeClasses.arcctr;
     }
 
-    Vec3 normal() const { return unit(cross(shape.start - shape.centre, shape.quarter)); }
+    // An arc so small or so large that the square of this cross product vanishes or overflows has its normal
+    // worked out in a unit of its radius.
+    Vec3 normal() const {
+        const Vec3 radiusVector = shape.start - shape.centre;
+        const Vec3 across = cross(radiusVector, shape.quarter);
+        if (const double squared = lengthSquared(across); squared > 1e-280 && squared < 1e280)
+            return unit(across);
+        const double size = std::ldexp(1.0, std::ilogb(maxNorm(radiusVector)));
+        return unit(cross(radiusVector / size, shape.quarter / size));
+    }
 
     void copyFrom(const Arc& source) {
         classId = source.classId;
@@ -176,8 +188,8 @@ struct Arc : ArcObject {
         case Attribute::Sweep:  conic.sweep = value.real; break;
         case Attribute::Radius:
             if (value.real <= 0) return ERR_RANGE;
-            conic.xAxis = withLength(conic.xAxis, value.real);
-            conic.yAxis = withLength(conic.yAxis, value.real);
+            conic.xAxis = withMeasuredLength(conic.xAxis, value.real);
+            conic.yAxis = withMeasuredLength(conic.yAxis, value.real);
             break;
         default: return setArrowAttribute(*this, id, value);
         }

@@ -13,6 +13,9 @@ constexpr double kCircularity = 4e-6;
 constexpr double kDefaultChordHeight = 1e-6;
 constexpr double kLeastChordHeight = 1e-10;
 
+// Squares at least this large keep their digits, and so do the products of coordinates of such vectors.
+constexpr double kLeastPlainSquare = 1e-280;
+
 // No point of a conic whose centre and axes stay within this, coordinate by coordinate, lies further from
 // the origin than three times it: its axis ends and its box are finite without being worked out.
 constexpr double kSurelyHeld = 1e300;
@@ -68,11 +71,21 @@ Conic Conic::startingOnXAxis() const {
 
 // Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
 // out.
+// Axes whose squares would vanish, or lose digits below the normal doubles, are compared in a unit of a power
+// of two near their size: exactly, since only the exponents change.
 bool Conic::isCircular() const {
-    const double xSquared = lengthSquared(xAxis), ySquared = lengthSquared(yAxis);
+    Vec3 x = xAxis, y = yAxis;
+    if (!(std::min(lengthSquared(x), lengthSquared(y)) > kLeastPlainSquare)) {
+        const double largest = std::max(maxNorm(x), maxNorm(y));
+        if (!(largest > 0) || !std::isfinite(largest)) return false;
+        const double unit = std::ldexp(1.0, std::ilogb(largest));
+        x /= unit;
+        y /= unit;
+    }
+    const double xSquared = lengthSquared(x), ySquared = lengthSquared(y);
     if (!std::isfinite(xSquared) || !std::isfinite(ySquared)) return false;
     const double allowed = kCircularity * xSquared;
-    return std::abs(xSquared - ySquared) <= allowed && std::abs(dot(xAxis, yAxis)) <= allowed;
+    return std::abs(xSquared - ySquared) <= allowed && std::abs(dot(x, y)) <= allowed;
 }
 
 bool Conic::isValid() const {

@@ -5,7 +5,9 @@
 #include "host/document.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/shapes/annotations.h"
+#include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
 
@@ -201,6 +203,57 @@ TEST_F(Soundness, ChainsOfChangesLeaveEachShapeSoundOrAsItWas) {
                 if (hostIsObjectOfClass(shape.get(), "spline")) break;
             }
         }
+    }
+}
+
+// A circle scaled so far that the squares of its radius, or of the products of its vectors, vanish or
+// overflow, and on below the normal doubles, is still the circle that its radius says: it tells that radius,
+// its plane and its length, takes a new radius, and a stretch makes it an ellipse (or is refused). Scaled
+// back, it is what the same chain makes at unit size.
+TEST_F(Soundness, ACircleFarFromUnitSizeIsTheCircleItsRadiusSays) {
+    const Matrix4 turn = rotationMatrix({1, 2, 3}, 0.17);
+    const auto chain = [&](double scale, bool stretch) {
+        Owned<> shape = circle({}, 3);
+        transform(shape, turn);
+        transform(shape, scalingMatrix(Vec3{1, 1, 1} * scale));
+        EXPECT_TRUE(hostIsObjectOfClass(shape.get(), "circle"));
+        double radius = 0, length = 0;
+        Vec3 normal{};
+        EXPECT_EQ(hostGetArcGeometry(shape.get(), nullptr, nullptr, nullptr, &normal), 0);
+        EXPECT_TRUE(isNear(normal, transformDirection(turn, kUp)));
+        // Drawn in a view that shows it at the size of the same circle at unit size, where there is one.
+        if (standin::setViewCentre({}, 60 / scale)) {
+            const standin::Recorder recorder;
+            hostDrawObject(shape.get());
+            std::vector<Vec3> drawn;
+            for (const standin::Mark& mark : recorder.marks())
+                for (const Vec3& point : mark.world) drawn.push_back(point / scale);
+            const Bounds expected = boundsOf(shape.get());
+            Bounds box = boundsOf(drawn.empty() ? Vec3{} : drawn.front());
+            for (const Vec3& point : drawn) extend(box, point);
+            EXPECT_TRUE(boundsAreNear(box, {expected.min / scale, expected.max / scale}, 1e-3));
+        }
+        EXPECT_EQ(hostQueryArc(shape.get(), nullptr, &radius, nullptr), 0);
+        EXPECT_NEAR(radius / scale, 3, 1e-12);
+        EXPECT_EQ(hostMeasureCurve(shape.get(), 0, 1, 0, &length), 0);
+        EXPECT_NEAR(length / scale, 6 * std::numbers::pi, 1e-11);
+        EXPECT_EQ(setAttribute(shape.get(), "radius", 2 * scale), OP_OK);
+        EXPECT_TRUE(storesAgainAlike(shape.get()));
+        if (stretch && transformed(shape, scalingMatrix({2, 1, 1})) == 0) {
+            EXPECT_FALSE(hostIsObjectOfClass(shape.get(), "circle"));
+            EXPECT_TRUE(storesAgainAlike(shape.get()));
+        }
+        // In two steps, since the inverse of a scale below the normal doubles is beyond them.
+        for (int half = 0; half < 2; ++half)
+            transform(shape, scalingMatrix(Vec3{1, 1, 1} / std::sqrt(scale)));
+        return shape;
+    };
+    const Owned<> atUnitSize = chain(1, true), round = chain(1, false);
+    for (const double scale : {1e-100, 1e-160, 1e-200, 1e-300, 0x1p-1026, 1e100, 1e150}) {
+        SCOPED_TRACE(scale);
+        const Owned<> back = chain(scale, true);
+        const Owned<>& expected = hostIsObjectOfClass(back.get(), "circle") ? round : atUnitSize;
+        EXPECT_TRUE(boundsAreNear(boundsOf(back.get()), boundsOf(expected.get())));
     }
 }
 
