@@ -127,9 +127,11 @@ constexpr double kLeastSizeAsItStands = 0x1p-20, kMostSizeAsItStands = 0x1p60;
 // asked to be finer than its coordinates can tell.
 constexpr double kLeastShareOfItsPlace = 1e-4;
 
+// A diagonal beyond the doubles, as an ellipse across nearly all of them has, is taken as the largest double:
+// the chords asked of its size, and the unit it is scaled into, are then numbers.
 double flatteningSize(const Bounds& box) {
-    return std::max({measuredDistance(box.min, box.max), kLeastShareOfItsPlace * maxNorm(box.min),
-                     std::numeric_limits<double>::min()});
+    const double diagonal = std::min(measuredDistance(box.min, box.max), std::numeric_limits<double>::max());
+    return std::max({diagonal, kLeastShareOfItsPlace * maxNorm(box.min), std::numeric_limits<double>::min()});
 }
 
 struct ScaledBack {

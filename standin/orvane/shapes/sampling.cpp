@@ -36,9 +36,11 @@ double roundingNoise(const Bounds& box) {
     return kRoundingNoise * std::max(maxNorm(box.min), maxNorm(box.max));
 }
 
-// The share of a box's diagonal that is beyond the doubles, measured in halves, since the share is not.
+// The share of a box's diagonal that is beyond the doubles, measured in halves, since the share is not. The
+// fraction is taken first: the diagonal of the halves is beyond them too where the box spans nearly all of
+// them along more than one axis.
 [[gnu::cold]] double shareOfWide(const Bounds& box, double fraction) {
-    return fraction * measuredDistance(box.min * 0.5, box.max * 0.5) * 2;
+    return measuredLength((box.max * 0.5 - box.min * 0.5) * fraction) * 2;
 }
 
 double largestScale(const Matrix4& m) {

@@ -207,6 +207,37 @@ TEST_F(Composites, AFillCoversTheSameAreaAtEverySizeAndPlace) {
     }
 }
 
+// A fill whose box is wider than the doubles, as an ellipse across nearly all of them is, covers what the
+// same fill covers at unit size: inside its outline, all the way round, and not beyond it nor in its hole.
+// Its outline is two halves of a spline, which join only within the gap that the fill's size gives.
+TEST_F(Composites, AFillWiderThanTheDoublesCoversWhatItCoversAtUnitSize) {
+    const Owned<> outline = splineOf(ellipse({}, 1.5, 1));
+    ASSERT_TRUE(outline);
+    ObjectHeader *first = nullptr, *second = nullptr;
+    ASSERT_EQ(hostCopyCurvePiece(outline.get(), 0, 0.5, &first), 0);
+    ASSERT_EQ(hostCopyCurvePiece(outline.get(), 0.5, 1, &second), 0);
+    Owned<> fill(fillMake(listOf(Owned<>(first), Owned<>(second), splineOf(ellipse({}, 0.75, 0.5))).get()));
+    ASSERT_TRUE(fill);
+    double scale = 1;
+    for (const double next : {1.0, 1e308}) {
+        transform(fill, scalingMatrix(Vec3{1, 1, 1} * (next / scale)));
+        scale = next;
+        // The window is then a few times the fill's size across, and within the doubles.
+        ASSERT_TRUE(standin::setViewCentre({}, 1000 / scale)) << scale;
+        for (int i = 0; i < 24; ++i) {
+            const double angle = kRadiansPerTurn * (i + 0.5) / 24;
+            for (const double share : {0.3, 0.75, 0.97, 1.03}) {
+                const Vec3 point = Vec3{1.5 * std::cos(angle), std::sin(angle), 0} * (share * scale);
+                double squaredPixels = -1;
+                const bool covered = hostGetNearestPoint(fill.get(), worldToScreen(point), 1, &squaredPixels,
+                                                         nullptr, nullptr) == 0 &&
+                                     squaredPixels == 0;
+                EXPECT_EQ(covered, share > 0.5 && share < 1) << scale << ' ' << i << ' ' << share;
+            }
+        }
+    }
+}
+
 // The polylines of an object's flattening.
 std::vector<std::vector<Vec3>> flattened(ObjectHeader* object, double tolerance) {
     using Polylines = std::vector<std::vector<Vec3>>;
