@@ -9,6 +9,7 @@
 #include "standin/orvane/shapes/sampling.h"
 
 #include <limits>
+#include <optional>
 
 namespace standin {
 namespace {
@@ -140,10 +141,11 @@ struct ScaledBack {
     double unit;
 };
 
-// -1 where the scaled copy cannot be made.
-int flattenInUnits(ObjectHeader* curve, const FlattenRequest& asked, double unit) {
+// The class's answer for the copy; nothing where the scaled copy cannot be made.
+std::optional<int> flattenInUnits(ObjectHeader* curve, const FlattenRequest& asked, double unit) {
     ObjectHeader* inUnits = nullptr;
-    if (hostCopyTransformedObject(curve, scalingMatrix(Vec3{1, 1, 1} / unit), &inUnits) != 0) return -1;
+    if (hostCopyTransformedObject(curve, scalingMatrix(Vec3{1, 1, 1} / unit), &inUnits) != 0)
+        return std::nullopt;
     ScaledBack back{asked.firstPoint, asked.nextPoint, asked.context, unit};
     FlattenRequest request{asked.tolerance / unit,
                            [](const Vec3& point, void* scaled) {
@@ -172,7 +174,7 @@ int flattenEachMember(ObjectHeader* container, const FlattenRequest& request) {
 int flattenAtItsSize(ObjectHeader* curve, double size, const FlattenRequest& request) {
     if (!flattensAsItStands(size) && std::isfinite(size)) {
         const double unit = std::ldexp(1.0, std::ilogb(size));
-        if (const int status = flattenInUnits(curve, request, unit); status >= 0) return status;
+        if (const std::optional<int> status = flattenInUnits(curve, request, unit)) return *status;
         if (hostHasChildren(curve)) return flattenEachMember(curve, request);
     }
     return sendMessage(curve, CM_FLATTEN, &request);

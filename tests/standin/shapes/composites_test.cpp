@@ -313,6 +313,19 @@ TEST_F(Composites, AClumpFlattensEachMemberAtItsOwnSize) {
     }
 }
 
+// An object whose class gives no outline, as a list of objects gives none, gives none at any size, though the
+// curves that it holds would, and says so alike.
+TEST_F(Composites, AnObjectWithoutAnOutlineHasNoneAtAnySize) {
+    for (const double scale : {1.0, 1e-300, 1e300}) {
+        const Owned<ObjectList> list =
+            listOf(line({}, Vec3{1, 2, 0} * scale), line({}, Vec3{3, 0, 0} * scale));
+        int points = 0;
+        const PointProc count = [](const Vec3&, void* context) { ++*static_cast<int*>(context); };
+        EXPECT_EQ(hostFlattenObject(list.get(), 0, count, count, &points), -1) << scale;
+        EXPECT_EQ(points, 0) << scale;
+    }
+}
+
 // The least class that follows other geometry, as a dimension does.
 struct Follower : ObjectHeader {
     PointHandle point;
