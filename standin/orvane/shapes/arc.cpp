@@ -20,9 +20,6 @@ constexpr double kCollinearSine = 1e-10;
 
 enum ArcHandle : unsigned { kStartHandle = 1, kEndHandle = 2, kCentreHandle = 4, kMiddleHandle = 8 };
 
-// As withLength, for a vector whose square vanishes or overflows as well; not a number for the zero vector.
-Vec3 withMeasuredLength(const Vec3& a, double newLength) { return a / measuredLength(a) * newLength; }
-
 // What defines an arc. The start is kept as given, so that arcs made from shared points really share them.
 struct ArcShape {
     Vec3 centre, start, quarter;
@@ -188,8 +185,8 @@ struct Arc : ArcObject {
         case Attribute::Sweep:  conic.sweep = value.real; break;
         case Attribute::Radius:
             if (value.real <= 0) return ERR_RANGE;
-            conic.xAxis = withMeasuredLength(conic.xAxis, value.real);
-            conic.yAxis = withMeasuredLength(conic.yAxis, value.real);
+            conic.xAxis = measuredUnit(conic.xAxis) * value.real;
+            conic.yAxis = measuredUnit(conic.yAxis) * value.real;
             break;
         default: return setArrowAttribute(*this, id, value);
         }

@@ -37,6 +37,12 @@ inline double measuredLength(const Vec3& a) {
 
 inline double measuredDistance(const Vec3& a, const Vec3& b) { return measuredLength(a - b); }
 
+// The unit vector along a vector of any size; zero for a zero vector.
+inline Vec3 measuredUnit(const Vec3& vector) {
+    const double size = measuredLength(vector);
+    return size > 0 && std::isfinite(size) ? vector / size : Vec3{};
+}
+
 // segmentParameter and segmentDistance, in units of the segment, so that they hold at every scale.
 inline double measuredSegmentParameter(const Vec3& start, const Vec3& end, const Vec3& point) {
     const Vec3 along = end - start;

@@ -222,12 +222,6 @@ double stepAlong(const Vec3& direction, const Vec3& towards) {
     return std::isfinite(step) ? step : 0.0;
 }
 
-// The unit vector along a vector of any size; zero for a zero vector.
-Vec3 direction(const Vec3& vector) {
-    const double size = measuredLength(vector);
-    return size > 0 && std::isfinite(size) ? vector / size : Vec3{};
-}
-
 Bounds unionOf(Bounds a, const Bounds& b) {
     extend(a, b);
     return a;
@@ -602,8 +596,8 @@ private:
     // side, finds it. Where the curves cross, or the middle is not as close as the place found, that place
     // stays.
     [[gnu::cold]] Contact centredTangency(const Contact& closest) const {
-        const Vec3 alongFirst = direction(first.tangent(closest.onFirst)),
-                   alongSecond = direction(second.tangent(closest.onSecond));
+        const Vec3 alongFirst = measuredUnit(first.tangent(closest.onFirst)),
+                   alongSecond = measuredUnit(second.tangent(closest.onSecond));
         if (!(measuredLength(cross(alongFirst, alongSecond)) <= kTangencySine)) return closest;
         const double sense = dot(alongFirst, alongSecond) < 0 ? -1.0 : 1.0;
         const auto turnAt = [&](double offset) { return turnNear(closest, offset, sense); };
@@ -636,7 +630,7 @@ private:
         const double onFirst = first.confine(s);
         Turn turn{offset, onFirst, closest.onSecond, first.point(onFirst), {}};
         const Vec3 alongSecond = footOnSecond(turn.point, turn.t);
-        turn.apart = direction(first.tangent(turn.s)) - direction(alongSecond) * sense;
+        turn.apart = measuredUnit(first.tangent(turn.s)) - measuredUnit(alongSecond) * sense;
         return turn;
     }
 
