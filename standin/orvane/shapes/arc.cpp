@@ -110,16 +110,7 @@ struct Arc : ArcObject {
         if (classId == shapeClasses.circle && !conic.isClosed()) classId = shapeClasses.arcctr;
     }
 
-    // An arc so small or so large that the square of this cross product vanishes or overflows has its normal
-    // worked out in a unit of its radius.
-    Vec3 normal() const {
-        const Vec3 radiusVector = shape.start - shape.centre;
-        const Vec3 across = cross(radiusVector, shape.quarter);
-        if (const double squared = lengthSquared(across); squared > 1e-280 && squared < 1e280)
-            return unit(across);
-        const double size = std::ldexp(1.0, std::ilogb(maxNorm(radiusVector)));
-        return unit(cross(radiusVector / size, shape.quarter / size));
-    }
+    Vec3 normal() const { return conicOfShape(shape).normal(); }
 
     void copyFrom(const Arc& source) {
         classId = source.classId;

@@ -71,6 +71,17 @@ Conic Conic::startingOnXAxis() const {
 
 // Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
 // out.
+// Axes so small or so large that the square of their cross product vanishes or overflows are crossed in a
+// unit of a power of two near their size.
+Vec3 Conic::normal() const {
+    const Vec3 across = cross(xAxis, yAxis);
+    if (const double squared = lengthSquared(across);
+        squared > kLeastPlainSquare && squared < 1 / kLeastPlainSquare)
+        return unit(across);
+    const double size = std::ldexp(1.0, std::ilogb(std::max(maxNorm(xAxis), maxNorm(yAxis))));
+    return unit(cross(xAxis / size, yAxis / size));
+}
+
 // Axes whose squares would vanish, or lose digits below the normal doubles, are compared in a unit of a power
 // of two near their size: exactly, since only the exponents change.
 bool Conic::isCircular() const {

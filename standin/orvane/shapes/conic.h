@@ -22,6 +22,8 @@ struct Conic {
     Conic startingOnXAxis() const;
 
     bool isClosed() const { return sweep >= 1; }
+    // The unit normal of its plane, at any size; zero when its axes are parallel.
+    Vec3 normal() const;
     // False when a squared radius overflows.
     bool isCircular() const;
     // False for numbers that are not finite, for a sweep outside (0, 1], and for a conic whose axis ends or

@@ -39,7 +39,7 @@ std::optional<AttrValue> conicAttribute(const Conic& conic, Attribute attribute)
     case Attribute::Centre:           return conic.centre;
     case Attribute::MiddlePoint:      return conic.evaluate(0.5);
     case Attribute::QuarterDirection: return conic.startingOnXAxis().yAxis;
-    case Attribute::Normal:           return unit(cross(conic.xAxis, conic.yAxis));
+    case Attribute::Normal:           return conic.normal();
     case Attribute::Sweep:            return conic.sweep;
     default:                          return std::nullopt;
     }

@@ -208,8 +208,8 @@ TEST_F(Soundness, ChainsOfChangesLeaveEachShapeSoundOrAsItWas) {
 
 // A circle scaled so far that the squares of its radius, or of the products of its vectors, vanish or
 // overflow, and on below the normal doubles, is still the circle that its radius says: it tells that radius,
-// its plane and its length, takes a new radius, and a stretch makes it an ellipse (or is refused). Scaled
-// back, it is what the same chain makes at unit size.
+// its plane and its length, takes a new radius, and a stretch makes it an ellipse in the plane stretched
+// alike (or is refused). Scaled back, it is what the same chain makes at unit size.
 TEST_F(Soundness, ACircleFarFromUnitSizeIsTheCircleItsRadiusSays) {
     const Matrix4 turn = rotationMatrix({1, 2, 3}, 0.17);
     const auto chain = [&](double scale, bool stretch) {
@@ -221,6 +221,7 @@ TEST_F(Soundness, ACircleFarFromUnitSizeIsTheCircleItsRadiusSays) {
         Vec3 normal{};
         EXPECT_EQ(hostGetArcGeometry(shape.get(), nullptr, nullptr, nullptr, &normal), 0);
         EXPECT_TRUE(isNear(normal, transformDirection(turn, kUp)));
+        EXPECT_TRUE(isNear(pointAttribute(shape.get(), "normal").value_or(Vec3{}), normal));
         // Drawn in a view that shows it at the size of the same circle at unit size, where there is one.
         if (standin::setViewCentre({}, 60 / scale)) {
             const standin::Recorder recorder;
@@ -242,6 +243,8 @@ TEST_F(Soundness, ACircleFarFromUnitSizeIsTheCircleItsRadiusSays) {
         if (stretch && transformed(shape, scalingMatrix({2, 1, 1})) == 0) {
             EXPECT_FALSE(hostIsObjectOfClass(shape.get(), "circle"));
             EXPECT_TRUE(storesAgainAlike(shape.get()));
+            EXPECT_TRUE(isNear(pointAttribute(shape.get(), "normal").value_or(Vec3{}),
+                               unit(Vec3{normal.x / 2, normal.y, normal.z})));
         }
         // In two steps, since the inverse of a scale below the normal doubles is beyond them.
         for (int half = 0; half < 2; ++half)
