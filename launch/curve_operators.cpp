@@ -2,6 +2,7 @@
 #include "launch/launch.h"
 
 #include "common/drawing.h"
+#include "common/guards.h"
 #include "common/objects.h"
 #include "common/vec3.h"
 #include "host/curves.h"
@@ -34,13 +35,18 @@ bool isEllipseOrSpline(const ObjectHeader* object) {
 }
 
 // Visits the members in order, and in place of a clump or an instance its own members, in world position.
+// Throws where the host had no memory to list them, of which it has told: a leaf left out would change the
+// answer.
 template <class Visit>
 void forEachLeaf(ObjectList* objects, Visit&& visit) {
     for (ObjectHeader* object : membersOf(objects)) {
-        if (isOfAnyClass(object, {"clump", "instanc2"}))
-            forEachLeaf(Owned<ObjectList>(hostGetMemberList(object)).get(), visit);
-        else
+        if (isOfAnyClass(object, {"clump", "instanc2"})) {
+            const Owned<ObjectList> members(hostGetMemberList(object));
+            if (!members) throw ToldShortage();
+            forEachLeaf(members.get(), visit);
+        } else {
             visit(object);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "launch/reg_data.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/support/host_test.h"
@@ -244,3 +245,21 @@ TEST_F(Launch, AMathErrorIsShownAndTheScriptGoesOn) {
 }
 
 } // namespace
+
+// The first allocation is the list of the clump's members: without it, an intersection or an envelope fails
+// rather than leave them out.
+TEST_F(Launch, WithoutMemoryForAClumpsMembersTheOperatorFails) {
+    outputOf("/a [0 0] 5 aCircle def /c [6 0] 5 aCircle def /b [c] aClump def");
+    const std::string envelope = resultOf("c 1 vEnvelope");
+    for (const auto& [script, expected] :
+         {std::pair<std::string, std::string>{"a b 0 aCreateIsectsPoints", "1"},
+          {"b 1 vEnvelope", envelope}}) {
+        const long before = standin::failedAllocationCount();
+        standin::failAllocationAfter(0);
+        const standin::Outcome outcome = outcomeOf(script);
+        standin::failAllocationAfter(-1);
+        EXPECT_EQ(standin::failedAllocationCount(), before + 1) << script;
+        EXPECT_FALSE(outcome) << script;
+        EXPECT_EQ(resultOf(script), expected);
+    }
+}
