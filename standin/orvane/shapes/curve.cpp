@@ -164,6 +164,7 @@ std::optional<int> flattenInUnits(ObjectHeader* curve, const FlattenRequest& ask
 
 int flattenEachMember(ObjectHeader* container, const FlattenRequest& request) {
     const Owned<ObjectList> members(hostGetMemberList(container));
+    if (!members) return -1; // without memory to list them all
     for (ObjectHeader* member : membersOf(members.get())) flattenAsAsked(member, request);
     return 0;
 }

@@ -145,8 +145,11 @@ int anyMemberMeetsRect(ObjectHeader* object) {
     return 0;
 }
 
+// Fails, answering -1, where the members cannot all be listed, rather than leave some out of the outline.
 int flattenMembers(ObjectHeader* object, MessageArg request) {
-    for (ObjectHeader* member : WorldMembers(object)) sendMessage(member, CM_FLATTEN, request);
+    const WorldMembers members(object);
+    if (!members.areListed()) return -1;
+    for (ObjectHeader* member : members) sendMessage(member, CM_FLATTEN, request);
     return 0;
 }
 

@@ -238,17 +238,23 @@ TEST_F(Composites, AFillWiderThanTheDoublesCoversWhatItCoversAtUnitSize) {
     }
 }
 
-// The polylines of an object's flattening.
-std::vector<std::vector<Vec3>> flattened(ObjectHeader* object, double tolerance) {
-    using Polylines = std::vector<std::vector<Vec3>>;
-    Polylines polylines;
+using Polylines = std::vector<std::vector<Vec3>>;
+
+// Flattens the object into the polylines, and answers what the host answered.
+int flattenInto(ObjectHeader* object, double tolerance, Polylines& polylines) {
     const PointProc first = [](const Vec3& point, void* context) {
         static_cast<Polylines*>(context)->push_back({point});
     };
     const PointProc next = [](const Vec3& point, void* context) {
         static_cast<Polylines*>(context)->back().push_back(point);
     };
-    EXPECT_EQ(hostFlattenObject(object, tolerance, first, next, &polylines), 0);
+    return hostFlattenObject(object, tolerance, first, next, &polylines);
+}
+
+// The polylines of an object's flattening.
+Polylines flattened(ObjectHeader* object, double tolerance) {
+    Polylines polylines;
+    EXPECT_EQ(flattenInto(object, tolerance, polylines), 0);
     return polylines;
 }
 
@@ -323,6 +329,26 @@ TEST_F(Composites, AnObjectWithoutAnOutlineHasNoneAtAnySize) {
         const PointProc count = [](const Vec3&, void* context) { ++*static_cast<int*>(context); };
         EXPECT_EQ(hostFlattenObject(list.get(), 0, count, count, &points), -1) << scale;
         EXPECT_EQ(points, 0) << scale;
+    }
+}
+
+// Without memory to list its members a clump or an instance is not flattened, rather than lose some of them.
+TEST_F(Composites, FlattenedWithoutMemoryFailRatherThanLeaveMembersOut) {
+    const Owned<> composites[] = {clumpOf(plate()), instanceOf(plate(), kIdentityMatrix, kIdentityMatrix)};
+    for (const Owned<>& composite : composites) {
+        SCOPED_TRACE(standin::className(composite->classId));
+        const Polylines whole = flattened(composite.get(), 1e-3);
+        ASSERT_EQ(whole.size(), 4u);
+        Polylines flat;
+        int status = 0;
+        withEachAllocationFailing({.restore = [&] { flat.clear(); },
+                                   .operation = [&] { status = flattenInto(composite.get(), 1e-3, flat); },
+                                   .check =
+                                       [&] {
+                                           if (status == 0) {
+                                               EXPECT_EQ(flat, whole);
+                                           }
+                                       }});
     }
 }
 
