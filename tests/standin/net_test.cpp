@@ -5,7 +5,6 @@
 #include "host/shapes.h"
 #include "standin/orvane/translators.h"
 #include "tests/standin/follower.h"
-#include "tests/standin/refused_allocations.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
@@ -565,71 +564,6 @@ TEST_F(Net, ManyFollowersOfOneSourceEachFollowIt) {
     for (int i = 0; i < kFollowers; ++i)
         EXPECT_EQ(resultOf("aAll 1 get aMembers " + std::to_string(i) + " get aBounds"), "[[1 1 0] [2 1 0]]")
             << i;
-}
-
-// A link that runs out of memory at any of its allocations makes none, says so and shows the host's alert;
-// otherwise it makes all. Either way the drawing goes through a chain of moves, undo and redo, stored and
-// read again, as a twin does that made every link, or none.
-TEST_F(Net, ALinkWithoutMemoryIsAllOrNothing) {
-    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
-    const char* const drawings[] = {
-        "[0 0 0] [1 0 0] testFollower aInsert",
-        // Both ends of each follower lie on the stick's, and each follows through the clump.
-        "[[0 0 0] [1 0 0] testFollower [[1 0 0] [0 0 0] testFollower] aClump] aClump aInsert",
-    };
-    constexpr const char* kOperands = "aAll 1 get aAll 0 get";
-    const char* const steps[] = {
-        "aAll 0 get [0 1] aTranslate",
-        "aStore",
-        "aUndo",
-        "aRedo",
-        "aAll [2 0] aTranslate",
-        "aAll 0 get dup aHandles 1 get [3 3 0] aDrag pop aStore",
-        "aUndo",
-        "aAll 0 get [0 -1] aTranslate",
-    };
-    const auto drawingsAfter = [&](const char* drawing, long refusedAt, bool& linked) {
-        standin::reset();
-        outputOf(std::string("[0 0 0] [1 0 0] testStick aInsert ") + drawing + " aStore");
-        std::vector<Bytes> after{drawingBytes()};
-        outputOf(kOperands);
-        refuseAllocationAfter(refusedAt);
-        const standin::Outcome outcome = standin::runScript("aLinkPoints", [](std::string_view) {});
-        refuseAllocationAfter(-1);
-        linked = outcome.status == 0;
-        if (linked) {
-            EXPECT_EQ(resultOf(""), drawing == drawings[0] ? "2" : "4");
-        } else {
-            EXPECT_EQ(outcome.message, "line 1: aLinkPoints: there is not enough memory");
-            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
-            outputOf("clear");
-        }
-        for (const char* step : steps) {
-            outputOf(step);
-            after.push_back(drawingBytes());
-        }
-        expectStoredAgainAsItIs();
-        return after;
-    };
-    for (const char* drawing : drawings) {
-        SCOPED_TRACE(drawing);
-        bool linked = false;
-        const std::vector<Bytes> unlinked = drawingsAfter(drawing, 0, linked);
-        ASSERT_FALSE(linked);
-        const std::vector<Bytes> whole = drawingsAfter(drawing, -1, linked);
-        ASSERT_TRUE(linked);
-        ASSERT_FALSE(whole == unlinked);
-        for (long refusedAt = 1;; ++refusedAt) {
-            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-            const std::vector<Bytes> tried = drawingsAfter(drawing, refusedAt, linked);
-            const bool refused = wasAllocationRefused();
-            const std::vector<Bytes>& twin = linked ? whole : unlinked;
-            for (std::size_t step = 0; step < twin.size(); ++step)
-                EXPECT_TRUE(tried[step] == twin[step]) << (step == 0 ? "before" : steps[step - 1]);
-            EXPECT_EQ(linked, !refused);
-            if (!refused) break;
-        }
-    }
 }
 
 // A set or an apply that fails, for whatever reason, leaves every object as it was, and what follows them: a

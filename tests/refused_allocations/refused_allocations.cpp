@@ -1,5 +1,5 @@
 // Replaces the program's operator new, which only counts until a refusal is asked for.
-#include "tests/standin/refused_allocations.h"
+#include "tests/refused_allocations/refused_allocations.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,0 +1,111 @@
+// Links made without memory, each allocation of the program's own refused in turn.
+#include "common/operators.h"
+#include "tests/refused_allocations/refused_allocations.h"
+#include "tests/standin/follower.h"
+#include "tests/standin/stick.h"
+#include "tests/support/scripts.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    *made = newFollower(from, to);
+    return OP_OK;
+}
+
+int makeStick(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    auto* stick = static_cast<Stick*>(hostNewObject(stickClass()));
+    stick->ends[0] = from;
+    stick->ends[1] = to;
+    *made = stick;
+    return OP_OK;
+}
+
+const ModuleSetUp setUp([] {
+    registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("testFollower");
+    registerOperator<"A{DDD}A{DDD}#Q", makeStick>("testStick");
+});
+
+class LinksWithoutMemory : public HostTest {
+protected:
+    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
+    // The drawing, stored and read into an empty one, is stored again with the same bytes.
+    static void expectStoredAgainAsItIs() {
+        const Bytes stored = drawingBytes();
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(stored));
+        EXPECT_TRUE(drawingBytes() == stored);
+    }
+};
+
+// A link that runs out of memory at any of its allocations makes none, says so and shows the host's alert;
+// otherwise it makes all. Either way the drawing goes through a chain of moves, undo and redo, stored and
+// read again, as a twin does that made every link, or none.
+TEST_F(LinksWithoutMemory, ALinkIsAllOrNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const char* const drawings[] = {
+        "[0 0 0] [1 0 0] testFollower aInsert",
+        // Both ends of each follower lie on the stick's, and each follows through the clump.
+        "[[0 0 0] [1 0 0] testFollower [[1 0 0] [0 0 0] testFollower] aClump] aClump aInsert",
+    };
+    constexpr const char* kOperands = "aAll 1 get aAll 0 get";
+    const char* const steps[] = {
+        "aAll 0 get [0 1] aTranslate",
+        "aStore",
+        "aUndo",
+        "aRedo",
+        "aAll [2 0] aTranslate",
+        "aAll 0 get dup aHandles 1 get [3 3 0] aDrag pop aStore",
+        "aUndo",
+        "aAll 0 get [0 -1] aTranslate",
+    };
+    const auto drawingsAfter = [&](const char* drawing, long refusedAt, bool& linked) {
+        standin::reset();
+        outputOf(std::string("[0 0 0] [1 0 0] testStick aInsert ") + drawing + " aStore");
+        std::vector<Bytes> after{drawingBytes()};
+        outputOf(kOperands);
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("aLinkPoints", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        linked = outcome.status == 0;
+        if (linked) {
+            EXPECT_EQ(resultOf(""), drawing == drawings[0] ? "2" : "4");
+        } else {
+            EXPECT_EQ(outcome.message, "line 1: aLinkPoints: there is not enough memory");
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            outputOf("clear");
+        }
+        for (const char* step : steps) {
+            outputOf(step);
+            after.push_back(drawingBytes());
+        }
+        expectStoredAgainAsItIs();
+        return after;
+    };
+    for (const char* drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        bool linked = false;
+        const std::vector<Bytes> unlinked = drawingsAfter(drawing, 0, linked);
+        ASSERT_FALSE(linked);
+        const std::vector<Bytes> whole = drawingsAfter(drawing, -1, linked);
+        ASSERT_TRUE(linked);
+        ASSERT_FALSE(whole == unlinked);
+        for (long refusedAt = 1;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            const std::vector<Bytes> tried = drawingsAfter(drawing, refusedAt, linked);
+            const bool refused = wasAllocationRefused();
+            const std::vector<Bytes>& twin = linked ? whole : unlinked;
+            for (std::size_t step = 0; step < twin.size(); ++step)
+                EXPECT_TRUE(tried[step] == twin[step]) << (step == 0 ? "before" : steps[step - 1]);
+            EXPECT_EQ(linked, !refused);
+            if (!refused) break;
+        }
+    }
+}
+
+} // namespace
