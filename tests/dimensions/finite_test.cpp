@@ -212,8 +212,8 @@ TEST_F(Finite, ARadiusIsRefusedOnlyWhenItsTextCannotBePlaced) {
                " aCircle def [0 0] aToPixel c [/dimtype 1 /text (R#)] aRMeztor";
     };
     // The text sits half the radius inside the circle, and that offset is stored as a float.
-    EXPECT_FALSE(madeBy(radius("1e50")));
-    for (const char* size : {"1e20", "1e100"}) {
+    for (const char* size : {"1e50", "1e100"}) EXPECT_FALSE(madeBy(radius(size))) << size;
+    for (const char* size : {"1e20", "1e38"}) {
         const Held<> made = madeBy(radius(size));
         ASSERT_TRUE(made) << size;
         EXPECT_TRUE(isSoundOnceRead(objectFromBytes(storedBytes(made.get())))) << size;
