@@ -17,6 +17,12 @@ namespace {
 // Surfaces that meet at a smaller angle (as a sine) are tangent: their gaps decide where they cross.
 constexpr double kMinSeedSine = 0.01;
 constexpr std::size_t kMaxSteps = 20000;
+// Seeds from one facet that settle nowhere, after which it gives no more in that pair of faces. A facet whose
+// face strays far from it meets every facet of the other face within its wide margin, and most of those
+// pairs give seeds from which Newton's method cannot settle. Unbounded, their cost grows with how finely
+// the other face is meshed, to a minute for one pair of faces; a facet of an ordinary mesh meets few enough
+// facets never to reach the bound.
+constexpr int kMaxUnsettledSeeds = 256;
 
 using ParameterPair = std::array<Vec3, 2>;
 
@@ -43,10 +49,20 @@ public:
         : sides(both), tolerance(curveTolerance), maxTurn(angle / 2),
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
-    // Traces the curve near these parameters, unless it is known already or a trace from there went nowhere.
-    void traceFrom(const ParameterPair& guess) {
+    // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
+    // trace from there went nowhere.
+    void traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+        const auto isSpent = [&](const Facet* facet) {
+            const auto entry = unsettled.find(facet);
+            return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
+        };
+        if (std::ranges::any_of(facets, isSpent)) return;
         const auto seed = settle(guess, {});
-        if (!seed || length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
+        if (!seed) {
+            for (const Facet* facet : facets) ++unsettled[facet];
+            return;
+        }
+        if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
             deadEnds.contains(cellOf(seed->point)))
             return;
         const std::vector<Meeting> chain = trace(*seed);
@@ -272,6 +288,7 @@ private:
     std::vector<Track> tracks;
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
+    std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
 };
 
 // Where the sides of each facet pass through the other, give or take their margins.
@@ -313,7 +330,7 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
                                    Side{theirFaces[b->face], &theirs.region(*b)}};
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
             for (const Vec3& point : points)
-                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)});
+                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
         }
     }
     for (const auto& [faces, pair] : pairs) pair.insertEdges();
