@@ -144,12 +144,19 @@ int multiplicationsToReach(double number, double factor, double goal) {
     return count;
 }
 
+// Whether the text is these characters alone, in the one paragraph that setting them leaves: a plug-in may
+// have added paragraphs behind the first.
+bool showsOnly(const MeztorRec& dimension, std::string_view chars) {
+    const ParaRec* first = dimension.textObject->paraHead;
+    return first && !dimension.textObject->after(first) && labelChars(dimension) == chars;
+}
+
 } // namespace
 
 void buildValueText(const MeztorRec& dimension, NumberFormatter format) {
     if (!dimension.textObject) return;
     const std::string text = ValueWriter{dimension, format}.wholeText();
-    if (labelChars(dimension) == text) return; // laid out again as it was: nothing to allocate
+    if (showsOnly(dimension, text)) return; // laid out again as it was: nothing to allocate
     setTextAttrs(dimension.textObject, TEXT_ATTR_CHARS, text.data(), static_cast<int>(text.size()),
                  TEXT_ATTR_END);
 }

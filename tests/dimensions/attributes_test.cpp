@@ -3,6 +3,10 @@
 #include "host/text_editing.h"
 #include "standin/orvane/text_editing.h"
 #include "tests/dimensions/fixture.h"
+#include "text/text.h"
+
+#include <gmock/gmock.h>
+#include <tuple>
 
 namespace {
 
@@ -100,6 +104,30 @@ TEST_F(Attributes, ANumberIsShownWithAllItsDigits) {
     }
     const std::string step = resultOf(plain("/precision 100") + " /dimprecstr aGet");
     EXPECT_EQ(std::stod(step.substr(1, step.size() - 2)), 1e-100);
+}
+
+// What the text shows is the value text whole: paragraphs that a plug-in added behind it go at the next
+// layout, whether the first one already shows the value or not.
+TEST_F(Attributes, TheValueTextIsTheWholeTextAfterEachLayout) {
+    const Dimension dimension = make(plain(""));
+    const Bytes fresh = storedBytes(dimension.get());
+    const auto paragraphs = [&] {
+        std::vector<std::string> found;
+        const TextObject& text = *dimension->textObject;
+        for (const ParaRec* para = text.paraHead; para; para = text.after(para))
+            found.emplace_back(para->text());
+        return found;
+    };
+    for (const auto& [key, value, shown] : {std::tuple{"dimoffset", 1.0, "1.375"},
+                                            {"textsize", 0.25, "1.375"},
+                                            {"dimstyle", 4.0, "1.385 - 1.355"},
+                                            {"dimstyle", 0.0, "1.375"}}) {
+        ASSERT_NE(txCreatePara(dimension->textObject, nullptr, nullptr, "stale", 5, nullptr, 0), nullptr);
+        EXPECT_EQ(setAttribute(dimension.get(), key, value), 0) << key;
+        EXPECT_THAT(paragraphs(), testing::ElementsAre(shown)) << key << " " << value;
+    }
+    EXPECT_EQ(setAttribute(dimension.get(), "textsize", 0.2), 0);
+    EXPECT_EQ(storedBytes(dimension.get()), fresh);
 }
 
 TEST_F(Attributes, ARefusedValueChangesNothing) {
