@@ -263,8 +263,15 @@ private:
 };
 
 // The styles that an attribute list leaves in a sound text: those that it held already, or the current
-// ones, which are yet to be tried, for a new text and for one without paragraphs, which takes them.
-enum class Styles { kHeld, kCurrent };
+// ones, which are yet to be tried, for a new text and for one without paragraphs, which takes them. A new
+// text whose characters stand in the current character style at its own size, since the style cannot take its
+// size at the drawing's scale, is taken only when the list gives them a size.
+enum class Styles { kHeld, kCurrent, kStandIn };
+
+bool setsSize(std::span<const AttrSetting> settings) {
+    return std::ranges::any_of(settings,
+                               [](const AttrSetting& setting) { return setting.code == TEXT_ATTR_SIZE; });
+}
 
 // All or nothing: a value that a style refuses, or a list that would leave the text unsound, leaves it as
 // it was and answers false.
@@ -274,6 +281,7 @@ bool applyAttrList(TextObject& text, int code, AttrList& list, Styles styles) {
     std::pmr::monotonic_buffer_resource stack(room.data(), room.size());
     Settings settings(&stack);
     readSettings(code, list, settings);
+    if (styles == Styles::kStandIn && !setsSize(settings)) return false;
     TextSnapshot snapshot(text, restyles(settings));
     ReplacedParagraphs replaced;
     int refusal = 0;
@@ -285,7 +293,9 @@ bool applyAttrList(TextObject& text, int code, AttrList& list, Styles styles) {
                 refusal = setAttr(text, *setting);
         }
         if (refusal == 0) Reanchor(text);
-    } catch (const std::bad_alloc&) {
+    } catch (const CurrentCharStyleBeyondRange&) { // new characters in a text without paragraphs
+        refusal = ERR_RANGE;
+    } catch (...) {
         snapshot.putBack(text, replaced);
         throw;
     }
@@ -297,14 +307,27 @@ bool applyAttrList(TextObject& text, int code, AttrList& list, Styles styles) {
     return false;
 }
 
+// The first paragraph of a new text, in the current styles, and which of them the text holds.
+Styles addFirstParagraph(TextObject& text) {
+    try {
+        ensureParagraph(text);
+        return Styles::kCurrent;
+    } catch (const CurrentCharStyleBeyondRange&) {
+        const StyleRun run{interned(copyOf(styleCurrentChar())), 0};
+        const ScopeExit release([&] { styleRelease(run.style); });
+        addParagraph(text, nullptr, nullptr, {}, {&run, 1});
+        return Styles::kStandIn;
+    }
+}
+
 // A new text has no margins or indents. Its styles are the host's current ones, each given its zeros on one
 // copy, as setting them one by one would leave them. No style refuses a length of 0, so a setting that fails
 // has run out of memory.
-Owned<TextObject> makeBareText() {
+Owned<TextObject> makeBareText(Styles& styles) {
     static constexpr const char* kMargins[] = {"topMargin", "bottomMargin", "rightMargin", "leftMargin"};
     static constexpr const char* kIndents[] = {"leftIndent", "rightIndent", "firstLineIndent"};
     Owned<TextObject> text = newTextAt({});
-    ensureParagraph(*text);
+    styles = addFirstParagraph(*text);
     const OwnedValue zero(0.0);
     if (restyle(text->textStyle, kMargins, *zero) != 0 ||
         restyle(text->paraHead->paraStyle, kIndents, *zero) != 0)
@@ -322,8 +345,9 @@ TextObject* textMake(int code, ...) {
     AttrList list;
     va_start(list.arguments, code);
     return guarded(nullptr, [&] {
-        Owned<TextObject> text = makeBareText();
-        return applyAttrList(*text, code, list, Styles::kCurrent) ? text.release() : nullptr;
+        Styles styles = Styles::kCurrent;
+        Owned<TextObject> text = makeBareText(styles);
+        return applyAttrList(*text, code, list, styles) ? text.release() : nullptr;
     });
 }
 

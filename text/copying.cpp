@@ -5,7 +5,9 @@
 #include "text/line_breaking.h"
 #include "text/line_table.h"
 #include "text/paragraphs.h"
+#include "text/runs.h"
 #include "text/selection.h"
+#include "text/styles.h"
 #include "text/text_class.h"
 
 namespace texts {
@@ -21,9 +23,22 @@ Owned<TextObject> emptyBoxLike(const TextObject& text) {
     return copy;
 }
 
+// An empty paragraph of a copy takes the current character style, as an emptied one does. Where that style
+// cannot take its size at the drawing's scale, it keeps the style in effect where it was cut instead: a copy
+// holds only styles that it could store, and is not refused for it.
+void addEmptyParagraph(TextObject& copy, StyleRecord* paraStyle, const ParaRec& source, std::uint32_t at) {
+    if (currentCharStyleFits()) {
+        addParagraph(copy, nullptr, paraStyle, {}, {});
+        return;
+    }
+    const StyleRun run{styleInEffect(source, at), 0};
+    addParagraph(copy, nullptr, paraStyle, {}, {&run, 1});
+}
+
 Owned<TextObject> TextCopyRange(const TextObject& text, const Range& range) {
     Owned<TextObject> copy = emptyBoxLike(text);
     forEachParagraph(range, [&](const ParaRec& source, std::uint32_t from, std::uint32_t to) {
+        if (from == to && source.length > 0) return addEmptyParagraph(*copy, source.paraStyle, source, from);
         ParaRec& para = addCopyOf(*copy, nullptr, source);
         ParaDeleteChars(para, to, para.length - to);
         ParaDeleteChars(para, 0, from);
@@ -57,7 +72,8 @@ Owned<TextObject> copySelection(TextObject& text) {
     if (range.isEmpty()) return nullptr;
     Owned<TextObject> copy = TextCopyRange(text, range);
     // A selection that reaches the end of a paragraph takes its break along.
-    if (range.end.index == range.end.para->length) addParagraph(*copy, nullptr, nullptr, {}, {});
+    if (range.end.index == range.end.para->length)
+        addEmptyParagraph(*copy, nullptr, *range.end.para, range.end.index);
     settleHeight(*copy);
     return withGenericPart(text, std::move(copy));
 }

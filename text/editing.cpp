@@ -104,7 +104,7 @@ void allOrNothing(TextObject& text, std::size_t backspaces, Edit edit) {
     KeptParagraphs kept(text, backspaces);
     try {
         edit();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         kept.putBack();
         throw;
     }
@@ -319,14 +319,15 @@ bool reachesStart(const Joining& joining, std::string_view typed) {
 
 // Whether the text stays sound after the change. It makes a paragraph at each line end, and one each time
 // that the joined paragraph passes the length limit, less those that it joins away. A paragraph that is
-// split, or emptied because the deletions reach its start, takes the current character style, which is tried
-// only then: other changes keep the styles that the paragraph has.
+// split, or emptied because the deletions reach its start, takes the current character style at the drawing's
+// scale, which is tried only then (that style must take its size there, and the text its reach): other
+// changes keep the styles that the paragraph has.
 bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::string_view typed = {}) {
     const Joining joining = joiningAtSelection(text);
     const std::size_t made = lineEnds + paragraphsBeyondOne(joining.length + bytes);
     const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(joining, typed);
     return (made <= joining.removed || hasRoomForParagraphs(text, made - joining.removed)) &&
-           (!takesCurrentStyle || takesStyleLength(text, defaultCharSize()));
+           (!takesCurrentStyle || (currentCharStyleFits() && takesStyleLength(text, defaultCharSize())));
 }
 
 bool hasRoomFor(TextObject& text, std::string_view typed) {

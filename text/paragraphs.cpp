@@ -340,6 +340,7 @@ int textAddParagraph(TextObject* text, ParaRec* before, StyleRecord* paraStyle, 
     // What the new paragraphs go in front of: the first paragraph when they are appended.
     ParaRec* const stop = before ? before : text->paraHead;
     return guarded(int{ERR_FAILED}, [&] {
+        if (runCount <= 0 && !currentCharStyleFits()) return int{ERR_RANGE};
         ParaRec& para = addParagraph(*text, before, paraStyle, viewOf(chars, length),
                                      {runs, static_cast<std::size_t>(std::max(runCount, 0))});
         // Also when memory runs out while it is split.

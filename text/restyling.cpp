@@ -6,6 +6,7 @@
 #include "text/frame.h"
 #include "text/layout.h"
 #include "text/line_table.h"
+#include "text/paragraphs.h"
 #include "text/positions.h"
 #include "text/runs.h"
 #include "text/selection.h"
@@ -47,9 +48,26 @@ bool hasRunsOver(const Range& range, std::uint32_t most) {
 }
 
 Range rangeToRestyle(TextObject& text) {
-    ensureParagraph(text);
     return isEdited(text) ? selectedRange(text) : Range{startOf(text), endOf(text)};
 }
+
+// A text without paragraphs is restyled through an empty one in the current styles, which it keeps only when
+// the restyle is taken. Where the current character style cannot be taken at the drawing's scale, there is
+// none, and the restyle is refused.
+class ParagraphToRestyle : Pinned {
+public:
+    explicit ParagraphToRestyle(TextObject& text) : text_(text), added_(!text.paraHead) {
+        if (added_) addParagraph(text, nullptr, nullptr, {}, {});
+    }
+    ~ParagraphToRestyle() {
+        if (added_) freeParagraphs(text_);
+    }
+    void keep() { added_ = false; }
+
+private:
+    TextObject& text_;
+    bool added_;
+};
 
 // A new style moves lines, and may free the records that lines and carets point to without counting.
 void renewLines(TextObject& text) {
@@ -67,12 +85,26 @@ int restyleWhole(TextObject& text, const Range* range, Restyle restyle) {
     try {
         refusal = restyle();
         if (refusal == 0) return renewLines(text), 0;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         before.putBack(text);
         throw;
     }
     before.putBack(text);
     return refusal;
+}
+
+// Restyles the paragraphs that `restyle(range)` goes through.
+template <class Restyle>
+int restyleParagraphs(TextObject& text, Restyle restyle) {
+    try {
+        ParagraphToRestyle added(text);
+        const Range range = rangeToRestyle(text);
+        const int refusal = restyleWhole(text, &range, [&] { return restyle(range); });
+        if (refusal == 0) added.keep();
+        return refusal;
+    } catch (const CurrentCharStyleBeyondRange&) {
+        return ERR_RANGE;
+    }
 }
 
 } // namespace
@@ -100,8 +132,7 @@ int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
-    const Range range = rangeToRestyle(text);
-    return restyleWhole(text, &range, [&] {
+    return restyleParagraphs(text, [&](const Range& range) {
         int refusal = 0;
         forEachParagraph(range, [&](ParaRec& para, std::uint32_t, std::uint32_t) {
             if (refusal == 0) refusal = restyle(para.paraStyle, key, value);
@@ -112,8 +143,7 @@ int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue
 
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     if (!isWithinReach(text, key, value)) return ERR_RANGE;
-    const Range range = rangeToRestyle(text);
-    return restyleWhole(text, &range, [&] {
+    return restyleParagraphs(text, [&](const Range& range) {
         int refusal = 0;
         forEachParagraph(range, [&](ParaRec& para, std::uint32_t from, std::uint32_t to) {
             // A selected word includes the blanks behind it, which keep their style.

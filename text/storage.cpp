@@ -169,6 +169,8 @@ private:
         }
         std::string chars(static_cast<std::size_t>(stored.length), '\0');
         if (!take(streamChars(stream_, chars.data(), stored.length))) return false;
+        // A paragraph stored without runs takes the current character style, which may not fit the scale.
+        if (runs.empty() && !currentCharStyleFits()) return false;
 
         ParaRec& para = addParagraph(text_, nullptr, paraStyle.get(), chars, runs);
         restoreCaret(edit().caretA, para, stored.caretA);

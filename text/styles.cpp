@@ -44,10 +44,34 @@ StyleRecord* interned(StyleRecord* copy) {
     return styleIntern(copy);
 }
 
-StyleRecord* defaultCharStyle() {
+namespace {
+
+// A copy of the current character style with its size at the drawing's scale, or null where the style refuses
+// that size. A size that the scale leaves as it was needs no test: the current style is sound.
+StyleRecord* scaledCurrentCharStyle() {
     StyleRecord* copy = copyOf(styleCurrentChar());
-    copy->setSize(defaultCharSize());
+    const double size = defaultCharSize();
+    if (size == copy->size()) return copy;
+    if (setStyleAttr(copy, *OwnedValue::name("size"), *OwnedValue(size)) != 0) {
+        hostDestroyObject(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+} // namespace
+
+StyleRecord* defaultCharStyle() {
+    StyleRecord* copy = scaledCurrentCharStyle();
+    if (!copy) throw CurrentCharStyleBeyondRange();
     return interned(copy);
+}
+
+bool currentCharStyleFits() {
+    if (defaultCharSize() == styleCurrentChar()->size()) return true;
+    StyleRecord* copy = scaledCurrentCharStyle();
+    if (copy) hostDestroyObject(copy);
+    return copy != nullptr;
 }
 
 double defaultCharSize() {

@@ -4,6 +4,7 @@
 #include "text/text.h"
 
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 namespace texts {
@@ -39,9 +40,20 @@ StyleRecord* copyOf(const StyleRecord* style);
 // The shared record that equals a copy, with a reference for the caller.
 [[nodiscard]] StyleRecord* interned(StyleRecord* copy);
 
-// The current character style at the drawing's scale, with a reference for the caller, and its size.
+// What defaultCharStyle throws where the current character style refuses the size that the drawing's scale
+// gives it: a text that took it could not be stored. A change that may give a paragraph that style asks
+// takesCurrentCharStyle first, or refuses with ERR_RANGE on this; reaching a guard, it is a fault.
+struct CurrentCharStyleBeyondRange : std::range_error {
+    CurrentCharStyleBeyondRange()
+        : std::range_error("the current character style cannot take its size at the drawing's scale") {}
+};
+
+// The current character style at the drawing's scale, with a reference for the caller, and its size. The size
+// is set as any other is, so the style tests it against its range.
 [[nodiscard]] StyleRecord* defaultCharStyle();
 double defaultCharSize();
+// Whether the current character style takes its size at the drawing's scale.
+bool currentCharStyleFits();
 
 // Sends CM_SET_ATTR to the record itself, and gives the answer.
 int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value);

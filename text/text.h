@@ -234,7 +234,8 @@ extern "C" {
 int textInit();
 
 // A new text, the caller's, without margins and aligned with the view, to which the attribute list is
-// applied; null without memory, or when textSetAttr would refuse the list.
+// applied; null without memory, or when textSetAttr would refuse the list. Where the current character style
+// cannot take its size at the drawing's scale, the list must give the characters a size, or it is refused.
 TextObject* textMake(int code, ...);
 // Applies an attribute list, skipping unknown codes, then sizes the box and puts it on its anchor point. All
 // or nothing: a list with a value that a style refuses (a size or font), a transform with a number that is
@@ -259,7 +260,8 @@ int txCalcWidth(TextObject* text, double* width);
 
 // Ends the text selection and makes a text box with a paragraph for each line of the characters; *list gets a
 // new list that holds it. Both are null without memory, or when the text would not be sound: a number that is
-// not finite, a width above 1e15, corners beyond the range of doubles, or more than 32767 paragraphs.
+// not finite, a width above 1e15, corners beyond the range of doubles, more than 32767 paragraphs, or a
+// current character style that cannot take its size at the drawing's scale.
 TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
                           ObjectList** list);
 // Adds a paragraph in front of `before` or, when that is null or the first, at the end; what is more than a

@@ -101,7 +101,11 @@ TextObject* txMakeTextBox(const char* chars, int length, double width, double he
         Owned<TextObject> made = newTextAt(point);
         made->boxWidth = width;
         made->boxHeight = height;
-        addLines(*made, viewOf(chars, length));
+        try {
+            addLines(*made, viewOf(chars, length));
+        } catch (const CurrentCharStyleBeyondRange&) {
+            return nullptr;
+        }
         if (!isSound(*made)) return nullptr;
         settleHeight(*made);
         made->set(TEXT_FRAME_SHOWN);

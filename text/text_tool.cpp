@@ -12,6 +12,7 @@
 #include "text/frame.h"
 #include "text/layout.h"
 #include "text/restyling.h"
+#include "text/styles.h"
 #include "text/text_class.h"
 #include "text/tokens.h"
 
@@ -44,6 +45,8 @@ constexpr const char* kBadOrigin = "TA text box needs an origin whose coordinate
 constexpr const char* kBadWidth = "TA text box needs a finite width of at most 1e15.";
 constexpr const char* kBadHeight = "TA text box needs a finite height.";
 constexpr const char* kBoxBeyondRange = "TA text box so placed would reach beyond the range of numbers.";
+constexpr const char* kSizeBeyondRange =
+    "TA text box cannot be made at this drawing scale: its character size would be beyond the range.";
 
 int refuseBox(const char* problem) {
     hostPostAlert(0, problem, nullptr);
@@ -63,7 +66,7 @@ struct BoxRequest {
         if (!isFinite(origin)) return kBadOrigin;
         if (width && !(std::isfinite(*width) && *width <= kMaxBoxWidth)) return kBadWidth;
         if (!std::isfinite(height)) return kBadHeight;
-        return kBoxBeyondRange;
+        return currentCharStyleFits() ? kBoxBeyondRange : kSizeBeyondRange;
     }
 };
 

@@ -166,10 +166,11 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
         }
 }
 
-// A text in the current character style would have a size beyond a float in the drawing: that is a refusal
-// for range, not a lack of memory.
+// A text in the current character style would have a size beyond a float, or beyond what a style holds, in
+// the drawing: that is a refusal for range, not a lack of memory.
 TEST_F(Finite, AMakerRefusesWhereTheCurrentCharacterSizeCannotBeDrawnAtTheDrawingScale) {
-    for (const char* setting : {"1e-152 aSetDrawingScale", "1e-40 aSetDrawingScale"})
+    for (const char* setting :
+         {"1e-152 aSetDrawingScale", "1e-40 aSetDrawingScale", "1e-20 aSetDrawingScale"})
         for (const Kind& kind : kinds()) {
             SCOPED_TRACE(std::string(setting) + ": " + kind.name);
             standin::reset();

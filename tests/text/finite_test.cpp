@@ -376,6 +376,73 @@ TEST_F(Finite, ARefusedChangeLeavesTheTextAsItWas) {
     }
 }
 
+// A text without paragraphs (as a plug-in makes one, or a file holds one) is restyled through an empty one,
+// which a refused restyle takes out again.
+TEST_F(Finite, ARefusedRestyleOfATextWithoutParagraphsLeavesItWithout) {
+    const auto withoutParagraphs = [] {
+        return Owned<TextObject>(static_cast<TextObject*>(hostNewObject(hostClassIdByName("textEd"))));
+    };
+    const Owned<TextObject> text = withoutParagraphs();
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->paraHead, nullptr);
+    const Bytes before = storedBytes(text.get());
+    EXPECT_NE(setCharAttr(text.get(), "size", -1.0), 0);
+    EXPECT_NE(hostSetParaStyleAttr(text.get(), *OwnedValue::name("align"), *OwnedValue(7)), 0);
+    EXPECT_NE(setCharAttr(text.get(), "flag", 1.5), 0);
+    EXPECT_EQ(text->paraHead, nullptr);
+    EXPECT_EQ(storedBytes(text.get()), before);
+    EXPECT_EQ(setCharAttr(text.get(), "size", 2.0), 0);
+    ASSERT_NE(text->paraHead, nullptr);
+    EXPECT_EQ(*styleGetAttr(text->paraHead->runs.items[0].style, STYLE_SIZE, 0, 0, 0), 2.0);
+}
+
+// Between about 1.7e-13 and 5e-40 the current character size divided by the drawing scale fits a float but
+// not a style; below, not a float either. A text in that style could not be stored: every way that would
+// give one a paragraph in it refuses, for range and with its message, and leaves the text as it was, while a
+// text made with a size of its own is made and stored.
+TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNoTextTakesIt) {
+    for (const char* scale : {"1.5e-13", "1e-20", "1e-39", "1e-152"}) {
+        SCOPED_TRACE(scale);
+        standin::reset();
+        const Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, "one", 3, TEXT_ATTR_END));
+        outputOf(std::string(scale) + " aSetDrawingScale");
+
+        standin::reports() = {};
+        const standin::Outcome word = outcomeOf("[/origin [1 1] /width 1 /string (Type in place)] aText");
+        EXPECT_FALSE(word);
+        EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("drawing scale")));
+        EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
+        EXPECT_EQ(textMake(TEXT_ATTR_CHARS, "two", 3, TEXT_ATTR_END), nullptr);
+        ObjectList* list = nullptr;
+        EXPECT_EQ(txMakeTextBox("a\nb", 3, 5, 1, {}, &list), nullptr);
+        EXPECT_EQ(list, nullptr);
+
+        const Bytes before = storedBytes(text.get());
+        ParaRec* made = nullptr;
+        EXPECT_EQ(textAddParagraph(text.get(), nullptr, nullptr, "two", 3, nullptr, 0, &made), ERR_RANGE);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_NE(hostInsertText(text.get(), "\nthree", 6), 0);
+        putCaret(text.get(), 3);
+        EXPECT_NE(hostInsertText(text.get(), "\r", 1), 0);
+        selectChars(text.get(), 0, 3);
+        EXPECT_NE(hostDeleteSelection(text.get()), 0);
+        // A copy of the selection, which ends with an empty paragraph, holds only what it could store.
+        ObjectHeader* copy = nullptr;
+        EXPECT_EQ(hostCopyTextSelection(text.get(), &copy), 0);
+        const Owned<> copied(copy);
+        ASSERT_TRUE(copied);
+        EXPECT_TRUE(storesAndLoadsAlike(copied.get()));
+        txTextClrSel();
+        EXPECT_EQ(storedBytes(text.get()), before);
+        EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+
+        const Owned<TextObject> sized(
+            textMake(TEXT_ATTR_CHARS, "four", 4, TEXT_ATTR_SIZE, 0.25, TEXT_ATTR_END));
+        ASSERT_TRUE(sized);
+        EXPECT_TRUE(storesAndLoadsAlike(sized.get()));
+    }
+}
+
 // A sound text, far out or narrow already, then given a width that the layout, which measures in floats,
 // would keep as none, by an attribute or a drag: each is refused and leaves the text as it was, still
 // drawing, and a width a float holds then goes in, however thin the box is beside its origin.
