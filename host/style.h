@@ -7,6 +7,8 @@
 #include "host/script.h"
 #include "host/streams.h"
 
+#include <string_view>
+
 // An object of the class "style". It answers CM_GET_ATTR and CM_SET_ATTR for the attributes of its level,
 // which are named beside the codes below, and refuses any other. Only `style` makes these records.
 struct StyleRecord : ObjectHeader {
@@ -33,6 +35,33 @@ enum StyleCode : int {
     STYLE_FONT_NAME = 770, // "fontName"
     STYLE_FACE = 771,      // "flag": FontFace bits
     STYLE_SLANT = 772,     // "slant": the angle of the stems to the baseline in radians; 0 is upright too
+};
+
+// The attributes that styles answer by name, each with its code. A length is one in the text's own space (a
+// margin, a spacing, an indent or the size), by which what a text draws may reach beyond its box; an
+// alignment, a font, face bits or a slant reach nothing beyond it (a slant leans the characters by at most a
+// few times their size).
+struct StyleAttributeName {
+    std::string_view name;
+    StyleCode code{};
+    bool isLength = false;
+};
+
+inline constexpr StyleAttributeName kStyleAttributes[] = {
+    {"topMargin", STYLE_TOP_MARGIN, true},
+    {"bottomMargin", STYLE_BOTTOM_MARGIN, true},
+    {"leftMargin", STYLE_LEFT_MARGIN, true},
+    {"rightMargin", STYLE_RIGHT_MARGIN, true},
+    {"align", STYLE_ALIGNMENT},
+    {"spaceBefore", STYLE_SPACE_BEFORE, true},
+    {"lineSpacing", STYLE_LINE_SPACING, true},
+    {"firstLineIndent", STYLE_FIRST_LINE_INDENT, true},
+    {"leftIndent", STYLE_LEFT_INDENT, true},
+    {"rightIndent", STYLE_RIGHT_INDENT, true},
+    {"size", STYLE_SIZE, true},
+    {"fontName", STYLE_FONT_NAME},
+    {"flag", STYLE_FACE},
+    {"slant", STYLE_SLANT},
 };
 
 enum TextAlignment : int { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2, ALIGN_JUSTIFIED = 3 };

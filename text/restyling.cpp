@@ -23,19 +23,14 @@ namespace texts {
 
 namespace {
 
-// The attributes of the styles that are lengths in the text's own space, by which what the text draws may
-// reach beyond its box. An alignment, face bits, a slant or a font reach nothing beyond it (a slant leans
-// the characters by at most a few times their size); their ranges are the style's to test.
-constexpr std::string_view kLengths[] = {
-    "topMargin",   "bottomMargin",    "leftMargin", "rightMargin", "spaceBefore",
-    "lineSpacing", "firstLineIndent", "leftIndent", "rightIndent", "size",
-};
-
-// A length that would leave the text unsound is refused.
+// A length that would leave the text unsound is refused. Only a style's lengths bear on its reach; the ranges
+// of its other attributes are the style's to test.
 bool isWithinReach(const TextObject& text, const ScriptValue& key, const ScriptValue& value) {
     const std::optional<double> length = realOf(value);
-    return !length || std::ranges::find(kLengths, textOf(key).value_or("")) == std::end(kLengths) ||
-           takesStyleLength(text, *length);
+    if (!length) return true;
+    const auto* named =
+        std::ranges::find(kStyleAttributes, textOf(key).value_or(""), &StyleAttributeName::name);
+    return named == std::end(kStyleAttributes) || !named->isLength || takesStyleLength(text, *length);
 }
 
 // The limit of runs that a paragraph of a sound text holds. Restyling characters splits runs where what it

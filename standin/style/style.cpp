@@ -35,7 +35,7 @@ constexpr std::string_view kDefaultFont = "Arial";
 
 struct Attribute {
     std::string_view name;
-    StyleCode code;
+    StyleCode code{};
     double least = -kLongest, most = kLongest;
     bool isWhole = false;
 
@@ -44,22 +44,23 @@ struct Attribute {
     }
 };
 
-constexpr Attribute kAttributes[] = {
-    {"topMargin", STYLE_TOP_MARGIN},
-    {"bottomMargin", STYLE_BOTTOM_MARGIN},
-    {"leftMargin", STYLE_LEFT_MARGIN},
-    {"rightMargin", STYLE_RIGHT_MARGIN},
-    {"align", STYLE_ALIGNMENT, ALIGN_LEFT, ALIGN_JUSTIFIED, true},
-    {"spaceBefore", STYLE_SPACE_BEFORE},
-    {"lineSpacing", STYLE_LINE_SPACING},
-    {"firstLineIndent", STYLE_FIRST_LINE_INDENT},
-    {"leftIndent", STYLE_LEFT_INDENT},
-    {"rightIndent", STYLE_RIGHT_INDENT},
-    {"size", STYLE_SIZE, 0},
-    {"fontName", STYLE_FONT_NAME},
-    {"flag", STYLE_FACE, 0, 0xFFFF, true},
-    {"slant", STYLE_SLANT},
-};
+// An attribute of the shared table with its range: lengths and the slant take ±kLongest.
+constexpr Attribute withRange(const StyleAttributeName& named) {
+    Attribute attribute{named.name, named.code};
+    switch (named.code) {
+    case STYLE_ALIGNMENT: attribute = {named.name, named.code, ALIGN_LEFT, ALIGN_JUSTIFIED, true}; break;
+    case STYLE_SIZE:      attribute.least = 0; break;
+    case STYLE_FACE:      attribute = {named.name, named.code, 0, 0xFFFF, true}; break;
+    default:              break;
+    }
+    return attribute;
+}
+
+constexpr auto kAttributes = [] {
+    std::array<Attribute, std::size(kStyleAttributes)> all{};
+    std::ranges::transform(kStyleAttributes, all.begin(), withRange);
+    return all;
+}();
 
 struct Contents {
     std::uint8_t level;
