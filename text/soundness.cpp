@@ -103,9 +103,8 @@ bool isSound(const TextObject& text) { return isSoundPlaced(text, placementOf(te
 // the lengths of those it makes, which are held to the limit as they are made.
 bool staysSound(const TextObject& text) {
     const BoxPlacement placement = withReach(placementOf(text), reachOf(kLongestStyleLength));
-    const bool surely = !isEdited(text) && text.anchorCode <= kMaxAnchorCode &&
-                        isWidthAsLaidOut(placement.width) && hasRoomForParagraphs(text, 0) &&
-                        placement.isSurelyPlaceable();
+    const bool surely = text.anchorCode <= kMaxAnchorCode && isWidthAsLaidOut(placement.width) &&
+                        hasRoomForParagraphs(text, 0) && placement.isSurelyPlaceable();
     return surely || isSound(text);
 }
 

@@ -19,7 +19,8 @@ bool isSound(const TextObject& text);
 // its characters were replaced by those of one paragraph in its own styles, or its characters took another
 // font or a size within its style's range. Such a text's styles reach so little beyond its box that a
 // placement far within the range of doubles takes any of them, so only a text placed near the limits walks
-// its styles; as does an edited one, whose restyled selection may have split its runs.
+// its styles. The runs that restyling an edited text's selection splits are held to their limit by the
+// restyle itself.
 bool staysSound(const TextObject& text);
 
 // Whether a sound text stays sound with this placement in place of its own, and then takes it.
