@@ -340,9 +340,14 @@ int textAddParagraph(TextObject* text, ParaRec* before, StyleRecord* paraStyle, 
     // What the new paragraphs go in front of: the first paragraph when they are appended.
     ParaRec* const stop = before ? before : text->paraHead;
     return guarded(int{ERR_FAILED}, [&] {
-        if (runCount <= 0 && !currentCharStyleFits()) return int{ERR_RANGE};
-        ParaRec& para = addParagraph(*text, before, paraStyle, viewOf(chars, length),
-                                     {runs, static_cast<std::size_t>(std::max(runCount, 0))});
+        ParaRec* added = nullptr;
+        try {
+            added = &addParagraph(*text, before, paraStyle, viewOf(chars, length),
+                                  {runs, static_cast<std::size_t>(std::max(runCount, 0))});
+        } catch (const CurrentCharStyleBeyondRange&) { // without runs, in a style that could not be stored
+            return int{ERR_RANGE};
+        }
+        ParaRec& para = *added;
         // Also when memory runs out while it is split.
         ScopeExit takeOut([&] { freeParagraphs(*text, para, stop); });
         limitParagraph(*text, {&para, 0});
