@@ -9,6 +9,7 @@
 #include "text/editing.h"
 #include "text/layout.h"
 #include "text/restyling.h"
+#include "text/text_tool.h"
 #include "text/tokens.h"
 
 #include <string>
@@ -91,7 +92,7 @@ Vec3 viewCentre() {
 int importIntoNewBox(const std::string& path, int flags, int& made) {
     ObjectList* list = nullptr;
     TextObject* text = txMakeTextBox(nullptr, 0, kImportBoxWidth, kImportBoxHeight, viewCentre(), &list);
-    if (!text) return OP_FAILED;
+    if (!text) return refuseUnmadeBox();
     Owned<ObjectList> owner(list);
     CentreOneLine(*text);
     hostSetTextSelection(text, 0.0, 0.0);

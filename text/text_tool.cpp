@@ -185,6 +185,8 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     return OP_OK;
 }
 
+int refuseUnmadeBox() { return currentCharStyleFits() ? int{OP_FAILED} : refuseBox(kSizeBeyondRange); }
+
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
                 int promptLength, int& made) {
     std::string procedure(viewOf(prompt, promptLength));

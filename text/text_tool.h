@@ -13,6 +13,10 @@ int aText(const ScriptValue& attributes, ObjectList*& list);
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
                 int promptLength, int& made);
 
+// The failure of an operator for which txMakeTextBox made no box of a sound size and place: where the current
+// character style cannot take its size at the drawing's scale, it says so first.
+int refuseUnmadeBox();
+
 // Tells whether a text box that can be picked lies under the pixel.
 void aTextTest(const PixelPoint& pixel, int& found);
 

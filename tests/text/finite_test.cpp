@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -435,6 +436,13 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
         txTextClrSel();
         EXPECT_EQ(storedBytes(text.get()), before);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+
+        const std::string lines = scratchFile("lines.txt");
+        std::ofstream(lines) << "one\ntwo\n";
+        standin::reports() = {};
+        EXPECT_FALSE(outcomeOf("(" + lines + ") 0 aTextImport"));
+        EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("drawing scale")));
+        EXPECT_THAT(standin::drawingObjects(), testing::IsEmpty());
 
         const Owned<TextObject> sized(
             textMake(TEXT_ATTR_CHARS, "four", 4, TEXT_ATTR_SIZE, 0.25, TEXT_ATTR_END));
