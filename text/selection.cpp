@@ -9,6 +9,7 @@
 #include "text/line_table.h"
 #include "text/marks.h"
 #include "text/positions.h"
+#include "text/styles.h"
 #include "text/text_class.h"
 #include "text/tokens.h"
 
@@ -26,8 +27,13 @@ std::optional<Place> placeAtViewPoint(TextObject& text, double viewX, double vie
     return PointToCaret(text, point->x, -point->y).value_or(startOf(text));
 }
 
+// A text without paragraphs is edited in an empty one in the current styles, which it cannot be given where
+// the current character style cannot take its size at the drawing's scale.
+bool canBeEdited(const TextObject& text) { return text.paraHead || currentCharStyleFits(); }
+
 // What every pick in a text begins with.
 std::optional<Place> pick(TextObject& text, double viewX, double viewY) {
+    if (!canBeEdited(text)) return std::nullopt;
     MakeEdited(text);
     prepareEdit(text);
     const std::optional<Place> place = placeAtViewPoint(text, viewX, viewY);
@@ -126,6 +132,7 @@ int selectWord(TextObject& text, double viewX, double viewY) {
 }
 
 int selectAll(TextObject& text) {
+    if (!canBeEdited(text)) return -1;
     MakeEdited(text);
     prepareEdit(text);
     select(text, startOf(text), endOf(text));

@@ -437,6 +437,14 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
         EXPECT_EQ(storedBytes(text.get()), before);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
 
+        // A text without paragraphs would be edited in one in that style.
+        const Owned<TextObject> empty(static_cast<TextObject*>(hostNewObject(hostClassIdByName("textEd"))));
+        EXPECT_NE(hostSelectAllText(empty.get()), 0);
+        EXPECT_NE(clickAt(empty.get(), {0, 0, 0}), 0);
+        EXPECT_NE(hostInsertText(empty.get(), "a", 1), 0);
+        EXPECT_EQ(empty->paraHead, nullptr);
+        EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+
         const std::string lines = scratchFile("lines.txt");
         std::ofstream(lines) << "one\ntwo\n";
         standin::reports() = {};
