@@ -42,7 +42,7 @@ StyleRecord* copyOf(const StyleRecord* style);
 
 // What defaultCharStyle throws where the current character style refuses the size that the drawing's scale
 // gives it: a text that took it could not be stored. A change that may give a paragraph that style asks
-// takesCurrentCharStyle first, or refuses with ERR_RANGE on this; reaching a guard, it is a fault.
+// currentCharStyleFits first, or refuses with ERR_RANGE on this; reaching a guard, it is a fault.
 struct CurrentCharStyleBeyondRange : std::range_error {
     CurrentCharStyleBeyondRange()
         : std::range_error("the current character style cannot take its size at the drawing's scale") {}
