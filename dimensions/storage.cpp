@@ -112,7 +112,8 @@ void ClassPart::complete(bool isOld) {
         if (isOld) giveOldRecordDefaults(dimension);
         return;
     }
-    setLabel(dimension, textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_END));
+    // A record that held no text takes a new dimension's, which does not hang on the drawing's scale.
+    setLabel(dimension, makeLabel());
     if (!dimension.textObject) fail();
 }
 

@@ -209,6 +209,24 @@ TEST_F(Storage, ReadsEveryVersionOfTheOtherClasses) {
         EXPECT_EQ(valueOf(read(recordOf("rmeztor", 1, base).v(0, 0).v(3, 4).v(5, 5).f(0).f(0))), 5) << base;
 }
 
+// An early record stores no text: the dimension is given a new one, which must not hang on the drawing's
+// scale, and the drawing then stores again as it was read.
+TEST_F(Storage, ARecordWithoutATextIsReadAtEveryDrawingScale) {
+    for (const char* scale : {"1", "1e-6", "1e-13", "1e-20", "1e-40"}) {
+        SCOPED_TRACE(scale);
+        standin::reset();
+        outputOf(std::string(scale) + " aSetDrawingScale");
+        const Dimension dimension = read(recordOf("rmeztor", 1, 0).v(0, 0).v(3, 4).v(5, 5).f(0).f(0));
+        ASSERT_TRUE(dimension);
+        EXPECT_EQ(valueOf(dimension), 5);
+        EXPECT_TRUE(hasFiniteBox(dimension.get()));
+        const Bytes stored = storedBytes(dimension.get());
+        const Owned<> again = objectFromBytes(stored);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(storedBytes(again.get()), stored);
+    }
+}
+
 TEST_F(Storage, RefusesDamagedRecords) {
     const Held<> line = objectsFrom("[0 0] [1 1] aLine").at(0);
     const Fields damaged[] = {
