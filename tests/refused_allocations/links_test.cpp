@@ -17,14 +17,6 @@ int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
     return OP_OK;
 }
 
-int makeStick(const Vec3& from, const Vec3& to, ObjectHeader** made) {
-    auto* stick = static_cast<Stick*>(hostNewObject(stickClass()));
-    stick->ends[0] = from;
-    stick->ends[1] = to;
-    *made = stick;
-    return OP_OK;
-}
-
 const ModuleSetUp setUp([] {
     registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("testFollower");
     registerOperator<"A{DDD}A{DDD}#Q", makeStick>("testStick");

@@ -25,21 +25,11 @@ int stretch(ObjectHeader* object, double factor) {
     return OP_OK;
 }
 
-int makeStick(const Vec3& from, const Vec3& to, ObjectHeader** made) {
-    auto* stick = static_cast<Stick*>(hostNewObject(stickClass()));
-    stick->ends[0] = from;
-    stick->ends[1] = to;
-    *made = stick;
-    return OP_OK;
-}
-
 // The test format holds the length of one stick along x, as text, which may overflow when it is read.
 int importStick(const char* path, int length, int, ObjectList** result) {
     const Bytes text = readFile(std::string(path, length).c_str()).value();
     GroupList list;
-    ObjectHeader* stick = nullptr;
-    makeStick({}, {std::strtod(std::string(textOf(text)).c_str(), nullptr), 0, 0}, &stick);
-    hostAddToGroupList(stick);
+    hostAddToGroupList(newStick({}, {std::strtod(std::string(textOf(text)).c_str(), nullptr), 0, 0}));
     *result = list.release();
     return OP_OK;
 }

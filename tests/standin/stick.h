@@ -6,6 +6,7 @@
 
 #include "common/drawing.h"
 #include "common/matrix4.h"
+#include "host/script.h"
 #include "tests/support/host_test.h"
 
 struct Stick : ObjectHeader {
@@ -71,11 +72,23 @@ inline int stickProc(Stick* stick, int message, MessageArg a, MessageArg b, Mess
     }
 }
 
-// A new stick in the drawing.
-inline Stick* addStick(const Vec3& from, const Vec3& to, std::uint8_t color = 0) {
+// A new stick from one point to the other, not yet in the drawing.
+inline Stick* newStick(const Vec3& from, const Vec3& to) {
     auto* stick = static_cast<Stick*>(hostNewObject(stickClass()));
     stick->ends[0] = from;
     stick->ends[1] = to;
+    return stick;
+}
+
+// An operator "A{DDD}A{DDD}#Q" that makes a stick from one point to the other.
+inline int makeStick(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    *made = newStick(from, to);
+    return OP_OK;
+}
+
+// A new stick in the drawing.
+inline Stick* addStick(const Vec3& from, const Vec3& to, std::uint8_t color = 0) {
+    Stick* stick = newStick(from, to);
     stick->color = color;
     hostAddObjectToDrawing(stick, 1);
     return stick;
