@@ -181,21 +181,12 @@ std::vector<ObjectHeader*> childrenOf(ObjectHeader* object) {
 }
 
 std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object) {
-    struct Listing {
-        std::vector<ObjectHeader*> children;
-        bool isWhole = true;
-    } listing;
+    WholeListing<ObjectHeader*> listing;
     const ObjectProc collect = [](ObjectHeader* child, void* context) {
-        auto& listing = *static_cast<Listing*>(context);
-        try {
-            if (listing.isWhole) listing.children.push_back(child);
-        } catch (const std::bad_alloc&) {
-            listing.isWhole = false;
-        }
+        static_cast<WholeListing<ObjectHeader*>*>(context)->add(child);
     };
     hostForEachChild(object, collect, &listing);
-    if (!listing.isWhole) throw std::bad_alloc();
-    return std::move(listing.children);
+    return std::move(listing).take();
 }
 
 bool setMembers(ObjectHeader& container, ObjectHeader*& first, std::span<ObjectHeader* const> objects,

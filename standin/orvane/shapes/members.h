@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -22,6 +24,29 @@ namespace standin {
 STANDIN_API std::vector<ObjectHeader*> childrenOf(ObjectHeader* object);
 // The same, whole, or a throw of std::bad_alloc.
 std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object);
+
+// Gathers what a walk hands to its callback, all of it or none: should memory run out for one item, the rest
+// are passed over and `take` throws std::bad_alloc, since a list with one left out would pass for the whole.
+template <class Item>
+class WholeListing {
+public:
+    void add(Item item) {
+        if (!isWhole_) return;
+        try {
+            items_.push_back(std::move(item));
+        } catch (const std::bad_alloc&) {
+            isWhole_ = false;
+        }
+    }
+    std::vector<Item> take() && {
+        if (!isWhole_) throw std::bad_alloc();
+        return std::move(items_);
+    }
+
+private:
+    std::vector<Item> items_;
+    bool isWhole_ = true;
+};
 
 // Replaces the chain by the objects. One that is in the drawing or has an owner is copied, and with `copyAll`
 // every one. False, with the chain as it was, when there is no memory.

@@ -9,7 +9,6 @@
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -56,21 +55,12 @@ struct KeyPoint {
 // Throws when memory ran out for one of them, here or where the object lists them: a list with one left out
 // would give the others' places.
 std::vector<KeyPoint> keyPointsOf(ObjectHeader* object) {
-    struct Listing {
-        std::vector<KeyPoint> points;
-        bool isWhole = true;
-    } listing;
+    WholeListing<KeyPoint> listing;
     const HandleProc collect = [](const Vec3& point, void* context, int) {
-        auto& listing = *static_cast<Listing*>(context);
-        try {
-            if (listing.isWhole) listing.points.push_back({point, &point});
-        } catch (const std::bad_alloc&) {
-            listing.isWhole = false;
-        }
+        static_cast<WholeListing<KeyPoint>*>(context)->add({point, &point});
     };
     if (hostForEachKeyPoint(object, collect, &listing, 0) < 0) throw ToldShortage();
-    if (!listing.isWhole) throw std::bad_alloc();
-    return std::move(listing.points);
+    return std::move(listing).take();
 }
 
 using Holders = std::unordered_map<const Vec3*, ObjectHeader*>;
