@@ -65,7 +65,7 @@ std::optional<ScaledChords> scaledChords(const Vec3& start, const Vec3& middle, 
     const Vec3 u = middle - start, v = end - start;
     const double longest = std::max(maxNorm(u), maxNorm(v));
     if (!std::isfinite(longest) || longest == 0) return std::nullopt;
-    const double unit = std::ldexp(1.0, std::ilogb(longest));
+    const double unit = powerOfTwoAtMost(longest);
     return ScaledChords{u / unit, v / unit, unit};
 }
 

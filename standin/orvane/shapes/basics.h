@@ -25,6 +25,10 @@ inline double segmentDistance(const Vec3& start, const Vec3& end, const Vec3& po
     return distance(point, lerp(start, end, segmentParameter(start, end, point)));
 }
 
+// The power of two at or below a finite size above 0. Dividing by it changes only exponents, so what is
+// brought to about a unit size this way, and back, keeps every digit.
+inline double powerOfTwoAtMost(double size) { return std::ldexp(1.0, std::ilogb(size)); }
+
 // The length of a vector whose square would overflow or vanish below the normal doubles, as at 1e200 or
 // 1e-200, measured in units of its largest coordinate; the usual length otherwise.
 inline double measuredLength(const Vec3& a) {

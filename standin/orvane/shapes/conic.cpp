@@ -1,6 +1,8 @@
 // The geometry that arcs and ellipses share.
 #include "standin/orvane/shapes/conic.h"
 
+#include "standin/orvane/shapes/basics.h"
+
 namespace standin {
 namespace {
 
@@ -78,7 +80,7 @@ Vec3 Conic::normal() const {
     if (const double squared = lengthSquared(across);
         squared > kLeastPlainSquare && squared < 1 / kLeastPlainSquare)
         return unit(across);
-    const double size = std::ldexp(1.0, std::ilogb(std::max(maxNorm(xAxis), maxNorm(yAxis))));
+    const double size = powerOfTwoAtMost(std::max(maxNorm(xAxis), maxNorm(yAxis)));
     return unit(cross(xAxis / size, yAxis / size));
 }
 
@@ -89,7 +91,7 @@ bool Conic::isCircular() const {
     if (!(std::min(lengthSquared(x), lengthSquared(y)) > kLeastPlainSquare)) {
         const double largest = std::max(maxNorm(x), maxNorm(y));
         if (!(largest > 0) || !std::isfinite(largest)) return false;
-        const double unit = std::ldexp(1.0, std::ilogb(largest));
+        const double unit = powerOfTwoAtMost(largest);
         x /= unit;
         y /= unit;
     }

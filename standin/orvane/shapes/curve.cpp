@@ -174,7 +174,7 @@ int flattenEachMember(ObjectHeader* container, const FlattenRequest& request) {
 // of them flattened at its own.
 int flattenAtItsSize(ObjectHeader* curve, double size, const FlattenRequest& request) {
     if (!flattensAsItStands(size) && std::isfinite(size)) {
-        const double unit = std::ldexp(1.0, std::ilogb(size));
+        const double unit = powerOfTwoAtMost(size);
         if (const std::optional<int> status = flattenInUnits(curve, request, unit)) return *status;
         if (hostHasChildren(curve)) return flattenEachMember(curve, request);
     }

@@ -240,7 +240,7 @@ struct Unit {
         double farthest = 0;
         for (const Bounds& box : boxes) farthest = std::max({farthest, maxNorm(box.min), maxNorm(box.max)});
         if (!(farthest >= kWorldUnitReach) || !std::isfinite(farthest)) return;
-        size = std::ldexp(1.0, std::ilogb(farthest));
+        size = powerOfTwoAtMost(farthest);
         inverse = 1 / size;
     }
 };
