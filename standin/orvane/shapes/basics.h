@@ -29,11 +29,15 @@ inline double segmentDistance(const Vec3& start, const Vec3& end, const Vec3& po
 // brought to about a unit size this way, and back, keeps every digit.
 inline double powerOfTwoAtMost(double size) { return std::ldexp(1.0, std::ilogb(size)); }
 
+// Squares of lengths between these keep their digits, and so do quotients by them and products of the
+// coordinates of such vectors: past them a length is measured in units of its largest coordinate.
+constexpr double kLeastPlainSquare = 1e-280, kMostPlainSquare = 1e280;
+
 // The length of a vector whose square would overflow or vanish below the normal doubles, as at 1e200 or
 // 1e-200, measured in units of its largest coordinate; the usual length otherwise.
 inline double measuredLength(const Vec3& a) {
     const double squared = lengthSquared(a);
-    if (squared > 1e-280 && squared < 1e280) return std::sqrt(squared);
+    if (squared > kLeastPlainSquare && squared < kMostPlainSquare) return std::sqrt(squared);
     const double unit = maxNorm(a);
     if (!(unit > 0) || !std::isfinite(unit)) return unit;
     return length(a / unit) * unit;
@@ -52,7 +56,7 @@ inline double measuredSegmentParameter(const Vec3& start, const Vec3& end, const
     const Vec3 along = end - start;
     const double squared = lengthSquared(along);
     double t = dot(point - start, along) / squared;
-    if (!(squared > 1e-280 && squared < 1e280 && std::isfinite(t))) {
+    if (!(squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(t))) {
         const double unit = maxNorm(along);
         if (!(unit > 0) || !std::isfinite(unit)) return 0;
         const double inverse = 1 / unit;

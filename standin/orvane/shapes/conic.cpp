@@ -15,9 +15,6 @@ constexpr double kCircularity = 4e-6;
 constexpr double kDefaultChordHeight = 1e-6;
 constexpr double kLeastChordHeight = 1e-10;
 
-// Squares at least this large keep their digits, and so do the products of coordinates of such vectors.
-constexpr double kLeastPlainSquare = 1e-280;
-
 // No point of a conic whose centre and axes stay within this, coordinate by coordinate, lies further from
 // the origin than three times it: its axis ends and its box are finite without being worked out.
 constexpr double kSurelyHeld = 1e300;
@@ -78,7 +75,7 @@ Conic Conic::startingOnXAxis() const {
 Vec3 Conic::normal() const {
     const Vec3 across = cross(xAxis, yAxis);
     if (const double squared = lengthSquared(across);
-        squared > kLeastPlainSquare && squared < 1 / kLeastPlainSquare)
+        squared > kLeastPlainSquare && squared < kMostPlainSquare)
         return unit(across);
     const double size = powerOfTwoAtMost(std::max(maxNorm(xAxis), maxNorm(yAxis)));
     return unit(cross(xAxis / size, yAxis / size));

@@ -210,11 +210,9 @@ std::optional<std::pair<double, double>> nearestLineParameters(const Vec3& point
 
 // The change of parameter that takes a point along the tangent `direction`, nearest to where `towards` leads.
 double stepAlong(const Vec3& direction, const Vec3& towards) {
-    // Between these, the square of a direction's length and the quotient by it keep their digits.
-    constexpr double kLeastSquare = 1e-280, kMostSquare = 1e280;
     const double squared = lengthSquared(direction);
     double step = dot(towards, direction) / squared;
-    if (!(squared > kLeastSquare && squared < kMostSquare && std::isfinite(step))) {
+    if (!(squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(step))) {
         const double inverse = 1 / maxNorm(direction);
         const Vec3 unitDirection = direction * inverse;
         step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
