@@ -68,8 +68,6 @@ Conic Conic::startingOnXAxis() const {
     return {centre, radiusVector(*this, start), radiusVector(*this, start + 0.25), 0, sweep};
 }
 
-// Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
-// out.
 // Axes so small or so large that the square of their cross product vanishes or overflows are crossed in a
 // unit of a power of two near their size.
 Vec3 Conic::normal() const {
@@ -81,8 +79,9 @@ Vec3 Conic::normal() const {
     return unit(cross(xAxis / size, yAxis / size));
 }
 
-// Axes whose squares would vanish, or lose digits below the normal doubles, are compared in a unit of a power
-// of two near their size: exactly, since only the exponents change.
+// Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
+// out. Axes whose squares would vanish, or lose digits below the normal doubles, are compared in a unit of a
+// power of two near their size: exactly, since only the exponents change.
 bool Conic::isCircular() const {
     Vec3 x = xAxis, y = yAxis;
     if (!(std::min(lengthSquared(x), lengthSquared(y)) > kLeastPlainSquare)) {
