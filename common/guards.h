@@ -4,6 +4,7 @@
 #include "host/alerts.h"
 #include "host/memory.h"
 #include "host/progress.h"
+#include "host/script.h"
 
 #include <exception>
 #include <new>
@@ -55,6 +56,13 @@ public:
 // A lack of memory of which the host has been told already, by the guard of a call that the thrower made:
 // what gives up on it tells no more.
 struct ToldShortage : std::bad_alloc {};
+
+// Passes on the answer of a call that fails, with ERR_FAILED, only once it has told the host that memory ran
+// out: that failure throws, so that the change under way is given up whole.
+inline int rethrowShortage(int status) {
+    if (status == ERR_FAILED) throw ToldShortage();
+    return status;
+}
 
 // Runs the body of an export or a callback. An exception is reported to the host and becomes `failure`.
 template <class Body>

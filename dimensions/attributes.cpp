@@ -204,10 +204,8 @@ void setFont(const MeztorRec& dimension, const AttrValue& name) {
 // told the host.
 int setFontStyle(const MeztorRec& dimension, int style) {
     if (!dimension.textObject) return OP_OK;
-    const int status =
-        hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"), *OwnedValue(style));
-    if (status == ERR_FAILED) throw ToldShortage();
-    return status;
+    return rethrowShortage(
+        hostSetCharStyleAttr(dimension.textObject, *OwnedValue::name("flag"), *OwnedValue(style)));
 }
 
 void storeTextMode(MeztorRec& dimension, int mode) {

@@ -41,9 +41,7 @@ struct TextAxes {
 // told the host, and is as it was: this throws, so that the change under way is given up whole.
 template <class... Settings>
 int setTextAttrs(TextObject* text, Settings... settings) {
-    const int status = textSetAttr(text, settings...);
-    if (status == ERR_FAILED) throw ToldShortage();
-    return status;
+    return rethrowShortage(textSetAttr(text, settings...));
 }
 
 // Takes over a new text object, or null, in place of the present one.

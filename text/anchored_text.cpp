@@ -84,9 +84,7 @@ private:
 // Restyles the characters, answering 0 or the refusal of the value. The text restyles copies of its styles,
 // which refuse a value as out of range; a failure after which the host has been told is a lack of memory.
 int restyleChars(TextObject& text, const char* name, const OwnedValue& value) {
-    const int status = hostSetCharStyleAttr(&text, *OwnedValue::name(name), *value);
-    if (status == ERR_FAILED) throw ToldShortage();
-    return status;
+    return rethrowShortage(hostSetCharStyleAttr(&text, *OwnedValue::name(name), *value));
 }
 
 int setSize(TextObject& text, double worldSize) {
