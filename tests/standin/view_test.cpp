@@ -420,6 +420,34 @@ TEST_F(ViewMapping, OnlyTheRecordOfAViewThatTheHostGaveAndHasNotEndedIsTaken) {
     EXPECT_EQ(windowArea(), asked);
 }
 
+// Records are told apart by address, so a record kept past its view's end names no view while a thousand
+// others begin and end after it, two at a time, one within the other: it is refused, and the view that is
+// current stays as it was.
+TEST_F(ViewMapping, ARecordKeptPastItsViewsEndIsRefusedWhileOtherViewsBeginAndEnd) {
+    const ViewRecord asked{kViewForExport, {}, {0, 0, 400, 300}};
+    ViewRecord* ended = nullptr;
+    {
+        const DocDrawScope drawing(0, asked);
+        ended = hostGetCurrentView();
+    }
+    for (int round = 0; round < 500; ++round) {
+        const DocDrawScope drawing(0, asked);
+        ViewRecord* outer = hostGetCurrentView();
+        const DrawToDCScope inner(nullptr, nullptr, {0, 0, 200, 100});
+        ViewRecord* current = hostGetCurrentView();
+        ASSERT_NE(outer, ended) << "round " << round;
+        ASSERT_NE(current, ended) << "round " << round;
+        if (round % 125 != 0) continue;
+        ended->rect = {10, 20, 30, 40};
+        EXPECT_EQ(hostRectToViewState(ended), ERR_FAILED);
+        EXPECT_EQ(hostGetViewStamp(ended), 0u);
+        EXPECT_NE(hostGetViewStamp(current), 0u);
+        EXPECT_EQ(current->rect, (PixelRect{0, 0, 200, 100}));
+        EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("did not give"),
+                                                               testing::HasSubstr("did not give")));
+    }
+}
+
 // A document view that no sound view can show, or one asked for with a scale or a turn that is none, leaves
 // the view as it was and not sized to its content: so its caller knows to take the view's own rectangle. The
 // next one is taken afresh, and the view put back at the end is the window's as it was.

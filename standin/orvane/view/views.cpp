@@ -28,6 +28,10 @@ constexpr double kFittedShare = 0.9;
 // Below this sine a plane counts as seen edge on, and two directions as parallel.
 constexpr double kParallelSine = 1e-9;
 
+// Records are told apart by address alone, so a temporary view's place is given again only once this many
+// others have ended since it did: a record kept past its view's end is refused until then.
+constexpr std::size_t kEndedViewsKept = 1024;
+
 std::uint32_t newStamp() {
     static std::uint32_t last = 0;
     return ++last == 0 ? ++last : last;
@@ -44,6 +48,7 @@ struct Transform {
 struct Views {
     View window;
     std::list<View> temporary;
+    std::list<View> ended; // the places of temporary views that have ended, the oldest first
     std::vector<View> saved;
     WorkPlane plane = kPlaneXY;
     Vec3 planeAxes[3]{kWorldAxes[0], kWorldAxes[1], kWorldAxes[2]};
@@ -215,11 +220,15 @@ View& windowView() { return views.window; }
 
 View& currentView() { return views.temporary.empty() ? views.window : views.temporary.back(); }
 
-View& beginTemporaryView(const View& view) { return views.temporary.emplace_back(view); }
+View& beginTemporaryView(const View& view) {
+    if (views.ended.size() < kEndedViewsKept) return views.temporary.emplace_back(view);
+    views.temporary.splice(views.temporary.end(), views.ended, views.ended.begin());
+    return views.temporary.back() = view;
+}
 
 bool endTemporaryView(const View& view) {
     if (views.temporary.empty() || &views.temporary.back() != &view) return false;
-    views.temporary.pop_back();
+    views.ended.splice(views.ended.end(), views.temporary, std::prev(views.temporary.end()));
     return true;
 }
 
@@ -287,7 +296,14 @@ std::string unfinishedViews() {
     return report;
 }
 
-void resetViews() { views = {}; }
+// The places of ended views stay taken, so that a record kept from before is refused after as well.
+void resetViews() {
+    std::list<View> ended = std::move(views.ended);
+    ended.splice(ended.end(), views.temporary);
+    views = {};
+    views.ended = std::move(ended);
+    while (views.ended.size() > kEndedViewsKept) views.ended.pop_front();
+}
 
 } // namespace standin
 

@@ -75,7 +75,9 @@ View& windowView();
 View& currentView();
 
 // Makes a copy of a view the current one, until endTemporaryView is given it. Temporary views end in the
-// order opposite to the one they began in: ending any but the innermost is refused, and answers false.
+// order opposite to the one they began in: ending any but the innermost is refused, and answers false. A new
+// one is never where a view that ended lately was, so that a record kept past its view's end is not taken
+// for another's.
 View& beginTemporaryView(const View& view);
 bool endTemporaryView(const View& view);
 
