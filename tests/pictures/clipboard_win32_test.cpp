@@ -173,19 +173,18 @@ TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
 }
 
 // A Windows metafile holds 16-bit numbers, and the copy's window, where the objects lie, is as many pixels
-// across as they take at the view's scale (96 a unit here). Lines that take 30,000 pixels are recorded
-// whole; at 40,000 pixels, across or down, no window of a metafile reaches them at that scale: the copy says
-// that it cannot make one, and since they are too large for a bitmap too, puts neither.
+// across as they take at the view's scale (96 a unit here). Lines that take 30,000 pixels, or 32,496 with
+// their margin just short of the largest 16-bit number, are recorded whole; at 40,000 pixels, across or down,
+// no window of a metafile reaches them at that scale: the copy says that it cannot make one, and since they
+// are too large for a bitmap too, puts neither.
 TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsNumbersReachEveryObject) {
     const struct {
         const char* end;
         double across, down; // the pixels that the line takes
         bool metafile;
     } cases[] = {
-        {"[312.5 0]", 30000, 0, true},
-        {"[0 -312.5]", 0, 30000, true},
-        {"[416.5 0]", 40000, 0, false},
-        {"[0 -416.5]", 0, 40000, false},
+        {"[312.5 0]", 30000, 0, true},  {"[0 -312.5]", 0, 30000, true}, {"[338.5 0]", 32496, 0, true},
+        {"[0 -338.5]", 0, 32496, true}, {"[416.5 0]", 40000, 0, false}, {"[0 -416.5]", 0, 40000, false},
     };
     for (const auto& [end, across, down, metafile] : cases) {
         SCOPED_TRACE(end);

@@ -2,6 +2,8 @@
 #include "standin/orvane/view/device.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "host/document.h"
@@ -12,8 +14,10 @@
 namespace standin {
 namespace {
 
-// A Windows metafile holds 16-bit coordinates.
-constexpr PixelRect kDeviceRange{-32000, -32000, 32000, 32000};
+// A Windows metafile holds 16-bit coordinates, and the end of a piece cut at the range's side may round half
+// a pixel outwards.
+constexpr int kFarthestPixel = std::numeric_limits<std::int16_t>::max() - 1;
+constexpr PixelRect kDeviceRange{-kFarthestPixel, -kFarthestPixel, kFarthestPixel, kFarthestPixel};
 
 constexpr int kMarkerRadius = 3;
 
@@ -165,11 +169,12 @@ Figure figureOf(const Mark& mark) {
 
 void paintFigure(Device& device, const Mark& mark) {
     const PixelPoint centre = nearestPixel(mark.screen.front());
-    if (!contains(kDeviceRange, centre)) return;
     const Ink ink = inkOf(mark.pen);
+    const int reach = kMarkerRadius + ink.width;
+    // A figure is shown whole or not at all.
+    if (!contains(grown(kDeviceRange, -(reach + 1)), centre)) return;
     const int x = centre.x;
     const int y = centre.y;
-    const int reach = kMarkerRadius + ink.width;
     const auto stroke = [&](std::initializer_list<PixelPoint> points) { device.polyline(points, ink); };
     switch (figureOf(mark)) {
     case Figure::FilledSquare: return fillRect(device, grown(rectAt(centre), kMarkerRadius), ink);
