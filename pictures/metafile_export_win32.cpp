@@ -73,14 +73,24 @@ Bytes windowsBits(HENHMETAFILE picture) {
     return bits;
 }
 
-int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat format) {
+// A Windows metafile holds its window, the picture's frame, in 16 bits, and so does the placeable header the
+// bounds of what was drawn a pixel wider; an enhanced one holds 32.
+bool holdsPicture(MetafileFormat format, const PixelRect& frame, const PixelRect& bounds) {
+    if (format == FORMAT_ENHANCED) return true;
+    return fitsMetafile(frame) && (format != FORMAT_PLACEABLE || fitsMetafile(grownBy(bounds, 1)));
+}
+
+// Writes nothing where the format cannot hold the picture drawn in the frame.
+int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat format,
+                const PixelRect& frame) {
     ENHMETAHEADER header{};
     if (!picture || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return ERR_FAILED;
+    const RECTL& drawn = header.rclBounds;
+    const PixelRect bounds{drawn.left, drawn.top, drawn.right, drawn.bottom};
+    if (!holdsPicture(format, frame, bounds)) return ERR_FAILED;
     const Bytes bits = format == FORMAT_ENHANCED ? enhancedBits(picture) : windowsBits(picture);
     if (bits.empty()) return ERR_FAILED;
-    const RECTL& bounds = header.rclBounds;
-    if (format == FORMAT_PLACEABLE)
-        return savePlaceable(path, {bounds.left, bounds.top, bounds.right, bounds.bottom}, bits);
+    if (format == FORMAT_PLACEABLE) return savePlaceable(path, bounds, bits);
     return writeFile(path.c_str(), bits) ? OP_OK : ERR_CANNOT_WRITE;
 }
 
@@ -92,6 +102,8 @@ using namespace pictures;
 int pcPavroExport(const char* path, int pathLength, int, ObjectList* objects) {
     return guarded(int{ERR_FAILED}, [&] {
         const PixelRect rect = objectsScreenRect(objects);
+        // The header gives the bounds a pixel wider than the window.
+        if (!fitsMetafile(grownBy(rect, 1))) return int{ERR_FAILED};
         const std::optional<Bytes> bits = recordObjects(objects, rect);
         return bits ? savePlaceable(pathOf(path, pathLength), rect, *bits) : int{ERR_FAILED};
     });
@@ -121,7 +133,7 @@ int pcPavroExportX(const char* path, int pathLength, int options, ObjectList*) {
         const WaitCursor waiting;
         PixelRect rect{0, 0, asked.width, asked.height};
         const EnhancedMetafile picture(pcPavroCreateX(selection, rect, 0));
-        const int status = savePicture(pathOf(path, pathLength), picture.get(), asked.format);
+        const int status = savePicture(pathOf(path, pathLength), picture.get(), asked.format, rect);
         return status != OP_OK ? status : asked.status;
     });
 }

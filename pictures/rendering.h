@@ -24,6 +24,9 @@ void drawObjectsOn(HDC__* dc, ObjectList* objects);
 void drawDocumentOn(HDC__* dc, DocumentRecord* document, const ViewRecord& view, bool selectionOnly,
                     bool withBackground);
 
+// Whether a Windows metafile, which holds its coordinates in 16 bits, can hold the rectangle's sides and its
+// width and height.
+bool fitsMetafile(const PixelRect& window);
 // A recorder of a Windows metafile whose window is the rectangle; none where the window lies beyond the
 // metafile's 16-bit coordinates. A null path keeps it in memory.
 HDC__* startMetafile(const char* path, const PixelRect& window);

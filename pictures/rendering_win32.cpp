@@ -22,16 +22,6 @@ int roundedPixel(Rounding mode, double coordinate) {
     return hostRoundToLong(mode, std::clamp(coordinate, -kFarthestPixel, kFarthestPixel));
 }
 
-// A Windows metafile holds its coordinates, its window's among them, in 16 bits.
-bool fitsMetafile(const PixelRect& window) {
-    const auto fits = [](std::int64_t coordinate) {
-        return coordinate >= std::numeric_limits<std::int16_t>::min() &&
-               coordinate <= std::numeric_limits<std::int16_t>::max();
-    };
-    return fits(window.left) && fits(window.top) && fits(window.right) && fits(window.bottom) &&
-           fits(std::int64_t{window.right} - window.left) && fits(std::int64_t{window.bottom} - window.top);
-}
-
 void clearBitmap(HDC dc, int width, int height, bool monochrome) {
     const RECT whole{0, 0, width, height};
     if (monochrome) return void(PatBlt(dc, 0, 0, width, height, WHITENESS));
@@ -105,6 +95,15 @@ void drawDocumentOn(HDC dc, DocumentRecord* document, const ViewRecord& view, bo
     if (withBackground)
         hostDrawDeviceShape(kShapeBackground, {view.rect.left, view.rect.top, width - 1, height - 1});
     hostDrawDocument(drawing.handle(), document, view, width, height, selectionOnly ? kDrawSelectionOnly : 0);
+}
+
+bool fitsMetafile(const PixelRect& window) {
+    const auto fits = [](std::int64_t coordinate) {
+        return coordinate >= std::numeric_limits<std::int16_t>::min() &&
+               coordinate <= std::numeric_limits<std::int16_t>::max();
+    };
+    return fits(window.left) && fits(window.top) && fits(window.right) && fits(window.bottom) &&
+           fits(std::int64_t{window.right} - window.left) && fits(std::int64_t{window.bottom} - window.top);
 }
 
 HDC startMetafile(const char* path, const PixelRect& window) {

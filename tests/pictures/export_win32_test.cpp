@@ -199,7 +199,8 @@ TEST_F(Export, ObjectsBecomeAPlaceableMetafileOfTheirScreenSize) {
 
 // A Windows metafile holds 16-bit numbers. Lines that reach 28,800 pixels from the window's middle, at 96 a
 // unit, are written whole, in a window of their screen size; at 38,400 pixels, whose window no metafile
-// holds, the export fails and writes nothing.
+// holds, the export fails and writes nothing. So does it where the header's bounds, a pixel wider than the
+// window, would reach beyond the 16-bit numbers, and not a pixel before.
 TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
     const struct {
         const char* end;
@@ -208,6 +209,8 @@ TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
         {"[300 0]", {395, 295, 29205, 305}},
         {"[-300 0]", {-28405, 295, 405, 305}},
         {"[0 -300]", {395, 295, 405, 29105}},
+        {"[337.1015625 0]", {395, 295, 32767, 305}},
+        {"[337.109375 0]", {}},
         {"[400 0]", {}},
         {"[0 400]", {}},
     };
@@ -235,6 +238,58 @@ TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
                   (std::array<std::int16_t, 2>{static_cast<std::int16_t>(box[3] - box[1] - 2),
                                                static_cast<std::int16_t>(box[2] - box[0] - 2)}));
     }
+}
+
+// The document's picture is as large as asked, and its background covers it. A Windows metafile holds it
+// where 16-bit numbers reach its window, and a placeable one where they also reach its bounds a pixel wider,
+// as its header gives them; beyond, the export fails and writes nothing. An enhanced metafile holds 32-bit
+// numbers.
+TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThePicture) {
+    addRedLine();
+    // The window's origin and extent, each y first, as the records give them.
+    const auto windowOf = [](const Bytes& file, std::size_t start) {
+        constexpr std::uint16_t kSetWindowOrigin = 0x020B, kSetWindowExtent = 0x020C;
+        std::array<std::int16_t, 4> window{};
+        for (std::size_t at = start + 18; at + 10 <= file.size(); at += 2 * fieldAt<unsigned>(file, at)) {
+            const auto function = fieldAt<std::uint16_t>(file, at + 4);
+            if (function == kSetWindowOrigin || function == kSetWindowExtent)
+                std::ranges::copy(fieldAt<std::array<std::int16_t, 2>>(file, at + 6),
+                                  window.begin() + (function == kSetWindowExtent ? 2 : 0));
+        }
+        return window;
+    };
+    const struct {
+        int width, height;
+        bool plain, placeable;
+    } cases[] = {
+        {32765, 300, true, true},  {300, 32765, true, true},   {32766, 300, true, false},
+        {300, 32767, true, false}, {40000, 300, false, false}, {300, 40000, false, false},
+    };
+    for (const auto& [width, height, plain, placeable] : cases)
+        for (const int format : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << width << " by " << height << ", format " << format);
+            std::remove(scratchFile("wide").c_str());
+            const bool written = format == 0 || (format == 1 ? plain : placeable);
+            EXPECT_EQ(
+                outcomeOf(standin::formatText("/pavro_options_array [%d %d %d] def ", format, width, height) +
+                          quoted("wide") + "0 aAll aPavroExportX")
+                    .status,
+                written ? OP_OK : ERR_FAILED);
+            const Bytes file = contentOf("wide");
+            EXPECT_EQ(file.empty(), !written);
+            if (file.empty() || format == 0) continue;
+            const std::size_t start = format == 2 ? 22 : 0;
+            expectRecordChain(file, start, false);
+            EXPECT_EQ(windowOf(file, start),
+                      (std::array<std::int16_t, 4>{0, 0, static_cast<std::int16_t>(height),
+                                                   static_cast<std::int16_t>(width)}));
+            if (format != 2) continue;
+            const auto box = fieldAt<std::array<std::int16_t, 4>>(file, 6);
+            EXPECT_EQ(box[0], -1);
+            EXPECT_EQ(box[1], -1);
+            EXPECT_GE(box[2], width - 1);
+            EXPECT_GE(box[3], height - 1);
+        }
 }
 
 TEST_F(Export, FailuresGiveTheirStatus) {
