@@ -2,6 +2,7 @@
 // not move it. The preview of a saved drawing is fitted to the boxes as they stand, so a box that drawing
 // moved would give a drawing just made and the same drawing loaded two previews.
 #include "common/files.h"
+#include "common/objects.h"
 #include "host/drawing.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
@@ -123,6 +124,45 @@ TEST_F(SettledBoxes, AfterEachChangeThatMovedThemWhenDrawn) {
         EXPECT_EQ(faultOfBoxes(), "");
         outputOf(change);
         EXPECT_EQ(faultOfBoxes(), "");
+    }
+}
+
+// The preview draws once, unseen, each object that says a drawing may change it. Drawn, in the window's top
+// view as in the preview's, it says so no longer, and the next save does not draw it again. A text of two
+// paragraphs says so once read, whose height a drawing fits, on its own and in a clump; placed through an
+// instance, straight or turned, or a clump of one, its copies are laid out as they are placed.
+TEST_F(SettledBoxes, WhatSaysADrawingMayChangeItSaysSoNoLongerOnceDrawn) {
+    constexpr const char* kText = "[/origin [1 1] /width 6 /string (one\ntwo)] aText ";
+    constexpr const char* kPlaced =
+        "/I [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] def /T [0 1 0 0  -1 0 0 0  0 0 1 0  2 3 0 1] def ";
+    const struct {
+        std::string drawing;
+        int saySo; // once loaded
+    } cases[] = {
+        {std::string(kText) + "aInsert", 1},
+        {std::string("[") + kText + "] aClump aInsert", 1},
+        {std::string(kPlaced) + "[" + kText + "] (s) I aSymbol I aInstance aInsert", 0},
+        {std::string(kPlaced) + "[" + kText + "] (s) I aSymbol T aInstance aInsert", 0},
+        {std::string(kPlaced) + "[[" + kText + "] (s) I aSymbol T aInstance] aClump aInsert", 0},
+        {"(" PROJECT_ROOT "/tests/system/every_class.orv) aLoad", 3}, // a text, a balloon, a label
+    };
+    for (const auto& [drawing, saySo] : cases) {
+        SCOPED_TRACE(drawing);
+        standin::reset();
+        outputOf(drawing);
+        const std::optional<Bytes> saved = standin::storeDrawing({});
+        ASSERT_TRUE(saved);
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(*saved));
+        const standin::Recorder window;
+        std::vector<ObjectHeader*> sayingSo;
+        for (ObjectHeader* object : standin::drawingObjects())
+            if (sendMessage(object, CM_NOT_AS_DRAWN) == 1) sayingSo.push_back(object);
+        EXPECT_EQ(sayingSo.size(), std::size_t(saySo));
+        for (ObjectHeader* object : sayingSo) {
+            hostDrawObject(object);
+            EXPECT_EQ(sendMessage(object, CM_NOT_AS_DRAWN), 0) << standin::className(object->classId);
+        }
     }
 }
 
