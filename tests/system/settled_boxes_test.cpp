@@ -8,6 +8,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
+#include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
 #include "tests/system/chains.h"
 #include "tests/system/system_test.h"
@@ -164,6 +165,16 @@ TEST_F(SettledBoxes, WhatSaysADrawingMayChangeItSaysSoNoLongerOnceDrawn) {
             EXPECT_EQ(sendMessage(object, CM_NOT_AS_DRAWN), 0) << standin::className(object->classId);
         }
     }
+}
+
+// A plug-in that writes a text's characters itself, as txtInsert does, leaves the text to be laid out: the
+// preview draws it before it is fitted, so that the same drawing gives one preview, drawn or not.
+TEST_F(SettledBoxes, ATextThatAPlugInEditedInPlaceGivesOnePreviewDrawnOrNot) {
+    outputOf("[/origin [1 1] /width 1.5 /string (Type in place)] aText aInsert "
+             "aAll 0 get (and more words than its lines hold ) 5 5 txtInsert pop");
+    const std::vector<std::uint8_t> undrawn = standin::previewMetafile();
+    drawEveryObject();
+    EXPECT_EQ(standin::previewMetafile(), undrawn);
 }
 
 TEST_F(SettledBoxes, AfterEveryStepOfTheChains) {
