@@ -223,6 +223,21 @@ void saveEveryClass(benchmark::State& state) {
     standin::reset();
 }
 
+// The first save after a load, when what was read with its stored layout is drawn once for the preview.
+void saveEveryClassJustLoaded(benchmark::State& state) {
+    const std::string load = "(" + everyClassDrawing(state) + ") aLoad";
+    const std::string save = "(" + std::string(hostGetTempFilePath("every_class_again.orv")) + ") aSave";
+    for (auto _ : state) {
+        state.PauseTiming();
+        standin::reset();
+        run(state, load);
+        state.ResumeTiming();
+        run(state, save);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 }
@@ -246,5 +261,6 @@ BENCHMARK(refuseEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadEveryClass)->Apply(copies);
 BENCHMARK(saveEveryClass)->Apply(copies);
+BENCHMARK(saveEveryClassJustLoaded)->Apply(copies);
 
 } // namespace

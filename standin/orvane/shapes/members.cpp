@@ -114,7 +114,10 @@ int membersBounds(ObjectHeader* object, Bounds& box) {
     return 0;
 }
 
+// An instance draws copies placed for the drawing and then let go, which leaves it as it was: so it is as
+// drawn, and its copies need not be made to ask.
 int anyMemberIsNotAsDrawn(ObjectHeader* object) {
+    if (isA(object, shapeClasses.instance)) return 0;
     for (ObjectHeader* member : WorldMembers(object))
         if (sendMessage(member, CM_NOT_AS_DRAWN) == 1) return 1;
     return 0;
