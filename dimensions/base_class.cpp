@@ -45,23 +45,11 @@ int copySettings(MeztorRec& source, MeztorRec** slot) {
     return 0;
 }
 
-// A copy of a text has no anchor of itself. The text fails a copy only once it has told the host.
-int copyLabel(TextObject* source, MeztorRec& copy) {
-    ObjectHeader* text = nullptr;
-    if (hostDuplicateObject(source, &text) != 0) throw ToldShortage();
-    Vec3 point{};
-    unsigned anchor = 0;
-    textGetAttr(source, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, &anchor, TEXT_ATTR_END);
-    setLabel(copy, static_cast<TextObject*>(text));
-    setTextAttrs(copy.textObject, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, anchor,
-                 TEXT_ATTR_END);
-    return 0;
-}
-
 int copyDimension(MeztorRec& source, MeztorRec** slot) {
     if (*slot == &source) return 0;
     if (copySettings(source, slot) != 0) return -1;
-    return source.textObject ? copyLabel(source.textObject, **slot) : 0;
+    if (source.textObject) setLabel(**slot, copyOfLabel(source.textObject).release());
+    return 0;
 }
 
 void putOnDimensionLayer(MeztorRec& dimension) {

@@ -47,6 +47,17 @@ void setLabel(MeztorRec& dimension, TextObject* text) {
     dimension.textObject = retain(text);
 }
 
+Owned<TextObject> copyOfLabel(TextObject* text) {
+    ObjectHeader* made = nullptr;
+    if (hostDuplicateObject(text, &made) != 0) throw ToldShortage();
+    Owned<TextObject> copy(static_cast<TextObject*>(made));
+    Vec3 point{};
+    unsigned anchor = 0;
+    textGetAttr(text, TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, &anchor, TEXT_ATTR_END);
+    setTextAttrs(copy.get(), TEXT_ATTR_ANCHOR_POINT, &point, TEXT_ATTR_ANCHOR_CODE, anchor, TEXT_ATTR_END);
+    return copy;
+}
+
 TextObject* makeLabel() {
     if (TextObject* text = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END))
         return text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/guards.h"
+#include "common/objects.h"
 #include "dimensions/record.h"
 #include "text/text.h"
 
@@ -46,6 +47,9 @@ int setTextAttrs(TextObject* text, Settings... settings) {
 
 // Takes over a new text object, or null, in place of the present one.
 void setLabel(MeztorRec& dimension, TextObject* text);
+// A copy of the text at its place: a copy of a text has no anchor of itself. The text fails a copy only once
+// it has told the host, and this throws.
+Owned<TextObject> copyOfLabel(TextObject* text);
 
 // The text of a new dimension, a centred one-run text in the current character style. Where that style cannot
 // be drawn at the drawing's scale (its size in the drawing beyond a float, say), the text takes a plain size

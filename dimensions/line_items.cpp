@@ -288,6 +288,13 @@ int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {
     return 0;
 }
 
+void freeLineItems(LineItem* items) {
+    while (LineItem* item = items) {
+        items = item->next;
+        freeBlock(item);
+    }
+}
+
 int explodeDimension(MeztorRec& dimension, ObjectList** result) {
     hostSyncObject(&dimension, 0);
     GroupList parts;
@@ -308,12 +315,7 @@ void dimAddLine(MeztorRec* dimension, int kind, const Vec3* p0, const Vec3* p1, 
     guarded([&] { addLineItem(*dimension, kind, p0, p1, p2, p3, value); });
 }
 
-void dimDeleteLines(MeztorRec* dimension) {
-    while (LineItem* item = dimension->lineItems) {
-        dimension->lineItems = item->next;
-        freeBlock(item);
-    }
-}
+void dimDeleteLines(MeztorRec* dimension) { freeLineItems(std::exchange(dimension->lineItems, nullptr)); }
 
 void dimDraw(MeztorRec* dimension) {
     if (dimension->classId == classIds.meztor || hostCheckBeforeDraw()) return;

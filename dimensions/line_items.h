@@ -11,6 +11,9 @@ namespace dimensions {
 void addLineItem(MeztorRec& dimension, int kind, const Vec3* p0, const Vec3* p1, const Vec3* p2,
                  const Vec3* p3, int value);
 
+// Frees a chain of line items that no dimension holds.
+void freeLineItems(LineItem* items);
+
 void addPlainLine(MeztorRec& dimension, const Vec3& start, const Vec3& end, int value = 0);
 // With or without an arrowhead at its start, which lies in the plane that holds `side`.
 void addLeader(MeztorRec& dimension, bool arrow, const Vec3& start, const Vec3& end, const Vec3& side,

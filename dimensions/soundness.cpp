@@ -4,6 +4,7 @@
 #include "dimensions/angular.h"
 #include "dimensions/arc_length.h"
 #include "dimensions/label.h"
+#include "dimensions/line_items.h"
 #include "dimensions/linear.h"
 #include "dimensions/radial.h"
 #include "host/alerts.h"
@@ -145,9 +146,7 @@ WholeLayout::WholeLayout(MeztorRec& dimension)
 void WholeLayout::done() {
     if (!std::exchange(isOwn, false)) return;
     layouts.pop_back();
-    std::swap(dimension.lineItems, before);
-    dimDeleteLines(&dimension);
-    dimension.lineItems = before;
+    if (!KeptParts::holds(before)) freeLineItems(before);
 }
 
 // The text takes back the place that it had, which needs no memory.
@@ -198,52 +197,73 @@ bool isSetMessage(int message) {
            message == CM_SET_CHAR_STYLE_ATTR;
 }
 
-Snapshot::Snapshot(MeztorRec& dimension) : dimension(dimension) {
-    ObjectHeader* made = nullptr;
-    const MemoryWatch watch;
-    if (hostDuplicateObject(&dimension, &made) != 0) watch.fail();
-    copy.reset(made);
+namespace {
+
+std::vector<const LineItem*> keptItems; // the line items of the changes under way, as they were before them
+
+} // namespace
+
+KeptParts::KeptParts(MeztorRec& dimension)
+    : dimension(dimension), items(dimension.lineItems),
+      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr) {
+    const char* const texts[] = {dimension.valueTemplate, dimension.tolupper, dimension.tollower};
+    for (std::size_t i = 0; i < strings.size(); ++i)
+        if (texts[i] && !(strings[i] = hostDupString(texts[i]))) {
+            for (char*& copy : strings) hostFreeString(&copy);
+            throw std::bad_alloc();
+        }
+    if (items) keptItems.push_back(items);
 }
 
-std::unique_ptr<Snapshot> Snapshot::asMade(MeztorRec& dimension) {
-    const MemoryWatch watch;
-    Owned<> made(hostNewObject(dimension.classId));
-    if (!made) watch.fail();
-    return std::unique_ptr<Snapshot>(new Snapshot(dimension, std::move(made)));
+KeptParts::~KeptParts() {
+    if (items) {
+        keptItems.erase(std::ranges::find(keptItems, items));
+        if (items != dimension.lineItems) freeLineItems(items);
+    }
+    for (char*& copy : strings) hostFreeString(&copy);
 }
 
-bool onlyShifts(const Matrix4& map) {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            if ((row == 3 || column != 3) && map(row, column) != kIdentityMatrix(row, column)) return false;
-    return true;
+void KeptParts::giveBack() {
+    if (dimension.lineItems != items) {
+        dimDeleteLines(&dimension);
+        dimension.lineItems = items;
+    }
+    setLabel(dimension, text.release());
+    char** const texts[] = {&dimension.valueTemplate, &dimension.tolupper, &dimension.tollower};
+    for (std::size_t i = 0; i < strings.size(); ++i) std::swap(*texts[i], strings[i]);
 }
 
-void Snapshot::giveBack() {
-    MeztorRec* slot = &dimension;
-    const MemoryWatch watch;
-    if (sendMessage(copy.get(), CM_COPY, &slot) != 0) watch.fail();
-}
+bool KeptParts::holds(const LineItem* items) { return items && std::ranges::count(keptItems, items) > 0; }
 
-void Snapshot::restore() {
-    giveBack();
-    sendMessage(&dimension, CM_REGENERATE);
-    dimension.clearFlag(OBJECT_OUT_OF_DATE);
+ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before) {
+    constexpr unsigned kOwnFlags =
+        OBJECT_HANDLE_SELECTED | OBJECT_OUT_OF_DATE | OBJECT_LOCKED | OBJECT_HIDDEN;
+    ObjectHeader header = now;
+    header.classId = before.classId;
+    header.displayFlags = before.displayFlags;
+    header.flags = static_cast<std::uint16_t>((now.flags & ~kOwnFlags) | (before.flags & kOwnFlags));
+    header.pen = before.pen;
+    header.color = before.color;
+    header.viewId = before.viewId;
+    header.layer = before.layer;
+    header.lineWidth = before.lineWidth;
+    return header;
 }
 
 // The sets made again are kept again, within a trial of their own so that the sets that they send in turn
 // are theirs; what they leave in the tool is as it is already. A set that was kept is made again on the
 // dimension as it was then, so only a lack of memory can refuse it now.
 void ListOfSets::takeBack() {
-    if (!start) start = Snapshot::asMade(dimension);
-    start->giveBack();
+    const MemoryWatch watch;
+    if (!start && !(start = Owned<>(hostNewObject(dimension.classId)))) watch.fail();
+    MeztorRec* slot = &dimension;
+    if (sendMessage(start.get(), CM_COPY, &slot) != 0) watch.fail();
     steps.push_back([&dimension = dimension] {
         sendMessage(&dimension, CM_REGENERATE);
         dimension.clearFlag(OBJECT_OUT_OF_DATE);
         return OP_OK;
     });
     Trial again(dimension);
-    const MemoryWatch watch;
     for (const std::function<int()>& step : steps)
         if (step() != OP_OK) watch.fail();
     again.keep(false);

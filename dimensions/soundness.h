@@ -175,63 +175,66 @@ private:
     std::size_t depth;
 };
 
-// A copy of a dimension as it was, which can be given back to it.
-class Snapshot : Pinned {
+// What a change may replace in a dimension and could not make again without memory, kept before the change:
+// its line items, which a layout then leaves to the keeper rather than free them, and copies of its text and
+// of its strings. Throws, with the dimension untouched, when there is no memory for the copies.
+class KeptParts : Pinned {
 public:
-    explicit Snapshot(MeztorRec& dimension);
-    // Of a dimension that is as its class makes a new one: a new one is the copy.
-    static std::unique_ptr<Snapshot> asMade(MeztorRec& dimension);
-    // The dimension gets back its fields, its points and its text, and is laid out again.
-    void restore();
-    // The same, without the layout.
+    explicit KeptParts(MeztorRec& dimension);
+    // Frees what the dimension does not hold.
+    ~KeptParts();
+    // The dimension holds the kept parts again, and those that it held in their place are freed.
     void giveBack();
+    // Whether a keeper holds these line items.
+    static bool holds(const LineItem* items);
 
 private:
-    Snapshot(MeztorRec& dimension, Owned<> copy) : dimension(dimension), copy(std::move(copy)) {}
-
     MeztorRec& dimension;
-    Owned<> copy;
+    LineItem* items;
+    Owned<TextObject> text;
+    std::array<char*, 3> strings{}; // the template and the two tolerances
 };
 
-// Whether the map only shifts: every entry but the shift is that of the identity.
-bool onlyShifts(const Matrix4& map);
+// The header that the host keeps now, with what the object says of itself as it was before: its class (a
+// radius may have become a diameter), its pen, colour and layer, and the flags that are its own.
+ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before);
 
-// What a shift changes in a dimension: the fields of its record and the places of its points, which are
-// given back as they were. Under a shift its text keeps its size, turn and styles, and every layout sets its
-// characters and its place from the record alone, so the layout that follows the restore puts the text back
-// as it was. Unlike a Snapshot, this copies neither the text nor the record's strings, and allocates nothing.
+// A dimension as it was before a change, which is given back to it without memory, so that a change that
+// ran out of memory, or is refused where memory is short, is taken back whole: the record's fields and the
+// places of its points as they stand, and the parts that it holds (KeptParts). The host's part of the
+// header stays as the host keeps it.
 template <class Record>
-class ShiftSnapshot : Pinned {
+class Snapshot : Pinned {
 public:
-    explicit ShiftSnapshot(Record& dimension) : dimension(dimension), fields(dimension) {
+    explicit Snapshot(Record& dimension) : dimension(dimension), fields(dimension), parts(dimension) {
         std::ranges::transform(dimension.points(), places.begin(),
                                [](PointHandle* point) { return **point; });
     }
 
-    // The header, the line items, the text, the strings and the point handles stay the dimension's own;
-    // everything else is as it was, and the dimension is laid out again.
+    // Allocates nothing.
     void restore() {
-        Record own = dimension;
+        Record changed = dimension;
         dimension = fields;
-        static_cast<ObjectHeader&>(dimension) = own;
-        dimension.lineItems = own.lineItems;
-        dimension.textObject = own.textObject;
-        dimension.valueTemplate = own.valueTemplate;
-        dimension.tolupper = own.tolupper;
-        dimension.tollower = own.tollower;
-        const auto points = dimension.points(), handles = own.points();
+        static_cast<ObjectHeader&>(dimension) = restoredHeader(changed, fields);
+        dimension.lineItems = changed.lineItems;
+        dimension.textObject = changed.textObject;
+        dimension.valueTemplate = changed.valueTemplate;
+        dimension.tolupper = changed.tolupper;
+        dimension.tollower = changed.tollower;
+        const auto points = dimension.points();
+        const auto handles = changed.points();
         for (std::size_t i = 0; i < points.size(); ++i) {
             *points[i] = *handles[i];
             hostSetPoint(*points[i], places[i]);
         }
-        sendMessage(&dimension, CM_REGENERATE);
-        dimension.clearFlag(OBJECT_OUT_OF_DATE);
+        parts.giveBack();
     }
 
 private:
     Record& dimension;
     const Record fields;
     std::array<Vec3, std::tuple_size_v<decltype(std::declval<Record&>().points())>> places;
+    KeptParts parts;
 };
 
 // The sets of a maker's list, decided one by one from the new dimension as its class made it: a set that is
@@ -249,7 +252,7 @@ public:
 
 private:
     MeztorRec& dimension;
-    std::unique_ptr<Snapshot> start; // a new dimension, made when a refusal first needs it
+    Owned<> start; // a new dimension, made when a refusal first needs it
     std::vector<std::function<int()>> steps;
 };
 
@@ -270,8 +273,8 @@ enum class Relayout { byTrial, byHost };
 // Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
 // dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
 // when the text refuses it. Tells whether the change was kept. Within a change of the same dimension it only
-// makes the change, and the outer change decides. `Before` keeps what the change may alter, to restore it.
-template <class Before = Snapshot, class Record, class Change>
+// makes the change, and the outer change decides.
+template <class Record, class Change>
 bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayout::byTrial) {
     const auto made = [&] {
         if constexpr (std::is_void_v<decltype(change())>) {
@@ -283,7 +286,7 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
     };
     if (Trial::isUnderWay(dimension)) return made();
     Trial trial(dimension);
-    Before before(dimension);
+    Snapshot before(dimension);
     try {
         const MemoryWatch watch;
         const bool changed = made();
@@ -303,28 +306,25 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
 }
 
 // CM_TRANSFORM: 0, or -1 when the dimension would not be sound, and is left as it was. A transform answers
-// false when the text refuses it. A shift keeps only what it changes.
+// false when the text refuses it.
 template <class Record>
 int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
     const auto change = [&] { return transform(dimension, matrix); };
-    const bool kept = onlyShifts(matrix)
-                          ? changeSoundly<ShiftSnapshot<Record>>(dimension, change, Relayout::byHost)
-                          : changeSoundly(dimension, change, Relayout::byHost);
-    return kept ? 0 : -1;
+    return changeSoundly(dimension, change, Relayout::byHost) ? 0 : -1;
 }
 
 // CM_MOVE_HANDLES and CM_TRANSFORM_HANDLES: 0, or -1 when moving the selected handles would leave the
 // dimension unsound, and it is left as it was. The host lays the dimension out again after a drag, not after
 // each of its steps.
-template <class Move>
-int moveHandlesSoundly(MeztorRec& dimension, Move move) {
+template <class Record, class Move>
+int moveHandlesSoundly(Record& dimension, Move move) {
     return changeSoundly(dimension, move) ? 0 : -1;
 }
 
 // CM_UPDATE_LINKED: 0, or -1 when following its linked objects would leave the dimension unsound, and it is
 // left as it was.
-template <class Follow>
-int followSoundly(MeztorRec& dimension, Follow follow) {
+template <class Record, class Follow>
+int followSoundly(Record& dimension, Follow follow) {
     return changeSoundly(dimension, follow, Relayout::byHost) ? 0 : -1;
 }
 
@@ -334,8 +334,8 @@ bool isSetMessage(int message);
 inline bool decidesSet(const MeztorRec& dimension) {
     return !Trial::isUnderWay(dimension) || Trial::decidesEachSet(dimension);
 }
-template <class Set, class Again>
-int setSoundly(MeztorRec& dimension, Set set, Again again) {
+template <class Record, class Set, class Again>
+int setSoundly(Record& dimension, Set set, Again again) {
     if (ListOfSets* list = Trial::listBeingSet(dimension)) {
         int status = OP_OK;
         {

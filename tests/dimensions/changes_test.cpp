@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace {
@@ -257,6 +258,85 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
             });
         }
     }
+}
+
+// A change that is refused is taken back, and taking it back needs no memory: with each allocation in turn
+// refused, wherever it falls (in the change or in taking it back), the dimension is as it was, shows what it
+// showed and goes on as a twin that was never asked: undone, redone, moved, stored and read back.
+TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
+    using Change = std::function<int(MeztorRec&)>;
+    const auto transformed = [](const Matrix4& matrix) {
+        return [matrix](MeztorRec& dimension) {
+            return hostTransformObject(&dimension, matrix, nullptr, kNoFeedback);
+        };
+    };
+    const std::pair<const char*, Change> refused[] = {
+        {"a shift beyond the doubles", transformed(translationMatrix({1e308, 0, 0}))},
+        {"a turn and a scale beyond them",
+         transformed(concatenate(rotationMatrix({0, 0, 1}, 0.25), scalingMatrix({1e300, 1e300, 1})))},
+        {"a text size beyond a float",
+         [](MeztorRec& dimension) { return setAttribute(&dimension, "textsize", 1e300); }},
+        {"a drag beyond the doubles",
+         [](MeztorRec& dimension) {
+             dimension.selectedHandles = 2;
+             const Vec3 step{0, -1.7e308, 0};
+             const int status = sendMessage(&dimension, CM_MOVE_HANDLES, &step);
+             dimension.selectedHandles = 0;
+             return status;
+         }},
+    };
+    const std::string after = "aUndo aRedo D [0.25 0.5] aTranslate";
+    std::map<std::string, int> refusals;
+    // A shift is refused only where a point passes the largest double.
+    std::vector<Sample> dimensions = samples();
+    dimensions.push_back({"far", linear("/pt0 [0 0] /pt1 [1.5e308 0] /dimoffset 1 /dimtype 1"), 1.5e308});
+    for (const Sample& sample : dimensions) {
+        // A chain of dimensions starts before the one that is changed.
+        const bool isChained = sample.script.find(" true ") != std::string::npos;
+        const std::size_t lastMaker = isChained ? sample.script.find(" pop ") + 5 : 0;
+        const std::string start = sample.script.substr(0, lastMaker) + " clear /D " +
+                                  sample.script.substr(lastMaker) + " def D aInsert D [0.5 0.25] aTranslate";
+        for (const auto& [name, change] : refused) {
+            SCOPED_TRACE(std::string(sample.name) + ", " + name);
+            const auto held = [] { return Dimension(static_cast<MeztorRec*>(objectsFrom("D").at(0).get())); };
+            outputOf(start);
+            // Some classes take some of these changes.
+            if (change(*held()) == 0) {
+                standin::reset();
+                continue;
+            }
+            ++refusals[name];
+            outputOf(after);
+            const Bytes twin = standin::storeDrawing({}).value();
+            standin::reset();
+            Dimension dimension;
+            Bytes before;
+            std::optional<Look> beforeLook;
+            withEachAllocationFailing({
+                .restore =
+                    [&] {
+                        standin::reset();
+                        outputOf(start);
+                        dimension = held();
+                        before = storedBytes(dimension.get());
+                        beforeLook.emplace(dimension);
+                    },
+                .operation = [&] { EXPECT_NE(change(*dimension), 0); },
+                .check =
+                    [&] {
+                        EXPECT_TRUE(storedBytes(dimension.get()) == before);
+                        EXPECT_TRUE(lookAlike(Look(dimension), *beforeLook));
+                        outputOf(after);
+                        EXPECT_TRUE(standin::storeDrawing({}) == std::optional(twin));
+                        EXPECT_TRUE(storesAndLoadsAlike(dimension.get()));
+                    },
+            });
+            dimension = {};
+            standin::reset();
+            if (HasFailure()) return;
+        }
+    }
+    for (const auto& [name, change] : refused) EXPECT_GT(refusals[name], 0) << name;
 }
 
 // A dimension read back while memory runs out is not taken at all, or is taken whole: its layout is the one
