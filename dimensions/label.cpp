@@ -58,18 +58,26 @@ Owned<TextObject> copyOfLabel(TextObject* text) {
     return copy;
 }
 
+namespace {
+
+// A centred one-run text, in the current character style or at a size of its own.
+TextObject* newLabel(std::optional<double> size = std::nullopt) {
+    return textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1,
+                    size ? TEXT_ATTR_SIZE : TEXT_ATTR_END, size.value_or(0), TEXT_ATTR_END);
+}
+
+} // namespace
+
 TextObject* makeLabel() {
-    if (TextObject* text = textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1, TEXT_ATTR_END))
-        return text;
+    if (TextObject* text = newLabel()) return text;
     // textMake does not say why it refused. A paragraph in the current styles, added to a plain text, does: a
     // range refusal says that the current character style cannot be drawn at the drawing's scale; any other
     // answer, that memory ran out.
-    Owned<TextObject> plain(textMake(TEXT_ATTR_ANCHOR_CODE, LABEL_CENTRE, TEXT_ATTR_ONE_RUN, 1,
-                                     TEXT_ATTR_SIZE, kPlainLabelSize, TEXT_ATTR_END));
+    Owned<TextObject> plain(newLabel(kPlainLabelSize));
     ParaRec* added = nullptr;
     if (!plain || textAddParagraph(plain.get(), nullptr, nullptr, "", 0, nullptr, 0, &added) != ERR_RANGE)
         return nullptr;
-    ++PlainLabels::made;
+    ++PlainLabelWatch::made;
     return plain.release();
 }
 

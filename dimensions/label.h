@@ -51,22 +51,23 @@ void setLabel(MeztorRec& dimension, TextObject* text);
 // it has told the host, and this throws.
 Owned<TextObject> copyOfLabel(TextObject* text);
 
-// The text of a new dimension, a centred one-run text in the current character style. Where that style cannot
-// be drawn at the drawing's scale (its size in the drawing beyond a float, say), the text takes a plain size
-// instead, and PlainLabels counts it: a dimension that is made to be read, or copied into, gets its text from
-// elsewhere, and a maker refuses such a dimension. Null when there is no memory.
+// The text of a new dimension, a centred one-run text in the current character style; null when there is no
+// memory. Where that style cannot be drawn at the drawing's scale (its size in the drawing beyond a float,
+// say), the text takes a plain size instead, which only a dimension that gets its text from elsewhere (one
+// made to be read, or copied into) may keep: a maker refuses a dimension whose text took it. The host makes
+// the text as it makes the dimension, so a maker learns of it through a PlainLabelWatch.
 TextObject* makeLabel();
 
 // Whether makeLabel gave a text a plain size since the watch began.
-class PlainLabels {
+class PlainLabelWatch : Pinned {
 public:
-    PlainLabels() : before(made) {}
+    PlainLabelWatch() : before(made) {}
     bool seen() const { return made != before; }
 
 private:
     friend TextObject* makeLabel();
     static inline unsigned long made = 0;
-    unsigned long before;
+    const unsigned long before;
 };
 
 // Without a text object these give `textSize` and an empty text. The characters are the text object's.

@@ -394,16 +394,18 @@ void alertFarPoints(const MeztorRec& dimension);
 // Tells the user that a maker left out the attributes of its list that the dimension could not take.
 void tellOfRefusedAttributes();
 
-// A new dimension, which is kept only when it is sound once laid out as reading it would lay it out, with its
-// text in the current character style. Until then, what is done to it is part of making it.
+// A new dimension, which is kept only when its text stands in the current character style and it is sound
+// once laid out as reading it would lay it out. Until then, what is done to it is part of making it.
 template <class Record>
 class Making : Pinned {
 public:
     // Each attribute of the list is set on its own: one that is refused is left out, with a message, and the
     // others are set all the same. Throws when there is no memory, also for a set of the list, which the
     // host's call does not carry.
-    Making(ClassId classId, const ScriptValue* attributes = nullptr) : made(newDimension<Record>(classId)) {
-        takesCurrentStyle = !plainLabels.seen();
+    Making(ClassId classId, const ScriptValue* attributes = nullptr) {
+        const PlainLabelWatch plainLabel;
+        made = newDimension<Record>(classId);
+        inCurrentStyle = !plainLabel.seen();
         trial.emplace(*made);
         if (!attributes) return;
         ListOfSets list(*made);
@@ -418,9 +420,10 @@ public:
     Record& operator*() const { return *made; }
     Record* operator->() const { return made.get(); }
 
-    // Null when it cannot be stored or drawn. The alerts of its layout are posted once it is kept.
+    // Null when it cannot be stored or drawn, or its text does not stand in the current character style. The
+    // alerts of its layout are posted once it is kept.
     Owned<Record> finish() {
-        if (!takesCurrentStyle) return nullptr;
+        if (!inCurrentStyle) return nullptr;
         const MemoryWatch watch;
         const bool sound = laysOutSoundly(*made);
         watch.check();
@@ -431,9 +434,8 @@ public:
     }
 
 private:
-    const PlainLabels plainLabels; // before the dimension is made
     Owned<Record> made;
-    bool takesCurrentStyle = true;
+    bool inCurrentStyle = false;
     std::optional<Trial> trial;
 };
 

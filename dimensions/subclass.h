@@ -85,12 +85,11 @@ unsigned refreshHandles(const Handles& handles);
 void giveInfo(const MeztorRec& dimension, MeztorInfoRequest& request, MeztorKind kind,
               std::initializer_list<Vec3> points);
 
-// A new dimension, with the attributes of an array if one is given. Throws when there is no memory.
+// A new dimension. Throws when there is no memory.
 template <class Record>
-Owned<Record> newDimension(ClassId classId, const ScriptValue* attributes = nullptr) {
+Owned<Record> newDimension(ClassId classId) {
     Owned<Record> dimension(static_cast<Record*>(hostNewObject(classId)));
     if (!dimension) throw std::bad_alloc();
-    if (attributes) hostApplyAttrArray(dimension.get(), *attributes);
     return dimension;
 }
 
