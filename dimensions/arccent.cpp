@@ -34,13 +34,14 @@ void addCross(ObjectHeader* arc, bool acrossCircle, const ScriptValue& attribute
     const double reach = arcCenterSize + (acrossCircle ? radius : 0);
     for (const Vec3& axis : {first, unit(cross(normal, first))}) {
         ObjectHeader* line = hostMakeLineObject(centre + axis * reach, centre - axis * reach);
-        if (!line) continue;
+        if (!line) throw std::bad_alloc();
         hostApplyAttrArray(line, attributes);
         hostAddToGroupList(line);
     }
 }
 
-// With the shift key the marks are centre lines: they reach beyond the circle, in dashes and dots.
+// With the shift key the marks are centre lines: they reach beyond the circle, in dashes and dots. Without
+// memory for every line, there are none.
 void aArcCenter(ObjectList* arcs, const ScriptValue* attributes, ObjectList** result) {
     if (!arcs || !attributes) return;
     const bool centreLines = isShiftKeyDown();
@@ -50,7 +51,8 @@ void aArcCenter(ObjectList* arcs, const ScriptValue* attributes, ObjectList** re
     for (ObjectHeader* object : membersOf(arcs))
         if (hostIsObjectOfClass(object, "arc")) addCross(object, centreLines, *attributes);
     *result = lines.release();
-    if (*result) hostSetObjectAttr(*result, "linefontno", ATTR_SHORT, font);
+    if (!*result) throw std::bad_alloc(); // the list could not take a line
+    hostSetObjectAttr(*result, "linefontno", ATTR_SHORT, font);
 }
 
 void aSetArcCenterSize(double size) { arcCenterSize = size; }

@@ -156,14 +156,16 @@ std::optional<Hit> hitItem(const LineItem& item, const HitTestRequest& request) 
     return hit;
 }
 
-// Explode: all or nothing, so that a part that cannot be made (memory ran out) fails the whole.
+// Explode: all or nothing, so that a part that cannot be made (memory ran out) fails the whole. A part that
+// the group list cannot take leaves it closing as null, which fails the whole too.
 
 // In the dimension's colour and the pen given; false when there is no part.
 bool addPart(const MeztorRec& dimension, ObjectHeader* part, int pen) {
     if (!part) return false;
     part->color = dimension.color;
     part->pen = static_cast<std::uint8_t>(pen);
-    return hostAddToGroupList(part) == 0;
+    hostAddToGroupList(part);
+    return true;
 }
 
 bool explodeItem(const MeztorRec& dimension, const LineItem& item) {

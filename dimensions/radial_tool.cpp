@@ -94,7 +94,6 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
                   ObjectList** result) {
     using Record = std::conditional_t<jogged, JoggedMeztorRec, RadialMeztorRec>;
     GroupList made;
-    bool any = false;
     for (ObjectHeader* arc : membersOf(arcs)) {
         if (!attributes->isArray() || !hostIsObjectOfClass(arc, "arc")) continue;
         Making<Record> dimension(jogged ? classIds.rmeztorex : classIds.rmeztor, attributes);
@@ -102,11 +101,10 @@ int dimensionArcs(const ViewPoint& pick, ObjectList* arcs, const ScriptValue* at
         if constexpr (jogged) hostSetPoint(dimension->jogpt, *dimension->ctrpt);
         Owned<Record> kept = dimension.finish();
         if (!kept) return refuseTooLarge();
-        if (hostAddToGroupList(kept.release()) != 0) throw std::bad_alloc();
-        any = true;
+        hostAddToGroupList(kept.release());
     }
     *result = made.release();
-    if (any && !*result) throw std::bad_alloc(); // the host had no memory to close the list
+    if (!*result) throw std::bad_alloc(); // the list could not take a dimension
     return attributes->isArray() ? OP_OK : ERR_TYPE;
 }
 

@@ -1,4 +1,5 @@
 // What other modules and the host's tools get: dimensions from points, values, picking by text, centre marks.
+#include "common/script_values.h"
 #include "host/shapes.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
@@ -227,6 +228,31 @@ TEST_F(Services, CentreMarksCrossAtTheCentreInThePlaneOfTheArc) {
     EXPECT_EQ(resultOf("aGetArcCenterSize 2 aSetArcCenterSize [0 0] 1 aCircle [] aArcCenter aBounds exch "
                        "aSetArcCenterSize"),
               "[[-2 -2 0] [2 2 0]]");
+}
+
+// The marks of a group are made whole or not at all: where memory runs out, the word says so, with the host's
+// alert, and gives no list that lacks a line.
+TEST_F(Services, CentreMarksAreMadeWholeOrNotAtAllWhenMemoryRunsOut) {
+    const std::string arcs = "/g [[0 0] 1 aCircle [3 1] [1 1] [1 3] aArc] def ";
+    outputOf(arcs);
+    standin::Outcome outcome;
+    withEachAllocationFailing({
+        .restore = [] { standin::reports() = {}; },
+        .operation = [&] { outcome = standin::runScript("g [] aArcCenter", [](std::string_view) {}); },
+        .check =
+            [&] {
+                const OwnedValue made = OwnedValue::pop();
+                const bool told =
+                    std::ranges::count(standin::reports().alerts, "There is not enough memory.") == 1;
+                if (made->type() == ValueType::Object && made->object) {
+                    EXPECT_EQ(membersOf(static_cast<ObjectList*>(made->object)).size(), 4u);
+                    EXPECT_FALSE(told);
+                } else {
+                    EXPECT_TRUE(told);
+                }
+                outputOf("clear");
+            },
+    });
 }
 
 } // namespace
