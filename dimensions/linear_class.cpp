@@ -92,21 +92,22 @@ void finishHandleMove(LinearMeztorRec& dimension) {
     adjustText(dimension, dimension.selectedHandles == kTextHandle);
 }
 
-// A chain goes on from where its last text has been dragged.
+// A chain goes on from where its last text has been dragged, once the drag is kept.
 int moveHandles(LinearMeztorRec& dimension, const Vec3& step) {
-    const Vec3 lastTextPoint = linearTool.lastTextPoint;
-    const int status = moveHandlesSoundly(dimension, [&] {
+    return moveHandlesSoundly(dimension, [&] {
         if (dimension.selectedHandles & kTextHandle) {
             dimension.textMoved = 1;
             const bool inChain =
                 linearTool.chainMode >= CHAIN_STACKED && linearTool.chainMode <= CHAIN_RUNNING;
-            if (inChain && linearTool.lastTextPoint == *dimension.textpt) linearTool.lastTextPoint += step;
+            if (inChain && linearTool.lastTextPoint == *dimension.textpt) {
+                Trial::unlessKept(dimension,
+                                  [before = linearTool.lastTextPoint] { linearTool.lastTextPoint = before; });
+                linearTool.lastTextPoint += step;
+            }
         }
         transformHandles(dimension.handles(), dimension.selectedHandles, translationMatrix(step));
         finishHandleMove(dimension);
     });
-    if (status != 0) linearTool.lastTextPoint = lastTextPoint;
-    return status;
 }
 
 int transformSelectedHandles(LinearMeztorRec& dimension, const Matrix4& matrix) {

@@ -339,6 +339,43 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
     for (const auto& [name, change] : refused) EXPECT_GT(refusals[name], 0) << name;
 }
 
+// A chain goes on from where its last text was dragged, and only when the drag was kept: a drag that runs out
+// of memory leaves the next dimension of the chain where it would have been without it.
+TEST_F(WithoutMemory, AChainGoesOnFromItsLastTextOnlyWhenItsDragIsKept) {
+    const std::string first =
+        "/A " + linear("/pt0 [0 0] /pt1 [3 4] /dimoffset 1 /dimtype 1", "true 1") + " def";
+    const std::string next = linear("/pt0 [1 0] /pt1 [6 2] /dimtype 1", "false 1") + " 0 get /textpt aGet";
+    const auto dragText = [](MeztorRec& dimension) {
+        dimension.selectedHandles = 1; // the text point
+        const Vec3 step{0, 0.75, 0};
+        const int status = sendMessage(&dimension, CM_MOVE_HANDLES, &step);
+        dimension.selectedHandles = 0;
+        return status;
+    };
+    const auto firstOne = [] { return Dimension(static_cast<MeztorRec*>(objectsFrom("A").at(0).get())); };
+    outputOf(first);
+    const std::string undragged = resultOf(next);
+    standin::reset();
+    outputOf(first);
+    ASSERT_EQ(dragText(*firstOne()), 0);
+    const std::string dragged = resultOf(next);
+    ASSERT_NE(dragged, undragged);
+    standin::reset();
+    Dimension dimension;
+    int status = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                outputOf(first);
+                dimension = firstOne();
+            },
+        .operation = [&] { status = dragText(*dimension); },
+        .check = [&] { EXPECT_EQ(resultOf(next), status == 0 ? dragged : undragged) << status; },
+    });
+    dimension = {};
+}
+
 // A dimension read back while memory runs out is not taken at all, or is taken whole: its layout is the one
 // that reading it with all the memory it asks for gives, and a change of it afterwards gives the same too.
 TEST_F(WithoutMemory, ADimensionIsReadWholeOrNotAtAll) {
