@@ -52,10 +52,12 @@ void aMeztorTrack() {
     hostTrackWithHook(meztorDoTrack, &trackState);
 }
 
+// Without memory for the list that the drag takes, there is no drag.
 void aMeztorDragText(const PixelPoint& pixel) {
     MeztorRec* dimension = dimensionAt(pixel);
-    const Held<ObjectList> list(dimension ? hostMakeObjectList(dimension) : nullptr);
-    if (!list) return;
+    if (!dimension) return;
+    const Held<ObjectList> list(hostMakeObjectList(dimension));
+    if (!list) throw std::bad_alloc();
 
     dimension->selectedHandles = kTextHandle;
     dimension->clearFlag(OBJECT_SELECTED);

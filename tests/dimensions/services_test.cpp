@@ -197,6 +197,33 @@ TEST_F(Services, TheTextOfASelectedDimensionIsFoundAndDragged) {
     EXPECT_TRUE(isNear(textCentreOf(below), {1, 1, 0}));
 }
 
+// A drag of the text that memory does not allow says so, with the host's alert: the text is dragged or the
+// user is told. (The host's layout at the end of a drag may run out of memory too, and tell, after the text
+// has moved.)
+TEST_F(Services, ATextDragThatRunsOutOfMemorySaysSo) {
+    Dimension dimension;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                dimension = {};
+                standin::reset();
+                dimension = make(linear("/dimtype 1 /pt1 [2 0] /dimoffset 1") + " dup aInsert");
+                outputOf("aAll true aSelect");
+                standin::setViewCentre({}, 100);
+            },
+        .operation = [] { standin::runScript("[1 2] aMouseClick [1 1] aToPixel aMeztorDragText", {}); },
+        .check =
+            [&] {
+                const Vec3 text = textCentreOf(dimension);
+                if (std::ranges::count(standin::reports().alerts, "There is not enough memory.") > 0)
+                    EXPECT_TRUE(isNear(text, {1, 1, 0}) || isNear(text, {1, 2, 0})) << text;
+                else
+                    EXPECT_TRUE(isNear(text, {1, 2, 0}));
+            },
+    });
+    dimension = {};
+}
+
 TEST_F(Services, TrackingReportsEachEntryAndExitEvenAsTheDrawingChanges) {
     for (int i = 0; i < 20; ++i)
         outputOf(linear("/dimtype 1 /pt1 [2 0] /dimoffset " + std::to_string(i + 1)) + " aInsert");
