@@ -193,16 +193,19 @@ TEST_F(WithoutMemory, EveryChangeOfEveryClassIsAllOrNothing) {
     }
 }
 
+// A change sent to a dimension itself, which answers 0 or its refusal.
+using Change = std::function<int(MeztorRec&)>;
+
+Change transformed(const Matrix4& matrix) {
+    return [matrix](MeztorRec& dimension) {
+        return hostTransformObject(&dimension, matrix, nullptr, kNoFeedback);
+    };
+}
+
 // The same, without the host's net under a script word, which would undo what a dimension left half changed:
 // each change is sent to the dimension itself, and its own answer, its bytes and what it shows are judged. A
 // change that is given up tells of the lack of memory once, wherever it ran out.
 TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
-    using Change = std::function<int(MeztorRec&)>;
-    const auto transformed = [](const Matrix4& matrix) {
-        return [matrix](MeztorRec& dimension) {
-            return hostTransformObject(&dimension, matrix, nullptr, kNoFeedback);
-        };
-    };
     const Change steps[] = {
         [](MeztorRec& dimension) { return setAttribute(&dimension, "textsize", 0.3); },
         [](MeztorRec& dimension) { return setAttribute(&dimension, "rottext", 2); },
@@ -264,12 +267,6 @@ TEST_F(WithoutMemory, EachChangeSentToADimensionIsAllOrNothing) {
 // refused, wherever it falls (in the change or in taking it back), the dimension is as it was, shows what it
 // showed and goes on as a twin that was never asked: undone, redone, moved, stored and read back.
 TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
-    using Change = std::function<int(MeztorRec&)>;
-    const auto transformed = [](const Matrix4& matrix) {
-        return [matrix](MeztorRec& dimension) {
-            return hostTransformObject(&dimension, matrix, nullptr, kNoFeedback);
-        };
-    };
     const std::pair<const char*, Change> refused[] = {
         {"a shift beyond the doubles", transformed(translationMatrix({1e308, 0, 0}))},
         {"a turn and a scale beyond them",
