@@ -19,7 +19,10 @@ constexpr int kLineItemSize = 108;
 
 double cazmerValue = 0;
 
-void aMeztorDefault(ObjectList** result) { *result = hostMakeObjectList(&defaultMeztor()); }
+void aMeztorDefault(ObjectList** result) {
+    *result = hostMakeObjectList(&defaultMeztor());
+    if (!*result) throw std::bad_alloc();
+}
 
 void aSetMeztorDefaults(ObjectList* list) {
     for (ObjectHeader* object : membersOf(list))

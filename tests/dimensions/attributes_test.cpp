@@ -181,4 +181,19 @@ TEST_F(Attributes, NewDimensionsStartFromTheDefaults) {
     hostReleaseObject(reinterpret_cast<ObjectHeader**>(&defaults->textObject));
 }
 
+// Without memory for the list that holds it, the default record is not given, and the user is told.
+TEST_F(Attributes, TheDefaultsAreGivenOrTheUserIsToldThatMemoryRanOut) {
+    withEachAllocationFailing({
+        .restore = [] { standin::reports() = {}; },
+        .operation = [] { standin::runScript("aMeztorDefault", {}); },
+        .check =
+            [] {
+                const OwnedValue given = OwnedValue::pop();
+                const bool listed = given->type() == ValueType::Object && given->object;
+                EXPECT_NE(listed,
+                          std::ranges::count(standin::reports().alerts, "There is not enough memory.") == 1);
+            },
+    });
+}
+
 } // namespace
