@@ -20,20 +20,13 @@ constexpr double kDotPerArrowHeight = 0.75;
 
 MeztorRec defaults{};
 
-void copyText(const char* source, char*& kept) {
-    if (source)
-        replaceText(kept, source);
-    else
-        hostFreeString(&kept);
-}
-
-// All but the text object and the line items.
+// All but the text object and the line items. The texts are copied first, so that a copy without memory
+// for them changes nothing.
 int copySettings(MeztorRec& source, MeztorRec** slot) {
+    RecordTexts texts(source);
     if (sendToParent(classIds.meztor, CM_COPY, &source, slot) != 0 || !*slot) return -1;
     MeztorRec& copy = **slot;
-    replaceText(copy.valueTemplate, templateOf(source));
-    copyText(source.tolupper, copy.tolupper);
-    copyText(source.tollower, copy.tollower);
+    texts.swapWith(copy);
 
     const auto copyFields = [&](auto... fields) { ((copy.*fields = source.*fields), ...); };
     using R = MeztorRec;
@@ -45,10 +38,12 @@ int copySettings(MeztorRec& source, MeztorRec** slot) {
     return 0;
 }
 
+// The text is copied before anything else, for the same reason.
 int copyDimension(MeztorRec& source, MeztorRec** slot) {
     if (*slot == &source) return 0;
+    Owned<TextObject> text = source.textObject ? copyOfLabel(source.textObject) : nullptr;
     if (copySettings(source, slot) != 0) return -1;
-    if (source.textObject) setLabel(**slot, copyOfLabel(source.textObject).release());
+    if (text) setLabel(**slot, text.release());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "dimensions/meztor.h"
 #include "host/document.h"
 
+#include <array>
 #include <string_view>
 
 namespace dimensions {
@@ -93,6 +94,37 @@ inline void replaceText(char*& kept, std::string_view text) {
     hostFreeString(&kept);
     kept = copy;
 }
+
+// Copies of the texts that a record owns (its template and its two tolerances), made all at once: without
+// memory for one of them this throws, and there are none. Swapped with a record's, they take the place of its
+// own, which they then hold, and free.
+class RecordTexts : Pinned {
+public:
+    explicit RecordTexts(const MeztorRec& source)
+        : texts{hostDupString(source.valueTemplate), hostDupString(source.tolupper),
+                hostDupString(source.tollower)} {
+        const char* const given[] = {source.valueTemplate, source.tolupper, source.tollower};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (given[i] && !texts[i]) {
+                freeAll();
+                throw std::bad_alloc();
+            }
+    }
+    ~RecordTexts() { freeAll(); }
+
+    void swapWith(MeztorRec& record) {
+        std::swap(texts[0], record.valueTemplate);
+        std::swap(texts[1], record.tolupper);
+        std::swap(texts[2], record.tollower);
+    }
+
+private:
+    void freeAll() {
+        for (char*& text : texts) hostFreeString(&text);
+    }
+
+    std::array<char*, 3> texts;
+};
 
 // The object's document is the current one for the length of the scope.
 class OwnDocumentScope : Pinned {

@@ -205,13 +205,7 @@ std::vector<const LineItem*> keptItems; // the line items of the changes under w
 
 KeptParts::KeptParts(MeztorRec& dimension)
     : dimension(dimension), items(dimension.lineItems),
-      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr) {
-    const char* const texts[] = {dimension.valueTemplate, dimension.tolupper, dimension.tollower};
-    for (std::size_t i = 0; i < strings.size(); ++i)
-        if (texts[i] && !(strings[i] = hostDupString(texts[i]))) {
-            for (char*& copy : strings) hostFreeString(&copy);
-            throw std::bad_alloc();
-        }
+      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr), strings(dimension) {
     if (items) keptItems.push_back(items);
 }
 
@@ -220,7 +214,6 @@ KeptParts::~KeptParts() {
         keptItems.erase(std::ranges::find(keptItems, items));
         if (items != dimension.lineItems) freeLineItems(items);
     }
-    for (char*& copy : strings) hostFreeString(&copy);
 }
 
 void KeptParts::giveBack() {
@@ -229,8 +222,7 @@ void KeptParts::giveBack() {
         dimension.lineItems = items;
     }
     setLabel(dimension, text.release());
-    char** const texts[] = {&dimension.valueTemplate, &dimension.tolupper, &dimension.tollower};
-    for (std::size_t i = 0; i < strings.size(); ++i) std::swap(*texts[i], strings[i]);
+    strings.swapWith(dimension);
 }
 
 bool KeptParts::holds(const LineItem* items) { return items && std::ranges::count(keptItems, items) > 0; }

@@ -176,8 +176,9 @@ private:
 };
 
 // What a change may replace in a dimension and could not make again without memory, kept before the change:
-// its line items, which a layout then leaves to the keeper rather than free them, and copies of its text and
-// of its strings. Throws, with the dimension untouched, when there is no memory for the copies.
+// its line items, which a layout then leaves to the keeper rather than free them, and copies of its text
+// object and of the texts that its record owns. Throws, with the dimension untouched, when there is no memory
+// for the copies.
 class KeptParts : Pinned {
 public:
     explicit KeptParts(MeztorRec& dimension);
@@ -192,7 +193,7 @@ private:
     MeztorRec& dimension;
     LineItem* items;
     Owned<TextObject> text;
-    std::array<char*, 3> strings{}; // the template and the two tolerances
+    RecordTexts strings;
 };
 
 // The header that the host keeps now, with what the object says of itself as it was before: its class (a

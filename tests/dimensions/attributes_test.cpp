@@ -196,4 +196,40 @@ TEST_F(Attributes, TheDefaultsAreGivenOrTheUserIsToldThatMemoryRanOut) {
     });
 }
 
+// The defaults are taken from a dimension whole or not at all: without memory for its texts, they stay as
+// they were.
+TEST_F(Attributes, TheDefaultsAreTakenWholeOrNotAtAll) {
+    const Dimension defaults = make("aMeztorDefault");
+    const Held<> initial(duplicate(defaults.get()).release());
+    const Dimension source = make(plain("/text (<#>) /dimstyle 1 /tolupper (H7) /colorno 3 /textsize 0.3"));
+    const auto state = [&] {
+        return textAttribute(defaults.get(), "text").value_or("") + ' ' +
+               textAttribute(defaults.get(), "tolupper").value_or("") + ' ' +
+               std::to_string(defaults->color) + ' ' + std::to_string(defaults->dimstyle) + ' ' +
+               std::to_string(defaults->textSize);
+    };
+    const std::string before = state();
+    pushObjects(source.get());
+    outputOf("aSetMeztorDefaults");
+    const std::string taken = state();
+    ASSERT_NE(taken, before);
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                pushObjects(initial.get());
+                outputOf("aSetMeztorDefaults");
+                ASSERT_EQ(state(), before);
+            },
+        .operation =
+            [&] {
+                pushObjects(source.get());
+                standin::runScript("aSetMeztorDefaults", {});
+            },
+        .check = [&] { EXPECT_THAT(state(), testing::AnyOf(before, taken)); },
+    });
+    pushObjects(initial.get());
+    outputOf("aSetMeztorDefaults");
+    hostReleaseObject(reinterpret_cast<ObjectHeader**>(&defaults->textObject));
+}
+
 } // namespace
