@@ -201,6 +201,18 @@ void moveSourceOfClump(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A clump of as many lines as the argument, each followed by a dimension of its own linked through the
+// clump, which is moved by a word: each dimension refreshes its points from the clump's.
+void moveClumpOfSources(benchmark::State& state) {
+    std::string lines = "/e [", dimensions;
+    for (int i = 0; i < state.range(0); ++i) {
+        lines += horizontalLine(i);
+        dimensions += dimensionOfLine(i) + "dup aInsert e aLinkPoints pop ";
+    }
+    withDimensionsInOneStep(state, lines + "] aClump def e aInsert " + dimensions, "e [0 0.5] aTranslate");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The drawing that every build must store unchanged holds an object of each stored class, 26 in all. Read as
 // many times over as the argument into one drawing, it makes a large drawing of every class: 840 times is
 // 21,840 objects.
@@ -256,6 +268,7 @@ BENCHMARK(moveEachTwiceInOneStep)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveLinkedPairsInOneWord)->Apply(sizes);
 BENCHMARK(moveSourceOfMany)->Apply(sizes);
 BENCHMARK(moveSourceOfClump)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveClumpOfSources)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refuseEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
