@@ -556,6 +556,38 @@ TEST_F(Net, ManyFollowersOfOneSourceEachFollowIt) {
             << i;
 }
 
+// Followers linked to the key points of one clump of many sticks each follow their own stick, whichever
+// changes the clump: a move, a turn, the drag of one member's end, undo and redo, and a member moved alone.
+TEST_F(Net, FollowersOfAClumpsKeyPointsEachFollowTheirOwn) {
+    constexpr int kSticks = 12;
+    std::string sticks, followers;
+    for (int i = 0; i < kSticks; ++i) {
+        const std::string from = "[" + std::to_string(i) + " 0 0] ", to = "[" + std::to_string(i) + " 1 0] ";
+        sticks += from + to + "testStick ";
+        followers += from + to + "testFollower dup aInsert c aLinkPoints ";
+    }
+    std::string linked;
+    for (int i = 0; i < kSticks; ++i) linked += "2 ";
+    EXPECT_EQ(resultOf("/c [" + sticks + "] aClump def c aInsert " + followers),
+              linked.substr(0, linked.size() - 1));
+    outputOf("aStore");
+    const auto expectEachFollows = [&](const std::string& words) {
+        outputOf(words);
+        for (int i = 0; i < kSticks; ++i)
+            EXPECT_EQ(resultOf("aAll " + std::to_string(i + 1) + " get aBounds"),
+                      resultOf("aAll 0 get aMembers " + std::to_string(i) + " get aBounds"))
+                << words << ", " << i;
+    };
+    expectEachFollows("aAll 0 get [0.5 2] aTranslate aStore");
+    expectEachFollows("aAll 0 get [0 1 0 0  -1 0 0 0  0 0 1 0  3 0 0 1] aTransform aStore");
+    expectEachFollows("aAll 0 get dup aHandles 7 get [20 20 0] aDrag pop aStore");
+    expectEachFollows("aUndo");
+    expectEachFollows("aUndo aUndo");
+    expectEachFollows("aRedo aRedo aRedo");
+    expectEachFollows("aAll 0 get aMembers 5 get [0 -4] aTranslate");
+    expectStoredAgainAsItIs();
+}
+
 // A set or an apply that fails, for whatever reason, leaves every object as it was, and what follows them: a
 // follower moved off its source stays where it was moved. The drawing then goes through undo, redo, storing
 // and reading as a twin that never tried the word does, or, where memory ran out and the word still

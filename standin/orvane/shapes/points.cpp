@@ -130,12 +130,47 @@ bool changeReaches(std::span<ObjectHeader* const> objects, const ObjectHeader* t
     return false;
 }
 
+// The key points of a source whose followers are following it, listed once for all of them when the first
+// asks: a container's are all of its members', which each follower's handles would otherwise list again.
+// Followers never reach their source, so that the listing holds while they follow.
+class FollowedSource {
+public:
+    explicit FollowedSource(const ObjectHeader* source) : source_(source), outer_(innermost) {
+        // A source changed again while its followers follow is listed anew.
+        for (FollowedSource* scope = outer_; scope; scope = scope->outer_)
+            if (scope->source_ == source) scope->points_.reset();
+        innermost = this;
+    }
+    ~FollowedSource() { innermost = outer_; }
+    FollowedSource(const FollowedSource&) = delete;
+    FollowedSource& operator=(const FollowedSource&) = delete;
+
+    // The key points of the source, listed at most once while its followers follow; those of any other
+    // object listed as they stand. Throws as keyPointsOf does.
+    static std::span<const KeyPoint> pointsOf(ObjectHeader* source, std::vector<KeyPoint>& listed) {
+        for (FollowedSource* scope = innermost; scope; scope = scope->outer_) {
+            if (scope->source_ != source) continue;
+            if (!scope->points_) scope->points_ = keyPointsOf(source);
+            return *scope->points_;
+        }
+        listed = keyPointsOf(source);
+        return listed;
+    }
+
+private:
+    const ObjectHeader* source_;
+    std::optional<std::vector<KeyPoint>> points_;
+    FollowedSource* outer_;
+    static inline FollowedSource* innermost = nullptr;
+};
+
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked. Most
 // sources have a few followers, so that the holders are told apart by looking through those found so far;
 // past that, by a set, so that the cost grows as the followers do.
 void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
+    const FollowedSource followed(source);
     constexpr std::size_t kFewHolders = 8;
     std::vector<ObjectHeader*> holders;
     std::optional<std::unordered_set<const ObjectHeader*>> seen;
@@ -281,7 +316,8 @@ int hostRefreshPoint(PointHandle handle) {
     if (entry == pointHandles().links.end() || !entry->second.source) return 0;
     const Link link = entry->second;
     return guarded(0, [&]() -> int {
-        const std::vector<KeyPoint> points = keyPointsOf(link.source);
+        std::vector<KeyPoint> listed;
+        const std::span<const KeyPoint> points = FollowedSource::pointsOf(link.source, listed);
         if (link.keyPoint >= points.size()) return 0;
         return std::exchange(*handle, points[link.keyPoint].point) != points[link.keyPoint].point;
     });
