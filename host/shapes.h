@@ -141,7 +141,7 @@ void hostForEachChild(ObjectHeader* object, ObjectProc visit, void* context);
 
 // A new list, the caller's to destroy, of the object's children in world position: for an instance,
 // transformed copies of its master's members, and otherwise the children themselves. Null without memory,
-// rather than a list that leaves one out.
+// rather than a list that leaves one out, once the host has been told.
 ObjectList* hostGetMemberList(ObjectHeader* object);
 
 // The matrix that a symbol applies to its members before the transform of an instance.

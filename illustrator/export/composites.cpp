@@ -85,7 +85,7 @@ void writeFilledLoops(ExportContext& context, const ElementList& loops, int colo
 
 Owned<ObjectList> placedMembers(ObjectHeader& object) {
     Owned<ObjectList> members(membersInWorld(object));
-    if (!members) throw std::bad_alloc();
+    if (!members) throw ToldShortage(); // the host has told of it
     for (ObjectHeader* member : membersOf(members.get())) bringUpToDate(*member);
     return members;
 }

@@ -70,47 +70,42 @@ void append(ObjectHeader& container, ObjectHeader**& tail, ObjectHeader* member)
     tail = &member->next;
 }
 
-// The members in world position, kept alive while they are looked at.
-class WorldMembers {
-public:
-    explicit WorldMembers(ObjectHeader* object) : list(hostGetMemberList(object)) {}
-    bool areListed() const { return list != nullptr; } // false without memory
-    ListIterator begin() const { return membersOf(list.get()).begin(); }
-    ListIterator end() const { return {}; }
-
-private:
-    Owned<ObjectList> list;
-};
-
-// The box of the members where they are shown. A container's own members are where it shows them, and are
-// walked without memory; an instance shows placed copies, which need it. Without memory for them the box is
-// not known, and the operation under way fails with the host's message rather than go on with a wrong one.
-int membersBounds(ObjectHeader* object, Bounds& box) {
-    struct Union {
-        Bounds box;
-        bool isEmpty = true;
-    } all;
-    const ObjectProc add = [](ObjectHeader* member, void* context) {
-        Union& all = *static_cast<Union*>(context);
-        const Bounds box = boundsOf(member);
-        if (std::exchange(all.isEmpty, false))
-            all.box = box;
-        else
-            extend(all.box, box);
-    };
-    box = {};
+// Visits the members where the object shows them. A container's own members are where it shows them, and are
+// walked without memory; an instance shows placed copies, which need it. Without memory for them nothing is
+// visited, the host has been told, and the operation under way fails rather than go on as if the instance
+// had no members: the answer is false.
+template <class Visit>
+bool forEachShownMember(ObjectHeader* object, Visit&& visit) {
     if (!isA(object, shapeClasses.instance)) {
-        hostForEachChild(object, add, &all);
-    } else {
-        const Owned<ObjectList> placed(hostGetMemberList(object));
-        if (!placed) {
-            hostOutOfMemory();
-            failOperation("there is not enough memory");
-            return 1;
-        }
-        for (ObjectHeader* member : membersOf(placed.get())) add(member, &all);
+        const ObjectProc each = [](ObjectHeader* member, void* context) {
+            (*static_cast<std::remove_reference_t<Visit>*>(context))(member);
+        };
+        hostForEachChild(object, each, &visit);
+        return true;
     }
-    if (!all.isEmpty) box = all.box;
+    const Owned<ObjectList> placed(hostGetMemberList(object));
+    if (!placed) {
+        failOperation("there is not enough memory");
+        return false;
+    }
+    for (ObjectHeader* member : membersOf(placed.get())) visit(member);
+    return true;
+}
+
+// The box of the members where they are shown. Without memory for an instance's, the box is not known: it is
+// left empty, and the operation under way fails rather than go on with a wrong one.
+int membersBounds(ObjectHeader* object, Bounds& box) {
+    std::optional<Bounds> all;
+    box = {};
+    const bool isKnown = forEachShownMember(object, [&](ObjectHeader* member) {
+        const Bounds memberBox = boundsOf(member);
+        if (all)
+            extend(*all, memberBox);
+        else
+            all = memberBox;
+    });
+    if (!isKnown) return 1;
+    if (all) box = *all;
     return 0;
 }
 
@@ -118,52 +113,55 @@ int membersBounds(ObjectHeader* object, Bounds& box) {
 // drawn, and its copies need not be made to ask.
 int anyMemberIsNotAsDrawn(ObjectHeader* object) {
     if (isA(object, shapeClasses.instance)) return 0;
-    for (ObjectHeader* member : WorldMembers(object))
-        if (sendMessage(member, CM_NOT_AS_DRAWN) == 1) return 1;
-    return 0;
+    bool any = false;
+    forEachShownMember(object,
+                       [&](ObjectHeader* member) { any = any || sendMessage(member, CM_NOT_AS_DRAWN) == 1; });
+    return any ? 1 : 0;
 }
 
 int drawMembers(ObjectHeader* object) {
-    for (ObjectHeader* member : WorldMembers(object))
-        if (isShown(*member)) hostDrawObject(member);
-    return 0;
+    return forEachShownMember(object,
+                              [](ObjectHeader* member) {
+                                  if (isShown(*member)) hostDrawObject(member);
+                              })
+               ? 0
+               : 1;
 }
 
 int hitNearestMember(ObjectHeader* object, const HitTestRequest& request) {
     std::optional<double> nearest;
-    for (ObjectHeader* member : WorldMembers(object)) {
+    forEachShownMember(object, [&](ObjectHeader* member) {
         double distance = 0, parameter = 0;
         HitTestRequest ask{request.point, request.tolerance, &distance, &parameter, request.extra};
-        if (sendMessage(member, CM_HIT_TEST, &ask) != 0 || (nearest && *nearest <= distance)) continue;
+        if (sendMessage(member, CM_HIT_TEST, &ask) != 0 || (nearest && *nearest <= distance)) return;
         nearest = distance;
         store(request.distance, distance);
         store(request.parameter, parameter);
-    }
+    });
     return nearest ? 0 : 1;
 }
 
 int anyMemberMeetsRect(ObjectHeader* object) {
-    for (ObjectHeader* member : WorldMembers(object))
-        if (sendMessage(member, CM_RECT_HIT) == 1) return 1;
-    return 0;
+    bool any = false;
+    forEachShownMember(object,
+                       [&](ObjectHeader* member) { any = any || sendMessage(member, CM_RECT_HIT) == 1; });
+    return any ? 1 : 0;
 }
 
 // Fails, answering -1, where the members cannot all be listed, rather than leave some out of the outline.
 int flattenMembers(ObjectHeader* object, MessageArg request) {
-    const WorldMembers members(object);
-    if (!members.areListed()) return -1;
-    for (ObjectHeader* member : members) sendMessage(member, CM_FLATTEN, request);
-    return 0;
+    return forEachShownMember(object, [&](ObjectHeader* member) { sendMessage(member, CM_FLATTEN, request); })
+               ? 0
+               : -1;
 }
 
 // Fails, answering -1, where the members cannot all be listed: a list with one left out would give the
 // others' points the wrong places.
 int visitKeyPoints(ObjectHeader* object, HandleProc visit, void* context, int index) {
-    const WorldMembers members(object);
-    if (!members.areListed()) return -1;
-    for (ObjectHeader* member : members)
-        if (index = hostForEachKeyPoint(member, visit, context, index); index < 0) return index;
-    return index;
+    const bool isListed = forEachShownMember(object, [&](ObjectHeader* member) {
+        if (index >= 0) index = hostForEachKeyPoint(member, visit, context, index);
+    });
+    return isListed ? index : -1;
 }
 
 int explode(ObjectHeader* object, ObjectList** out) {
@@ -859,6 +857,11 @@ int hostHasChildren(ObjectHeader* object) {
 }
 
 ObjectList* hostGetMemberList(ObjectHeader* object) {
-    if (isA(object, shapeClasses.instance)) return placedMembersOf(*static_cast<SymbolInstance*>(object));
-    return guarded(nullptr, [&] { return makeList(everyChildOf(object)); });
+    return guarded(nullptr, [&] {
+        ObjectList* members = isA(object, shapeClasses.instance)
+                                  ? placedMembersOf(*static_cast<SymbolInstance*>(object))
+                                  : makeList(everyChildOf(object));
+        if (!members) throw std::bad_alloc(); // told as any other lack of memory
+        return members;
+    });
 }

@@ -352,6 +352,55 @@ TEST_F(Composites, FlattenedWithoutMemoryFailRatherThanLeaveMembersOut) {
     }
 }
 
+// A clump's own members are drawn, picked and tested without memory. An instance shows placed copies of its
+// symbol's, which need it: without it the word that asked gives the host's alert and fails, rather than
+// answer as if the instance had no members. Each word is run with each of its allocations refused in turn; a
+// save that succeeds stores what a twin saved with all memory stores, preview and all.
+TEST_F(Composites, WithoutMemoryAContainerIsDrawnAndPickedWhollyOrTheWordFails) {
+    const std::string drawing = "/c [[0 0] [1 0] aLine [0 1] [1 1] aLine] aClump def c aInsert "
+                                "/I [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def "
+                                "[[1.25 1.5] [1.75 1.5] aLine] (part) I aSymbol I aInstance aInsert";
+    const std::string saved = scratchFile("drawing.orv"), twin = scratchFile("twin.orv");
+    outputOf(drawing + " (" + twin + ") aSave");
+    const Bytes whole = savedFile(twin);
+    const struct {
+        std::string script, answer;
+    } asked[] = {
+        {"[0.5 1] aToPixel aPick aCount", "1"},
+        {"[1.5 1.5] aToPixel aPick aCount", "1"},
+        {"[-1 -1] aToPixel [2 2] aToPixel aPickRect aCount", "2"},
+        {"(" + saved + ") aSave", ""},
+    };
+    for (const auto& [script, answer] : asked) {
+        SCOPED_TRACE(script);
+        standin::Outcome outcome;
+        withEachAllocationFailing(
+            {.restore =
+                 [&] {
+                     standin::reset();
+                     outputOf(drawing);
+                     standin::reports().alerts.clear();
+                 },
+             .operation = [&] { outcome = standin::runScript(script, [](std::string_view) {}); },
+             .check =
+                 [&] {
+                     const std::string stack = standin::operandStackText();
+                     outputOf("clear");
+                     if (outcome) {
+                         EXPECT_EQ(stack, answer);
+                         EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+                         if (answer.empty()) {
+                             EXPECT_TRUE(savedFile(saved) == whole);
+                         }
+                     } else {
+                         EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                         EXPECT_THAT(standin::reports().alerts,
+                                     testing::Contains("There is not enough memory."));
+                     }
+                 }});
+    }
+}
+
 // The least class that follows other geometry, as a dimension does.
 struct Follower : ObjectHeader {
     PointHandle point;
