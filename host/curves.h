@@ -73,6 +73,7 @@ int hostApproxBySpline(ObjectHeader* curve, double tolerance, ObjectHeader** spl
 
 // The number of points in space where the request's curves meet, ordered along the first. Curves that run
 // together for a stretch meet at the ends of the stretch. The request's procedures are set in every case.
+// Answers -1, with no points, where memory ran out, once the host has been told.
 int hostIntersectCurves(IntersectRequest* request);
 
 // Where the curve meets the segment: the parameters on each, ordered along the curve, of at most `capacity`

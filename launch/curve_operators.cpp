@@ -68,7 +68,8 @@ bool mayMeet(const Bounds& a, const Bounds& b) {
     return true;
 }
 
-// The number of points where the two meet.
+// The number of points where the two meet. Throws where the host had no memory to find them, of which it has
+// told: none found would be an answer.
 int intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
     if (!mayMeet(receiver.box, other.box)) return 0;
     IntersectRequest request{.first = receiver.object.get(),
@@ -82,6 +83,7 @@ int intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
         hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z);
     }
     if (request.release) request.release(&request);
+    if (count < 0) throw ToldShortage();
     return count;
 }
 

@@ -263,3 +263,41 @@ TEST_F(Launch, WithoutMemoryForAClumpsMembersTheOperatorFails) {
         EXPECT_EQ(resultOf(script), expected);
     }
 }
+
+// With each of their allocations refused in turn (the members of a clump or an instance, the points found),
+// an intersection or an envelope answers as it does with all memory, or fails after the host's alert: it
+// never answers that curves do not meet, or an envelope of some of them.
+TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
+    const std::string curves = "/a [0 0] 5 aCircle def /c [6 0] 5 aCircle def /b [c] aClump def "
+                               "/i [c] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
+                               "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def ";
+    outputOf(curves);
+    const std::string envelope = resultOf("c 1 vEnvelope");
+    for (const auto& [script, whole] : {std::pair<std::string, std::string>{"a c 0 aCreateIsectsPoints", "1"},
+                                        {"a b 0 aCreateIsectsPoints", "1"},
+                                        {"i a 0 aCreateIsectsPoints", "1"},
+                                        {"i 1 vEnvelope", envelope},
+                                        {"b 1 vEnvelope", envelope},
+                                        {"[a b i] 1 vEnvelope", resultOf("[a c] 1 vEnvelope")}}) {
+        SCOPED_TRACE(script);
+        standin::Outcome outcome;
+        withEachAllocationFailing(
+            {.restore =
+                 [&] {
+                     outputOf("clear " + curves);
+                     standin::reports().alerts.clear();
+                 },
+             .operation = [&] { outcome = standin::runScript(script, [](std::string_view) {}); },
+             .check =
+                 [&] {
+                     const std::string stack = standin::operandStackText();
+                     outputOf("clear");
+                     if (outcome) {
+                         EXPECT_EQ(stack, whole);
+                     } else {
+                         EXPECT_THAT(standin::reports().alerts,
+                                     testing::ElementsAre("There is not enough memory."));
+                     }
+                 }});
+    }
+}

@@ -655,10 +655,11 @@ private:
     }
 }
 
+// Throws where memory runs out for one of them: the others alone would meet in fewer points.
 void collectCurves(ObjectHeader* object, std::vector<ObjectHeader*>& curves) {
     if (isA(object, shapeClasses.curve)) curves.push_back(object);
     if (isA(object, shapeClasses.contain))
-        for (ObjectHeader* child : childrenOf(object)) collectCurves(child, curves);
+        for (ObjectHeader* child : everyChildOf(object)) collectCurves(child, curves);
 }
 
 // The result of a request lies in a host block, so that a caller who forgets to release it is found out.
@@ -714,12 +715,13 @@ using namespace standin;
 
 int hostIntersectCurves(IntersectRequest* request) {
     attachProcedures(*request);
-    return guarded(0, [&] {
+    return guarded(-1, [&] {
         const std::vector<Contact> contacts =
             findContacts(request->first, request->second, request->tolerance);
         const int count = static_cast<int>(contacts.size());
-        Contact* block = count > 0 ? allocateBlock<Contact>(count) : nullptr;
-        if (!block) return 0;
+        if (count == 0) return 0;
+        Contact* block = allocateBlock<Contact>(count);
+        if (!block) throw std::bad_alloc();
         std::ranges::copy(contacts, block);
         request->hostData = block;
         return count;
