@@ -1,6 +1,7 @@
 // The interpreter: names are looked up in a stack of dictionaries and act on one operand stack.
 #include "standin/orvane/script/interpreter.h"
 
+#include "common/guards.h"
 #include "host/progress.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/script/scanner.h"
@@ -59,6 +60,13 @@ void countStep() {
     if (state.steps % kStepsBetweenPolls == 0 && hostPollUserBreak(1)) fail(ERR_USER_BREAK);
 }
 
+// Memory that ran out in the script, within a word or between words: the host is told, unless it has been,
+// and the script fails as a word that runs out of memory does.
+ScriptError shortageError(const std::bad_alloc& shortage, std::string word = {}) {
+    if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+    return {ERR_FAILED, "there is not enough memory", std::move(word)};
+}
+
 void executeName(Name name) {
     try {
         const Value* const meaning = lookUp(name);
@@ -70,6 +78,8 @@ void executeName(Name name) {
     } catch (ScriptError& error) {
         if (error.word.empty()) error.word = *name;
         throw;
+    } catch (const std::bad_alloc& shortage) {
+        throw shortageError(shortage, std::string(*name));
     }
 }
 
@@ -194,12 +204,17 @@ WordSet::WordSet(void (*define)()) { interpreter().undefinedWordSets.push_back(d
 
 Outcome attempt(const std::function<void()>& action) {
     try {
-        action();
-        return {};
-    } catch (const ScriptError& error) {
-        return {error.status, error.word.empty() ? error.message : error.word + ": " + error.message};
-    } catch (const LoopExit&) {
-        return {ERR_SYNTAX, "exit: not inside a loop"};
+        try {
+            action();
+            return {};
+        } catch (const ScriptError& error) {
+            return {error.status, error.word.empty() ? error.message : error.word + ": " + error.message};
+        } catch (const LoopExit&) {
+            return {ERR_SYNTAX, "exit: not inside a loop"};
+        }
+    } catch (const std::bad_alloc& shortage) { // memory may run out for the message too
+        const ScriptError error = shortageError(shortage);
+        return {error.status, error.message};
     } catch (const std::exception& error) {
         return {ERR_FAILED, error.what()};
     }
@@ -211,7 +226,11 @@ Outcome runScript(std::string_view text, const ScriptOutput& output) {
     if (state.callDepth == 0) state.steps = 0;
     Scanner scanner(text);
     Outcome outcome = attempt([&] { runText(scanner); });
-    if (!outcome) outcome.message = "line " + std::to_string(scanner.line()) + ": " + outcome.message;
+    try {
+        if (!outcome) outcome.message = "line " + std::to_string(scanner.line()) + ": " + outcome.message;
+    } catch (const std::bad_alloc&) {
+        // The message stands without its line.
+    }
     state.output = outerOutput;
     return outcome;
 }

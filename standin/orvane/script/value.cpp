@@ -202,7 +202,14 @@ Value::Value(ObjectHeader* object) {
     if (!object) return;
     raw_.typeWord = static_cast<std::uint16_t>(ValueType::Object);
     raw_.object = object;
-    retain();
+    try {
+        retain();
+    } catch (const std::bad_alloc&) {
+        // Let go as a value that was made and dropped would: a new object that nothing else holds goes.
+        ::retain(object);
+        hostReleaseObject(&object);
+        throw;
+    }
 }
 
 Value Value::name(std::string_view text) { return {ValueType::Name, const_cast<std::string*>(intern(text))}; }

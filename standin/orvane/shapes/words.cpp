@@ -126,8 +126,11 @@ void defineMakers() {
 }
 
 void defineQueries() {
-    defineMaker("aMembers", [](ObjectHeader* object) {
-        return Value(made<ObjectHeader>(hostGetMemberList(object), "out of memory"));
+    // The list is null only where memory ran out, of which the host has told.
+    defineWord("aMembers", [](ObjectHeader* object) {
+        ObjectHeader* const members = hostGetMemberList(object);
+        if (!members) fail(ERR_FAILED, "there is not enough memory");
+        return Value(members);
     });
     defineWord("aCurvePoint", curvePoint);
     defineMaker("aCurvePiece", curvePiece);
