@@ -1,5 +1,8 @@
 // Links made without memory, each allocation of the program's own refused in turn.
+#include "common/matrix4.h"
 #include "common/operators.h"
+#include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
@@ -97,6 +100,44 @@ TEST_F(LinksWithoutMemory, ALinkIsAllOrNothing) {
             EXPECT_EQ(linked, !refused);
             if (!refused) break;
         }
+    }
+}
+
+// A copy of a clump that takes its place takes all of its links or none, with each allocation refused in
+// turn: the links of the handles of a member, which follows a stick, and those to the clump's key points and
+// to a member's, which two followers follow. Whichever holds them then follows the stick, and is followed.
+TEST_F(LinksWithoutMemory, ACopyTakesAllOfTheLinksOfWhatItReplacesOrNone) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const auto boxOf = [](ObjectHeader* object) { return ::testing::PrintToString(boundsOf(object)); };
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/s [0 0 0] [1 0 0] testStick def s aInsert "
+                           "/k [[0 0 0] [1 0 0] testFollower [5 5 0] [6 5 0] testStick] aClump def k aInsert "
+                           "[5 5 0] [6 5 0] testFollower dup aInsert k aMembers 1 get aLinkPoints "
+                           "[0 0 0] [1 0 0] testFollower dup aInsert k aLinkPoints k s aLinkPoints"),
+                  "2 2 2");
+        const std::vector<ObjectHeader*> drawn = standin::drawingObjects();
+        ObjectHeader *const stick = drawn[0], *const clump = drawn[1];
+        const Owned<> copy = duplicate(clump);
+        refuseAllocationAfter(refusedAt);
+        const bool passed = standin::passLinks(clump, copy.get());
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        EXPECT_EQ(passed, !refused);
+        if (!passed) {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        }
+        ObjectHeader* const holder = passed ? copy.get() : clump;
+        ObjectHeader* const other = passed ? clump : copy.get();
+        const std::string unmoved = boxOf(standin::childrenOf(other)[0]);
+        transformInPlace(stick, translationMatrix({0, 1, 0}));
+        EXPECT_EQ(boxOf(standin::childrenOf(holder)[0]), boxOf(stick));
+        EXPECT_EQ(boxOf(standin::childrenOf(other)[0]), unmoved);
+        transformInPlace(holder, translationMatrix({0, 2, 0}));
+        EXPECT_EQ(boxOf(drawn[2]), boxOf(standin::childrenOf(holder)[1]));
+        EXPECT_EQ(boxOf(drawn[3]), boxOf(standin::childrenOf(holder)[0]));
+        if (!refused || HasFailure()) break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/vec3.h"
 #include "host/shapes.h"
 #include "host/tracking.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
@@ -193,20 +194,33 @@ void forgetSource(ObjectHeader* source) {
     handles.bySource.erase(entry);
 }
 
-// What follows the object, or a member of it at any depth, follows the same place in `to`, a copy of it. A
-// copy's members stand where the object's do; those of a symbol are the same objects.
-void passFollowers(ObjectHeader* from, ObjectHeader* to) {
+// The object and its copy, then each member of the object at any depth and the copy's member in the same
+// place: what follows one of them follows the other once links are passed. A copy's members stand where the
+// object's do; those of a symbol are the same objects, and are left out. Throws as everyChildOf does.
+void pairWithCopy(ObjectHeader* from, ObjectHeader* to,
+                  std::vector<std::pair<ObjectHeader*, ObjectHeader*>>& pairs) {
     if (from == to) return;
-    PointHandles& handles = pointHandles();
-    if (const auto entry = handles.bySource.find(from); entry != handles.bySource.end()) {
-        Followers& now = handles.bySource[to];
-        Followers& was = handles.bySource.at(from);
-        for (Link* link = was.first; link;) attach(*std::exchange(link, link->next), to, now);
-        handles.bySource.erase(from);
-    }
+    pairs.emplace_back(from, to);
     const std::vector<ObjectHeader*> was = everyChildOf(from), now = everyChildOf(to);
     for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index)
-        passFollowers(was[index], now[index]);
+        pairWithCopy(was[index], now[index], pairs);
+}
+
+// What follows `from` follows `to` instead, after whatever follows `to` already. Allocates nothing: the
+// entry of `from` takes the key of `to` where `to` has none, and the map keeps its size.
+void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
+    auto& bySource = pointHandles().bySource;
+    const auto was = bySource.find(from);
+    if (was == bySource.end()) return;
+    if (const auto now = bySource.find(to); now != bySource.end()) {
+        for (Link* link = was->second.first; link;) attach(*std::exchange(link, link->next), to, now->second);
+        bySource.erase(was);
+        return;
+    }
+    auto entry = bySource.extract(was);
+    entry.key() = to;
+    for (Link* link = entry.mapped().first; link; link = link->next) link->source = to;
+    bySource.insert(std::move(entry));
 }
 
 } // namespace
@@ -263,10 +277,10 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
     });
 }
 
-void passLinks(ObjectHeader* from, ObjectHeader* to) {
+bool passLinks(ObjectHeader* from, ObjectHeader* to) {
     PointHandles& handles = pointHandles();
-    if (from == to || handles.bySource.empty()) return; // nothing is linked
-    guarded([&] {
+    if (from == to || handles.bySource.empty()) return true; // nothing is linked
+    const bool passed = guarded(false, [&] {
         const std::vector<KeyPoint> was = keyPointsOf(from), now = keyPointsOf(to);
         struct Passed {
             Link *old, *fresh;
@@ -282,6 +296,8 @@ void passLinks(ObjectHeader* from, ObjectHeader* to) {
         }
         Holders holders;
         if (!passed.empty()) findHolders(to, now, holders);
+        std::vector<std::pair<ObjectHeader*, ObjectHeader*>> copies;
+        pairWithCopy(from, to, copies);
         // From here on nothing wants memory. A handle listed twice is passed once.
         for (const auto& [old, fresh, handle] : passed) {
             if (!old->source) continue;
@@ -289,8 +305,11 @@ void passLinks(ObjectHeader* from, ObjectHeader* to) {
             fresh->holder = holders.at(handle);
             replace(*old, *fresh);
         }
-        passFollowers(from, to);
+        for (const auto& [original, copy] : copies) passFollowers(original, copy);
+        return true;
     });
+    if (!passed) failOperation("there is not enough memory to pass on the links of a copy");
+    return passed;
 }
 
 } // namespace standin

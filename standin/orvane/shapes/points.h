@@ -25,8 +25,9 @@ STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 
 // Moves every link of `from` to `to`, a copy of it that takes its place: the links of its point handles to
 // those of the copy, key point for key point, and the links to its key points, and to those of its members at
-// any depth, to the same key points of the copy.
-void passLinks(ObjectHeader* from, ObjectHeader* to);
+// any depth, to the same key points of the copy. All of them or none: without memory the host is told, the
+// operation under way fails, and the answer is false.
+bool passLinks(ObjectHeader* from, ObjectHeader* to);
 
 // Those of the object's key points that are point handles.
 STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
