@@ -68,23 +68,25 @@ bool mayMeet(const Bounds& a, const Bounds& b) {
     return true;
 }
 
-// The number of points where the two meet. Throws where the host had no memory to find them, of which it has
-// told: none found would be an answer.
-int intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
+// The number of points where the two meet; none where a point to be drawn was not, after the script that
+// draws it said why. Throws where the host had no memory to find them, of which it has told: none found
+// would be an answer.
+std::optional<int> intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
     if (!mayMeet(receiver.box, other.box)) return 0;
     IntersectRequest request{.first = receiver.object.get(),
                              .second = other.object.get(),
                              .tolerance = kIntersectionTolerance,
                              .firstBox = receiver.box};
     const int count = sendMessage(receiver.object.get(), CM_INTERSECT_ITERATOR, &request);
-    for (int i = 0; drawPoints && i < count; ++i) {
+    bool allDrawn = true;
+    for (int i = 0; drawPoints && allDrawn && i < count; ++i) {
         Vec3 point;
         request.getPoint(&request, i, &point);
-        hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z);
+        allDrawn = hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z) == 0;
     }
     if (request.release) request.release(&request);
     if (count < 0) throw ToldShortage();
-    return count;
+    return allDrawn ? std::optional(count) : std::nullopt;
 }
 
 void extendOnScreen(const Vec3& point, void* box) {
@@ -114,12 +116,16 @@ int isectsPoints(ObjectList* first, ObjectList* second, int mode, int& found) {
     return guarded(ERR_FAILED, [&] {
         const bool drawPoints = mode == kDrawEveryPoint;
         const std::vector<Leaf> others = leavesOf(first);
-        for (const Leaf& receiver : leavesOf(second))
-            for (const Leaf& other : others)
-                if (intersect(receiver, other, drawPoints) > 0 && !drawPoints) {
+        for (const Leaf& receiver : leavesOf(second)) {
+            for (const Leaf& other : others) {
+                const std::optional<int> count = intersect(receiver, other, drawPoints);
+                if (!count) return ERR_FAILED;
+                if (*count > 0 && !drawPoints) {
                     found = 1;
                     return OP_OK;
                 }
+            }
+        }
         return OP_OK;
     });
 }

@@ -264,9 +264,10 @@ TEST_F(Launch, WithoutMemoryForAClumpsMembersTheOperatorFails) {
     }
 }
 
-// With each of their allocations refused in turn (the members of a clump or an instance, the points found),
-// an intersection or an envelope answers as it does with all memory, or fails after the host's alert: it
-// never answers that curves do not meet, or an envelope of some of them.
+// With each of their allocations refused in turn (the members of a clump or an instance, the points found and
+// drawn), an intersection or an envelope answers as it does with all memory, or fails after the host's alert:
+// it never answers that curves do not meet, draws some of the points where they do, or gives an envelope of
+// some of them.
 TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
     const std::string curves = "/a [0 0] 5 aCircle def /c [6 0] 5 aCircle def /b [c] aClump def "
                                "/i [c] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
@@ -274,6 +275,7 @@ TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
     outputOf(curves);
     const std::string envelope = resultOf("c 1 vEnvelope");
     for (const auto& [script, whole] : {std::pair<std::string, std::string>{"a c 0 aCreateIsectsPoints", "1"},
+                                        {"a c 1 aCreateIsectsPoints aAll aCount", "0 2"},
                                         {"a b 0 aCreateIsectsPoints", "1"},
                                         {"i a 0 aCreateIsectsPoints", "1"},
                                         {"i 1 vEnvelope", envelope},
@@ -284,7 +286,8 @@ TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
         withEachAllocationFailing(
             {.restore =
                  [&] {
-                     outputOf("clear " + curves);
+                     standin::reset();
+                     outputOf(curves);
                      standin::reports().alerts.clear();
                  },
              .operation = [&] { outcome = standin::runScript(script, [](std::string_view) {}); },
