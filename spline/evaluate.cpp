@@ -68,14 +68,14 @@ void evalBezierH(const SplineRec& bezier, double t, int derivative, int side, do
     const int segment = FindBreakSpan(t, breaks, side);
     double interval = breaks[segment + 1] - breaks[segment];
     const double u = interval <= kEmptySegment ? 0 : std::clamp((t - breaks[segment]) / interval, 0.0, 1.0);
-    const bool inside = FPSign(u) > 0 && FPSign(u - 1) < 0;
+    const bool inside = u > 0 && u < 1;
 
     const int first = segment * (bezier.order - 1);
     const int rows = rowCount(bezier);
     if (inside && derivative == 0 && bezier.order == kCubicOrder) {
         for (int j = 0; j < rows; ++j) out[j] = cubicValue(row(bezier, j) + first, u);
     } else {
-        if (inside) interval *= 1 - u;
+        if (inside) interval *= keepsPartBefore(u) ? u : 1 - u;
         double scale = 1;
         for (int level = 0; level < derivative; ++level) scale *= interval;
         for (int j = 0; j < rows; ++j)
@@ -117,11 +117,13 @@ void evalRational(const SplineRec& curve, double t, int derivative, int side, do
 double EvalBezierCoord(const double* coefficients, double u, int order, int derivative) {
     Coefficients c{};
     std::copy_n(coefficients, order, c.begin());
-    const bool flipped = FPCmp(u, 1) == 0;
-    if (flipped)
+    const bool flipped = keepsPartBefore(u);
+    if (flipped) {
+        if (u < 1) SplitBezier(c.data(), order, u, c.data(), nullptr);
         ReverseDoubles(c.data(), order);
-    else if (FPSign(u) > 0)
+    } else if (u > 0) {
         SplitBezier(c.data(), order, u, nullptr, c.data());
+    }
 
     double factor = 1;
     for (int level = 1; level <= derivative; ++level) {

@@ -1,6 +1,7 @@
 // Points and derivatives of a spline as vectors, and the two evaluators behind the exports.
 #pragma once
 
+#include "spline/compare.h"
 #include "spline/record.h"
 
 namespace spline {
@@ -9,8 +10,15 @@ namespace spline {
 constexpr int kBefore = -1;
 constexpr int kAfter = 1;
 
+// Whether the derivatives at the local parameter u are taken from the part of a Bezier segment before u,
+// read backwards from u. They are taken from the part after u elsewhere, but within the dead zone before the
+// end that part is too short to hold their digits. The value is the same from either part, and moves with u
+// however near to an end it lies.
+inline bool keepsPartBefore(double u) { return FPCmp(u, 1) == 0; }
+
 // One coordinate, or its derivative, of a Bezier segment at the local parameter u. Strictly inside the
-// segment the derivative is that of the part after u, with respect to that part's own parameter.
+// segment the derivative is that of the part that keepsPartBefore chooses, with respect to that part's own
+// parameter.
 double EvalBezierCoord(const double* coefficients, double u, int order, int derivative);
 
 // EvalSplineH by basis functions. It leaves out[dim] alone for a curve without weights.

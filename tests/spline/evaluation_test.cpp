@@ -55,6 +55,41 @@ TEST_F(Evaluation, TheSideChoosesThePieceAtACorner) {
     }
 }
 
+// On either side of a breakpoint the curve leaves it as its derivative on that side says, at every distance
+// down to a few digits above the rounding of its parameter, and its derivatives stay those at the breakpoint.
+void expectSmoothAtEachBreak(const SplineRec* curve) {
+    for (int segment = 1; segment < curve->nSegs; ++segment) {
+        const double breakpoint = curve->knots[segment];
+        for (const int side : {-1, 1}) {
+            const Vec3 at = evaluate(curve, breakpoint, 0, side),
+                       slope = evaluate(curve, breakpoint, 1, side);
+            for (double step = 1e-12; step <= 1e-6; step *= 10) {
+                const double t = breakpoint + side * step, taken = t - breakpoint;
+                SCOPED_TRACE(testing::Message() << "break " << segment << ", step " << taken);
+                EXPECT_TRUE(
+                    isNear(evaluate(curve, t, 0, side) - at, slope * taken, 1e-3 * length(slope) * step));
+                EXPECT_TRUE(isNear(evaluate(curve, t, 1, side), slope, 1e-3 * length(slope)));
+            }
+        }
+    }
+}
+
+TEST_F(Evaluation, ACurveLeavesEachBreakpointAsItsDerivativeSaysThroughTransformsAndStorage) {
+    const Matrix4 turn = concatenate(rotationMatrix({1, 2, 3}, 0.2), scalingMatrix({3, 3, 3}));
+    for (const bool rational : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "rational " << rational);
+        const Spline curve = wave(6, rational).make();
+        expectSmoothAtEachBreak(curve.get());
+        SplineRec* slot = nullptr;
+        ASSERT_EQ(sendMessage(curve.get(), CM_TRANSFORM, &turn, &slot), 0);
+        const Spline turned(slot);
+        expectSmoothAtEachBreak(turned.get());
+        const Owned<> stored = objectFromBytes(storedBytes(turned.get()));
+        ASSERT_TRUE(stored);
+        expectSmoothAtEachBreak(static_cast<const SplineRec*>(stored.get()));
+    }
+}
+
 TEST_F(Evaluation, TheHomogeneousValueCarriesTheWeightAndNothingIsAllocated) {
     const Spline round = circle(2).make(), plain = wave(5).make();
     const long allocations = standin::allocationCount();
