@@ -1,7 +1,8 @@
 // Nearest points by branch and bound over halves of the parameter range, then bisection within the small
-// pieces that remain. A projection goes on from there by Newton's method. A pick measures in pixels; a search
-// in the world measures in a unit of length taken from the curve, so that it finds the same feet at every
-// scale that a spline may have.
+// pieces that remain. A projection goes on from there by Newton's method, or by bisection where the point
+// lies too far from the curve for Newton's steps. A pick measures in pixels; a search in the world measures
+// in a unit of length taken from the curve, so that it finds the same feet at every scale that a spline may
+// have.
 #include "spline/nearest.h"
 
 #include "host/view.h"
@@ -31,6 +32,23 @@ constexpr double kPickPieceSize = 12;
 constexpr int kDepthBudget = 20;
 constexpr int kMaxBisections = 100;
 constexpr int kMaxNewtonSteps = 50;
+
+// Beyond this many times its extent from a curve's box, a point lies far from the curve: its squared
+// distances from the parts of the curve keep too few digits to tell apart the pieces to which a search
+// refines, and a Newton step along the tangent overshoots by about as many times as the point lies radii of
+// curvature away.
+constexpr double kFarReach = 0x1p20;
+
+// The point of the box nearest to a point. A box that holds nothing, its least corner beyond its greatest,
+// gives its greatest.
+Vec3 nearestInBox(const Vec3& low, const Vec3& high, const Vec3& point) {
+    const auto within = [](double x, double from, double to) { return std::min(std::max(x, from), to); };
+    return {within(point.x, low.x, high.x), within(point.y, low.y, high.y), within(point.z, low.z, high.z)};
+}
+
+bool liesFar(const Vec3& low, const Vec3& high, const Vec3& point) {
+    return maxNorm(point - nearestInBox(low, high, point)) > kFarReach * maxNorm(high - low);
+}
 
 // The length of a vector, overestimated by at most a quarter, without a square root.
 double roughLength(const Vec3& v) {
@@ -117,23 +135,32 @@ public:
         const auto* const record = objectAs<SplineRec>(curve_, kSplineClassName);
         if (record && segmentCount(*record) == 0) return std::nullopt;
 
-        SetFPTolerance(kDeadZone * maxNorm(seen(box.max) - seen(box.min)));
+        const Vec3 low = seen(box.min), high = seen(box.max);
+        // A limit is a plain squared distance.
+        if (rules_.distanceLimit == kBeyondAnyDistance && liesFar(low, high, target_))
+            reference_ = nearestInBox(low, high, target_);
+        SetFPTolerance(kDeadZone * maxNorm(high - low));
         CurveSearch(0, 1, kDepthBudget);
-        return found_ ? std::optional(best_) : std::nullopt;
+        // Without a limit, the best point offered stands where no piece was left to refine: a piece's
+        // nearest and farthest distances round alike where the target lies many of its sizes away, and no
+        // piece is then nearer than the best by more than rounding.
+        const bool offered =
+            rules_.distanceLimit == kBeyondAnyDistance && best_.distanceSquared < kBeyondAnyDistance;
+        return found_ || offered ? std::optional(best_) : std::nullopt;
     }
 
 private:
     struct Piece {
         double t0, t1;
         double size;
-        double nearest, farthest; // the squared distances of its box from the target
+        double nearest, farthest; // the squared distances of its box from the target, as fromTarget measures
     };
 
     struct Probe {
         double t;
         Vec3 point;
-        double distanceSquared;
-        int approach; // positive while the curve is coming nearer to the target
+        double distanceSquared; // as fromTarget measures
+        int approach;           // positive while the curve is coming nearer to the target
     };
 
     // In the search's unit; each point is scaled before points are subtracted, which cannot overflow.
@@ -142,20 +169,39 @@ private:
         return {scaled.x, scaled.y, rules_.inPlane ? 0 : scaled.z};
     }
 
+    // The squared distance of a seen point from the target. From a far target it is measured less that of
+    // the reference, (r - p)(2x - p - r) on each axis, which keeps its digits at any distance.
+    double fromTarget(const Vec3& point) const {
+        if (!reference_) return lengthSquared(target_ - point);
+        const Vec3& r = *reference_;
+        double sum = 0;
+        for (int axis = 0; axis < kSpaceDimension; ++axis)
+            sum += (r[axis] - point[axis]) * (2 * target_[axis] - point[axis] - r[axis]);
+        return sum;
+    }
+
     void offer(double t, double distanceSquared) {
         if (distanceSquared < best_.distanceSquared) best_ = {t, distanceSquared};
     }
 
     Piece measure(double t0, double t1) const {
         const Bounds box = CurveRangeBounds(curve_, t0, t1);
-        const Vec3 below = seen(box.min) - target_, above = target_ - seen(box.max);
+        const Vec3 low = seen(box.min), high = seen(box.max);
+        const double size = roughLength(high - low);
+        if (reference_) {
+            Vec3 farthest{};
+            for (int axis = 0; axis < kSpaceDimension; ++axis)
+                farthest[axis] =
+                    target_[axis] - low[axis] > high[axis] - target_[axis] ? low[axis] : high[axis];
+            return {t0, t1, size, fromTarget(nearestInBox(low, high, target_)), fromTarget(farthest)};
+        }
+        const Vec3 below = low - target_, above = target_ - high;
         Vec3 nearest{}, farthest{};
         for (int axis = 0; axis < kSpaceDimension; ++axis) {
             nearest[axis] = std::max({below[axis], above[axis], 0.0});
             farthest[axis] = std::min(below[axis], above[axis]);
         }
-        return {t0, t1, roughLength(seen(box.max) - seen(box.min)), lengthSquared(nearest),
-                lengthSquared(farthest)};
+        return {t0, t1, size, lengthSquared(nearest), lengthSquared(farthest)};
     }
 
     void CurveSearch(double t0, double t1, int depth) {
@@ -174,9 +220,8 @@ private:
 
     Probe probe(double t, int side) const {
         const Vec3 point = seen(CurveEval(curve_, t, 0, side));
-        const Vec3 toTarget = target_ - point;
-        return {t, point, lengthSquared(toTarget),
-                FPSignTol(dot(toTarget, derivativeIn(rules_.unit, curve_, t, side)))};
+        return {t, point, fromTarget(point),
+                FPSignTol(dot(target_ - point, derivativeIn(rules_.unit, curve_, t, side)))};
     }
 
     // A minimum lies inside the piece only when the curve approaches at its start and recedes at its end.
@@ -209,6 +254,7 @@ private:
     ObjectHeader* curve_;
     SearchRules rules_;
     Vec3 target_;
+    std::optional<Vec3> reference_; // for a far target, the point of the curve's box nearest to it
     NearestPoint best_{0, kBeyondAnyDistance};
     bool found_ = false;
 };
@@ -237,13 +283,22 @@ struct Foot {
 
 Foot footAt(ObjectHeader* curve, double t, int side) { return {t, CurveEval(curve, t, 0, side)}; }
 
-// Newton's method towards a point, in a unit of length taken from the curve and the point.
+// Newton's method towards a point, in a unit of length taken from the curve and the point, or a descent
+// where it cannot reach the foot. `box` is the curve's.
 class Projection {
 public:
-    Projection(ObjectHeader* curve, const Vec3& point, const LengthUnit& unit)
-        : curve_(curve), unit_(unit), point_(unit(point)) {}
+    Projection(ObjectHeader* curve, const Bounds& box, const Vec3& point, const LengthUnit& unit)
+        : curve_(curve), unit_(unit), point_(unit(point)),
+          far_(liesFar(unit(box.min), unit(box.max), point_)) {}
 
-    std::optional<Foot> from(Foot foot) const {
+    Foot from(const Foot& foot) const {
+        if (!far_)
+            if (const auto found = newton(foot)) return *found;
+        return descend(foot.t);
+    }
+
+private:
+    std::optional<Foot> newton(Foot foot) const {
         constexpr double kLongestFirstStep = 1e8;
         double previousT = foot.t, previousStep = kLongestFirstStep;
         int previousSign = 0;
@@ -267,8 +322,37 @@ public:
         return std::nullopt;
     }
 
-private:
     Vec3 toPoint(const Foot& foot) const { return point_ - unit_(foot.point); }
+
+    // Positive where the curve, going on from t on the side asked for, comes nearer to the point.
+    int approach(double t, int side) const {
+        const double along = dot(toPoint(footAt(curve_, t, side)), derivativeIn(unit_, curve_, t, side));
+        return (along > 0) - (along < 0);
+    }
+
+    // The foot that the curve reaches from t on the way along which it comes nearer to the point: bracketed
+    // by steps that double, then halved on the sign of the approach. That sign holds its digits wherever
+    // the curve bends, however far the point, where the distances that Newton's method weighs do not.
+    // About 80 evaluations at most.
+    Foot descend(double t) const {
+        int sign = approach(t, kAfter);
+        if (sign <= 0) sign = approach(t, kBefore) < 0 ? -1 : 0;
+        if (sign == 0) return footAt(curve_, t, kAfter);
+        const int inward = sign > 0 ? kBefore : kAfter; // the side of the way taken
+        double near = t, beyond = t;
+        for (double step = kDeadZone;; step *= 2) {
+            beyond = std::clamp(near + sign * step, 0.0, 1.0);
+            if (approach(beyond, inward) != sign) break;
+            near = beyond;
+            if (beyond == 0 || beyond == 1) return footAt(curve_, beyond, inward);
+        }
+        for (int halving = 0; halving < kMaxBisections; ++halving) {
+            const double middle = (near + beyond) / 2;
+            if (middle == near || middle == beyond) break;
+            (approach(middle, inward) == sign ? near : beyond) = middle;
+        }
+        return footAt(curve_, near, inward);
+    }
 
     // Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at
     // `ta`.
@@ -304,6 +388,7 @@ private:
     ObjectHeader* curve_;
     LengthUnit unit_;
     Vec3 point_; // in the unit
+    bool far_;   // from the curve, as liesFar tells
 };
 
 } // namespace
@@ -325,14 +410,15 @@ int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {
 
 int CurveProjectPoint(ObjectHeader* curve, const ProjectPointRequest& request) {
     const Bounds box = CurveRangeBounds(curve, 0, 1);
-    const LengthUnit unit = LengthUnit::ofCurve(box, {*request.searchPoint, *request.point});
-    const auto nearest = CurveNearestPoint(curve, box, *request.searchPoint, pixelSize(unit), unit);
-    const auto foot = nearest
-                          ? Projection(curve, *request.point, unit).from(footAt(curve, nearest->t, kAfter))
-                          : std::nullopt;
-    if (!foot) return 0;
-    giveResult(request.parameter, foot->t);
-    giveResult(request.foot, foot->point);
+    // Each point is measured in a unit of its own, which a far one does not make too large for the other.
+    const LengthUnit searchUnit = LengthUnit::ofCurve(box, {*request.searchPoint});
+    const auto nearest =
+        CurveNearestPoint(curve, box, *request.searchPoint, pixelSize(searchUnit), searchUnit);
+    if (!nearest) return 0;
+    const Foot foot = Projection(curve, box, *request.point, LengthUnit::ofCurve(box, {*request.point}))
+                          .from(footAt(curve, nearest->t, kAfter));
+    giveResult(request.parameter, foot.t);
+    giveResult(request.foot, foot.point);
     return 1;
 }
 

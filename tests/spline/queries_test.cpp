@@ -256,6 +256,49 @@ TEST_F(OtherQueries, AProjectionThatOvershootsAnEndComesBackToTheFoot) {
     }
 }
 
+// However far a point lies from a curve, for the curve's size, it has a foot: on the side to which the curve
+// bulges, where the curve's normal points to it; on the side round which it bends, beyond the centre of
+// curvature, the end to which the distance falls from the search point. So it is at every scale, once the
+// curve has been turned, scaled, stored and read again, whether the search point lies on the curve or is
+// the point itself.
+TEST_F(OtherQueries, AProjectionFindsTheFootOfAPointAtAnyDistance) {
+    const Spline parabola = scaledParabola(1);
+    const auto at = [](double x) { return Vec3{x, x * x, 0}; };
+    for (const double scale : {1e-300, 1.0, 1e300}) {
+        const Matrix4 turn =
+            concatenate(rotationMatrix({1, 2, 3}, 0.4), scalingMatrix({scale, scale, scale}));
+        SplineRec* slot = nullptr;
+        ASSERT_EQ(sendMessage(parabola.get(), CM_TRANSFORM, &turn, &slot), 0);
+        const Spline turned(slot);
+        const Owned<> stored = objectFromBytes(storedBytes(turned.get()));
+        ASSERT_TRUE(stored);
+        for (const double reach : {1e3, 1e8, 1e12, 1e20, 1e100, 1e300}) {
+            if (reach * scale > 1e306) continue;
+            const struct {
+                double x;
+                Vec3 away;
+                double t;
+            } cases[] = {{-1.5, unit(Vec3{-3, -1, 0}), 0.125},
+                         {0, Vec3{0, -1, 0}, 0.5},
+                         {0.7, unit(Vec3{1.4, -1, 0}), 0.675},
+                         {0, unit(Vec3{-1, 1, 0}), 0}};
+            for (const auto& c : cases) {
+                const Vec3 point = transformPoint(turn, at(c.x) + c.away * reach);
+                for (const Vec3& search : {transformPoint(turn, at(c.x)), point}) {
+                    double t = -1;
+                    Vec3 foot{};
+                    ProjectPointRequest request{&search, &point, &t, &foot};
+                    ASSERT_EQ(sendMessage(stored.get(), CM_PROJECT_POINT, &request), 1)
+                        << scale << ", " << reach << " from " << c.x;
+                    EXPECT_NEAR(t, c.t, reach < 1e6 ? 1e-4 : 1e-7)
+                        << scale << ", " << reach << " from " << c.x;
+                    EXPECT_EQ(foot, evaluate(static_cast<const SplineRec*>(stored.get()), t));
+                }
+            }
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
