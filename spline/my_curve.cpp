@@ -38,12 +38,6 @@ Bounds CurveBounds(ObjectHeader* curve) {
     return box;
 }
 
-Owned<> CurveTransform(ObjectHeader* curve, const Matrix4& matrix) {
-    ObjectHeader* copy = nullptr;
-    sendMessage(curve, CM_TRANSFORM, &matrix, &copy);
-    return Owned<>(copy);
-}
-
 } // namespace
 
 ClassId myCurveInit() {
@@ -60,6 +54,12 @@ Bounds CurveRangeBounds(ObjectHeader* curve, double t0, double t1) {
     Bounds box{};
     sendMessage(curve, CM_RANGE_BOUNDS, &t0, &t1, &box);
     return box;
+}
+
+Owned<> CurveTransform(ObjectHeader* curve, const Matrix4& matrix) {
+    ObjectHeader* copy = nullptr;
+    sendMessage(curve, CM_TRANSFORM, &matrix, &copy);
+    return Owned<>(copy);
 }
 
 Owned<> CurveViewCopy(ObjectHeader* curve) {

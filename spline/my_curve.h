@@ -14,6 +14,9 @@ Vec3 CurveEval(ObjectHeader* curve, double t, int derivative, int side);
 
 Bounds CurveRangeBounds(ObjectHeader* curve, double t0, double t1);
 
+// A copy under the matrix; null where the curve cannot be held there, or for lack of memory.
+Owned<> CurveTransform(ObjectHeader* curve, const Matrix4& matrix);
+
 // A copy in view coordinates, whose x and y are pixels; null for lack of memory.
 Owned<> CurveViewCopy(ObjectHeader* curve);
 

@@ -5,6 +5,7 @@
 // have.
 #include "spline/nearest.h"
 
+#include "common/matrix4.h"
 #include "host/view.h"
 #include "spline/compare.h"
 #include "spline/my_curve.h"
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace spline {
 namespace {
@@ -28,6 +30,10 @@ constexpr double kBeyondAnyDistance = std::numeric_limits<double>::infinity();
 // In pixels: a pick reaches about 14, and a piece of 12 is taken to have one nearest point.
 constexpr double kPickReachSquared = 200;
 constexpr double kPickPieceSize = 12;
+
+// A curve at most this large on the screen is searched whole for a pick, which then finds a point to well
+// within a pixel at the resolution of the curve's parameter.
+constexpr double kSearchablePixels = 0x1p20;
 
 constexpr int kDepthBudget = 20;
 constexpr int kMaxBisections = 100;
@@ -141,11 +147,10 @@ public:
             reference_ = nearestInBox(low, high, target_);
         SetFPTolerance(kDeadZone * maxNorm(high - low));
         CurveSearch(0, 1, kDepthBudget);
-        // Without a limit, the best point offered stands where no piece was left to refine: a piece's
-        // nearest and farthest distances round alike where the target lies many of its sizes away, and no
-        // piece is then nearer than the best by more than rounding.
-        const bool offered =
-            rules_.distanceLimit == kBeyondAnyDistance && best_.distanceSquared < kBeyondAnyDistance;
+        // The best point offered stands within the limit where no piece was left to refine: a piece's nearest
+        // and farthest distances round alike where the target lies many of its sizes away, or where the
+        // piece is smaller than their rounding, and no piece is then nearer than the best by more than that.
+        const bool offered = best_.distanceSquared < rules_.distanceLimit;
         return found_ || offered ? std::optional(best_) : std::nullopt;
     }
 
@@ -391,14 +396,140 @@ private:
     bool far_;   // from the curve, as liesFar tells
 };
 
+// The pick's reach on the screen, against boxes in the world. A box's screen coordinates are worked out in a
+// unit of a power of two of pixels in which no product of the view matrix's numbers leaves the doubles, so
+// that a box of any size is told to lie beyond the reach or not for what it is.
+class ScreenReach {
+public:
+    explicit ScreenReach(const Vec3& pick) : matrix_(*hostGetViewMatrix()), pick_(pick) {
+        double largest = 0;
+        for (int row = 0; row < kSpaceDimension; ++row)
+            for (int column = 0; column <= kSpaceDimension; ++column)
+                largest = std::max(largest, std::abs(matrix_(row, column)));
+        // Each of the four terms of a coordinate is then at most a quarter of the largest double.
+        inUnit_ = largest > 0.25 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest) - 3) : 1;
+    }
+
+    bool isWithin(const Bounds& box) const {
+        constexpr double kReach = 15; // in pixels, beyond the square root of kPickReachSquared
+        for (int row = 0; row < 2; ++row) {
+            const auto [low, high] = span(box, row);
+            if (low > (pick_[row] + kReach) * inUnit_ || high < (pick_[row] - kReach) * inUnit_) return false;
+        }
+        return true;
+    }
+
+    // Whether the box is within the doubles on the screen, and small enough there for a search of the whole
+    // to find a pick at the resolution of its parameter.
+    bool isSearchable(const Bounds& box) const {
+        constexpr double kLargestDouble = std::numeric_limits<double>::max();
+        for (int row = 0; row < 2; ++row) {
+            const auto [low, high] = span(box, row);
+            if (!(std::max(-low, high) < kLargestDouble * inUnit_ &&
+                  high - low <= kSearchablePixels * inUnit_))
+                return false;
+        }
+        return true;
+    }
+
+    // About the sample of the curve that comes nearest to the pick on the screen, of evenly spaced ones, the
+    // range between the samples on either side.
+    std::pair<double, double> rangeAround(ObjectHeader* curve) const {
+        constexpr int kSpaces = 64;
+        int nearest = 0;
+        double least = kBeyondAnyDistance;
+        for (int i = 0; i <= kSpaces; ++i) {
+            const Vec3 point = CurveEval(curve, double(i) / kSpaces, 0, i < kSpaces ? kAfter : kBefore);
+            double reach = 0;
+            for (int row = 0; row < 2; ++row) {
+                const auto [low, high] = span({point, point}, row);
+                reach = std::max(reach, std::abs(low - pick_[row] * inUnit_));
+            }
+            if (reach < least) {
+                least = reach;
+                nearest = i;
+            }
+        }
+        return {double(std::max(nearest - 1, 0)) / kSpaces, double(std::min(nearest + 1, kSpaces)) / kSpaces};
+    }
+
+    // The view's matrix, with depth left out: only x and y play a part in a pick.
+    Matrix4 flatMatrix() const { return concatenate(matrix_, scalingMatrix({1, 1, 0})); }
+
+private:
+    // The least and greatest of a screen coordinate over the box, in the unit.
+    std::pair<double, double> span(const Bounds& box, int row) const {
+        double low = matrix_(row, kSpaceDimension) * inUnit_, high = low;
+        for (int axis = 0; axis < kSpaceDimension; ++axis) {
+            const double factor = matrix_(row, axis) * inUnit_;
+            const double a = factor * box.min[axis], b = factor * box.max[axis];
+            low += std::min(a, b);
+            high += std::max(a, b);
+        }
+        return {low, high};
+    }
+
+    Matrix4 matrix_;
+    Vec3 pick_;
+    double inUnit_; // pixels to the unit
+};
+
+// A pick on a curve that the view shows far larger than the window, or larger than the doubles hold in
+// pixels, which no single parameter range resolves, or whose copy in view coordinates lies beyond the
+// doubles. The parts are copied without depth, which may lie beyond the doubles where x and y do not. The
+// curve is cut, as an object, about its sample nearest to the pick, into three parts, and each that comes
+// within reach of the pick is cut again, until each part is small enough on the screen to be searched whole.
+// A part's parameter runs evenly over its range of the curve's, as a spline's does. Each cut shrinks the part
+// about the pick some thirty times: some hundreds of cuts at the most, where a pixel is as small as the
+// doubles allow beside the curve.
+std::optional<NearestPoint> hitInParts(ObjectHeader* curve, const Vec3& pick, const SearchRules& rules,
+                                       const ScreenReach& reach) {
+    constexpr int kMostParts = 1 << 14;
+    struct Part {
+        Owned<> piece; // null for the whole curve
+        double t0, t1;
+    };
+    std::vector<Part> parts;
+    if (reach.isWithin(CurveRangeBounds(curve, 0, 1))) parts.push_back({nullptr, 0, 1});
+    std::optional<NearestPoint> best;
+    for (int visited = 0; !parts.empty() && visited < kMostParts; ++visited) {
+        const Part part = std::move(parts.back());
+        parts.pop_back();
+        ObjectHeader* const object = part.piece ? part.piece.get() : curve;
+        if (reach.isSearchable(CurveRangeBounds(object, 0, 1))) {
+            const Owned<> inView = CurveTransform(object, reach.flatMatrix());
+            if (!inView) return std::nullopt;
+            const auto hit =
+                NearestSearch(inView.get(), pick, rules).run(CurveRangeBounds(inView.get(), 0, 1));
+            if (hit && (!best || hit->distanceSquared < best->distanceSquared))
+                best = NearestPoint{std::lerp(part.t0, part.t1, hit->t), hit->distanceSquared};
+            continue;
+        }
+        const auto [from, to] = reach.rangeAround(object);
+        for (const auto& [t0, t1] : {std::pair{0.0, from}, {from, to}, {to, 1.0}}) {
+            if (!(t0 < t1)) continue;
+            ObjectHeader* piece = nullptr;
+            sendMessage(object, CM_SPLIT_RANGE, &t0, &t1, &piece);
+            Owned<> owned(piece);
+            if (!piece) return std::nullopt;
+            if (reach.isWithin(CurveRangeBounds(piece, 0, 1)))
+                parts.push_back(
+                    {std::move(owned), std::lerp(part.t0, part.t1, t0), std::lerp(part.t0, part.t1, t1)});
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::optional<NearestPoint> hitCurve(ObjectHeader* curve, const Vec3& viewPoint, double tolerance) {
-    const Owned<> inView = CurveViewCopy(curve);
-    if (!inView) return std::nullopt;
-    return NearestSearch(inView.get(), viewPoint,
-                         {LengthUnit::pixel(), true, kPickReachSquared, kPickPieceSize, tolerance})
-        .run(CurveRangeBounds(inView.get(), 0, 1));
+    const SearchRules rules{LengthUnit::pixel(), true, kPickReachSquared, kPickPieceSize, tolerance};
+    if (const Owned<> inView = CurveViewCopy(curve)) {
+        const Bounds box = CurveRangeBounds(inView.get(), 0, 1);
+        if (std::max(box.max.x - box.min.x, box.max.y - box.min.y) <= kSearchablePixels)
+            return NearestSearch(inView.get(), viewPoint, rules).run(box);
+    }
+    return hitInParts(curve, viewPoint, rules, ScreenReach(viewPoint));
 }
 
 int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {

@@ -299,6 +299,46 @@ TEST_F(OtherQueries, AProjectionFindsTheFootOfAPointAtAnyDistance) {
     }
 }
 
+// A spline along the x axis, from one end of the doubles to the other, passes through the window as a line
+// through the origin: a pick a few pixels beside it, in a plain and a turned view, finds it that far away,
+// and one beyond reach does not, once the curve has been scaled up to that size, stored and read again. At
+// the smaller of the two sizes a copy of the curve in pixels still lies within the doubles, at the larger one
+// not.
+TEST_F(OtherQueries, APickBesideASplineAcrossTheDoublesFindsIt) {
+    const Spline unitCurve = uniformNurb(4, {{-1, 0, 0}, {-0.2, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}).make();
+    for (const double size : {1e300, 1.5e308}) {
+        const Matrix4 scale = scalingMatrix({size, size, size});
+        SplineRec* slot = nullptr;
+        ASSERT_EQ(sendMessage(unitCurve.get(), CM_TRANSFORM, &scale, &slot), 0);
+        const Spline scaled(slot);
+        const Owned<> curve = objectFromBytes(storedBytes(scaled.get()));
+        ASSERT_TRUE(curve);
+        for (const bool turned : {false, true}) {
+            ASSERT_TRUE(standin::setViewDirection(turned ? Vec3{0.3, -0.4, 1} : Vec3{0, 0, 1}, {0.3, 1, 0}));
+            ASSERT_TRUE(standin::setViewCentre({}, 60));
+            const Vec3 origin = worldToScreen({}), slope = worldToScreen({1, 0, 0}) - origin;
+            const Vec3 along = unit({slope.x, slope.y, 0}), beside{-along.y, along.x, 0};
+            for (const double x : {0.0, -2.5}) {
+                for (const double offset : {0.0, 3.0, -8.0, 20.0}) {
+                    const Vec3 pick = origin + slope * x + beside * offset;
+                    double squared = -1, t = -1;
+                    HitTestRequest request{pick.data(), 0.01, &squared, &t};
+                    const int hit = sendMessage(curve.get(), CM_HIT_TEST, &request);
+                    SCOPED_TRACE(testing::Message()
+                                 << size << (turned ? " turned" : "") << " at " << x << ", " << offset);
+                    if (offset == 20) {
+                        EXPECT_EQ(hit, 1);
+                        continue;
+                    }
+                    ASSERT_EQ(hit, 0);
+                    EXPECT_NEAR(std::sqrt(squared), std::abs(offset), 0.02);
+                    EXPECT_NEAR(evaluate(static_cast<const SplineRec*>(curve.get()), t).x, x, 1e-14 * size);
+                }
+            }
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
