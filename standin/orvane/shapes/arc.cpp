@@ -44,13 +44,19 @@ ArcShape fittedToStart(const ArcShape& shape) {
     return {shape.centre, shape.start, withLength(across, length(radius)), shape.sweep};
 }
 
+// The lengths are measured, so that a radius whose square lies beyond the normal doubles gives the circle it
+// says, as a transform keeps one; so are the angles, in a unit of a power of two near the radius.
 std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
     const Vec3 first = start - centre, last = end - centre;
-    const double radius = length(first);
-    const Vec3 quarter = withLength(cross(unit(normal), first), radius);
+    const double radius = measuredLength(first);
+    const Vec3 quarter = measuredUnit(cross(measuredUnit(normal), first)) * radius;
     if (!isFinite(quarter) || !isFinite(last) || quarter == Vec3{}) return std::nullopt;
-    const double angle = hostCalcArcAngle(dot(last, quarter), dot(last, first));
-    const bool closes = std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;
+    const double squared = lengthSquared(first);
+    const double unit =
+        squared > kLeastPlainSquare && squared < kMostPlainSquare ? 1 : powerOfTwoAtMost(radius);
+    const double angle = hostCalcArcAngle(dot(last / unit, quarter / unit), dot(last / unit, first / unit));
+    const bool closes =
+        end == start || std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;
     return ArcShape{centre, start, quarter, closes ? 1.0 : angle - std::floor(angle)};
 }
 
@@ -201,10 +207,13 @@ int measure(const Arc& arc, const ArcLengthRequest& request) {
 }
 
 // A mirror turns the quarter vector with the rest, and so needs no care. Unequal scales make an ellipse, and
-// so does a radius too large for a circle to measure.
+// so does a radius too large for a circle to measure. A map that keeps circles round but leaves this one's
+// axes below the normal doubles, without the digits that their roundness is told by, is refused, as a maker
+// refuses such a circle.
 int transform(Arc& arc, const Matrix4& matrix, ObjectHeader** slot) {
-    const Conic image = conicOf(arc).transformed(matrix);
+    const Conic circular = conicOf(arc), image = circular.transformed(matrix);
     if (!image.isValid()) return 1;
+    if (!image.isCircular() && image.isBelowNormal() && circular.staysRoundUnder(matrix)) return 1;
     if (image.isCircular()) {
         const ArcShape shape{image.centre, transformPoint(matrix, *arc.start), image.yAxis, image.sweep};
         return changeSoundly(arc, [&] { arc.reshape(shape); }) ? 0 : 1;

@@ -3,6 +3,8 @@
 
 #include "standin/orvane/shapes/basics.h"
 
+#include <limits>
+
 namespace standin {
 namespace {
 
@@ -95,6 +97,27 @@ bool Conic::isCircular() const {
     if (!std::isfinite(xSquared) || !std::isfinite(ySquared)) return false;
     const double allowed = kCircularity * xSquared;
     return std::abs(xSquared - ySquared) <= allowed && std::abs(dot(x, y)) <= allowed;
+}
+
+bool Conic::staysRoundUnder(const Matrix4& matrix) const {
+    const double size = std::max(maxNorm(xAxis), maxNorm(yAxis));
+    double largest = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) largest = std::max(largest, std::abs(matrix(row, column)));
+    if (!(size > 0 && largest > 0) || !std::isfinite(size) || !std::isfinite(largest)) return false;
+    const double axesUnit = powerOfTwoAtMost(size), mapUnit = powerOfTwoAtMost(largest);
+    const Matrix4 linear = frameMatrix(columnOf(matrix, 0) / mapUnit, columnOf(matrix, 1) / mapUnit,
+                                       columnOf(matrix, 2) / mapUnit, {});
+    return Conic{{},
+                 transformDirection(linear, xAxis / axesUnit),
+                 transformDirection(linear, yAxis / axesUnit),
+                 start,
+                 sweep}
+        .isCircular();
+}
+
+bool Conic::isBelowNormal() const {
+    return std::max(maxNorm(xAxis), maxNorm(yAxis)) < std::numeric_limits<double>::min();
 }
 
 bool Conic::isValid() const {

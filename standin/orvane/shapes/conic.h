@@ -26,6 +26,11 @@ struct Conic {
     Vec3 normal() const;
     // False when a squared radius overflows.
     bool isCircular() const;
+    // Whether the map takes a circular conic to one round at unit size, as a similarity in its plane does:
+    // the axes and the map are both brought to about unit size, by powers of two, before they are tested.
+    bool staysRoundUnder(const Matrix4& matrix) const;
+    // Whether every coordinate of the axes lies below the normal doubles, where they keep fewer digits.
+    bool isBelowNormal() const;
     // False for numbers that are not finite, for a sweep outside (0, 1], and for a conic whose axis ends or
     // box would overflow.
     bool isValid() const;

@@ -288,8 +288,9 @@ TEST_F(Finite, AHandleIsNotDraggedBeyondWhatTheShapeCanHold) {
 }
 
 // The size and the place of each maker's shape at each power of ten from 1e-6 to 1e300.
-// The largest circle has the largest radius whose square is a double; the smallest, one whose square is more
-// than nothing.
+// The largest circle has the largest radius whose square is a double. The smallest has the least double: in
+// the plane of the drawing a quarter vector is the radius turned a quarter, which keeps the digits of its
+// roundness at any size.
 TEST_F(Finite, AMakerSaysWhyItRefuses) {
     const struct {
         const char* script;
@@ -299,11 +300,14 @@ TEST_F(Finite, AMakerSaysWhyItRefuses) {
         {"[0 0] 1.3407807929942597e154 aCircle", "too large or too far out"},
         {"[1e308 0] 1 aCircle", "too large or too far out"},
         {"[0 0] 1e-160 aCircle", nullptr},
-        {"[0 0] 1e-300 aCircle", "too small"},
+        {"[0 0] 1e-300 aCircle", nullptr},
+        {"[0 0] 5e-324 aCircle", nullptr},
         {"[0 0] 0 aCircle", "the radius must be above 0"},
-        {"[0 0] [1e-170 0] [0 1] aArc", "too small"},
+        {"[0 0] [1e-170 0] [0 1] aArc", nullptr},
+        {"[0 0] [1e-321 3e-321] [0 1] aArc", nullptr},
         {"[0 0] [0 0] [0 1] aArc", "the arc has no radius"},
-        {"[0 0] [1e-320 1e-320] [2e-320 0] aArc3", "too small"},
+        {"[0 0] [1e-320 1e-320] [2e-320 0] aArc3", nullptr},
+        {"[0 0] [1e-321 3e-321] [4e-321 1e-321] aArc3", nullptr},
         {"[0 0] [1 1] [2 2] aArc3", "the three points lie on one line"},
     };
     for (const auto& [script, refusal] : cases) {

@@ -260,6 +260,37 @@ TEST_F(Soundness, ACircleFarFromUnitSizeIsTheCircleItsRadiusSays) {
     }
 }
 
+// A maker makes a circle at every radius at which a transform keeps one: where its tilted axes still hold the
+// digits of their roundness, even far below where the square of the radius leaves the normal doubles. Below
+// that, the maker refuses it and a transform that would take a circle there is refused too, with the circle
+// as it was, rather than make it an ellipse of rounding. What is made stores and loads alike, and scaled back
+// up is the circle at unit size.
+TEST_F(Soundness, MakersAndTransformsKeepACircleDownToTheSameRadius) {
+    const Vec3 normal{1, 2, 3}, across = unit(Vec3{3, 0, -1});
+    for (const double radius : {1e-100, 1e-160, 1e-200, 1e-300, 1e-310, 1e-316, 1e-321, 1e-323}) {
+        SCOPED_TRACE(radius);
+        Owned<> made(hostMakeCircle({}, across * radius, normal)), scaled(hostMakeCircle({}, across, normal));
+        const int status = transformed(scaled, scalingMatrix(Vec3{1, 1, 1} * radius));
+        EXPECT_TRUE(hostIsObjectOfClass(scaled.get(), "circle"));
+        double kept = 0;
+        EXPECT_EQ(hostQueryArc(scaled.get(), nullptr, &kept, nullptr), 0);
+        if (!made) {
+            EXPECT_NE(status, 0);
+            EXPECT_DOUBLE_EQ(kept, 1);
+            continue;
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_NEAR(kept / radius, 1, 1e-6);
+        EXPECT_TRUE(hostIsObjectOfClass(made.get(), "circle"));
+        EXPECT_TRUE(storesAgainAlike(made.get()));
+        for (int half = 0; half < 2; ++half)
+            ASSERT_EQ(transformed(made, scalingMatrix(Vec3{1, 1, 1} / std::sqrt(radius))), 0);
+        EXPECT_TRUE(hostIsObjectOfClass(made.get(), "circle"));
+        EXPECT_EQ(hostQueryArc(made.get(), nullptr, &kept, nullptr), 0);
+        EXPECT_NEAR(kept, 1, 1e-6);
+    }
+}
+
 } // namespace
 
 // A drag to where no arc passes, or to one whose radius a circle cannot hold, fails the word and leaves the
