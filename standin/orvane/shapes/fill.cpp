@@ -12,6 +12,8 @@
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/marks.h"
 
+#include <limits>
+
 namespace standin {
 namespace {
 
@@ -19,10 +21,14 @@ constexpr double kDefaultHatchSpacing = 0.5;
 constexpr double kChordPixels = 0.2;
 
 // As fractions of the fill's size: the finest outline that is worked out, however far the view is zoomed in,
-// and the gap between two curves that still continue each other (or more, far out, where rounding moves their
-// ends farther).
+// and the gap between two curves that still continue each other.
 constexpr double kLeastChordHeight = 1e-6;
 constexpr double kJoinGap = 1e-4;
+
+// Far out, rounding moves the ends of curves that continue each other apart by a unit or two in the last
+// place of the fill's coordinates; the gap is at least this share of them, with room for transforms one
+// after another, and no more, lest it join curves that lie apart.
+constexpr double kEndRounding = 64 * std::numeric_limits<double>::epsilon();
 
 // Continues the loop with a piece that touches one of its ends, in whichever direction either runs. Distances
 // are measured, since their squares leave the doubles at the ends of the range.
@@ -43,7 +49,8 @@ bool join(Polyline& loop, Polyline& piece, double gap) {
 // The boundary as polygons. A curve that does not continue the one before it starts another.
 std::vector<Polyline> loopsOf(FillObject& fill) {
     const Bounds box = boundsOf(&fill);
-    const double gap = scaledTolerance(box, kJoinGap);
+    const double gap =
+        std::max(shareOfDiagonal(box, kJoinGap), kEndRounding * std::max(maxNorm(box.min), maxNorm(box.max)));
     std::vector<Polyline> loops;
     for (Polyline& piece :
          flatten(&fill, std::max(pixelsToWorld(kChordPixels), shareOfDiagonal(box, kLeastChordHeight)))) {

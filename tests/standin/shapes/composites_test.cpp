@@ -207,6 +207,35 @@ TEST_F(Composites, AFillCoversTheSameAreaAtEverySizeAndPlace) {
     }
 }
 
+// Two lines that meet continue each other, and the fill between them covers their triangle; two that end a
+// twentieth of the fill apart do not, and that fill covers nothing. So it is wherever the fills lie, also a
+// million million of their sizes from the origin, where the last digits of their coordinates are a few
+// thousandths of them, once moved there and stored and read again.
+TEST_F(Composites, OnlyCurvesThatMeetAreJoinedWhereverTheFillLies) {
+    Owned<> fills[] = {Owned<>(fillMake(listOf(line({}, {1, 0, 0}), line({1, 0, 0}, {0, 1, 0})).get())),
+                       Owned<>(fillMake(listOf(line({}, {1, 0, 0}), line({1, 0.05, 0}, {0, 1, 0})).get()))};
+    Vec3 centre{};
+    for (const double place : {0.0, 1e9, 1e12}) {
+        const Vec3 to{place, -place / 3, 0};
+        for (Owned<>& fill : fills) {
+            ASSERT_TRUE(fill);
+            transform(fill, translationMatrix(to - centre));
+            fill = objectFromBytes(storedBytes(fill.get()));
+        }
+        centre = to;
+        ASSERT_TRUE(standin::setViewCentre(centre, 60));
+        for (const bool meet : {true, false}) {
+            ObjectHeader* const fill = fills[meet ? 0 : 1].get();
+            ASSERT_TRUE(fill);
+            double squaredPixels = -1;
+            ASSERT_EQ(hostGetNearestPoint(fill, worldToScreen(centre + Vec3{0.3, 0.3, 0}), 1, &squaredPixels,
+                                          nullptr, nullptr),
+                      0);
+            EXPECT_EQ(squaredPixels == 0, meet) << place;
+        }
+    }
+}
+
 // A fill whose box is wider than the doubles, as an ellipse across nearly all of them is, covers what the
 // same fill covers at unit size: inside its outline, all the way round, and not beyond it nor in its hole.
 // Its outline is two halves of a spline, which join only within the gap that the fill's size gives.
