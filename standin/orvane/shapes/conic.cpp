@@ -71,13 +71,15 @@ Conic Conic::startingOnXAxis() const {
 }
 
 // Axes so small or so large that the square of their cross product vanishes or overflows are crossed in a
-// unit of a power of two near their size.
+// unit of a power of two near their size. Axes that are nothing have no such unit, and no plane.
 Vec3 Conic::normal() const {
     const Vec3 across = cross(xAxis, yAxis);
     if (const double squared = lengthSquared(across);
         squared > kLeastPlainSquare && squared < kMostPlainSquare)
         return unit(across);
-    const double size = powerOfTwoAtMost(std::max(maxNorm(xAxis), maxNorm(yAxis)));
+    const double largest = std::max(maxNorm(xAxis), maxNorm(yAxis));
+    if (!(largest > 0) || !std::isfinite(largest)) return {};
+    const double size = powerOfTwoAtMost(largest);
     return unit(cross(xAxis / size, yAxis / size));
 }
 

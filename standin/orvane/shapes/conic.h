@@ -22,7 +22,7 @@ struct Conic {
     Conic startingOnXAxis() const;
 
     bool isClosed() const { return sweep >= 1; }
-    // The unit normal of its plane, at any size; zero when its axes are parallel.
+    // The unit normal of its plane, at any size; zero when its axes are parallel or nothing.
     Vec3 normal() const;
     // False when a squared radius overflows.
     bool isCircular() const;

@@ -291,6 +291,24 @@ TEST_F(Soundness, MakersAndTransformsKeepACircleDownToTheSameRadius) {
     }
 }
 
+// A conic whose axes are nothing, made so or a circle scaled by zero, is a point: it has no plane, and tells
+// so by a zero normal, worked out without an invalid operation that the next check of the floating-point
+// state would report, also once turned, moved and read again.
+TEST_F(Soundness, AConicWithoutAxesHasAZeroNormal) {
+    Owned<> shapes[] = {circle({1, 2, 3}, 2), ellipse({4, 5, 6}, 0, 0)};
+    transform(shapes[0], scalingMatrix({0, 0, 0}));
+    for (Owned<>& shape : shapes) {
+        ASSERT_TRUE(shape);
+        transform(shape, tilt());
+        EXPECT_TRUE(storesAgainAlike(shape.get()));
+        shape = objectFromBytes(storedBytes(shape.get()));
+        ASSERT_TRUE(shape);
+        hostCheckFloatError();
+        EXPECT_EQ(pointAttribute(shape.get(), "normal"), Vec3{});
+        EXPECT_EQ(hostCheckFloatError(), 0);
+    }
+}
+
 } // namespace
 
 // A drag to where no arc passes, or to one whose radius a circle cannot hold, fails the word and leaves the
