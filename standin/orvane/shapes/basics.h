@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace standin {
@@ -51,18 +52,23 @@ inline Vec3 measuredUnit(const Vec3& vector) {
     return size > 0 && std::isfinite(size) ? vector / size : Vec3{};
 }
 
+// How many times `along` reaches to the foot of `towards` on it, dot(towards, along) / |along|^2, measured in
+// units of along's largest coordinate where the plain squares would vanish or overflow, so that it holds at
+// every scale. Not a number for an `along` of nothing or beyond the doubles.
+inline double measuredShareAlong(const Vec3& along, const Vec3& towards) {
+    const double squared = lengthSquared(along);
+    const double share = dot(towards, along) / squared;
+    if (squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(share)) return share;
+    const double unit = maxNorm(along);
+    if (!(unit > 0) || !std::isfinite(unit)) return std::numeric_limits<double>::quiet_NaN();
+    const double inverse = 1 / unit;
+    const Vec3 unitAlong = along * inverse;
+    return dot(towards * inverse, unitAlong) / lengthSquared(unitAlong);
+}
+
 // segmentParameter and segmentDistance, in units of the segment, so that they hold at every scale.
 inline double measuredSegmentParameter(const Vec3& start, const Vec3& end, const Vec3& point) {
-    const Vec3 along = end - start;
-    const double squared = lengthSquared(along);
-    double t = dot(point - start, along) / squared;
-    if (!(squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(t))) {
-        const double unit = maxNorm(along);
-        if (!(unit > 0) || !std::isfinite(unit)) return 0;
-        const double inverse = 1 / unit;
-        const Vec3 unitAlong = along * inverse;
-        t = dot((point - start) * inverse, unitAlong) / lengthSquared(unitAlong);
-    }
+    const double t = measuredShareAlong(end - start, point - start);
     return t > 0 ? std::min(t, 1.0) : 0.0;
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -208,15 +209,10 @@ std::optional<std::pair<double, double>> nearestLineParameters(const Vec3& point
     return std::pair{s, t};
 }
 
-// The change of parameter that takes a point along the tangent `direction`, nearest to where `towards` leads.
+// The change of parameter that takes a point along the tangent `direction`, nearest to where `towards` leads;
+// none along a tangent of nothing.
 double stepAlong(const Vec3& direction, const Vec3& towards) {
-    const double squared = lengthSquared(direction);
-    double step = dot(towards, direction) / squared;
-    if (!(squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(step))) {
-        const double inverse = 1 / maxNorm(direction);
-        const Vec3 unitDirection = direction * inverse;
-        step = dot(towards * inverse, unitDirection) / lengthSquared(unitDirection);
-    }
+    const double step = measuredShareAlong(direction, towards);
     return std::isfinite(step) ? step : 0.0;
 }
 
@@ -546,10 +542,19 @@ private:
         const Vec3 middle =
             first.point(throughSeam ? first.halfway(a.onFirst, b.onFirst) : (a.onFirst + b.onFirst) / 2);
         double t = second.halfway(a.onSecond, b.onSecond);
+        return projectOnSecond(middle, t, tolerance);
+    }
+
+    // Newton's steps of t, of the second curve, towards the foot of the point: until t no longer moves, for
+    // kProjectionSteps at most, or until the second curve at t lies within `reach` of the point. Whether it
+    // came within reach.
+    bool projectOnSecond(const Vec3& point, double& t, double reach) const {
         for (int i = 0; i < kProjectionSteps; ++i) {
             const Vec3 onSecond = second.point(t);
-            if (measuredDistance(middle, onSecond) <= tolerance) return true;
-            t = second.confine(t + stepAlong(second.tangent(t), middle - onSecond));
+            if (measuredDistance(point, onSecond) <= reach) return true;
+            const double next = second.confine(t + stepAlong(second.tangent(t), point - onSecond));
+            if (next == t) return false;
+            t = next;
         }
         return false;
     }
@@ -634,14 +639,8 @@ private:
 
     // Moves t, of the second curve, to where it comes nearest the point, and gives the tangent there.
     Vec3 footOnSecond(const Vec3& point, double& t) const {
-        Vec3 tangent = second.tangent(t);
-        for (int i = 0; i < kProjectionSteps; ++i) {
-            const double next = second.confine(t + stepAlong(tangent, point - second.point(t)));
-            if (next == t) break;
-            t = next;
-            tangent = second.tangent(t);
-        }
-        return tangent;
+        projectOnSecond(point, t, -std::numeric_limits<double>::infinity());
+        return second.tangent(t);
     }
 
     const Track &first, &second;
