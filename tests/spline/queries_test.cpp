@@ -339,6 +339,36 @@ TEST_F(OtherQueries, APickBesideASplineAcrossTheDoublesFindsIt) {
     }
 }
 
+// A spline smaller than the rounding of its pixel is found at that pixel, and so is one moved so deep along
+// the view that its copy in view coordinates leaves the doubles in depth alone, once stored and read again.
+TEST_F(OtherQueries, APickFindsASplineSmallerThanItsPixelOrBeyondTheDoublesInDepth) {
+    const Spline curve = uniformNurb(4, {{-1, 0, 0}, {-0.2, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}).make();
+    const Matrix4 deeper = translationMatrix({0, 0, 1e308});
+    SplineRec* slot = nullptr;
+    ASSERT_EQ(sendMessage(curve.get(), CM_TRANSFORM, &deeper, &slot), 0);
+    const Spline deep(slot);
+    const struct {
+        SplineRec* curve;
+        double pixelsPerUnit, x;
+    } cases[] = {{curve.get(), 1e-300, 0}, {deep.get(), 60, 0.3}};
+    for (const auto& c : cases) {
+        const Owned<> stored = objectFromBytes(storedBytes(c.curve));
+        ASSERT_TRUE(stored);
+        ASSERT_TRUE(standin::setViewCentre({}, c.pixelsPerUnit));
+        for (const double offset : {0.0, 3.0, 20.0}) {
+            const Vec3 pick = worldToScreen({c.x, 0, 0}) + Vec3{0, offset, 0};
+            double squared = -1, t = -1;
+            HitTestRequest request{pick.data(), 0.01, &squared, &t};
+            const int hit = sendMessage(stored.get(), CM_HIT_TEST, &request);
+            SCOPED_TRACE(testing::Message() << c.pixelsPerUnit << " pixels a unit, " << offset << " beside");
+            EXPECT_EQ(hit, offset < 15 ? 0 : 1);
+            if (hit == 0) {
+                EXPECT_NEAR(std::sqrt(squared), offset, 0.02);
+            }
+        }
+    }
+}
+
 // Another class under `myCurve`, which has a spline do its geometry.
 struct Wrapper : ObjectHeader {
     SplineRec* inner;
