@@ -73,11 +73,11 @@ Bytes windowsBits(HENHMETAFILE picture) {
     return bits;
 }
 
-// A Windows metafile holds its window, the picture's frame, in 16 bits, and so does the placeable header the
-// bounds of what was drawn a pixel wider; an enhanced one holds 32.
-bool holdsPicture(MetafileFormat format, const PixelRect& frame, const PixelRect& bounds) {
-    if (format == FORMAT_ENHANCED) return true;
-    return fitsMetafile(frame) && (format != FORMAT_PLACEABLE || fitsMetafile(grownBy(bounds, 1)));
+// A Windows metafile holds its window, the picture's frame, in 16 bits; an enhanced one holds 32. The
+// placeable header's bounds, of what was drawn, are cut to 16 bits: the devices paint no farther, so what is
+// cut lies beyond the window.
+bool holdsPicture(MetafileFormat format, const PixelRect& frame) {
+    return format == FORMAT_ENHANCED || fitsMetafile(frame);
 }
 
 // Writes nothing where the format cannot hold the picture drawn in the frame.
@@ -85,12 +85,12 @@ int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat fo
                 const PixelRect& frame) {
     ENHMETAHEADER header{};
     if (!picture || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return ERR_FAILED;
-    const RECTL& drawn = header.rclBounds;
-    const PixelRect bounds{drawn.left, drawn.top, drawn.right, drawn.bottom};
-    if (!holdsPicture(format, frame, bounds)) return ERR_FAILED;
+    if (!holdsPicture(format, frame)) return ERR_FAILED;
     const Bytes bits = format == FORMAT_ENHANCED ? enhancedBits(picture) : windowsBits(picture);
     if (bits.empty()) return ERR_FAILED;
-    if (format == FORMAT_PLACEABLE) return savePlaceable(path, bounds, bits);
+    const RECTL& drawn = header.rclBounds;
+    if (format == FORMAT_PLACEABLE)
+        return savePlaceable(path, {drawn.left, drawn.top, drawn.right, drawn.bottom}, bits);
     return writeFile(path.c_str(), bits) ? OP_OK : ERR_CANNOT_WRITE;
 }
 
@@ -102,8 +102,6 @@ using namespace pictures;
 int pcPavroExport(const char* path, int pathLength, int, ObjectList* objects) {
     return guarded(int{ERR_FAILED}, [&] {
         const PixelRect rect = objectsScreenRect(objects);
-        // The header gives the bounds a pixel wider than the window.
-        if (!fitsMetafile(grownBy(rect, 1))) return int{ERR_FAILED};
         const std::optional<Bytes> bits = recordObjects(objects, rect);
         return bits ? savePlaceable(pathOf(path, pathLength), rect, *bits) : int{ERR_FAILED};
     });

@@ -199,22 +199,26 @@ TEST_F(Export, ObjectsBecomeAPlaceableMetafileOfTheirScreenSize) {
 
 // A Windows metafile holds 16-bit numbers. Lines that reach 28,800 pixels from the window's middle, at 96 a
 // unit, are written whole, in a window of their screen size; at 38,400 pixels, whose window no metafile
-// holds, the export fails and writes nothing. So does it where the header's bounds, a pixel wider than the
-// window, would reach beyond the 16-bit numbers, and not a pixel before.
+// holds, the export fails and writes nothing. The window decides, to its last pixel: the header gives the
+// window a pixel wider, each side cut to 16 bits, so a window that ends at the last 16-bit pixel, or that is
+// 32,767 pixels across about the origin, is written, and one a pixel wider is not.
 TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
     const struct {
-        const char* end;
-        std::array<std::int16_t, 4> box; // as the placeable header gives it
+        const char* ends;
+        std::array<std::int16_t, 4> box;    // as the placeable header gives it
+        std::array<std::int16_t, 2> extent; // the window's, its height first as the record gives it
     } cases[] = {
-        {"[300 0]", {395, 295, 29205, 305}},
-        {"[-300 0]", {-28405, 295, 405, 305}},
-        {"[0 -300]", {395, 295, 405, 29105}},
-        {"[337.1015625 0]", {395, 295, 32767, 305}},
-        {"[337.109375 0]", {}},
-        {"[400 0]", {}},
-        {"[0 400]", {}},
+        {"[0 0] [300 0]", {395, 295, 29205, 305}, {8, 28808}},
+        {"[0 0] [-300 0]", {-28405, 295, 405, 305}, {8, 28808}},
+        {"[0 0] [0 -300]", {395, 295, 405, 29105}, {28808, 8}},
+        {"[0 0] [337.1015625 0]", {395, 295, 32767, 305}, {8, 32370}},
+        {"[0 0] [337.109375 0]", {395, 295, 32767, 305}, {8, 32371}},
+        {"[-174.78125 0] [166.4453125 0]", {-16384, 295, 16384, 305}, {8, 32766}},
+        {"[-174.78125 0] [166.453125 0]", {-16384, 295, 16385, 305}, {8, 32767}},
+        {"[-174.78125 0] [166.4609375 0]", {}, {}},
+        {"[0 0] [400 0]", {}, {}},
+        {"[0 0] [0 400]", {}, {}},
     };
-    // Its height and width, which the record gives in this order.
     const auto windowExtentOf = [](const Bytes& file) {
         constexpr std::uint16_t kSetWindowExtent = 0x020C;
         for (std::size_t at = 22 + 18; at + 10 <= file.size(); at += 2 * fieldAt<unsigned>(file, at))
@@ -222,28 +226,25 @@ TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
                 return fieldAt<std::array<std::int16_t, 2>>(file, at + 6);
         return std::array<std::int16_t, 2>{};
     };
-    for (const auto& [end, box] : cases) {
-        SCOPED_TRACE(end);
+    for (const auto& [ends, box, extent] : cases) {
+        SCOPED_TRACE(ends);
         std::remove(scratchFile("lines.wmf").c_str());
         const bool written = box[2] != 0;
-        EXPECT_EQ(outcomeOf(std::string("aAll aDelete [0 0] ") + end + " aLine aInsert " +
-                            quoted("lines.wmf") + "0 aAll aPavroExport")
+        EXPECT_EQ(outcomeOf(std::string("aAll aDelete ") + ends + " aLine aInsert " + quoted("lines.wmf") +
+                            "0 aAll aPavroExport")
                       .status,
                   written ? OP_OK : ERR_FAILED);
         const Bytes file = contentOf("lines.wmf");
         EXPECT_EQ(file.empty(), !written);
         if (!written) continue;
         expectPlaceable(file, box);
-        EXPECT_EQ(windowExtentOf(file),
-                  (std::array<std::int16_t, 2>{static_cast<std::int16_t>(box[3] - box[1] - 2),
-                                               static_cast<std::int16_t>(box[2] - box[0] - 2)}));
+        EXPECT_EQ(windowExtentOf(file), extent);
     }
 }
 
-// The document's picture is as large as asked, and its background covers it. A Windows metafile holds it
-// where 16-bit numbers reach its window, and a placeable one where they also reach its bounds a pixel wider,
-// as its header gives them; beyond, the export fails and writes nothing. An enhanced metafile holds 32-bit
-// numbers.
+// The document's picture is as large as asked, and its background covers it. A Windows metafile, placeable
+// or not, holds it where 16-bit numbers reach its window; beyond, the export fails and writes nothing. An
+// enhanced metafile holds 32-bit numbers.
 TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThePicture) {
     addRedLine();
     // The window's origin and extent, each y first, as the records give them.
@@ -260,16 +261,17 @@ TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThe
     };
     const struct {
         int width, height;
-        bool plain, placeable;
+        bool windows; // whether a Windows metafile holds it
     } cases[] = {
-        {32765, 300, true, true},  {300, 32765, true, true},   {32766, 300, true, false},
-        {300, 32767, true, false}, {40000, 300, false, false}, {300, 40000, false, false},
+        {32765, 300, true},  {300, 32765, true},  {32766, 300, true},  {300, 32766, true},
+        {32767, 300, true},  {300, 32767, true},  {32768, 300, false}, {300, 32768, false},
+        {40000, 300, false}, {300, 40000, false},
     };
-    for (const auto& [width, height, plain, placeable] : cases)
+    for (const auto& [width, height, windows] : cases)
         for (const int format : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << width << " by " << height << ", format " << format);
             std::remove(scratchFile("wide").c_str());
-            const bool written = format == 0 || (format == 1 ? plain : placeable);
+            const bool written = format == 0 || windows;
             EXPECT_EQ(
                 outcomeOf(standin::formatText("/pavro_options_array [%d %d %d] def ", format, width, height) +
                           quoted("wide") + "0 aAll aPavroExportX")
@@ -290,6 +292,25 @@ TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThe
             EXPECT_GE(box[2], width - 1);
             EXPECT_GE(box[3], height - 1);
         }
+}
+
+// The document is drawn beyond its picture's window as far as the devices paint, to the last pixels that
+// 16-bit numbers hold. A placeable metafile gives the bounds of what was drawn a pixel wider, cut to 16 bits,
+// so that a picture of a drawing that reaches far beyond it is written whatever way it reaches.
+TEST_F(Export, APlaceableMetafileOfADocumentThatReachesFarBeyondItsWindowIsWritten) {
+    for (const char* end : {"[1000 0]", "[1024 0]", "[-1024 0]", "[0 1024]", "[0 -1024]"}) {
+        SCOPED_TRACE(end);
+        std::remove(scratchFile("far").c_str());
+        EXPECT_EQ(outcomeOf(std::string("aAll aDelete [0 0] ") + end + " aLine aInsert " +
+                            "/pavro_options_array [2 400 300] def " + quoted("far") + "0 aAll aPavroExportX")
+                      .status,
+                  OP_OK);
+        const Bytes file = contentOf("far");
+        ASSERT_FALSE(file.empty());
+        expectRecordChain(file, 22, false);
+        const auto box = fieldAt<std::array<std::int16_t, 4>>(file, 6);
+        EXPECT_GE(std::max({-box[0], -box[1], int{box[2]}, int{box[3]}}), 32767);
+    }
 }
 
 TEST_F(Export, FailuresGiveTheirStatus) {
