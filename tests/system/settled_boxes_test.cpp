@@ -177,6 +177,45 @@ TEST_F(SettledBoxes, ATextThatAPlugInEditedInPlaceGivesOnePreviewDrawnOrNot) {
     EXPECT_EQ(standin::previewMetafile(), undrawn);
 }
 
+// An instance shows copies of its symbol's members, placed and laid out for each drawing, so the preview of a
+// drawing that places one is the same drawn or not, and the drawing stored again once loaded gives the same
+// bytes, even where a member of the symbol was changed after the symbol was made and is not yet as drawn.
+TEST_F(SettledBoxes, AnInstanceOfAChangedSymbolIsStoredAgainAsItWasStored) {
+    constexpr const char* kMatrices =
+        "/I [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] def /T [0 1 0 0  -1 0 0 0  0 0 1 0  2 3 0 1] def "
+        "/F [1 0 0 0  0 -1 0 0  0 0 -1 0  0 0 0 1] def ";
+    constexpr const char* kText = "/t [/origin [1 1] /width 1.5 /string (Type in place)] aText def ";
+    constexpr const char* kAngle =
+        "/a [[1 1] [3 1] aLine [1 1] [2 3] aLine] [/dimoffset 0.8 /rottext 2] aAMeztor def ";
+    constexpr const char* kTyped = "t 0 get (and more words than its lines hold ) 5 5 txtInsert pop ";
+    const std::string drawings[] = {
+        std::string(kText) + "/s t (s) I aSymbol def " + kTyped + "s I aInstance aInsert",
+        std::string(kText) + "/s t (s) I aSymbol def " + kTyped + "s T aInstance aInsert",
+        std::string(kText) + "/s t (s) I aSymbol def t 0 get /width 0.7 aSet s T aInstance aInsert",
+        std::string(kText) + "/s [t aClump] (s) I aSymbol def " + kTyped + "[s F aInstance] aClump aInsert",
+        std::string(kAngle) + "/s a (s) I aSymbol def s F aInstance aInsert s I aInstance aInsert",
+        std::string(kAngle) + "/s a (s) I aSymbol def a 0 get /dimoffset 1.3 aSet s F aInstance aInsert",
+        std::string(kAngle) +
+            "/iso aSetView /s a (s) I aSymbol def s F aInstance aInsert s T aInstance aInsert",
+        std::string(kText) + "/s t (s) I aSymbol def /iso aSetView " + kTyped + "s F aInstance aInsert",
+    };
+    for (const std::string& drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        standin::reset();
+        outputOf(kMatrices + drawing);
+        const std::vector<std::uint8_t> undrawn = standin::previewMetafile();
+        const std::optional<Bytes> saved = standin::storeDrawing({});
+        ASSERT_TRUE(saved);
+        drawEveryObject();
+        EXPECT_EQ(standin::previewMetafile(), undrawn);
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(*saved));
+        EXPECT_EQ(standin::storeDrawing({}), saved);
+        drawEveryObject();
+        EXPECT_EQ(standin::storeDrawing({}), saved);
+    }
+}
+
 TEST_F(SettledBoxes, AfterEveryStepOfTheChains) {
     for (const bool extreme : {false, true})
         for (unsigned seed = extreme ? 100001 : 1, end = seed + 250; seed < end; ++seed)
