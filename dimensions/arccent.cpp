@@ -6,6 +6,9 @@
 #include "dimensions/meztor.h"
 #include "host/shapes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace dimensions {
 namespace {
 
@@ -32,7 +35,14 @@ void addCross(ObjectHeader* arc, bool acrossCircle, const ScriptValue& attribute
     const bool nearZ = std::abs(normal.x) < kNearZAxis && std::abs(normal.y) < kNearZAxis;
     const Vec3 first = unit(cross(nearZ ? kYAxis : kZAxis, normal));
     const double reach = arcCenterSize + (acrossCircle ? radius : 0);
-    for (const Vec3& axis : {first, unit(cross(normal, first))}) {
+    const std::array axes{first, unit(cross(normal, first))};
+    // A cross that no double holds cannot be drawn, and is left out as one too small is: then a line that
+    // cannot be made is one that memory did not allow.
+    const auto spans = [&](const Vec3& axis) {
+        return isFinite(centre + axis * reach - (centre - axis * reach));
+    };
+    if (!std::ranges::all_of(axes, spans)) return;
+    for (const Vec3& axis : axes) {
         ObjectHeader* line = hostMakeLineObject(centre + axis * reach, centre - axis * reach);
         if (!line) throw std::bad_alloc();
         hostApplyAttrArray(line, attributes);

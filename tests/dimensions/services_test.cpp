@@ -257,6 +257,17 @@ TEST_F(Services, CentreMarksCrossAtTheCentreInThePlaneOfTheArc) {
               "[[-2 -2 0] [2 2 0]]");
 }
 
+// A cross that reaches beyond the doubles cannot be drawn, and is left out as the cross of an arc too small
+// to mark is: that is no lack of memory, and the user is not told of one.
+TEST_F(Services, CentreMarksBeyondTheDoublesAreLeftOutWithoutAMemoryAlert) {
+    standin::reports() = {};
+    const std::vector<Held<>> marks = objectsFrom(
+        "aGetArcCenterSize 1e308 aSetArcCenterSize [[0 0] 1 aCircle] [] aArcCenter exch aSetArcCenterSize");
+    EXPECT_TRUE(marks.empty());
+    EXPECT_EQ(std::ranges::count(standin::reports().alerts, "There is not enough memory."), 0);
+    EXPECT_EQ(resultOf("aGetArcCenterSize"), "0.125");
+}
+
 // The marks of a group are made whole or not at all: where memory runs out, the word says so, with the host's
 // alert, and gives no list that lacks a line.
 TEST_F(Services, CentreMarksAreMadeWholeOrNotAtAllWhenMemoryRunsOut) {
