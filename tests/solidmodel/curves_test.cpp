@@ -1,7 +1,10 @@
 // Splines to the kernel and back, curve arrays, and hidden curves.
 #include "host/curves.h"
 #include "solidmodel/splines.h"
+#include "standin/orvane/streams.h"
 #include "tests/solidmodel/fixture.h"
+
+#include <fstream>
 
 namespace models {
 namespace {
@@ -152,6 +155,36 @@ TEST_F(HiddenCurves, APlateCutsABarBehindIt) {
         EXPECT_NEAR(std::max(ends[0].x, ends[1].x), 4, 1e-4);
     }
     EXPECT_NEAR(totalLength(visible) + totalLength(hidden), 22 + 10, 1e-6);
+}
+
+// A stored volume, one of whose faces collapses onto a line over a quarter of its domain. Its silhouette,
+// fitted along the rounding noise there, crumples back and forth thousands of times within the tolerance, and
+// cutting each curve behind each of its cusps would take time that grows with the square of that. It is
+// refused.
+TEST_F(HiddenCurves, ASilhouetteCrumpledWithinTheToleranceIsRefusedAndTheNextSolidIsSorted) {
+    std::ifstream file(PROJECT_ROOT "/tests/fuzz/seeds/solid/silhouette_crumpled_within_the_tolerance.bin",
+                       std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    ObjectHeader* object = nullptr;
+    ASSERT_FALSE(
+        standin::readStream(bytes, [&](ObjectStream* stream) { return hostReadObject(stream, &object); }));
+    const Held held(object);
+    std::vector<FkBrep*> parts;
+    for (ObjectHeader* member = objectAs<VolumeObject>(object, "volume")->firstMember; member;
+         member = member->next)
+        ASSERT_EQ(qwMakeBrepTrimmed(static_cast<SkeldaObject*>(member), &parts.emplace_back()), 0);
+    BrepVector vector{nullptr, parts.data(), parts.data() + parts.size()};
+    Progress progress{};
+    const Brep crumpled(qwMakeOneBrepFromSeveral(&progress, &vector, kSewAndIntersectInputs | kSewResult));
+    ASSERT_NE(crumpled, nullptr);
+
+    ASSERT_TRUE(standin::setViewDirection({1, 2, 3}, {0, 0, 1}));
+    EXPECT_EQ(qwHCRBrep(hostGetCurrentView(), crumpled.get(), &visible, &hidden), 1);
+    EXPECT_THAT(*visible, IsEmpty());
+    EXPECT_THAT(*hidden, IsEmpty());
+    look(unitCube(), {1, 1, 1});
+    EXPECT_NEAR(totalLength(visible), 9, 1e-6);
+    EXPECT_NEAR(totalLength(hidden), 3, 1e-6);
 }
 
 TEST_F(HiddenCurves, NothingLeaksWhenTheHostHasNoMemoryForTheSplines) {

@@ -7,10 +7,16 @@
 #include "standin/fennick/meshing/facet_index.h"
 #include "standin/fennick/viewing/silhouettes.h"
 
+#include <map>
 #include <utility>
 
 namespace fennick {
 namespace {
+
+// A curve with more corners and cusps than this in one cube as wide as the tolerance is crumpled below what
+// can be seen, as a fit of a surface's rounding noise may be: cutting each curve behind each of them would
+// take time that grows with the square of its size.
+constexpr int kMostEndsInPlace = 64;
 
 // An edge or a silhouette.
 struct Candidate {
@@ -101,10 +107,13 @@ public:
             for (Curve& curve : findSilhouettes(mesh, std::min(curveTolerance, body.tolerance)))
                 candidates.emplace_back(std::move(curve), std::vector{mesh.face});
         indexChords();
-        for (Candidate& candidate : candidates) cutBehindEndsOf(candidate);
+        for (Candidate& candidate : candidates)
+            if (!crumpled) cutBehindEndsOf(candidate);
     }
 
     bool isComplete() const { return facets.mesh().complete; }
+    // Whether a curve crumples within the tolerance; then the scene is not sorted.
+    bool isCrumpled() const { return crumpled; }
     int candidateCount() const { return countOf(candidates); }
 
     void classify(int index, Visibility& result) {
@@ -146,10 +155,24 @@ private:
     void cutBehindEndsOf(Candidate& candidate) {
         std::vector<double> ends = candidate.curve.breaksBelow(FK_G1);
         std::ranges::copy(cuspsOf(candidate), std::back_inserter(ends));
+        if (isHeaped(candidate.curve, ends)) {
+            crumpled = true;
+            return;
+        }
         for (const double end : ends) {
             candidate.cuts.push_back(end);
             cutBehind(candidate.curve.at(end));
         }
+    }
+
+    bool isHeaped(const Curve& curve, std::span<const double> ends) const {
+        std::map<std::array<double, 3>, int> counts;
+        for (const double end : ends) {
+            const Vec3 cell = curve.at(end) / tolerance;
+            if (++counts[{std::floor(cell.x), std::floor(cell.y), std::floor(cell.z)}] > kMostEndsInPlace)
+                return true;
+        }
+        return false;
     }
 
     void cutBehind(const Vec3& point) {
@@ -246,6 +269,7 @@ private:
     std::deque<Candidate> candidates;
     std::vector<ChordRef> chords;
     std::optional<BoxIndex> chordIndex;
+    bool crumpled = false;
 };
 
 } // namespace
@@ -255,7 +279,7 @@ std::optional<Visibility> computeVisibility(const Body& body, double tolerance, 
     constexpr int kPreparation = 40; // percent of the time
     if (!body.isWithinReach(tolerance) || !goOn(0)) return std::nullopt;
     Scene scene(body, tolerance, angle);
-    if (!scene.isComplete()) return std::nullopt;
+    if (!scene.isComplete() || scene.isCrumpled()) return std::nullopt;
     Visibility result;
     for (int i = 0, reported = 0; i < scene.candidateCount(); ++i) {
         scene.classify(i, result);
