@@ -2,6 +2,8 @@
 #include "standin/fennick/geometry/box_index.h"
 #include "standin/fennick/meshing/planar_mesh.h"
 
+#include <unordered_set>
+
 namespace fennick {
 namespace {
 
@@ -35,12 +37,24 @@ bool liesOn(const Vec3& point, const Vec3& a, const Vec3& b) {
     return dot(a - point, b - point) < 0 && std::abs(orientation(a, b, point)) <= kReach * distance(a, b);
 }
 
+// Turned inside out, so that it holds a place in an index and meets nothing.
+constexpr Bounds kMeetsNothing{{1, 1, 0}, {}};
+
+// What a round that found something leaves true for the next, by the pairKey of a constraint's ends: that no
+// point lies on it, while no point is added, and that it crosses no other constraint kept since the last
+// search for crossings. Empty where nothing is known.
+struct Clearance {
+    std::size_t pointsSearched = 0;
+    std::optional<BoxIndex> points; // each its own representative, as a means of search
+    std::unordered_set<std::uint64_t> ofPoints, ofCrossings;
+};
+
 class Round {
 public:
     Round(std::vector<Vec3>& allPoints, std::vector<int>& allRepresentatives, std::span<const Constraint> all,
-          std::size_t& meetings)
+          std::size_t& meetings, Clearance& known)
         : points(allPoints), representatives(allRepresentatives), constraints(all), boxes(boxesOf(all)),
-          index(boxes), splitAt(all.size(), PlanarMesh::kNone), budget(meetings) {}
+          index(boxes), splitAt(all.size(), PlanarMesh::kNone), budget(meetings), clearance(known) {}
 
     // The constraints, each split at one point at most; none if all was in order or the budget is spent.
     std::optional<std::vector<Constraint>> run() {
@@ -66,8 +80,8 @@ private:
         return result;
     }
 
-    // The constraints whose boxes meet this one, paid from the budget; none once that is spent.
-    std::vector<int> meeting(const Bounds& box) {
+    // What the box meets in the index, paid from the budget; none once that is spent.
+    std::vector<int> meeting(const BoxIndex& index, const Bounds& box) {
         std::vector<int> met = spent ? std::vector<int>{} : index.find(box);
         if (met.size() > budget) {
             spent = true;
@@ -86,19 +100,57 @@ private:
         found = true;
     }
 
+    // Each constraint meets the points in ascending order, so it is split at the same one whichever is
+    // searched for the other. A constraint that no point lay on in the round before, with the same points, is
+    // passed over.
     void findPointsOnConstraints() {
-        for (int point = 0; point < countOf(points); ++point) {
-            if (representatives[point] != point) continue;
-            for (const int i : meeting(boundsOf(points[point])))
-                if (liesOn(points[point], points[constraints[i].from], points[constraints[i].to]))
-                    mark(i, point);
+        if (clearance.pointsSearched != points.size()) {
+            clearance.pointsSearched = points.size();
+            clearance.points.reset();
+            clearance.ofPoints.clear();
         }
+        if (clearance.ofPoints.empty()) {
+            for (int point = 0; point < countOf(points); ++point) {
+                if (representatives[point] != point) continue;
+                for (const int i : meeting(index, boundsOf(points[point])))
+                    if (liesOn(points[point], points[constraints[i].from], points[constraints[i].to]))
+                        mark(i, point);
+            }
+        } else {
+            if (!clearance.points) clearance.points.emplace(pointBoxes());
+            for (int i = 0; i < countOf(constraints); ++i) {
+                const auto [from, to, winding] = constraints[i];
+                if (clearance.ofPoints.contains(pairKey(from, to))) continue;
+                for (const int point : meeting(*clearance.points, boxes[i]))
+                    if (liesOn(points[point], points[from], points[to])) mark(i, point);
+            }
+        }
+        if (found) clearance.ofPoints = unsplit();
     }
 
+    std::vector<Bounds> pointBoxes() const {
+        std::vector<Bounds> result;
+        for (int point = 0; point < countOf(points); ++point)
+            result.push_back(representatives[point] == point ? boundsOf(points[point]) : kMeetsNothing);
+        return result;
+    }
+
+    // The first crossing of each constraint with a later one. Two constraints that crossed nothing when last
+    // searched cross no more, so a clear one is searched against the others only.
     void findCrossings() {
+        std::vector<bool> isClear(constraints.size());
+        std::optional<BoxIndex> unclear;
+        if (!clearance.ofCrossings.empty()) {
+            std::vector<Bounds> others;
+            for (int i = 0; i < countOf(constraints); ++i) {
+                isClear[i] = clearance.ofCrossings.contains(pairKey(constraints[i].from, constraints[i].to));
+                others.push_back(isClear[i] ? kMeetsNothing : boxes[i]);
+            }
+            unclear.emplace(others);
+        }
         for (int i = 0; i < countOf(constraints); ++i) {
             const Vec3 a = points[constraints[i].from], b = points[constraints[i].to];
-            for (const int j : meeting(boxes[i])) {
+            for (const int j : meeting(isClear[i] ? *unclear : index, boxes[i])) {
                 const Vec3 c = points[constraints[j].from], d = points[constraints[j].to];
                 if (j <= i || !segmentsCross(a, b, c, d)) continue;
                 const int crossing = pointAt(lerp(a, b, crossXY(c - a, d - c) / crossXY(b - a, d - c)));
@@ -107,6 +159,14 @@ private:
                 break;
             }
         }
+        if (found) clearance.ofCrossings = unsplit();
+    }
+
+    std::unordered_set<std::uint64_t> unsplit() const {
+        std::unordered_set<std::uint64_t> keys;
+        for (int i = 0; i < countOf(constraints); ++i)
+            if (splitAt[i] == PlanarMesh::kNone) keys.insert(pairKey(constraints[i].from, constraints[i].to));
+        return keys;
     }
 
     int pointAt(const Vec3& exact) {
@@ -126,6 +186,7 @@ private:
     BoxIndex index;
     std::vector<int> splitAt;
     std::size_t& budget;
+    Clearance& clearance;
     bool found = false, spent = false;
 };
 
@@ -136,9 +197,10 @@ std::optional<std::vector<Constraint>> untangle(std::vector<Vec3>& points, std::
     const std::size_t mostPoints = points.size() + kMaxCrossings;
     std::size_t meetings =
         std::max(kMeetingsPerElement * (points.size() + constraints.size()), kLeastMeetings);
+    Clearance clearance;
     for (int rounds = 0; rounds < kMaxRounds && points.size() <= mostPoints; ++rounds) {
         constraints = merged(std::move(constraints));
-        Round round(points, representatives, constraints, meetings);
+        Round round(points, representatives, constraints, meetings, clearance);
         auto next = round.run();
         if (round.hasSpentBudget()) return std::nullopt;
         if (!next) return constraints;
