@@ -118,17 +118,16 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     return OP_OK;
 }
 
-// Sets the attribute on every object of the target, and answers the first refusal of one that holds text
-// (an object without text answers -1), or ERR_FAILED where a text ran out of memory. The current style takes
-// the attribute only when none refused.
+// Sets the attribute on the objects of the target in turn, all or nothing, and answers the refusal of one
+// that holds text (an object without text answers -1), or ERR_FAILED where a text ran out of memory. The
+// first refusal ends the word, which the host then takes back whole, as it does a set of attributes that
+// fails. The current style takes the attribute only when none refused.
 template <class Set>
 int setOnEach(ObjectList* target, StyleRecord* current, const ScriptValue& key, const ScriptValue& value,
               Set set) {
-    int refusal = OP_OK;
     for (ObjectHeader* object : membersOf(target))
-        if (const int answer = set(object); (answer > 0 || answer == ERR_FAILED) && refusal == OP_OK)
-            refusal = answer;
-    return refusal != OP_OK ? refusal : setStyleAttr(current, key, value);
+        if (const int answer = set(object); answer > 0 || answer == ERR_FAILED) return answer;
+    return setStyleAttr(current, key, value);
 }
 
 int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key,

@@ -69,6 +69,13 @@ bool beginOperation();
 bool isOperationOpen();
 // Ends the operation under way, and answers why it was undone, if it was.
 std::optional<std::string> endOperation();
+// How the undo log and the drawing stood when the operation under way began: where the states kept for it
+// began, and the drawing's stamp. None when no operation is under way.
+struct OperationStart {
+    KeptMark kept;
+    std::uint64_t stamp;
+};
+std::optional<OperationStart> operationStart();
 // An object has refused a step of the operation under way (it answered a handle move or a linked update
 // with a failure), which is then undone whole at its end, as an operation that left an object unsound is.
 void refuseOperation(const ObjectHeader* object, std::string_view step);

@@ -100,6 +100,7 @@ struct Repeated {
 struct Operation {
     std::uint64_t serial = 0;
     std::size_t firstEntry = 0;
+    std::uint64_t firstStamp = 0; // the drawing's stamp when it began
     int stepNumber = 0;
     std::vector<SlotChange> before;
     std::vector<Repeated> repeated;
@@ -529,6 +530,7 @@ bool beginOperation() {
     Operation& operation = drawing.lastOpened;
     operation.serial = ++drawing.lastOperation;
     operation.firstEntry = drawing.openStep.size();
+    operation.firstStamp = drawing.stamp;
     operation.stepNumber = drawing.stepNumber;
     operation.refusal.reset();
     drawing.operation = &operation;
@@ -536,6 +538,11 @@ bool beginOperation() {
 }
 
 bool isOperationOpen() { return drawing.operation != nullptr; }
+
+std::optional<OperationStart> operationStart() {
+    if (!drawing.operation) return std::nullopt;
+    return OperationStart{{drawing.operation->firstEntry, 0}, drawing.operation->firstStamp};
+}
 
 namespace {
 

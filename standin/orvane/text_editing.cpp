@@ -2,10 +2,12 @@
 #include "standin/orvane/text_editing.h"
 
 #include "common/objects.h"
+#include "host/memory.h"
 #include "host/text_editing.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/script/words.h"
 
+#include <optional>
 #include <vector>
 
 namespace standin {
@@ -42,6 +44,27 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     rememberForUndo(object);
     return changeText(object, message, a, b);
+}
+
+// A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
+// is. Each object of the drawing is kept for undo first, and one that cannot be kept for lack of memory is
+// not restyled. An object that refuses is as it was, so the drawing learns of no change; where it refuses
+// after others of the drawing took the style, the operation is undone whole, and where none did, the
+// operation lets go of the states that it kept for undo, so that the undo log is as it was too. A text that
+// another object holds is restyled within that object's own change, which decides for it.
+int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
+    if (!object || sendMessage(object, CM_HAS_TEXT) != 1) return -1;
+    rememberForUndo(object);
+    int answer = ERR_FAILED;
+    if (isKeptForUndo(object))
+        answer = sendMessage(object, message, &key, &value);
+    else
+        hostOutOfMemory();
+    if (answer == 0) noteChange(object);
+    const std::optional<OperationStart> start = operationStart();
+    if (answer == 0 || answer == -1 || !start || !isInDrawing(object)) return answer;
+    if (drawingStamp() != start->stamp || !forgetKeptSince(start->kept)) refuseOperation(object, "its style");
+    return answer;
 }
 
 } // namespace
@@ -118,15 +141,15 @@ int hostGetCharStyle(ObjectHeader* object, StyleRecord** style) {
 }
 
 int hostSetTextStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return changeText(object, CM_SET_TEXT_STYLE_ATTR, &key, &value);
+    return restyleText(object, CM_SET_TEXT_STYLE_ATTR, key, value);
 }
 
 int hostSetParaStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return changeText(object, CM_SET_PARA_STYLE_ATTR, &key, &value);
+    return restyleText(object, CM_SET_PARA_STYLE_ATTR, key, value);
 }
 
 int hostSetCharStyleAttr(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value) {
-    return changeText(object, CM_SET_CHAR_STYLE_ATTR, &key, &value);
+    return restyleText(object, CM_SET_CHAR_STYLE_ATTR, key, value);
 }
 
 int hostGetTextBounds(ObjectHeader* object, Bounds* box) {

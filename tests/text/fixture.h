@@ -127,6 +127,11 @@ protected:
         HostTest::SetUp();
         standin::setViewSize(320, 400);
         standin::setViewCentre({9, -11.5, 0}, kPixelsPerUnit);
+        setCurrentStyles();
+    }
+
+    // The styles that new texts take, which outlive the drawing.
+    static void setCurrentStyles() {
         outputOf("[/fontName (Plotter) /size 1.25 /flag 0] [] aTextGetCharStyle exch aApply "
                  "[] aTextGetParaStyle [/align 0 /leftIndent 0] aApply "
                  "[] aTextGetTextStyle [/topMargin 0 /bottomMargin 0 /leftMargin 0] aApply");

@@ -124,6 +124,104 @@ TEST_F(Operators, AStyleWordThatRunsOutOfMemoryFailsAndLeavesTheCurrentStyle) {
     }
 }
 
+// A style word over several texts is all or nothing, whether one of them refuses the value or memory runs out
+// on the way: it leaves every text and the current styles as they were, and the drawing then goes through
+// undo, redo, a move, storing and reading as a twin that never ran the word, or, where the word succeeded, as
+// one whose word had all the memory it asked for. The last text is scaled so far that it refuses a margin
+// that the others take.
+class StyleWords : public Operators {
+protected:
+    void restore() {
+        standin::reset();
+        setCurrentStyles();
+        outputOf(kDrawing);
+        before_ = drawingBytes();
+        current_ = resultOf(kCurrentStyles);
+    }
+
+    // The bytes after the word and after each step, the drawing stored and read again alike.
+    std::vector<Bytes> afterwards(const standin::Outcome& outcome) {
+        if (!outcome) {
+            EXPECT_TRUE(drawingBytes() == before_) << outcome.message;
+            EXPECT_EQ(resultOf(kCurrentStyles), current_) << outcome.message;
+        }
+        std::vector<Bytes> drawings{drawingBytes()};
+        for (const char* step : kSteps) {
+            outputOf(step);
+            drawings.push_back(drawingBytes());
+        }
+        const Bytes stored = drawings.back();
+        standin::reset();
+        EXPECT_FALSE(standin::restoreDrawing(stored));
+        EXPECT_TRUE(drawingBytes() == stored);
+        return drawings;
+    }
+
+    std::vector<Bytes> drawingsAfter(const char* word) {
+        restore();
+        return afterwards(word ? outcomeOf(word) : standin::Outcome{});
+    }
+
+    static void expectAlike(const std::vector<Bytes>& tried, const std::vector<Bytes>& twin) {
+        for (std::size_t step = 0; step < twin.size(); ++step)
+            EXPECT_TRUE(tried[step] == twin[step]) << (step == 0 ? "the word" : kSteps[step - 1]);
+    }
+
+    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
+    // The texts are placed where they are made: a text's copy, which undo keeps, has no anchor, and one that
+    // has been moved is put back without it.
+    static constexpr const char* kDrawing =
+        "[/width 6 /string (ab)] aText aInsert [/origin [0 3] /width 6 /string (cd ef)] aText aInsert "
+        "[/width 6 /string (g)] aText aInsert aStore aAll 1 get /colorno 3 aSet aStore "
+        "aAll 2 get [1e296 0 0 0 0 1e296 0 0 0 0 1 0 0 0 0 1] aTransform aStore ";
+    static constexpr const char* kSteps[] = {"aUndo", "aRedo", "aAll 0 get [1 0] aTranslate",
+                                             "aUndo", "aUndo", "aUndo"};
+    static constexpr const char* kCurrentStyles = "[] aTextGetCharStyle /size aGet [] aTextGetParaStyle "
+                                                  "/align aGet [] aTextGetTextStyle /leftMargin aGet";
+
+    Bytes before_;
+    std::string current_;
+};
+
+TEST_F(StyleWords, AStyleWordOverSeveralTextsThatOneRefusesChangesNone) {
+    const std::vector<Bytes> untried = drawingsAfter(nullptr);
+    for (const char* word : {"aAll /leftMargin 1e12 aTextPutTextStyle", "aAll /size -1 aTextPutCharStyle",
+                             "[aAll 0 get aAll 2 get] /leftMargin 1e12 aTextPutTextStyle"}) {
+        SCOPED_TRACE(word);
+        restore();
+        const standin::Outcome outcome = outcomeOf(word);
+        EXPECT_EQ(outcome.status, ERR_RANGE) << outcome.message;
+        expectAlike(afterwards(outcome), untried);
+    }
+}
+
+TEST_F(StyleWords, AStyleWordOverSeveralTextsWithoutMemoryIsAllOrNothing) {
+    const std::vector<Bytes> untried = drawingsAfter(nullptr);
+    for (const char* word : {"aAll /size 0.5 aTextPutCharStyle", "aAll /align 2 aTextPutParaStyle",
+                             "aAll /leftMargin 0.5 aTextPutTextStyle"}) {
+        SCOPED_TRACE(word);
+        const std::vector<Bytes> taken = drawingsAfter(word);
+        ASSERT_FALSE(taken[0] == untried[0]);
+        int failures = 0;
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore = [&] { restore(); },
+            .operation = [&] { outcome = outcomeOf(word); },
+            .check =
+                [&] {
+                    if (!outcome) {
+                        ++failures;
+                        EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+                    }
+                    SCOPED_TRACE(outcome ? "the word succeeded" : outcome.message);
+                    expectAlike(afterwards(outcome), outcome ? taken : untried);
+                },
+        });
+        EXPECT_GT(failures, 1);
+    }
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
