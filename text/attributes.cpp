@@ -57,10 +57,11 @@ int setBoxAttr(TextObject& text, int id, const AttrValue& value) {
     hostEraseObject(&text);
     hostBeginObjectChange(&text, 1);
     setPlacement(text, placement);
-    if (id == ATTR_HEIGHT) CentreOneLine(text);
+    const int refusal = id == ATTR_HEIGHT ? CentreOneLine(text, text.boxHeight) : 0;
+    if (refusal != 0) setPlacement(text, before);
     invalidateLines(text);
-    hostUpdateObject(&text, 1);
-    return 0;
+    if (refusal == 0) hostUpdateObject(&text, 1);
+    return refusal;
 }
 
 // Null when the style has no such attribute.

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "common/guards.h"
+#include "common/objects.h"
 #include "text/line_breaking.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace texts {
@@ -46,6 +48,13 @@ void fitBox(TextObject& text, double y);
 
 // Makes the box as wide as its widest paragraph, unless that would not be placeable.
 void fitNaturalWidth(TextObject& text);
+
+// What txMakeTextBox makes, in a list of its own; null where the box would not be sound. Throws where memory
+// runs out, and CurrentCharStyleBeyondRange where the current character style cannot take its size at the
+// drawing's scale.
+Owned<ObjectList> makeTextBox(std::string_view chars, double width, double height, const Vec3& point);
+// The text of a list that makeTextBox made.
+TextObject& textOfBox(ObjectList* list);
 
 // Fits the box's height to the paragraphs as a layout does, without drawing, and runs to the end whatever the
 // user breaks. Whatever change the text takes that may change what the height depends on (the paragraphs,

@@ -35,11 +35,11 @@ bool pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*,
     return taken;
 }
 
-// Offers an action to the selected objects in turn, until one answers.
+// Offers an action to the selected objects in turn, until one answers, or runs out of memory.
 template <class Action>
 int firstAnswer(Action action) {
     for (ObjectHeader* object : membersOf(txGroupSel()))
-        if (const int answer = action(object); answer >= 0) return answer;
+        if (const int answer = action(object); answer >= 0 || answer == ERR_FAILED) return answer;
     return OP_NOTHING;
 }
 

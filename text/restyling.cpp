@@ -187,15 +187,24 @@ void StylesSnapshot::putBack(TextObject& text) {
     renewLines(text);
 }
 
-void CentreOneLine(TextObject& text) {
+// Both margins are set on one copy of the text style. Each is shorter than the longer of the two it replaces,
+// so neither takes what the text draws any farther: only memory can run out.
+int CentreOneLine(TextObject& text, double height) {
     double ascent = 0, descent = 0;
     glentGetFontMetrics(firstCharStyle(text), &ascent, &descent);
-    const double spare = text.boxHeight - (ascent + descent);
+    const double spare = height - (ascent + descent);
     const double margins =
         styleLength(text.textStyle, STYLE_TOP_MARGIN) + styleLength(text.textStyle, STYLE_BOTTOM_MARGIN);
-    if (!(spare > 0 && spare < margins)) return;
-    for (const char* name : {"topMargin", "bottomMargin"})
-        hostSetTextStyleAttr(&text, *OwnedValue::name(name), *OwnedValue(spare / 2));
+    if (!(spare > 0 && spare < margins)) return 0;
+    static constexpr const char* kVerticalMargins[] = {"topMargin", "bottomMargin"};
+    return guarded(int{ERR_FAILED}, [&] {
+        const OwnedValue half(spare / 2);
+        const int refusal =
+            restyleWhole(text, nullptr, [&] { return restyle(text.textStyle, kVerticalMargins, *half); });
+        // An edited text whose lines are current has just been laid out by the restyle.
+        if (refusal == 0 && !(isEdited(text) && areLinesCurrent())) settleHeight(text);
+        return refusal;
+    });
 }
 
 } // namespace texts

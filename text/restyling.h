@@ -42,7 +42,10 @@ private:
     std::vector<Paragraph> paragraphs_;
 };
 
-// Centres the text between top and bottom of a box that has room for one line but not for its margins too.
-void CentreOneLine(TextObject& text);
+// Centres the text between top and bottom of a box of this height, which has room for one line but not for
+// its margins too; the box then fits its line at that height. A new box has fitted its height to its lines
+// already, so its makers give the height that was asked for. Answers 0, or ERR_FAILED where memory ran out,
+// once the host has been told, with the margins as they were.
+int CentreOneLine(TextObject& text, double height);
 
 } // namespace texts

@@ -89,29 +89,39 @@ void fitNaturalWidth(TextObject& text) {
     if (placeSoundly(text, fitted)) settleHeight(text);
 }
 
+Owned<ObjectList> makeTextBox(std::string_view chars, double width, double height, const Vec3& point) {
+    txTextClrSel();
+    Owned<TextObject> made = newTextAt(point);
+    made->boxWidth = width;
+    made->boxHeight = height;
+    addLines(*made, chars);
+    if (!isSound(*made)) return nullptr;
+    settleHeight(*made);
+    made->set(TEXT_FRAME_SHOWN);
+    // Without memory for the list, the host destroys the text.
+    Owned<ObjectList> list(hostMakeObjectList(made.release()));
+    if (!list) throw std::bad_alloc();
+    return list;
+}
+
+TextObject& textOfBox(ObjectList* list) { return *static_cast<TextObject*>(membersOf(list).front()); }
+
 } // namespace texts
 
 using namespace texts;
 
 TextObject* txMakeTextBox(const char* chars, int length, double width, double height, const Vec3& point,
                           ObjectList** list) {
-    txTextClrSel();
     *list = nullptr;
     return guarded(nullptr, [&]() -> TextObject* {
-        Owned<TextObject> made = newTextAt(point);
-        made->boxWidth = width;
-        made->boxHeight = height;
         try {
-            addLines(*made, viewOf(chars, length));
+            Owned<ObjectList> made = makeTextBox(viewOf(chars, length), width, height, point);
+            if (!made) return nullptr;
+            *list = made.release();
+            return &textOfBox(*list);
         } catch (const CurrentCharStyleBeyondRange&) {
             return nullptr;
         }
-        if (!isSound(*made)) return nullptr;
-        settleHeight(*made);
-        made->set(TEXT_FRAME_SHOWN);
-        TextObject* text = made.release();
-        *list = hostMakeObjectList(text);
-        return *list ? text : nullptr;
     });
 }
 

@@ -57,32 +57,36 @@ int answerStyle(StyleRecord* style, MessageArg slot) {
     return 0;
 }
 
-// A restyle answers a lack of memory with ERR_FAILED, once the host has been told, as the text's exports do:
-// the host answers -1 for an object that has no text.
-template <class Restyle>
-int restyled(Restyle restyle) {
-    return guarded(int{ERR_FAILED}, restyle);
+// A change of the characters or the styles answers a lack of memory with ERR_FAILED, once the host has been
+// told, as the text's exports do: the host answers -1 for an object that has no text.
+template <class Change>
+int changed(Change change) {
+    return guarded(int{ERR_FAILED}, change);
 }
 
 int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     const auto key = a.as<const ScriptValue>(), value = b.as<const ScriptValue>();
     switch (message) {
-    case CM_TEXT_DRAG_SELECT:      return dragSelect(text, *a.as<const double>(), *b.as<const double>());
-    case CM_TEXT_SELECT_WORD:      return selectWord(text, *a.as<const double>(), *b.as<const double>());
-    case CM_TEXT_SELECT_ALL:       return selectAll(text);
-    case CM_TEXT_END_EDIT:         return endEdit(text);
-    case CM_TEXT_INSERT:           return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : ERR_RANGE;
-    case CM_TEXT_DELETE_SELECTION: return deleteSelection(text);
+    case CM_TEXT_DRAG_SELECT: return dragSelect(text, *a.as<const double>(), *b.as<const double>());
+    case CM_TEXT_SELECT_WORD: return selectWord(text, *a.as<const double>(), *b.as<const double>());
+    case CM_TEXT_SELECT_ALL:  return selectAll(text);
+    case CM_TEXT_END_EDIT:    return endEdit(text);
+    case CM_TEXT_INSERT:
+        return changed(
+            [&] { return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : int{ERR_RANGE}; });
+    case CM_TEXT_DELETE_SELECTION: return changed([&] { return deleteSelection(text); });
     case CM_TEXT_COPY_SELECTION:   return answerSelectionCopy(text, *a.as<TextObject*>());
-    case CM_TEXT_PASTE:            return PasteText(text, objectAs<TextObject>(a.as<ObjectHeader>(), kTextClassName));
-    case CM_TEXT_GET_STRING:       return answerString(text, *a.as<char*>(), *b.as<int>());
-    case CM_GET_TEXT_STYLE:        return answerStyle(text.textStyle, a);
-    case CM_GET_PARA_STYLE:        return answerStyle(paraStyleOf(text), a);
-    case CM_GET_CHAR_STYLE:        return answerStyle(charStyleOf(text), a);
-    case CM_SET_TEXT_STYLE_ATTR:   return restyled([&] { return setTextStyleAttr(text, *key, *value); });
-    case CM_SET_PARA_STYLE_ATTR:   return restyled([&] { return setParaStyleAttr(text, *key, *value); });
-    case CM_SET_CHAR_STYLE_ATTR:   return restyled([&] { return setCharStyleAttr(text, *key, *value); });
-    default:                       return moveCaret(text, a.asInt());
+    case CM_TEXT_PASTE:
+        return changed(
+            [&] { return PasteText(text, objectAs<TextObject>(a.as<ObjectHeader>(), kTextClassName)); });
+    case CM_TEXT_GET_STRING:     return answerString(text, *a.as<char*>(), *b.as<int>());
+    case CM_GET_TEXT_STYLE:      return answerStyle(text.textStyle, a);
+    case CM_GET_PARA_STYLE:      return answerStyle(paraStyleOf(text), a);
+    case CM_GET_CHAR_STYLE:      return answerStyle(charStyleOf(text), a);
+    case CM_SET_TEXT_STYLE_ATTR: return changed([&] { return setTextStyleAttr(text, *key, *value); });
+    case CM_SET_PARA_STYLE_ATTR: return changed([&] { return setParaStyleAttr(text, *key, *value); });
+    case CM_SET_CHAR_STYLE_ATTR: return changed([&] { return setCharStyleAttr(text, *key, *value); });
+    default:                     return moveCaret(text, a.asInt());
     }
 }
 
@@ -177,9 +181,11 @@ Matrix4 viewAlignedAt(const Vec3& origin) {
     return planeToWorld;
 }
 
+// The class makes its record before its parents fill in theirs, which allocate nothing, so a text that is not
+// made has run out of memory, which the class's guard has told.
 Owned<TextObject> newTextAt(const Vec3& origin) {
     Owned<TextObject> text(static_cast<TextObject*>(hostNewObject(classId)));
-    if (!text) throw std::bad_alloc();
+    if (!text) throw ToldShortage();
     text->transform = viewAlignedAt(origin);
     return text;
 }

@@ -90,11 +90,10 @@ Vec3 viewCentre() {
 }
 
 int importIntoNewBox(const std::string& path, int flags, int& made) {
-    ObjectList* list = nullptr;
-    TextObject* text = txMakeTextBox(nullptr, 0, kImportBoxWidth, kImportBoxHeight, viewCentre(), &list);
-    if (!text) return refuseUnmadeBox();
-    Owned<ObjectList> owner(list);
-    CentreOneLine(*text);
+    Owned<ObjectList> owner = newTextBox(viewCentre(), kImportBoxWidth, kImportBoxHeight);
+    if (!owner) return OP_FAILED;
+    TextObject* text = &textOfBox(owner.get());
+    if (const int refusal = CentreOneLine(*text, kImportBoxHeight)) return refusal;
     hostSetTextSelection(text, 0.0, 0.0);
     const int status = ImportFile(*text, path, flags);
     fitNaturalWidth(*text);

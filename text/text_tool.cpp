@@ -61,14 +61,29 @@ struct BoxRequest {
     // Without a width the box is, at first, as wide as a box can be.
     double widthOrWidest() const { return width.value_or(kMaxBoxWidth); }
 
-    // The alert for a box that cannot be made: the number that is wrong, if one is.
-    const char* problem() const {
+    // The alert for a number that no box can have, if one is wrong.
+    const char* wrongNumber() const {
         if (!isFinite(origin)) return kBadOrigin;
         if (width && !(std::isfinite(*width) && *width <= kMaxBoxWidth)) return kBadWidth;
         if (!std::isfinite(height)) return kBadHeight;
-        return currentCharStyleFits() ? kBoxBeyondRange : kSizeBeyondRange;
+        return nullptr;
     }
 };
+
+// A new box in a list of its own, or null once the user has been told why there is none: the number that is
+// wrong, a character size that the drawing's scale takes out of range, or a box beyond the range. Memory that
+// runs out is thrown, for the operator's guard to tell.
+Owned<ObjectList> newBox(const BoxRequest& box) {
+    const char* const wrong = box.wrongNumber();
+    try {
+        Owned<ObjectList> made = makeTextBox({}, box.widthOrWidest(), box.height, box.origin);
+        if (!made) refuseBox(wrong ? wrong : kBoxBeyondRange);
+        return made;
+    } catch (const CurrentCharStyleBeyondRange&) {
+        refuseBox(wrong ? wrong : kSizeBeyondRange);
+        return nullptr;
+    }
+}
 
 BoxRequest requestedBox(const ScriptValue& attributes) {
     BoxRequest box;
@@ -114,13 +129,13 @@ std::optional<Vec3> trackedDiagonal(std::span<const TrackPick> picks, const std:
 
 bool insertTrackedBox(const Vec3& corner, const Vec3& diagonal) {
     const BoxRequest box{corner, std::abs(diagonal.x), std::abs(diagonal.y)};
-    ObjectList* list = nullptr;
-    TextObject* text = txMakeTextBox(nullptr, 0, *box.width, box.height, corner, &list);
-    if (!text) return refuseBox(box.problem()), false;
+    Owned<ObjectList> made = newBox(box);
+    if (!made) return false;
+    TextObject* text = &textOfBox(made.get());
     const Vec3 toTopLeft{std::min(diagonal.x, 0.0), std::max(diagonal.y, 0.0), 0};
     moveOriginTo(*text, transformPoint(text->transform, toTopLeft));
-    CentreOneLine(*text);
-    hostInsertObjectList(list);
+    if (CentreOneLine(*text, box.height) != 0) return false;
+    hostInsertObjectList(made.release());
     hostFinishTracking();
     hostRegisterUndo([](MessageArg, MessageArg, MessageArg) { txTextClrSel(); }, text, 0, 0);
     return true;
@@ -160,24 +175,25 @@ void testObject(ObjectHeader* object, void* context) {
 } // namespace
 
 int aText(const ScriptValue& attributes, ObjectList*& list) {
+    list = nullptr;
     if (!attributes.isArray()) return ERR_TYPE;
     const int count = hostGetArrayLength(attributes);
     if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
 
     const BoxRequest box = requestedBox(attributes);
-    TextObject* text = txMakeTextBox(nullptr, 0, box.widthOrWidest(), box.height, box.origin, &list);
-    if (!text) return refuseBox(box.problem());
-    Owned<ObjectList> made(list);
-    list = nullptr;
-    CentreOneLine(*text);
-    // A value that the text refuses fails the maker; one that it does not know is passed over.
+    Owned<ObjectList> made = newBox(box);
+    if (!made) return OP_FAILED;
+    TextObject* text = &textOfBox(made.get());
+    if (const int refusal = CentreOneLine(*text, box.height)) return refusal;
+    // A value that the text refuses, or memory that runs out, fails the maker; a value that it does not know
+    // is passed over.
     int refusal = OP_OK;
     forEachAttribute(attributes, [&](int id, const AttrValue& converted, const ScriptValue& key,
                                      const ScriptValue& value) {
         if (refusal != OP_OK) return;
         const int answer = id == ATTR_STRING ? hostInsertText(text, converted.chars, converted.length)
                                              : hostSetObjectAttrValue(text, key, value);
-        if (answer == ERR_RANGE) refusal = answer;
+        if (answer == ERR_RANGE || answer == ERR_FAILED) refusal = answer;
     });
     if (refusal != OP_OK) return refusal;
     if (!box.width) fitNaturalWidth(*text);
@@ -185,7 +201,9 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     return OP_OK;
 }
 
-int refuseUnmadeBox() { return currentCharStyleFits() ? int{OP_FAILED} : refuseBox(kSizeBeyondRange); }
+Owned<ObjectList> newTextBox(const Vec3& origin, double width, double height) {
+    return newBox({origin, width, height});
+}
 
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
                 int promptLength, int& made) {

@@ -1,6 +1,7 @@
 // Making a text box with the mouse or from a script, and finding one under the mouse.
 #pragma once
 
+#include "common/objects.h"
 #include "host/script.h"
 #include "text/text.h"
 
@@ -13,9 +14,10 @@ int aText(const ScriptValue& attributes, ObjectList*& list);
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
                 int promptLength, int& made);
 
-// The failure of an operator for which txMakeTextBox made no box of a sound size and place: where the current
-// character style cannot take its size at the drawing's scale, it says so first.
-int refuseUnmadeBox();
+// A new box, as txMakeTextBox makes it, in a list of its own; null once the user has been told why none can
+// be made: a number that is wrong, a character size that the drawing's scale takes out of range, or a box
+// that would reach beyond the range. Memory that runs out is thrown.
+Owned<ObjectList> newTextBox(const Vec3& origin, double width, double height);
 
 // Tells whether a text box that can be picked lies under the pixel.
 void aTextTest(const PixelPoint& pixel, int& found);

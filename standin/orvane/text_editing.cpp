@@ -21,8 +21,10 @@ struct TextEditing {
 
 const WordSet kTextWords([] { defineWord("aDoubleByteText", [](bool on) { setDoubleByteText(on); }); });
 
+bool hasText(ObjectHeader* object) { return object && sendMessage(object, CM_HAS_TEXT) == 1; }
+
 int sendToText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}, MessageArg c = {}) {
-    return object && sendMessage(object, CM_HAS_TEXT) == 1 ? sendMessage(object, message, a, b, c) : -1;
+    return hasText(object) ? sendMessage(object, message, a, b, c) : -1;
 }
 
 int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
@@ -41,9 +43,13 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
     return answer;
 }
 
+// An object of the drawing that cannot be kept for undo, for lack of memory, is not changed.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+    if (!hasText(object)) return -1;
     rememberForUndo(object);
-    return changeText(object, message, a, b);
+    if (isKeptForUndo(object)) return changeText(object, message, a, b);
+    hostOutOfMemory();
+    return ERR_FAILED;
 }
 
 // A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
@@ -53,7 +59,7 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 // operation lets go of the states that it kept for undo, so that the undo log is as it was too. A text that
 // another object holds is restyled within that object's own change, which decides for it.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
-    if (!object || sendMessage(object, CM_HAS_TEXT) != 1) return -1;
+    if (!hasText(object)) return -1;
     rememberForUndo(object);
     int answer = ERR_FAILED;
     if (isKeptForUndo(object))

@@ -222,6 +222,53 @@ TEST_F(StyleWords, AStyleWordOverSeveralTextsWithoutMemoryIsAllOrNothing) {
     }
 }
 
+// A box with room for its line but not for its margins too centres the line between them, both margins or
+// neither: where memory runs out, a new box is not made and a new height leaves the text as it was, and the
+// user hears of the memory alone.
+TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
+    const char* const words[] = {
+        "[/width 6 /height 2.5 /string (ab)] aText aInsert",
+        "aAll 0 get /height 2.5 aSet",
+        "[1 1] aMouseClick [0 0] 4 2.5 true (prompt) aTextTrack pop",
+        "[1 1] aMouseClick [2 2] aMouseMove [5 -1.5] aMouseClick [0 0] 4 3 true (prompt) aTextTrack pop",
+    };
+    const std::string centred = "0.5 0.5 2.5";
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        Bytes before;
+        standin::Outcome outcome;
+        int failures = 0;
+        withEachAllocationFailing({
+            .restore =
+                [&] {
+                    standin::reset();
+                    setCurrentStyles();
+                    outputOf("[] aTextGetTextStyle [/topMargin 1 /bottomMargin 1] aApply /prompt {pop} def "
+                             "[/width 6 /string (cd)] aText aInsert aStore");
+                    before = storedBytes(&newest());
+                    standin::reports() = {};
+                },
+            .operation = [&] { outcome = outcomeOf(word); },
+            .check =
+                [&] {
+                    const std::string last =
+                        resultOf("aAll dup length 1 sub get dup /topMargin aGet exch dup /bottomMargin aGet "
+                                 "exch /height aGet");
+                    if (last == centred) return;
+                    ++failures;
+                    EXPECT_TRUE(resultOf("aAll aCount") == "1" && storedBytes(&newest()) == before)
+                        << last << " " << outcome.message;
+                    if (!outcome) EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::AllOf(testing::Not(testing::IsEmpty()),
+                                               testing::Each(testing::Eq("There is not enough memory."))));
+                },
+        });
+        EXPECT_GT(failures, 0);
+    }
+    outputOf("[] aTextGetTextStyle [/topMargin 0 /bottomMargin 0] aApply");
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
