@@ -108,13 +108,18 @@ int aTextGetParaStyle(ObjectList* list, StyleRecord*& style) {
 }
 
 // A scaled style is an uncounted copy, which goes when the script lets go of it. The current style needs no
-// scaling: it holds the size that the user sees.
+// scaling: it holds the size that the user sees. The size is set as any other is, so that a size that the
+// user would see beyond the style's range is refused rather than shown.
 int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     ObjectHeader* object = findStyle(list, hostGetCharStyle, styleCurrentChar(), style);
     const double scale = object ? displayScale(object) : 1.0;
     if (scale == 1.0) return OP_OK;
-    style = copyOf(style);
-    style->setSize(style->size() * scale);
+    StyleRecord* scaled = copyOf(style);
+    ScopeExit discard([&] { hostDestroyObject(scaled); });
+    if (setStyleAttr(scaled, *OwnedValue::name("size"), *OwnedValue(style->size() * scale)) != 0)
+        return ERR_RANGE;
+    discard.dismiss();
+    style = scaled;
     return OP_OK;
 }
 

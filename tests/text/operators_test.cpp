@@ -62,6 +62,22 @@ TEST_F(Operators, WorkOnTheTextSelection) {
     EXPECT_EQ(hostGetEditFlags(), 0);
 }
 
+// A size that the user would see beyond the range of a style is refused rather than shown.
+TEST_F(Operators, AStyleIsNotShownAtASizeBeyondItsRange) {
+    const struct {
+        const char* scale;
+        const char* size;
+    } cases[] = {{"1e11", "124999999488"}, {"1e12", ""}, {"1e296", ""}};
+    for (const auto& [scale, size] : cases) {
+        SCOPED_TRACE(scale);
+        outputOf(std::string("/t [/string (abc)] aText def t [") + scale + " 0 0 0 0 " + scale +
+                 " 0 0 0 0 1 0 0 0 0 1] aTransform");
+        const standin::Outcome outcome = outcomeOf("t aTextGetCharStyle /size aGet");
+        EXPECT_EQ(outcome.status, *size ? OP_OK : ERR_RANGE);
+        if (*size) EXPECT_EQ(resultOf("t aTextGetCharStyle /size aGet"), size);
+    }
+}
+
 TEST_F(Operators, PutAndGetStylesInDisplayedSizes) {
     outputOf("/t [/string (abc)] aText def t [2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1] aTransform t aInsert 0.25 "
              "aSetDrawingScale "
