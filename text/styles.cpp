@@ -4,6 +4,7 @@
 #include "common/matrix4.h"
 #include "common/objects.h"
 #include "common/script_values.h"
+#include "host/alerts.h"
 #include "host/document.h"
 #include "text/frame.h"
 
@@ -65,6 +66,15 @@ StyleRecord* defaultCharStyle() {
     StyleRecord* copy = scaledCurrentCharStyle();
     if (!copy) throw CurrentCharStyleBeyondRange();
     return interned(copy);
+}
+
+int refuseCurrentCharStyle() {
+    hostPostAlert(
+        0,
+        "TA text cannot take the current character style at this drawing scale: its size would be beyond "
+        "the range.",
+        nullptr);
+    return ERR_RANGE;
 }
 
 bool currentCharStyleFits() {

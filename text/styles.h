@@ -42,11 +42,16 @@ StyleRecord* copyOf(const StyleRecord* style);
 
 // What defaultCharStyle throws where the current character style refuses the size that the drawing's scale
 // gives it: a text that took it could not be stored. A change that may give a paragraph that style asks
-// currentCharStyleFits first, or refuses with ERR_RANGE on this; reaching a guard, it is a fault.
+// currentCharStyleFits first, or refuses with ERR_RANGE on this. Should one reach the text's class procedure
+// all the same, the message is refused for range there, with the alert (refuseCurrentCharStyle).
 struct CurrentCharStyleBeyondRange : std::range_error {
     CurrentCharStyleBeyondRange()
         : std::range_error("the current character style cannot take its size at the drawing's scale") {}
 };
+
+// Tells the user that the current character style cannot take its size at the drawing's scale, and answers
+// ERR_RANGE.
+int refuseCurrentCharStyle();
 
 // The current character style at the drawing's scale, with a reference for the caller, and its size. The size
 // is set as any other is, so the style tests it against its range.

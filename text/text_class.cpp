@@ -145,7 +145,12 @@ int answerMessage(TextObject* text, int message, MessageArg a, MessageArg b, Mes
 }
 
 int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
-    const int answer = answerMessage(text, message, a, b, c);
+    int answer = 0;
+    try {
+        answer = answerMessage(text, message, a, b, c);
+    } catch (const CurrentCharStyleBeyondRange&) {
+        return refuseCurrentCharStyle();
+    }
     // A refused change leaves the text as it was, and an edited text whose lines are current has just been
     // laid out by its edit.
     if (answer == 0 && mayUnsettleHeight(message) && !(isEdited(*text) && areLinesCurrent()))

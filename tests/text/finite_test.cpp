@@ -397,6 +397,25 @@ TEST_F(Finite, ARefusedRestyleOfATextWithoutParagraphsLeavesItWithout) {
     EXPECT_EQ(*styleGetAttr(text->paraHead->runs.items[0].style, STYLE_SIZE, 0, 0, 0), 2.0);
 }
 
+// Every change that would give a paragraph the current character style tests it first, where it cannot take
+// its size at the drawing's scale; should the text meet that style all the same, as an edited text whose
+// paragraphs a plug-in took away behind its back does, the message is refused for range with the alert, not
+// taken for an internal error.
+TEST_F(Finite, ATextThatMeetsACurrentCharacterStyleBeyondRangeRefusesTheMessage) {
+    const Owned<TextObject> text(textMake(TEXT_ATTR_CHARS, "one", 3, TEXT_ATTR_END));
+    ASSERT_EQ(hostSelectAllText(text.get()), 0);
+    outputOf("1e-20 aSetDrawingScale");
+    standin::reports() = {};
+    ParaRec* const paragraphs = std::exchange(text->paraHead, nullptr);
+    EXPECT_EQ(hostMoveCaret(text.get(), CARET_RIGHT), ERR_RANGE);
+    EXPECT_EQ(text->paraHead, nullptr);
+    text->paraHead = paragraphs;
+    EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("drawing scale")));
+    EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+    txTextClrSel();
+    outputOf("1 aSetDrawingScale");
+}
+
 // Between about 1.7e-13 and 5e-40 the current character size divided by the drawing scale fits a float but
 // not a style; below, not a float either. A text in that style could not be stored: every way that would
 // give one a paragraph in it refuses, for range and with its message, and leaves the text as it was, while a
