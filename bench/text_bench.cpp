@@ -1,11 +1,13 @@
 // Layout, redraw and a keystroke as a text grows tenfold: in paragraphs, in runs, and in the length of one
 // word; the life of the short texts that label dimensions, and paragraphs appended one by one, as an import
-// of a long text makes them, as their number grows tenfold.
+// of a long text makes them, as their number grows tenfold, at drawing scale 1 and away from it, where a new
+// paragraph's style takes the current size divided by the scale.
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
 #include "host/streams.h"
 #include "host/text_editing.h"
+#include "standin/orvane/script/run.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/recorder.h"
@@ -69,6 +71,20 @@ void keystrokes(benchmark::State& state, Filler fill, const char* key) {
     });
 }
 
+// The drawing scale for the length of a row.
+class DrawingScale {
+public:
+    explicit DrawingScale(const char* scale) { set(scale); }
+    DrawingScale(const DrawingScale&) = delete;
+    DrawingScale& operator=(const DrawingScale&) = delete;
+    ~DrawingScale() { set("1"); }
+
+private:
+    static void set(const char* scale) {
+        standin::runScript(std::string(scale) + " aSetDrawingScale", [](std::string_view) {});
+    }
+};
+
 // Made, given characters, size and place as a dimension gives them to its value, then stored and read back.
 void labels(benchmark::State& state) {
     [[maybe_unused]] static const int started = (standin::start(), textInit());
@@ -102,10 +118,21 @@ void appendParagraphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void atDrawingScale(benchmark::State& state, void (*row)(benchmark::State&), const char* scale) {
+    [[maybe_unused]] static const int started = (standin::start(), textInit());
+    const DrawingScale drawingScale(scale);
+    row(state);
+}
+
 } // namespace
 
 BENCHMARK(labels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(appendParagraphs)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(atDrawingScale, labels2, labels, "2")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(atDrawingScale, appendParagraphs2, appendParagraphs, "2")
+    ->Arg(3000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layout, paragraphs, paragraphs)->Arg(200)->Arg(2000);
 BENCHMARK_CAPTURE(layout, runs, runs)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(layout, oneWord, oneWord)->Arg(3200)->Arg(32000);

@@ -217,6 +217,7 @@ int textInit() {
     guarded([] {
         texts::registerTextClass();
         styleInit();
+        texts::keepDefaultCharStyle();
         glentInit();
         texts::registerOperators();
         hostDefineScriptName(texts::kNoTextCode, "NoText");

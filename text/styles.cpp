@@ -60,12 +60,48 @@ StyleRecord* scaledCurrentCharStyle() {
     return copy;
 }
 
+// The current character style at the drawing's scale, as new and emptied paragraphs take it, kept from one to
+// the next, and made again only once the current style or the scale has changed: the current style is changed
+// in place, so an unshared copy of it as it was tells whether it still holds the same. Where the style
+// refuses the size, the copy at the scale is one at its own size, never handed out, so that what the module
+// keeps does not change with the scale.
+struct ScaledCurrentStyle {
+    StyleRecord* source = nullptr; // uncounted, as are the others
+    double scale = 0;
+    StyleRecord* scaled = nullptr;
+    bool fits = false;
+
+    bool isCurrent(double drawingScale) const {
+        const StyleRecord* current = styleCurrentChar();
+        return source && scale == drawingScale && source->size() == current->size() &&
+               styleEqual(source, current);
+    }
+} scaledCurrent;
+
+// Made whole before the one kept goes, so that memory that runs out leaves that one.
+const ScaledCurrentStyle& scaledCurrentStyle() {
+    const double scale = documentScale();
+    if (scaledCurrent.isCurrent(scale)) return scaledCurrent;
+    StyleRecord* source = copyOf(styleCurrentChar());
+    ScopeExit discard([&] { hostDestroyObject(source); });
+    StyleRecord* scaled = scaledCurrentCharStyle();
+    const bool fits = scaled != nullptr;
+    if (!fits) scaled = copyOf(source);
+    discard.dismiss();
+    hostDestroyObject(scaledCurrent.source);
+    hostDestroyObject(scaledCurrent.scaled);
+    scaledCurrent = {source, scale, scaled, fits};
+    return scaledCurrent;
+}
+
 } // namespace
 
+// A size that the scale leaves as it was needs neither the kept style nor its test.
 StyleRecord* defaultCharStyle() {
-    StyleRecord* copy = scaledCurrentCharStyle();
-    if (!copy) throw CurrentCharStyleBeyondRange();
-    return interned(copy);
+    if (defaultCharSize() == styleCurrentChar()->size()) return interned(copyOf(styleCurrentChar()));
+    const ScaledCurrentStyle& current = scaledCurrentStyle();
+    if (!current.fits) throw CurrentCharStyleBeyondRange();
+    return interned(copyOf(current.scaled));
 }
 
 int refuseCurrentCharStyle() {
@@ -77,11 +113,10 @@ int refuseCurrentCharStyle() {
     return ERR_RANGE;
 }
 
+void keepDefaultCharStyle() { scaledCurrentStyle(); }
+
 bool currentCharStyleFits() {
-    if (defaultCharSize() == styleCurrentChar()->size()) return true;
-    StyleRecord* copy = scaledCurrentCharStyle();
-    if (copy) hostDestroyObject(copy);
-    return copy != nullptr;
+    return defaultCharSize() == styleCurrentChar()->size() || scaledCurrentStyle().fits;
 }
 
 double defaultCharSize() {

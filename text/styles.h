@@ -59,6 +59,9 @@ int refuseCurrentCharStyle();
 double defaultCharSize();
 // Whether the current character style takes its size at the drawing's scale.
 bool currentCharStyleFits();
+// The style that defaultCharStyle answers is kept from one call to the next, and made again only once the
+// current style or the drawing's scale has changed; this makes it before the first.
+void keepDefaultCharStyle();
 
 // Sends CM_SET_ATTR to the record itself, and gives the answer.
 int setStyleAttr(StyleRecord* style, const ScriptValue& key, const ScriptValue& value);
