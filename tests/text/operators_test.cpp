@@ -74,7 +74,9 @@ TEST_F(Operators, AStyleIsNotShownAtASizeBeyondItsRange) {
                  " 0 0 0 0 1 0 0 0 0 1] aTransform");
         const standin::Outcome outcome = outcomeOf("t aTextGetCharStyle /size aGet");
         EXPECT_EQ(outcome.status, *size ? OP_OK : ERR_RANGE);
-        if (*size) EXPECT_EQ(resultOf("t aTextGetCharStyle /size aGet"), size);
+        if (*size) {
+            EXPECT_EQ(resultOf("t aTextGetCharStyle /size aGet"), size);
+        }
     }
 }
 
@@ -274,7 +276,9 @@ TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
                     ++failures;
                     EXPECT_TRUE(resultOf("aAll aCount") == "1" && storedBytes(&newest()) == before)
                         << last << " " << outcome.message;
-                    if (!outcome) EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+                    if (!outcome) {
+                        EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+                    }
                     EXPECT_THAT(standin::reports().alerts,
                                 testing::AllOf(testing::Not(testing::IsEmpty()),
                                                testing::Each(testing::Eq("There is not enough memory."))));
