@@ -73,19 +73,16 @@ Bytes windowsBits(HENHMETAFILE picture) {
     return bits;
 }
 
-// A Windows metafile holds its window, the picture's frame, in 16 bits; an enhanced one holds 32. The
-// placeable header's bounds, of what was drawn, are cut to 16 bits: the devices paint no farther, so what is
-// cut lies beyond the window.
-bool holdsPicture(MetafileFormat format, const PixelRect& frame) {
-    return format == FORMAT_ENHANCED || fitsMetafile(frame);
-}
-
-// Writes nothing where the format cannot hold the picture drawn in the frame.
+// Writes nothing where the picture's frame lies beyond the 16 bits of a Windows metafile's window, whatever
+// the format. The devices paint no farther for any target, since the plain formats are converted from the
+// enhanced picture: an enhanced metafile's 32-bit numbers would hold a larger frame, but not what was painted
+// in it. So the placeable header's bounds, of what was drawn, are cut to 16 bits, and what is cut lies beyond
+// the window.
 int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat format,
                 const PixelRect& frame) {
     ENHMETAHEADER header{};
     if (!picture || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return ERR_FAILED;
-    if (!holdsPicture(format, frame)) return ERR_FAILED;
+    if (!fitsMetafile(frame)) return ERR_FAILED;
     const Bytes bits = format == FORMAT_ENHANCED ? enhancedBits(picture) : windowsBits(picture);
     if (bits.empty()) return ERR_FAILED;
     const RECTL& drawn = header.rclBounds;

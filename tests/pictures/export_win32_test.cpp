@@ -242,10 +242,11 @@ TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
     }
 }
 
-// The document's picture is as large as asked, and its background covers it. A Windows metafile, placeable
-// or not, holds it where 16-bit numbers reach its window; beyond, the export fails and writes nothing. An
-// enhanced metafile holds 32-bit numbers.
-TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThePicture) {
+// The document's picture is as large as asked, and its background covers it. The devices paint as far as a
+// Windows metafile's 16-bit numbers reach, for every format, since the plain ones are converted from the
+// enhanced picture: each format is written where its window lies within them, painted to its last pixel, and
+// beyond, the export fails and writes nothing, though an enhanced metafile's 32-bit numbers would hold more.
+TEST_F(Export, AMetafileOfTheDocumentIsWrittenOnlyWhereTheDevicesPaintAllOfThePicture) {
     addRedLine();
     // The window's origin and extent, each y first, as the records give them.
     const auto windowOf = [](const Bytes& file, std::size_t start) {
@@ -261,17 +262,16 @@ TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThe
     };
     const struct {
         int width, height;
-        bool windows; // whether a Windows metafile holds it
+        bool written; // whether the devices paint all of it
     } cases[] = {
         {32765, 300, true},  {300, 32765, true},  {32766, 300, true},  {300, 32766, true},
         {32767, 300, true},  {300, 32767, true},  {32768, 300, false}, {300, 32768, false},
         {40000, 300, false}, {300, 40000, false},
     };
-    for (const auto& [width, height, windows] : cases)
+    for (const auto& [width, height, written] : cases)
         for (const int format : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << width << " by " << height << ", format " << format);
             std::remove(scratchFile("wide").c_str());
-            const bool written = format == 0 || windows;
             EXPECT_EQ(
                 outcomeOf(standin::formatText("/pavro_options_array [%d %d %d] def ", format, width, height) +
                           quoted("wide") + "0 aAll aPavroExportX")
@@ -279,7 +279,16 @@ TEST_F(Export, AWindowsMetafileOfTheDocumentIsWrittenOnlyWhereItsNumbersReachThe
                 written ? OP_OK : ERR_FAILED);
             const Bytes file = contentOf("wide");
             EXPECT_EQ(file.empty(), !written);
-            if (file.empty() || format == 0) continue;
+            if (file.empty()) continue;
+            if (format == 0) {
+                // The header's inclusive bounds of what was painted, background included.
+                const auto painted = fieldAt<std::array<std::int32_t, 4>>(file, 8);
+                EXPECT_LE(painted[0], 0);
+                EXPECT_LE(painted[1], 0);
+                EXPECT_GE(painted[2], width - 1);
+                EXPECT_GE(painted[3], height - 1);
+                continue;
+            }
             const std::size_t start = format == 2 ? 22 : 0;
             expectRecordChain(file, start, false);
             EXPECT_EQ(windowOf(file, start),
