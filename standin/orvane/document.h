@@ -16,6 +16,13 @@ namespace standin {
 // The objects of the drawing, oldest first.
 STANDIN_API std::vector<ObjectHeader*> drawingObjects();
 STANDIN_API bool isInDrawing(const ObjectHeader* object);
+// What the drawing holds in the object's place: the object itself, or, once undo, redo, an operation undone
+// whole or a replacement has taken it out of the drawing, what took its place there, when that is the same
+// object to the user (it has its id). Else the object. A name that a script gave an object names this.
+STANDIN_API ObjectHeader* inPlaceOfRemoved(ObjectHeader* object);
+inline ObjectHeader* inPlaceOf(ObjectHeader* object) {
+    return object && object->hasFlag(OBJECT_REMOVED) ? inPlaceOfRemoved(object) : object; // most are not
+}
 // The object of the drawing that holds the object as a member, at any depth; else the object itself.
 ObjectHeader* drawingObjectHolding(ObjectHeader* object);
 // The box of all objects; none for an empty drawing.

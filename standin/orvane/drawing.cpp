@@ -359,6 +359,12 @@ bool isInDrawing(const ObjectHeader* object) {
            drawing.slots[object->drawingSlot].object.get() == object;
 }
 
+ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
+    if (object->drawingSlot >= drawing.slots.size()) return object;
+    ObjectHeader* const placed = drawing.slots[object->drawingSlot].object.get();
+    return placed && placed->objectId == object->objectId ? placed : object;
+}
+
 ObjectHeader* drawingObjectHolding(ObjectHeader* object) {
     while (object->owner && !isInDrawing(object)) object = object->owner;
     return object;

@@ -659,6 +659,45 @@ TEST_F(FailedSet, ARefusedSetOrApplyLeavesTheObjectsAndWhatFollowsThemAsTheyWere
     }
 }
 
+// A word that fails where one object refuses after others took it is undone whole, and the names that the
+// script gave the objects still name those of the drawing: later words on the names change the drawing,
+// through undo, redo and storing, as in a twin that never tried the word.
+TEST_F(FailedSet, TheNamesOfTheObjectsStillNameTheDrawingsAfterTheWordFails) {
+    const char* const steps[] = {"l [1 0] aTranslate",
+                                 "g [0 1] aTranslate aStore",
+                                 "aUndo",
+                                 "aRedo",
+                                 "[l g m] /colorno 5 aSet aStore",
+                                 "aUndo",
+                                 "l [/lineweight 2] aApply aStore"};
+    const auto drawingsAfter = [&](const char* word) {
+        restore();
+        outputOf("/l aAll 0 get def /g aAll 1 get def /m [-1e308 0] [-1e308 1] aLine def m aInsert aStore");
+        if (word) {
+            EXPECT_FALSE(outcomeOf(word)) << "the word succeeded";
+        }
+        std::vector<Bytes> drawings;
+        for (const char* step : steps) {
+            outputOf(step);
+            drawings.push_back(drawingBytes());
+        }
+        expectStoredAgainAsItIs();
+        return drawings;
+    };
+    const std::vector<Bytes> untried = drawingsAfter(nullptr);
+    const char* const failing[] = {
+        "[l m] /pt0 [1e308 0] aSet",                // the line takes it, the far line refuses it
+        "l [/lineweight 2 /colorno 300] aApply",    // the first pair is taken, the second refused
+        "[l g] [/colorno 3 /lineweight -1] aApply", // taken by each, then refused
+    };
+    for (const char* word : failing) {
+        SCOPED_TRACE(word);
+        const std::vector<Bytes> tried = drawingsAfter(word);
+        for (std::size_t step = 0; step < untried.size(); ++step)
+            EXPECT_TRUE(tried[step] == untried[step]) << steps[step];
+    }
+}
+
 TEST_F(FailedSet, ASetOrApplyWithoutMemoryIsAllOrNothing) {
     const std::vector<Bytes> untried = drawingsAfter(nullptr);
     for (const char* word : {"e /colorno 3 aSet", "[f e] [/colorno 3 /lineweight 2] aApply"}) {
@@ -677,6 +716,54 @@ TEST_F(FailedSet, ASetOrApplyWithoutMemoryIsAllOrNothing) {
                 },
         });
         EXPECT_GT(failures, 0);
+    }
+}
+
+// Once undo, redo or a replacement has taken an object out of the drawing, a name that the script gave it
+// names what took its place: a chain of words on names held from the start changes the drawing, and prints,
+// as the same words on the objects looked up afresh before each word. The line's follower goes on following
+// it.
+TEST_F(Net, ANameNamesWhatTookTheObjectsPlace) {
+    const char* const chain[] = {
+        "l /colorno 5 aSet aStore",
+        "aUndo",
+        "l [1 0] aTranslate aStore",
+        "l aBounds ==",
+        "aUndo",
+        "aRedo",
+        "l [/lineweight 2] aApply g [0 1] aTranslate aStore",
+        "aUndo",
+        "aUndo",
+        "aRedo",
+        "[l g] aBounds ==",
+        "c [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform aStore",
+        "c [0 3] aTranslate c aBounds ==",
+        "aUndo",
+        "aUndo",
+        "c [0 -3] aTranslate l c eq ==",
+        "c aDelete aStore",
+        "aUndo",
+        "c /colorno 7 aSet aStore",
+    };
+    const auto runChain = [&](const char* names) {
+        standin::reset();
+        outputOf("[0 0] [1 0] aLine aInsert [0 0 0] [1 0 0] testFollower aInsert [3 3] 1 aCircle aInsert "
+                 "aAll 1 get aAll 0 get aLinkPoints pop aStore");
+        outputOf(names);
+        std::vector<std::pair<std::string, Bytes>> states;
+        for (const char* step : chain) {
+            const std::string printed = outputOf(step);
+            states.emplace_back(printed, drawingBytes());
+        }
+        EXPECT_EQ(resultOf("aAll 1 get aBounds 0 get"), resultOf("aAll 0 get aBounds 0 get"));
+        expectStoredAgainAsItIs();
+        return states;
+    };
+    const auto held = runChain("/l aAll 0 get def /g aAll 1 get def /c aAll 2 get def");
+    const auto lookedUp = runChain("/l { aAll 0 get } def /g { aAll 1 get } def /c { aAll 2 get } def");
+    for (std::size_t step = 0; step < std::size(chain); ++step) {
+        EXPECT_EQ(held[step].first, lookedUp[step].first) << chain[step];
+        EXPECT_TRUE(held[step].second == lookedUp[step].second) << chain[step];
     }
 }
 

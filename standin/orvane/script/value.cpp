@@ -3,6 +3,7 @@
 
 #include "common/script_values.h"
 #include "host/memory.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 
 #include <algorithm>
@@ -369,13 +370,15 @@ const std::function<void()>& Value::asAction() const {
     return contentOf<std::function<void()>>(raw_);
 }
 
+// A name of an object names what the drawing holds in its place, should undo or a replacement have taken it
+// out of the drawing.
 ObjectHeader* Value::asObjectOrList() const {
     if (type() != ValueType::Object) failType("an object or a list", *this);
-    return raw_.object;
+    return inPlaceOf(raw_.object);
 }
 
 ObjectHeader* Value::asObject() const {
-    ObjectHeader* const object = soleObject(asObjectOrList());
+    ObjectHeader* const object = inPlaceOf(soleObject(asObjectOrList()));
     if (isObjectList(object)) fail(ERR_TYPE, "expected one object, found a list of another length");
     return object;
 }
@@ -386,15 +389,24 @@ ObjectList* Value::asList() const {
 }
 
 Value Value::toList() const {
-    if (type() != ValueType::Array) return isObjectList(asObjectOrList()) ? *this : listOf(raw_.object);
+    const auto isInPlace = [](ObjectHeader* member) { return inPlaceOf(member) == member; };
+    if (type() != ValueType::Array) {
+        ObjectHeader* const object = asObjectOrList();
+        if (!isObjectList(object)) return listOf(object);
+        if (std::ranges::all_of(membersOf(asList()), isInPlace)) return *this;
+    }
     std::vector<ObjectHeader*> objects;
-    for (const Value& element : asArray()) {
+    const auto add = [&](const Value& element) {
         if (isObjectList(element.asObjectOrList()))
-            for (ObjectHeader* member : membersOf(element.asList())) objects.push_back(member);
+            for (ObjectHeader* member : membersOf(element.asList())) objects.push_back(inPlaceOf(member));
         else
             objects.push_back(element.asObjectOrList());
         checkLength(objects.size());
-    }
+    };
+    if (type() == ValueType::Array)
+        std::ranges::for_each(asArray(), add);
+    else
+        add(*this);
     return listOf(objects);
 }
 
@@ -423,7 +435,8 @@ bool Value::equals(const Value& other) const {
     if (isText() && other.isText()) return asText() == other.asText();
     if (type() != other.type()) return false;
     if (type() == ValueType::Boolean) return asBool() == other.asBool();
-    if (type() == ValueType::Object) return soleObject(raw_.object) == soleObject(other.raw_.object);
+    if (type() == ValueType::Object)
+        return inPlaceOf(soleObject(raw_.object)) == inPlaceOf(soleObject(other.raw_.object));
     return !ownsSomething(type()) || raw_.body == other.raw_.body;
 }
 
