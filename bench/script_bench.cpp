@@ -142,6 +142,17 @@ void refuseEachInItsOwnWord(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One word that gives every line a colour, word after word in the undo step that made the lines, as a script
+// that makes a drawing and then works on it does: the step knows each line already.
+void setAllInOneWord(benchmark::State& state) {
+    standin::start();
+    run(state,
+        "/L [" + std::to_string(state.range(0)) + " { [0 0] [0.05 0.05] aLine dup aInsert } repeat] def");
+    for (auto _ : state) run(state, "L /colorno 3 aSet");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    standin::reset();
+}
+
 // 200 moves, each a word, of a line in clumps nested as deep as the argument, all in one undo step.
 void moveDeepClumpInOneStep(benchmark::State& state) {
     const std::string clump = "/c [0 0] [1 1] aLine def " + std::to_string(state.range(0)) +
@@ -271,6 +282,7 @@ BENCHMARK(moveSourceOfClump)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond
 BENCHMARK(moveClumpOfSources)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(refuseEachInItsOwnWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(setAllInOneWord)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveDeepClumpInOneStep)->Arg(16)->Arg(62)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadEveryClass)->Apply(copies);
 BENCHMARK(saveEveryClass)->Apply(copies);

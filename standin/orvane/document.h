@@ -42,7 +42,7 @@ void rememberForUndo(ObjectHeader* object);
 bool isKeptForUndo(ObjectHeader* object);
 // Where the states kept for the open step and the operation under way end.
 struct KeptMark {
-    std::size_t entries, keptBefore;
+    std::size_t entries, keptBefore, curvesBefore;
 };
 KeptMark keptMark();
 // Lets go of the states kept since the mark, for a change that has left every object as it found it, so that

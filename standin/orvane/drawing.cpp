@@ -86,6 +86,14 @@ struct UndoCall {
 
 using Step = std::vector<std::variant<SlotChange, UndoCall>>;
 
+// The state from before the operation of one of the host's own simple curves, kept without a copy: bytes of
+// the operation's `curveStates`.
+struct CurveBytes {
+    std::size_t slot;
+    ObjectHeader* curve; // in the slot, or in the entry of the operation that took it out
+    std::size_t first, size;
+};
+
 // A slot whose state from before the operation is made again from the moves since an earlier state.
 struct Repeated {
     std::size_t slot;
@@ -94,15 +102,17 @@ struct Repeated {
 };
 
 // What the net knows of the operation under way. Its changes are the open step's entries from `firstEntry`
-// on; a slot that the step had logged before is kept in `before` when the operation first changes it, or in
-// `repeated` when that change is a sure move that follows others. A linked dependant is kept the same way
-// as it was when it first follows its links.
+// on; a slot that the step had logged before is kept in `before` when the operation first changes it (in
+// `curvesBefore` for a simple curve), or in `repeated` when that change is a sure move that follows others. A
+// linked dependant is kept the same way as it was when it first follows its links.
 struct Operation {
     std::uint64_t serial = 0;
     std::size_t firstEntry = 0;
     std::uint64_t firstStamp = 0; // the drawing's stamp when it began
     int stepNumber = 0;
     std::vector<SlotChange> before;
+    std::vector<CurveBytes> curvesBefore;
+    std::vector<std::byte> curveStates;
     std::vector<Repeated> repeated;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
@@ -110,7 +120,8 @@ struct Operation {
     // Whether it has left the drawing as it found it, as most words do; `entries` is the length of the open
     // step.
     bool changedNothing(std::size_t entries) const {
-        return entries == firstEntry && before.empty() && repeated.empty() && regenerated.empty() && !refusal;
+        return entries == firstEntry && before.empty() && curvesBefore.empty() && repeated.empty() &&
+               regenerated.empty() && !refusal;
     }
 };
 
@@ -156,10 +167,14 @@ void noteUndecidedChange(Slot& slot) {
     slot.judgedInOperation = drawing.operation ? drawing.operation->serial : 0;
 }
 
-// Answers what the slot held.
-Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
+void noteSlotChanged(std::size_t index) {
     ++drawing.stamp;
     noteUndecidedChange(drawing.slots[index]);
+}
+
+// Answers what the slot held.
+Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
+    noteSlotChanged(index);
     Held<> earlier = std::exchange(drawing.slots[index].object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
     if (object) {
@@ -233,6 +248,7 @@ void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touc
     for (const auto& entry : std::span(drawing.openStep).subspan(operation.firstEntry))
         if (const auto* change = std::get_if<SlotChange>(&entry)) add(change->slot);
     for (const SlotChange& kept : operation.before) add(kept.slot);
+    for (const CurveBytes& kept : operation.curvesBefore) add(kept.slot);
 }
 
 // The host's own simple curves are written exactly when their one test holds, and then their box is finite,
@@ -298,6 +314,15 @@ Held<> repeatMoves(const Repeated& repeated) {
     return Held<>(copy);
 }
 
+// The entries put back before it have put the curve back in its slot, where it is shown again.
+void putBack(const Operation& operation, const CurveBytes& kept) {
+    ObjectHeader* const curve = kept.curve;
+    if (isInDrawing(curve)) hostInvalidateObject(curve, 0);
+    putBackCurveState(*curve, std::span(operation.curveStates).subspan(kept.first, kept.size));
+    noteSlotChanged(kept.slot);
+    if (isInDrawing(curve)) hostDrawObjectDeferred(curve);
+}
+
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
@@ -318,6 +343,7 @@ void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
             revert(std::get<UndoCall>(drawing.openStep[entry]));
     }
     for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
+    for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
     for (const SlotChange& kept : repeated) keep(kept.slot, restoreSlot(kept));
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
@@ -405,12 +431,31 @@ bool isKeptInOperation(const Slot& slot) {
     return drawing.operation && slot.keptInOperation == drawing.operation->serial;
 }
 
+// For the net, without memory for them leaves the slot not kept.
+void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept {
+    Operation& operation = *drawing.operation;
+    const std::size_t first = operation.curveStates.size();
+    try {
+        operation.curveStates.resize(first + size);
+        operation.curvesBefore.push_back({curve->drawingSlot, curve, first, size});
+    } catch (const std::bad_alloc&) {
+        operation.curveStates.resize(first);
+        return;
+    }
+    keepCurveState(*curve, std::span(operation.curveStates).subspan(first));
+    slot.keptInOperation = operation.serial;
+}
+
 // Keeps a copy of the object as it is where the open step or the net will need it: in the step, the first
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) {
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
+    if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {
+        keepCurveBytes(object, slot, size);
+        return {};
+    }
 
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(object, &copy) != 0) return {};
@@ -446,7 +491,9 @@ bool isKeptForUndo(ObjectHeader* object) {
 }
 
 KeptMark keptMark() {
-    return {drawing.openStep.size(), drawing.operation ? drawing.operation->before.size() : 0};
+    const Operation* operation = drawing.operation;
+    return {drawing.openStep.size(), operation ? operation->before.size() : 0,
+            operation ? operation->curvesBefore.size() : 0};
 }
 
 bool forgetKeptSince(const KeptMark& mark) {
@@ -454,14 +501,23 @@ bool forgetKeptSince(const KeptMark& mark) {
     if (!std::ranges::all_of(logged,
                              [](const auto& entry) { return std::holds_alternative<SlotChange>(entry); }))
         return false;
-    if (drawing.operation && !drawing.operation->repeated.empty()) return false;
+    Operation* const operation = drawing.operation;
+    if (operation && !operation->repeated.empty()) return false;
+    // Listed before anything changes, since the list may want memory.
     std::vector<std::size_t> slots;
     for (const auto& entry : logged) slots.push_back(std::get<SlotChange>(entry).slot);
+    if (operation) {
+        for (const SlotChange& kept : std::span(operation->before).subspan(mark.keptBefore))
+            slots.push_back(kept.slot);
+        for (const CurveBytes& kept : std::span(operation->curvesBefore).subspan(mark.curvesBefore))
+            slots.push_back(kept.slot);
+    }
     drawing.openStep.resize(mark.entries);
-    if (drawing.operation) {
-        std::vector<SlotChange>& before = drawing.operation->before;
-        for (const SlotChange& kept : std::span(before).subspan(mark.keptBefore)) slots.push_back(kept.slot);
-        before.resize(mark.keptBefore);
+    if (operation) {
+        operation->before.resize(mark.keptBefore);
+        if (mark.curvesBefore < operation->curvesBefore.size())
+            operation->curveStates.resize(operation->curvesBefore[mark.curvesBefore].first);
+        operation->curvesBefore.resize(mark.curvesBefore);
     }
     for (const std::size_t index : slots) {
         Slot& slot = drawing.slots[index];
@@ -567,6 +623,8 @@ Failure endOperation() {
     if (!operation || operation->changedNothing(drawing.openStep.size())) return std::nullopt;
     const ScopeExit empty([&] {
         operation->before.clear();
+        operation->curvesBefore.clear();
+        operation->curveStates.clear();
         operation->repeated.clear();
         operation->regenerated.clear();
         drawing.touchedSlots.clear();

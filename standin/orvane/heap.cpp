@@ -79,6 +79,8 @@ long allocationCount() { return heap.allocations; }
 long failedAllocationCount() { return heap.failures; }
 void failAllocationAfter(long successes) { heap.untilFailure = successes; }
 
+std::size_t blockSizeOf(const void* block) { return prefixOf(const_cast<void*>(block))->size; }
+
 std::optional<int> blockCounter(std::string_view name) {
     const auto found = blockCounters.find(name);
     return found == blockCounters.end() ? std::nullopt : std::optional<int>(*found->second);

@@ -3,6 +3,7 @@
 
 #include "standin/orvane/api.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +20,9 @@ STANDIN_API long failedAllocationCount();
 
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
 STANDIN_API void failAllocationAfter(long successes);
+
+// The room of a block of the host's heap, at least the size it was last asked for.
+std::size_t blockSizeOf(const void* block);
 
 // The value of a counter given to hostRegisterBlockCounter.
 STANDIN_API std::optional<int> blockCounter(std::string_view name);

@@ -4,9 +4,12 @@
 #include "common/objects.h"
 #include "host/drawing.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -100,6 +103,39 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
 }
 
 } // namespace
+
+std::size_t curveStateSize(const ObjectHeader* object) {
+    return isPlainCurve(object->classId) ? blockSizeOf(object) : 0;
+}
+
+void keepCurveState(const ObjectHeader& curve, std::span<std::byte> state) {
+    std::memcpy(state.data(), static_cast<const void*>(&curve), state.size());
+}
+
+bool isCurveStateKept(const ObjectHeader& curve, std::span<const std::byte> state) {
+    return curveStateSize(&curve) == state.size() && std::memcmp(&curve, state.data(), state.size()) == 0;
+}
+
+void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state) {
+    const ObjectHeader identity = curve;
+    std::memcpy(static_cast<void*>(&curve), state.data(), state.size());
+    curve.refCount = identity.refCount;
+    curve.next = identity.next;
+    curve.owner = identity.owner;
+    curve.drawingSlot = identity.drawingSlot;
+    curve.setFlag(OBJECT_REMOVED, identity.hasFlag(OBJECT_REMOVED));
+    countChange();
+}
+
+std::optional<CurveState> CurveState::of(ObjectHeader* object) {
+    const std::size_t size = curveStateSize(object);
+    if (size == 0) return std::nullopt;
+    CurveState state;
+    state.curve_ = object;
+    state.bytes_.resize(size);
+    keepCurveState(*object, state.bytes_);
+    return state;
+}
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
     replacement.objectId = object.objectId;

@@ -6,7 +6,9 @@
 #include "standin/orvane/api.h"
 #include "standin/orvane/shapes/members.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +61,34 @@ void registerListClass();    // "group", the class of an ObjectList
 int openGroupListCount();
 void discardOpenGroupLists();
 int queryNestingDepth();
+
+// The host's own simple curves hold the whole of their state in their records, whose pointers point into the
+// records themselves, so that the bytes of one put back into the same record make that state again, as a
+// change that the curve's test refuses is taken back. Keeping them costs a small part of a copy of the
+// object. The number of those bytes; 0 for an object of another class.
+std::size_t curveStateSize(const ObjectHeader* object);
+// Copies them into `state`, which is that long.
+void keepCurveState(const ObjectHeader& curve, std::span<std::byte> state);
+// Puts them back. What makes the record the one it is stays as it is now: the references to it, its place in
+// a container and in the drawing, and whether it is out of the drawing. The curve is not brought up to date.
+void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state);
+// Whether the curve's record holds these bytes as they are.
+bool isCurveStateKept(const ObjectHeader& curve, std::span<const std::byte> state);
+
+// The same, kept on its own.
+class CurveState {
+public:
+    // None for an object of another class.
+    static std::optional<CurveState> of(ObjectHeader* object);
+
+    ObjectHeader* curve() const { return curve_; }
+    bool isAsKept() const { return isCurveStateKept(*curve_, bytes_); }
+    void putBack() const { putBackCurveState(*curve_, bytes_); }
+
+private:
+    ObjectHeader* curve_ = nullptr; // not held: whoever keeps the state keeps the curve alive
+    std::vector<std::byte> bytes_;
+};
 
 // What makes the replacement the same object to the user and to scripts, which a class cannot give it.
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
