@@ -91,7 +91,8 @@ int hostLookupAttrForSet(AttrTable table, const ScriptValue& key, const ScriptVa
 // Gets an attribute of an object, or of the first member of a list. A text is valid until the next get.
 // Answers 0; otherwise a status, and nothing is written.
 int hostGetObjectAttr(const ObjectHeader* object, const char* key, int attrTypeTag, ...);
-// Sets an attribute of an object, or of every member of a list, and regenerates it. Answers 0 or a status.
+// Sets an attribute of an object, or of every member of a list that has it, and regenerates it. Answers 0 or
+// a status; ERR_UNDEFINED when no member has it.
 int hostSetObjectAttr(ObjectHeader* object, const char* key, int attrTypeTag, ...);
 // The same with script values.
 int hostSetObjectAttrValue(ObjectHeader* object, const ScriptValue& key, const ScriptValue& value);

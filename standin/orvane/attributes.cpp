@@ -97,15 +97,22 @@ struct Changed {
 };
 
 // Changes the object, or each member of the list, and regenerates what took the change: what refused it is
-// as it was, and neither it nor what follows it is brought up to date. Answers the first refusal.
+// as it was, and neither it nor what follows it is brought up to date. Answers the first refusal. A member
+// that has none of what it is asked to change is left as it is, as in a list of objects of several classes;
+// a list has none of it only when no member has.
 template <class Change>
 int changeEach(ObjectHeader* objects, const Change& change) {
     if (!objects) return OP_NOTHING;
     if (isObjectList(objects)) {
         int firstRefusal = OP_OK;
-        for (ObjectHeader* member : membersOf(static_cast<ObjectList*>(objects)))
-            if (const int status = changeEach(member, change); firstRefusal == OP_OK) firstRefusal = status;
-        return firstRefusal;
+        bool hasIt = membersOf(static_cast<ObjectList*>(objects)).empty();
+        for (ObjectHeader* member : membersOf(static_cast<ObjectList*>(objects))) {
+            const int status = changeEach(member, change);
+            if (status == ERR_UNDEFINED) continue;
+            hasIt = true;
+            if (firstRefusal == OP_OK) firstRefusal = status;
+        }
+        return hasIt ? firstRefusal : ERR_UNDEFINED;
     }
     const Changed changed = change(objects);
     if (changed.took) {

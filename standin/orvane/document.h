@@ -87,8 +87,9 @@ std::optional<OperationStart> operationStart();
 // with a failure), which is then undone whole at its end, as an operation that left an object unsound is.
 void refuseOperation(const ObjectHeader* object, std::string_view step);
 // A step of the operation under way has failed with no answer of its own to fail with (memory ran out for a
-// box): the operation is undone whole at its end, and fails for that reason.
-void failOperation(std::string_view reason);
+// box): the operation is undone whole at its end, and fails for that reason, or for want of memory where
+// there is none for the reason.
+void failOperation(std::string_view reason) noexcept;
 // Called after each regeneration: an object that changes with another, such as a linked dependant, is tried
 // too.
 void noteRegenerated(ObjectHeader* object);

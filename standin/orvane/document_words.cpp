@@ -5,24 +5,40 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
+#include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/symbol.h"
 
 #include <algorithm>
-#include <exception>
 #include <span>
 #include <vector>
 
 namespace standin {
 namespace {
 
+// Draws the changed object again, once it is up to date.
+void showChanged(ObjectHeader* object) {
+    if (object->hasFlag(OBJECT_OUT_OF_DATE)) return hostUpdateObject(object, 1);
+    if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
+}
+
 // An edit of the objects, undoable and shown in the window, all or nothing. Each object that refuses stays as
 // it was, and is not brought up to date, so nothing that follows it moves. Should one refuse after others
 // took the edit, the whole word is undone with what followed them. A failure is seen from the edit's end
-// rather than caught, which would unwind it twice.
+// rather than caught, which would unwind it twice. Undo keeps no state of an object outside the drawing: a
+// simple curve's is kept here, and any other that can be drawn is changed only once a copy of it has taken
+// the edit. A record that cannot be drawn, such as a style, is changed as it is.
 class ObjectsEdit : Pinned {
 public:
-    explicit ObjectsEdit(ObjectList* objects) : objects_(objects), kept_(keptMark()) {
+    explicit ObjectsEdit(ObjectList* objects) : objects_(objects) {
+        for (ObjectHeader* object : membersOf(objects)) {
+            if (!isDrawable(object) || isInDrawing(drawingObjectHolding(object))) continue;
+            if (std::optional<CurveState> state = CurveState::of(object))
+                outsideCurves_.push_back(std::move(*state));
+            else
+                unkept_.push_back(object);
+        }
+        kept_ = keptMark();
         hostBeginListChange(objects, 1);
         untouched_ = drawingStamp();
     }
@@ -32,29 +48,72 @@ public:
         hostOutOfMemory();
         fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
+    std::span<ObjectHeader* const> unkept() const { return unkept_; }
+    // What took the change was brought up to date as it took it, and what refused is as it was: both are only
+    // drawn again. Outside the destructor, so that what fails there fails the word, which the net undoes.
+    void finish() {
+        finished_ = true;
+        for (ObjectHeader* object : membersOf(objects_)) showChanged(object);
+    }
+    // After a failure, nothing that wants memory is left to fail here but what is guarded.
     ~ObjectsEdit() {
-        if (std::uncaught_exceptions() == failures_) {
-            for (ObjectHeader* object : membersOf(objects_)) hostUpdateObject(object, 1);
-            return;
-        }
-        if (drawingStamp() != untouched_ || !forgetKeptSince(kept_))
+        if (finished_) return;
+        putBackOutsideCurves();
+        if (drawingStamp() != untouched_ || !guarded(false, [&] { return forgetKeptSince(kept_); }))
             failOperation("an object refused the change");
-        for (ObjectHeader* object : membersOf(objects_))
-            if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
+        guarded([&] {
+            for (ObjectHeader* object : membersOf(objects_)) showChanged(object);
+        });
     }
 
 private:
+    // What follows one or holds it follows it back.
+    void putBackOutsideCurves() const {
+        for (const CurveState& state : outsideCurves_) {
+            if (state.isAsKept()) continue;
+            state.putBack();
+            state.curve()->setFlag(OBJECT_OUT_OF_DATE);
+        }
+    }
+
     ObjectList* objects_;
-    KeptMark kept_;
+    KeptMark kept_{};
     std::uint64_t untouched_ = 0;
-    int failures_ = std::uncaught_exceptions();
+    std::vector<CurveState> outsideCurves_;
+    std::vector<ObjectHeader*> unkept_;
+    bool finished_ = false;
 };
+
+// Makes the edit on a copy of each of the objects, which a refusal fails before any object has changed. That
+// the copies have none of what it changes tells nothing: the others of the list may have.
+template <class Edit>
+void tryOnCopies(std::span<ObjectHeader* const> objects, const Edit& edit) {
+    std::vector<ObjectHeader*> copies;
+    copies.reserve(objects.size());
+    for (ObjectHeader* object : objects) {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateObject(object, &copy) != 0) {
+            std::ranges::for_each(copies, dispose);
+            hostOutOfMemory();
+            fail(ERR_FAILED, "there is not enough memory to try the change");
+        }
+        copies.push_back(copy);
+    }
+    const Value list = Value::listOf(copies); // which destroys them with it, or at once without memory
+    try {
+        edit(list.asList());
+    } catch (const ScriptError& error) {
+        if (error.status != ERR_UNDEFINED) throw;
+    }
+}
 
 template <class Edit>
 void editObjects(ObjectList* objects, const Edit& edit) {
-    const ObjectsEdit editing(objects);
+    ObjectsEdit editing(objects);
     editing.requireKept();
-    edit();
+    if (!editing.unkept().empty()) tryOnCopies(editing.unkept(), edit);
+    edit(objects);
+    editing.finish();
 }
 
 Value propertyDictionary(ObjectHeader* object) {
@@ -74,13 +133,6 @@ Value boundsArray(ObjectList* objects) {
     if (membersOf(objects).empty()) fail(OP_NOTHING);
     const Bounds box = boundsOf(objects);
     return std::vector<Value>{box.min, box.max};
-}
-
-// Each object is brought up to date as it moves, so it is only drawn again; one that a transform left out of
-// date is brought up to date first.
-void showMoved(ObjectHeader* object) {
-    if (object->hasFlag(OBJECT_OUT_OF_DATE)) return hostUpdateObject(object, 1);
-    if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
 }
 
 // The objects of a list in one span: the list's own first block when they all lie in it, as the few that a
@@ -130,7 +182,8 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         if (!followers.isEmpty())
             for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object);
     }
-    for (ObjectHeader* object : membersOf(objects)) showMoved(object);
+    // Each object is brought up to date as it moves, but for one that a transform left out of date.
+    for (ObjectHeader* object : membersOf(objects)) showChanged(object);
     if (!moved) fail(ERR_FAILED, "an object cannot be transformed");
 }
 
@@ -154,10 +207,10 @@ Value explode(ObjectHeader* object) {
 void defineObjectWords() {
     defineWord("aGet", [](ObjectList* objects, const Value& key) { return getAttribute(objects, key); });
     defineWord("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
-        editObjects(objects, [&] { setAttribute(objects, key, value); });
+        editObjects(objects, [&](ObjectList* list) { setAttribute(list, key, value); });
     });
     defineWord("aApply", [](ObjectList* objects, const Value& pairs) {
-        editObjects(objects, [&] { require(hostApplyAttrArray(objects, pairs.lend())); });
+        editObjects(objects, [&](ObjectList* list) { require(hostApplyAttrArray(list, pairs.lend())); });
     });
     defineWord("aProperties", propertyDictionary);
     defineWord("aDescribe", describe);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <ranges>
 #include <span>
 #include <string_view>
@@ -645,8 +646,13 @@ void refuseOperation(const ObjectHeader* object, std::string_view step) {
                                                 static_cast<int>(step.size()), step.data());
 }
 
-void failOperation(std::string_view reason) {
-    if (drawing.operation && !drawing.operation->refusal) drawing.operation->refusal = std::string(reason);
+void failOperation(std::string_view reason) noexcept {
+    if (!drawing.operation || drawing.operation->refusal) return;
+    try {
+        drawing.operation->refusal = std::string(reason);
+    } catch (const std::bad_alloc&) {
+        drawing.operation->refusal = std::string("no memory"); // short enough to need none
+    }
 }
 
 namespace {

@@ -103,6 +103,36 @@ TEST_F(Attributes, AnArraySkipsUnknownKeysAndRegeneratesOnce) {
     EXPECT_EQ(tile->regenerations, 1);
 }
 
+// Set alone or in an array, a key is set on each member of a list that has it, and one that lacks it is left
+// as it is; a key that no member has is an error of a set, which names it, and is skipped by an array. A
+// refusal by any member leaves every member as it was.
+TEST_F(Attributes, AMemberWithoutTheKeyIsLeftAsItIsBySetAndApplyAlike) {
+    const struct {
+        const char* word;
+        int status;
+        const char* result;
+    } cases[] = {
+        {"/size 4 aSet", OP_OK, "16 [0 0 0] [1 0 0]"},
+        {"[/size 4] aApply", OP_OK, "16 [0 0 0] [1 0 0]"},
+        {"/pt1 [2 0] aSet", OP_OK, "0 [0 0 0] [2 0 0]"},
+        {"[/pt1 [2 0]] aApply", OP_OK, "0 [0 0 0] [2 0 0]"},
+        {"[/size 4 /pt1 [2 0]] aApply", OP_OK, "16 [0 0 0] [2 0 0]"},
+        {"/size -1 aSet", ERR_RANGE, "0 [0 0 0] [1 0 0]"},
+        {"[/pt1 [2 0] /size -1] aApply", ERR_RANGE, "0 [0 0 0] [1 0 0]"},
+        {"[/size 4 /colorno 300] aApply", ERR_RANGE, "0 [0 0 0] [1 0 0]"},
+        {"/weight 1 aSet", ERR_UNDEFINED, "0 [0 0 0] [1 0 0]"},
+        {"[/weight 1] aApply", OP_OK, "0 [0 0 0] [1 0 0]"},
+    };
+    for (const auto& [word, status, result] : cases) {
+        EXPECT_EQ(outcomeOf("/t testTile def /l [0 0] [1 0] aLine def [t l] " + std::string(word)).status,
+                  status)
+            << word;
+        EXPECT_EQ(resultOf("t /area aGet l /pt0 aGet l /pt1 aGet"), result) << word;
+    }
+    EXPECT_EQ(outcomeOf("[testTile [0 0] [1 0] aLine] /weight 1 aSet").message,
+              "line 1: aSet: no attribute /weight");
+}
+
 TEST_F(Attributes, ASetByNameReachesEveryMemberOfAList) {
     outputOf("[testTile testTile] aList");
     const OwnedValue list = OwnedValue::pop();

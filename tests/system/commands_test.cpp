@@ -124,7 +124,7 @@ TEST_F(Commands, AFailedSetLeavesADimensionMovedOffItsLineWhereItWas) {
         "e /colorno 300 aSet",                      // out of range
         "d /textsize 2e12 aSet",                    // beyond what its text takes
         "e /width 1 aSet",                          // no such attribute
-        "[e d] /dimoffset 2 aSet",                  // which the line does not have
+        "[e d] /dimoffset (far) aSet",              // of the wrong type, by the one that has it
         "[d e] [/colorno 2 /lineweight -1] aApply", // taken by each, then refused
     };
     for (const char* word : failing) {
