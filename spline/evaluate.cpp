@@ -75,7 +75,7 @@ void evalBezierH(const SplineRec& bezier, double t, int derivative, int side, do
     if (inside && derivative == 0 && bezier.order == kCubicOrder) {
         for (int j = 0; j < rows; ++j) out[j] = cubicValue(row(bezier, j) + first, u);
     } else {
-        if (inside) interval *= keepsPartBefore(u) ? u : 1 - u;
+        if (inside) interval *= keepsPartBefore(u, derivative) ? u : 1 - u;
         double scale = 1;
         for (int level = 0; level < derivative; ++level) scale *= interval;
         for (int j = 0; j < rows; ++j)
@@ -117,7 +117,7 @@ void evalRational(const SplineRec& curve, double t, int derivative, int side, do
 double EvalBezierCoord(const double* coefficients, double u, int order, int derivative) {
     Coefficients c{};
     std::copy_n(coefficients, order, c.begin());
-    const bool flipped = keepsPartBefore(u);
+    const bool flipped = keepsPartBefore(u, derivative);
     if (flipped) {
         if (u < 1) SplitBezier(c.data(), order, u, c.data(), nullptr);
         ReverseDoubles(c.data(), order);

@@ -10,11 +10,12 @@ namespace spline {
 constexpr int kBefore = -1;
 constexpr int kAfter = 1;
 
-// Whether the derivatives at the local parameter u are taken from the part of a Bezier segment before u,
-// read backwards from u. They are taken from the part after u elsewhere, but within the dead zone before the
-// end that part is too short to hold their digits. The value is the same from either part, and moves with u
-// however near to an end it lies.
-inline bool keepsPartBefore(double u) { return FPCmp(u, 1) == 0; }
+// Whether the value or derivative at the local parameter u is taken from the part of a Bezier segment before
+// u, read backwards from u, rather than from the part after it. A derivative comes from the longer part: the
+// differences of a short part's coefficients lose as many digits as the part is short, once for each order
+// of the derivative. A value comes from the part after u but within the dead zone before the end, and moves
+// with u however near to an end it lies.
+inline bool keepsPartBefore(double u, int derivative) { return derivative > 0 ? u > 0.5 : FPCmp(u, 1) == 0; }
 
 // One coordinate, or its derivative, of a Bezier segment at the local parameter u. Strictly inside the
 // segment the derivative is that of the part that keepsPartBefore chooses, with respect to that part's own

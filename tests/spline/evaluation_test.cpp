@@ -44,6 +44,31 @@ TEST_F(Evaluation, BothFormsAgreeWithDeBoorBeforeAndAfterKnotInsertion) {
     }
 }
 
+// Just before and after each breakpoint, and within the ends, a segment's derivatives keep their digits,
+// however short the part of the segment on one side of the parameter.
+TEST_F(Evaluation, DerivativesNearEachBreakpointAgreeWithDeBoor) {
+    std::mt19937 random(7);
+    for (int order = 2; order <= kMaxSplineOrder; ++order) {
+        for (const bool rational : {false, true}) {
+            const Nurb expected = randomNurb(random, order, rational);
+            const Spline curve = expected.make();
+            for (const double breakpoint : breakpointsOf(curve.get())) {
+                for (const double step : {-1e-3, -1e-5, -3e-9, 3e-9, 1e-5, 1e-3}) {
+                    const double t = breakpoint + step;
+                    if (t <= 0 || t >= 1) continue;
+                    for (int derivative = 1; derivative <= std::min(2, order - 1); ++derivative) {
+                        const Vec3 wanted = expected.at(t, derivative);
+                        EXPECT_TRUE(
+                            isNear(evaluate(curve, t, derivative), wanted, 1e-9 * (10 + length(wanted))))
+                            << "order " << order << ", rational " << rational << ", derivative " << derivative
+                            << " at " << breakpoint << " + " << step;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Evaluation, TheSideChoosesThePieceAtACorner) {
     const Spline corner = uniformNurb(2, {{0, 0, 0}, {1, 0, 0}, {1, 3, 0}}).make();
     for (const SplineRec* form : {corner.get(), corner->sibling}) {
