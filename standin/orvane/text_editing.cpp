@@ -126,8 +126,9 @@ void hostBeginTextPaste() {
     for (ObjectHeader* object : editing.objects) rememberForUndo(object);
 }
 
+// The edited objects were kept for undo as the paste began; one that could not be is not changed.
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source) {
-    return changeText(object, CM_TEXT_PASTE, source);
+    return changeTextUndoably(object, CM_TEXT_PASTE, source);
 }
 
 int hostGetTextChars(ObjectHeader* object, char** chars, int* length, int flags) {

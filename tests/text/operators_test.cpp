@@ -289,6 +289,46 @@ TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
     outputOf("[] aTextGetTextStyle [/topMargin 0 /bottomMargin 0] aApply");
 }
 
+// A paste into an edited text of the drawing is kept for undo first: where memory runs out for that, or for
+// the paste, the text is as it was and the user hears of the memory; otherwise undo takes the paste back.
+TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
+    const Owned<TextObject> source = makeBox("xy");
+    Bytes before;
+    int answer = 0, failures = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                setCurrentStyles();
+                startEditing("ab");
+                outputOf("aStore");
+                hostSelectAllText(&newest());
+                before = storedBytes(&newest());
+                standin::reports() = {};
+            },
+        .operation =
+            [&] {
+                hostBeginTextPaste();
+                answer = hostPasteTextObject(&newest(), source.get());
+            },
+        .check =
+            [&] {
+                if (answer == 0) {
+                    EXPECT_EQ(resultOf("t /string aGet"), "(xy)");
+                    outputOf("aUndo");
+                    ASSERT_EQ(resultOf("aAll aCount"), "1") << "undone";
+                    EXPECT_TRUE(storedBytes(&newest()) == before) << "undone";
+                    return;
+                }
+                ++failures;
+                EXPECT_EQ(answer, ERR_FAILED);
+                EXPECT_TRUE(storedBytes(&newest()) == before) << "refused";
+                EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+            },
+    });
+    EXPECT_GT(failures, 0);
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
