@@ -289,6 +289,44 @@ TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
     outputOf("[] aTextGetTextStyle [/topMargin 0 /bottomMargin 0] aApply");
 }
 
+// Away from drawing scale 1 a new text's style is the current one at the scale, through every change of the
+// current style or the scale, undone, done again or loaded with a drawing, with the style made again only
+// where it changed.
+TEST_F(Operators, ANewTextTakesTheCurrentStyleAtTheScaleThroughAChainOfChanges) {
+    const auto expectCurrentTaken = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        const Owned<TextObject> made = makeBox("x");
+        const StyleRecord* taken = made->paraHead->runs.items[0].style;
+        double scale = 1;
+        hostGetDocUnitScale(1, &scale);
+        StyleRecord* wanted = nullptr;
+        styleCopy(styleCurrentChar(), &wanted);
+        ASSERT_NE(wanted, nullptr);
+        const Owned<> owner(wanted);
+        wanted->setSize(static_cast<float>(styleCurrentChar()->size() / scale));
+        EXPECT_TRUE(styleEqual(taken, wanted)) << taken->size() << " " << wanted->size();
+    };
+    outputOf("[/string (a)] aText aInsert 2 aSetDrawingScale aStore");
+    expectCurrentTaken("the scale");
+    const char* const steps[] = {"[] /size 3 aTextPutCharStyle",
+                                 "[] /flag 1 aTextPutCharStyle",
+                                 "4 aSetDrawingScale",
+                                 "aUndo",
+                                 "aRedo",
+                                 "[] /fontName (Other) aTextPutCharStyle",
+                                 "0.5 aSetDrawingScale"};
+    for (const char* step : steps) {
+        EXPECT_TRUE(outcomeOf(std::string(step) + " aStore")) << step;
+        expectCurrentTaken(step);
+    }
+    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    outputOf("3 aSetDrawingScale [] /size 1 aTextPutCharStyle");
+    expectCurrentTaken("a change before the load");
+    ASSERT_FALSE(standin::restoreDrawing(stored));
+    expectCurrentTaken("the load");
+    outputOf("1 aSetDrawingScale");
+}
+
 // A paste into an edited text of the drawing is kept for undo first: where memory runs out for that, or for
 // the paste, the text is as it was and the user hears of the memory; otherwise undo takes the paste back.
 TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
