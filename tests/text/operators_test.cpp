@@ -289,6 +289,18 @@ TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
     outputOf("[] aTextGetTextStyle [/topMargin 0 /bottomMargin 0] aApply");
 }
 
+// A style word that a text outside the drawing refuses, after a text of the drawing took the style, changes
+// neither.
+TEST_F(Operators, AStyleWordThatATextOutsideTheDrawingRefusesChangesNone) {
+    outputOf("[/width 6 /string (ab)] aText aInsert aStore /f [/width 6 /string (g)] aText def "
+             "f [1e296 0 0 0 0 1e296 0 0 0 0 1 0 0 0 0 1] aTransform");
+    const Bytes before = storedBytes(&newest());
+    const standin::Outcome outcome = outcomeOf("[aAll 0 get f] /leftMargin 1e12 aTextPutTextStyle");
+    EXPECT_EQ(outcome.status, ERR_RANGE) << outcome.message;
+    EXPECT_TRUE(storedBytes(&newest()) == before);
+    EXPECT_EQ(resultOf("aAll 0 get /leftMargin aGet f /leftMargin aGet"), "0 0");
+}
+
 // Away from drawing scale 1 a new text's style is the current one at the scale, through every change of the
 // current style or the scale, undone, done again or loaded with a drawing, with the style made again only
 // where it changed.
