@@ -3,6 +3,8 @@
 
 #include "host/fennick/display.h"
 
+#include <array>
+
 namespace fennick {
 
 // The codes given to fkos_ErrorMessage since the last call, oldest first.
@@ -13,6 +15,14 @@ FENNICK_API std::size_t liveBlockCount();
 
 // How often FkTess::DoTessellation has run.
 FENNICK_API std::size_t tessellationCount();
+
+// A facet of the coarse mesh by which the intersection and the hidden curves search a B-rep's faces.
+struct SearchFacet {
+    std::array<Vec3, 3> corners;
+    double margin; // how far its part of the face may be from it
+};
+
+FENNICK_API std::vector<SearchFacet> searchFacetsOf(const FkBrep& brep);
 
 struct Style {
     Vec3 color{0, 0, 0};

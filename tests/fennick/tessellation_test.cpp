@@ -97,6 +97,35 @@ TEST_F(Tessellation, TrianglesKeepOutOfAHole) {
             EXPECT_GE(distance(point, {0.5, 0.5, 0}), 0.3 - 1e-3);
 }
 
+// The intersection and the hidden curves look for a face about its coarse facets, each give or take its
+// margin. On a plane the face is its facets exactly, but where a side follows a curved edge, whose chord cuts
+// the curve off: there the margin must reach the arc, and a facet that meets the edge only at a corner needs
+// none, however far the sides beside it sag.
+TEST_F(Tessellation, ASearchFacetHasTheMarginOfItsOwnSides) {
+    constexpr double kRadius = 0.5;
+    const FkBrep brep = make(drilledBlock(kRadius));
+    const auto onHole = [&](const Vec3& corner) {
+        return std::abs(std::hypot(corner.x, corner.y) - kRadius) < 1e-9;
+    };
+    int touching = 0;
+    for (const auto& [corners, margin] : fennick::searchFacetsOf(brep)) {
+        if (!std::ranges::all_of(corners, [&](const Vec3& corner) { return corner.z == corners[0].z; }))
+            continue; // on the tube
+        double sagitta = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 &from = corners[i], &to = corners[(i + 1) % 3];
+            if (onHole(from) && onHole(to))
+                sagitta = std::max(sagitta, kRadius - std::hypot(from.x + to.x, from.y + to.y) / 2);
+        }
+        touching += sagitta == 0 && std::ranges::any_of(corners, onHole);
+        if (sagitta > 0)
+            EXPECT_GE(margin, sagitta);
+        else
+            EXPECT_EQ(margin, 0);
+    }
+    EXPECT_GT(touching, 0);
+}
+
 // Corners on a small lattice make loops that touch, overlap, cross and run through each other's corners.
 TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
     std::mt19937 random(7);

@@ -1,6 +1,8 @@
 // Indexing a body's facets by their boxes, and from a facet to the parameters of a point near it.
 #include "standin/fennick/meshing/facet_index.h"
 
+#include "standin/fennick/inspection.h"
+
 namespace fennick {
 namespace {
 
@@ -66,16 +68,17 @@ FacetIndex::FacetIndex(const Body& body, double angle)
 void FacetIndex::addFace(int index) {
     const FaceMesh& faceMesh = coarseMesh.faces[index];
     std::optional<Bounds> faceBox;
-    for (const auto& triangle : faceMesh.triangles) {
-        if (faceMesh.isCollapsed(triangle)) continue;
-        Facet& facet = all.emplace_back(Facet{.margin = 0, .face = index});
+    for (std::size_t triangle = 0; triangle < faceMesh.triangles.size(); ++triangle) {
+        const std::array<int, 3>& corners = faceMesh.triangles[triangle];
+        if (faceMesh.isCollapsed(corners)) continue;
+        // From its own sides, so that a side far off the face widens no other facet. The face may be further
+        // off elsewhere than at the middles of sides.
+        Facet& facet = all.emplace_back(Facet{.margin = 1.5 * faceMesh.sags[triangle], .face = index});
         for (int i = 0; i < 3; ++i) {
-            const MeshNode& node = faceMesh.nodes[triangle[i]];
+            const MeshNode& node = faceMesh.nodes[corners[i]];
             facet.corners[i] = coarseMesh.points[node.point];
             facet.uv[i] = node.uv;
             facet.normals[i] = node.normal;
-            // The face may be further off elsewhere than at the middles of sides.
-            facet.margin = std::max(facet.margin, 1.5 * faceMesh.nodes[node.origin].sag);
         }
         extend(faceBox ? *faceBox : faceBox.emplace(facet.bounds()), facet.bounds());
     }
@@ -113,6 +116,12 @@ std::vector<const Facet*> FacetIndex::search(std::optional<BoxIndex>& index, con
     std::vector<const Facet*> found;
     for (const int i : index->find(target)) found.push_back(&all[i]);
     return found;
+}
+
+std::vector<SearchFacet> searchFacetsOf(const FkBrep& brep) {
+    std::vector<SearchFacet> result;
+    for (const Facet& facet : bodyOf(brep).facets().facets()) result.push_back({facet.corners, facet.margin});
+    return result;
 }
 
 } // namespace fennick

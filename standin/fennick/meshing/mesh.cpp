@@ -94,15 +94,10 @@ private:
         }
     }
 
-    void noteSag(int from, int to, double sag) {
-        for (const int node : {from, to}) mesh.nodes[node].sag = std::max(mesh.nodes[node].sag, sag);
-    }
-
     void addSegment(const MeshSegment& segment) {
         mesh.segments.push_back(segment);
         const Vec3 centre = surface.at(face.uses[segment.use].pcurve.at(middle(segment.range)));
-        noteSag(segment.from, segment.to,
-                distanceToSegment(centre, pointOf(segment.from), pointOf(segment.to)));
+        segmentSags.push_back(distanceToSegment(centre, pointOf(segment.from), pointOf(segment.to)));
     }
 
     // The grid's inner crossings, but for those that would make slivers with the outline. Those outside the
@@ -155,9 +150,7 @@ private:
         if (const auto axis = surface.poleAxis(uv)) uv[*axis] = place[*axis];
         uv = surface.besideCreases(uv, place);
         if (uv == node.uv) return node;
-        MeshNode seen = nodeAt(uv, node.point, node.origin);
-        seen.sag = node.sag;
-        return seen;
+        return nodeAt(uv, node.point, node.origin);
     }
 
     double gapAt(const Vec3& uv, const Vec3& point) const {
@@ -284,15 +277,40 @@ private:
     }
 
     void collectTriangles() {
-        for (const auto& [corners, neighbours] : planar->triangles()) {
+        // By the pair of nodes of each segment, ascending.
+        using Along = std::pair<std::uint64_t, double>;
+        std::vector<Along> alongUses;
+        for (std::size_t i = 0; i < mesh.segments.size(); ++i) {
+            const MeshSegment& segment = mesh.segments[i];
+            alongUses.emplace_back(
+                pairKey(planar->representative(segment.from), planar->representative(segment.to)),
+                segmentSags[i]);
+        }
+        std::ranges::sort(alongUses);
+        const auto sagAlong = [&](std::uint64_t side) {
+            double most = 0;
+            for (auto along = std::ranges::lower_bound(alongUses, side, {}, &Along::first);
+                 along != alongUses.end() && along->first == side; ++along)
+                most = std::max(most, along->second);
+            return most;
+        };
+        const std::vector<PlanarMesh::Triangle>& triangles = planar->triangles();
+        mesh.sags.assign(triangles.size(), 0);
+        for (int index = 0; index < countOf(triangles); ++index) {
+            const auto& [corners, neighbours] = triangles[index];
             Vec3 centre{};
             for (int side = 0; side < 3; ++side) {
                 const int from = corners[side], to = corners[(side + 1) % 3];
                 centre += mesh.nodes[from].uv / 3;
+                mesh.sags[index] = std::max(mesh.sags[index], sagAlong(pairKey(from, to)));
                 if (from > to || neighbours[side] == PlanarMesh::kNone) continue;
                 const MeshNode a = seenFrom(from, mesh.nodes[to].uv), b = seenFrom(to, mesh.nodes[from].uv);
                 if (isDiagonal(from, to)) shared.joined.insert(pairKey(a.point, b.point));
-                if (!surface.isAffine()) noteSag(from, to, sagOfSide(a, b));
+                if (surface.isAffine()) continue;
+                // A side between two triangles sags as the surface under it, for both.
+                const double sag = sagOfSide(a, b);
+                for (const int beside : {index, neighbours[side]})
+                    mesh.sags[beside] = std::max(mesh.sags[beside], sag);
             }
             mesh.triangles.push_back(
                 {twinFor(corners[0], centre), twinFor(corners[1], centre), twinFor(corners[2], centre)});
@@ -307,6 +325,7 @@ private:
     int outlineNodes = 0;
     std::multimap<int, int> vertexNodes; // by point
     std::map<std::tuple<int, double, double>, int> twins;
+    std::vector<double> segmentSags; // of each segment: how far the middle of its use is off it
     std::optional<PlanarMesh> planar;
 };
 

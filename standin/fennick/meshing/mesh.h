@@ -27,10 +27,9 @@ struct MeshLimits {
 
 struct MeshNode {
     Vec3 uv;
-    Vec3 normal;    // the surface's, however the face is turned
-    int point;      // among the mesh's points
-    int origin;     // the node itself; for its twin on one side of a crease, the node that it stems from
-    double sag = 0; // of an origin: the most that the middle of a side from it is off the face
+    Vec3 normal; // the surface's, however the face is turned
+    int point;   // among the mesh's points
+    int origin;  // the node itself; for its twin on one side of a crease, the node that it stems from
     // False where the surface folds onto a line, and rounding makes the normal up.
     bool hasOwnNormal = true;
 };
@@ -48,6 +47,8 @@ struct FaceMesh {
     std::vector<MeshNode> nodes;
     // Anticlockwise in the parameters, all of which they cover: at a pole some have no area in space.
     std::vector<std::array<int, 3>> triangles;
+    // Of each triangle: the most that the middle of one of its sides is off the face.
+    std::vector<double> sags;
     std::vector<MeshSegment> segments;
 
     bool isCollapsed(const std::array<int, 3>& triangle) const;
