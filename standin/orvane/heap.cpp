@@ -28,6 +28,7 @@ struct Heap {
     long allocations = 0;
     long failures = 0;
     long untilFailure = -1;
+    long memoryAlerts = 0;
 };
 
 Heap heap;
@@ -77,6 +78,7 @@ namespace standin {
 int liveBlockCount() { return heap.liveBlocks; }
 long allocationCount() { return heap.allocations; }
 long failedAllocationCount() { return heap.failures; }
+long memoryAlertCount() { return heap.memoryAlerts; }
 void failAllocationAfter(long successes) { heap.untilFailure = successes; }
 
 std::size_t blockSizeOf(const void* block) { return prefixOf(const_cast<void*>(block))->size; }
@@ -108,7 +110,10 @@ int hostResizeBuffer(char** buffer, int size) { return resizeBlock(*buffer, size
 
 void hostFreeBuffer(char** buffer) { freeBlock(*buffer); }
 
-void hostOutOfMemory() { standin::showAlert("There is not enough memory."); }
+void hostOutOfMemory() {
+    ++heap.memoryAlerts;
+    standin::showAlert("There is not enough memory.");
+}
 
 void hostRegisterBlockCounter(const char* name, std::int16_t* counter, int) { blockCounters[name] = counter; }
 

@@ -18,6 +18,9 @@ STANDIN_API long allocationCount();
 // The number of allocations that were refused so far, for want of memory or by failAllocationAfter.
 STANDIN_API long failedAllocationCount();
 
+// The number of times that the host has told the user that memory ran out.
+STANDIN_API long memoryAlertCount();
+
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
 STANDIN_API void failAllocationAfter(long successes);
 

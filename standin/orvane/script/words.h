@@ -91,13 +91,13 @@ void callWord(const std::function<Result(Parameter...)>& word) {
 template <class Result, class... Parameter>
 std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(Parameter...)> maker) {
     return [maker = std::move(maker)](Parameter... operands) -> Result {
-        const long failures = failedAllocationCount();
+        const long failures = failedAllocationCount(), alerts = memoryAlertCount();
         try {
             return maker(std::forward<Parameter>(operands)...);
         } catch (const ScriptError&) {
             if (failedAllocationCount() == failures) throw;
         }
-        hostOutOfMemory();
+        if (memoryAlertCount() == alerts) hostOutOfMemory();
         fail(ERR_FAILED, "there is not enough memory");
     };
 }
@@ -111,7 +111,8 @@ void defineWord(std::string_view name, Function function) {
 }
 
 // A word that makes objects. Should it fail after an allocation failed while it ran, it has run out of
-// memory: it says so, with the host's alert, rather than take the lack for an object it cannot make.
+// memory: it says so, with the host's alert, rather than take the lack for an object it cannot make. The
+// alert is told once: not again where the host told of the lack as the word ran.
 template <typename Function>
 void defineMaker(std::string_view name, Function maker) {
     defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));

@@ -383,7 +383,8 @@ TEST_F(Composites, FlattenedWithoutMemoryFailRatherThanLeaveMembersOut) {
 
 // A clump's own members are drawn, picked and tested without memory. An instance shows placed copies of its
 // symbol's, which need it: without it the word that asked gives the host's alert and fails, rather than
-// answer as if the instance had no members. Each word is run with each of its allocations refused in turn; a
+// answer as if the instance had no members. An explode or a list of the members that runs out fails so too,
+// and every failure tells the alert once. Each word is run with each of its allocations refused in turn; a
 // save that succeeds stores what a twin saved with all memory stores, preview and all.
 TEST_F(Composites, WithoutMemoryAContainerIsDrawnAndPickedWhollyOrTheWordFails) {
     const std::string drawing = "/c [[0 0] [1 0] aLine [0 1] [1 1] aLine] aClump def c aInsert "
@@ -399,6 +400,10 @@ TEST_F(Composites, WithoutMemoryAContainerIsDrawnAndPickedWhollyOrTheWordFails) 
         {"[1.5 1.5] aToPixel aPick aCount", "1"},
         {"[-1 -1] aToPixel [2 2] aToPixel aPickRect aCount", "2"},
         {"(" + saved + ") aSave", ""},
+        {"aAll 0 get aExplode aCount", "2"},
+        {"aAll 1 get aExplode aCount", "1"},
+        {"aAll 0 get aMembers aCount", "2"},
+        {"aAll 1 get aMembers aCount", "1"},
     };
     for (const auto& [script, answer] : asked) {
         SCOPED_TRACE(script);
@@ -424,7 +429,7 @@ TEST_F(Composites, WithoutMemoryAContainerIsDrawnAndPickedWhollyOrTheWordFails) 
                      } else {
                          EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
                          EXPECT_THAT(standin::reports().alerts,
-                                     testing::Contains("There is not enough memory."));
+                                     testing::ElementsAre("There is not enough memory."));
                      }
                  }});
     }
