@@ -779,3 +779,46 @@ TEST_F(Net, AnImportIsOneOperation) {
 }
 
 } // namespace
+
+// The same for followers of a clump within a clump, and of an instance, whose key points are those of copies
+// placed for the asking.
+TEST_F(Net, FollowersOfANestedClumpOrAnInstanceEachFollowTheirOwn) {
+    constexpr int kSticks = 6;
+    // From x, y to x, y + 1 for each stick, x from `left` on.
+    const auto sticksAt = [](int left, int y, const std::string& made) {
+        std::string sticks;
+        for (int x = left; x < left + kSticks; ++x)
+            sticks += "[" + std::to_string(x) + " " + std::to_string(y) + " 0] [" + std::to_string(x) + " " +
+                      std::to_string(y + 1) + " 0] " + made + " ";
+        return sticks;
+    };
+    std::string linked;
+    for (int i = 0; i < kSticks; ++i) linked += i == 0 ? "2" : " 2";
+    const struct {
+        std::string source, followers, members;
+    } sources[] = {
+        {"/c [[" + sticksAt(0, 0, "testStick") + "] aClump] aClump def",
+         sticksAt(0, 0, "testFollower dup aInsert c aLinkPoints"), "aAll 0 get aMembers 0 get aMembers "},
+        // Placed 2 to the right and 3 up.
+        {"[" + sticksAt(0, 0, "testStick") +
+             "] (part) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
+             "[1 0 0 2 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get /c exch def",
+         sticksAt(2, 3, "testFollower dup aInsert c aLinkPoints"), "aAll 0 get aMembers "},
+    };
+    for (const auto& [source, followers, members] : sources) {
+        SCOPED_TRACE(source);
+        standin::reset();
+        EXPECT_EQ(resultOf(source + " c aInsert " + followers), linked);
+        outputOf("aStore");
+        for (const char* words : {"aAll 0 get [0.5 2] aTranslate aStore",
+                                  "aAll 0 get [0 1 0 0  -1 0 0 0  0 0 1 0  3 0 0 1] aTransform aStore",
+                                  "aUndo", "aUndo aRedo", "aAll [1 1] aTranslate"}) {
+            outputOf(words);
+            for (int i = 0; i < kSticks; ++i)
+                EXPECT_EQ(resultOf("aAll " + std::to_string(i + 1) + " get aBounds"),
+                          resultOf(members + std::to_string(i) + " get aBounds"))
+                    << words << ", " << i;
+        }
+        expectStoredAgainAsItIs();
+    }
+}
