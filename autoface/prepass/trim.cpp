@@ -43,7 +43,9 @@ void keepInnerSplitPoints(SplitPoints& points) {
     std::erase_if(points, [](double t) { return !(t >= kEndZone && 1 - t >= kEndZone); });
 }
 
-// The host intersects a conic with a line, not a line with a conic.
+// The host intersects a conic with a line, not a line with a conic. Where the host had no memory to find the
+// crossings, of which it has told, the trim fails as it does without memory for them itself: passed over, the
+// pair would stay whole where it crosses.
 void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, SplitPoints& onA,
                         SplitPoints& onB) {
     if (hostIsObjectOfClass(a, "line") && isConicObject(b))
@@ -53,6 +55,7 @@ void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, Spli
     const ScopeExit releaseData([&] {
         if (request.release) request.release(&request);
     });
+    if (count < 0) atSite(kIntersectingSite, [] { throw std::bad_alloc(); });
     for (int i = 0; i < count; ++i)
         atSite(kSplitPointSite,
                [&] { request.getParameters(&request, i, &onA.emplace_back(), &onB.emplace_back()); });

@@ -58,9 +58,12 @@ TEST_F(Autoface, AHostWithoutMemoryGivesNoBrokenLoopAndLeavesNothingBehind) {
     });
 }
 
+// A curve whose pieces cannot all be made stays whole. Where the host has no memory to find where two curves
+// cross, of which it tells, the trim fails rather than leave both whole.
 TEST_F(Autoface, ACurveWhosePiecesCannotAllBeMadeStaysWhole) {
     const Held<ObjectList> list = listOf({line(-kX, kX), line(-kY, kY)});
     withEachAllocationFailing([&] {
+        standin::reports().alerts.clear();
         ObjectList* made = nullptr;
         int status = 0;
         zqTrimAlternative(list.get(), &made, &status);
@@ -72,6 +75,7 @@ TEST_F(Autoface, ACurveWhosePiecesCannotAllBeMadeStaysWhole) {
             total += length;
         }
         EXPECT_NEAR(total, status == 0 ? 4 : 0, 1e-9);
+        EXPECT_TRUE(status == 0 ? standin::reports().alerts.empty() : !made);
     });
 }
 
