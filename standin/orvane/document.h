@@ -74,7 +74,8 @@ STANDIN_API void deselectAll();
 // moved. Begins an operation unless one is under way, and answers whether it did.
 bool beginOperation();
 bool isOperationOpen();
-// Ends the operation under way, and answers why it was undone, if it was.
+// Ends the operation under way, and answers why it was undone, if it was, or why an undo, a redo or the end
+// of a step under it failed, which are not undone.
 std::optional<std::string> endOperation();
 // How the undo log and the drawing stood when the operation under way began: where the states kept for it
 // began, and the drawing's stamp. None when no operation is under way.

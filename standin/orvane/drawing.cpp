@@ -630,8 +630,9 @@ Failure endOperation() {
         operation->regenerated.clear();
         drawing.touchedSlots.clear();
     });
-    // Undo, redo and the end of a step only go back to states that the drawing held.
-    if (operation->stepNumber != drawing.stepNumber) return std::nullopt;
+    // Undo, redo and the end of a step only go back to states that the drawing held, and are not undone; one
+    // that a step of it failed still fails, for that reason, as an undo that could not pass links on does.
+    if (operation->stepNumber != drawing.stepNumber) return std::move(operation->refusal);
     std::vector<std::size_t>& touched = drawing.touchedSlots;
     listTouchedSlots(*operation, touched);
     if (operation->refusal) return undoForFailure(*operation, touched, *operation->refusal);

@@ -141,4 +141,33 @@ TEST_F(LinksWithoutMemory, ACopyTakesAllOfTheLinksOfWhatItReplacesOrNone) {
     }
 }
 
+// An undo puts back a copy of what it takes back, which takes the links of what it replaces. Where memory
+// runs out for them, the undo goes on without them, and fails with the host's alert, told once: it never
+// answers success with a follower that has stopped following.
+TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/s [0 0 0] [1 0 0] testStick def s aInsert /f [0 0 0] [1 0 0] testFollower def "
+                           "f aInsert f s aLinkPoints aStore s [0 1] aTranslate aStore"),
+                  "2");
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (outcome) {
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            outputOf("aAll 0 get [5 0] aTranslate");
+            EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds"));
+        } else {
+            EXPECT_THAT(outcome.message, testing::HasSubstr("aUndo: there is not enough memory"));
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        }
+        outputOf("clear");
+        if (!refused || HasFailure()) break;
+    }
+}
+
 } // namespace
