@@ -169,8 +169,10 @@ void updateLinked(ObjectHeader* dependant) {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
         // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
+        // The host tells of the lack once, where the copy has not told of it already.
+        const long alerts = memoryAlertCount();
         if (!rememberBeforeFollowing(dependant) && isOperationOpen()) {
-            hostOutOfMemory();
+            if (memoryAlertCount() == alerts) hostOutOfMemory();
             return failOperation("there is not enough memory to keep what follows a changed object");
         }
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");

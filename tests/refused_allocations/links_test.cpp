@@ -170,4 +170,35 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     }
 }
 
+// A move of a clump that two followers follow, with each allocation refused in turn: whether it succeeds or
+// fails, each follower lies on the stick it follows, and a failure tells the host's alert once.
+TEST_F(LinksWithoutMemory, AMoveOfASourceLeavesNoFollowerBehind) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/c [[0 0 0] [1 0 0] testStick [3 0 0] [4 0 0] testStick] aClump def c aInsert "
+                           "[0 0 0] [1 0 0] testFollower dup aInsert c aLinkPoints "
+                           "[3 0 0] [4 0 0] testFollower dup aInsert c aLinkPoints aStore"),
+                  "2 2");
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("c [0 1] aTranslate", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (outcome) {
+            EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[0 1 0] [4 1 0]]");
+        } else {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        }
+        outputOf("clear");
+        for (const int i : {0, 1})
+            EXPECT_EQ(resultOf("aAll " + std::to_string(i + 1) + " get aBounds"),
+                      resultOf("aAll 0 get aMembers " + std::to_string(i) + " get aBounds"))
+                << i;
+        outputOf("clear");
+        if (!refused || HasFailure()) break;
+    }
+}
+
 } // namespace

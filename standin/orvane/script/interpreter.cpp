@@ -97,10 +97,21 @@ void runText(Scanner& scanner) {
 }
 
 // A word is one operation: should it leave an object of the drawing that cannot be stored, it is undone and
-// fails.
+// fails. One that runs out of memory part way is undone whole too, since it may have moved a source and not
+// yet what follows it; it then fails as any lack of memory does.
 void runWord(const std::function<void()>& word) {
     OperationNet net;
-    word();
+    try {
+        word();
+    } catch (const std::bad_alloc&) {
+        failOperation("there is not enough memory");
+        try {
+            net.settle();
+        } catch (const std::bad_alloc&) {
+            // Too short of memory to undo it: it stays as the word left it.
+        }
+        throw;
+    }
     if (const std::optional<std::string> failure = net.settle()) fail(ERR_FAILED, *failure);
 }
 

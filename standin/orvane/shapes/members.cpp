@@ -712,8 +712,11 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
             if (member.isListed) listed.push_back(*member.slot);
         if (!allTakeOnCopies(listed, matrix)) return std::nullopt;
     }
+    // Room first: running out once a member has moved would leave it moved, and its record unowned.
     std::vector<const ObjectHeader*> moved;
     std::vector<Owned<>> records;
+    moved.reserve(first.size());
+    records.reserve(first.size());
     bool failed = false;
     for (std::size_t i = 0; i < first.size() && !failed; ++i) {
         ObjectHeader* before = *first[i].slot;

@@ -167,22 +167,27 @@ private:
 
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked. Most
 // sources have a few followers, so that the holders are told apart by looking through those found so far;
-// past that, by a set, so that the cost grows as the followers do.
+// past that, by a set, so that the cost grows as the followers do. Without memory to list them none follows,
+// and the operation under way, which has moved the source, fails and is undone whole.
 void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
     const FollowedSource followed(source);
     constexpr std::size_t kFewHolders = 8;
     std::vector<ObjectHeader*> holders;
-    std::optional<std::unordered_set<const ObjectHeader*>> seen;
-    for (const Link* link = first; link; link = link->next) {
-        ObjectHeader* holder = link->holder;
-        const bool isNew =
-            seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
-        if (!isNew) continue;
-        holders.push_back(holder);
-        if (!seen && holders.size() == kFewHolders) seen.emplace(holders.begin(), holders.end());
-    }
+    const bool isListed = guarded(false, [&] {
+        std::optional<std::unordered_set<const ObjectHeader*>> seen;
+        for (const Link* link = first; link; link = link->next) {
+            ObjectHeader* holder = link->holder;
+            const bool isNew =
+                seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
+            if (!isNew) continue;
+            holders.push_back(holder);
+            if (!seen && holders.size() == kFewHolders) seen.emplace(holders.begin(), holders.end());
+        }
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
@@ -334,12 +339,16 @@ int hostRefreshPoint(PointHandle handle) {
     const auto entry = pointHandles().links.find(handle);
     if (entry == pointHandles().links.end() || !entry->second.source) return 0;
     const Link link = entry->second;
-    return guarded(0, [&]() -> int {
+    // Without memory to list the source's key points the handle stays, off its source: the operation under
+    // way fails, and is undone whole.
+    const std::optional<int> moved = guarded(std::optional<int>(), [&]() -> std::optional<int> {
         std::vector<KeyPoint> listed;
         const std::span<const KeyPoint> points = FollowedSource::pointsOf(link.source, listed);
         if (link.keyPoint >= points.size()) return 0;
         return std::exchange(*handle, points[link.keyPoint].point) != points[link.keyPoint].point;
     });
+    if (!moved) failOperation("there is not enough memory to follow a linked point");
+    return moved.value_or(0);
 }
 
 void hostFreePoint(PointHandle* handle) {
