@@ -287,6 +287,22 @@ int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeade
     return status;
 }
 
+// The copy's transform lies within a decided one, as within hostCopyTransformedObject, but the copy is not
+// brought up to date: nothing sees it before it is destroyed, and only its answer counts.
+bool standin::takesTransformOnCopy(ObjectHeader* object, const Matrix4& matrix) {
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(object, &copy) != 0) return false;
+    Owned<> tried(copy);
+    ObjectHeader* transformed = nullptr;
+    int status = 0;
+    {
+        const DecidedTransforms asACopy, underWay;
+        status = sendMessage(copy, CM_TRANSFORM, &matrix, &transformed, kNoFeedback);
+    }
+    if (transformed && transformed != copy) tried.reset(transformed);
+    return status == 0;
+}
+
 // A copy that refuses is destroyed, so its transform needs no decision of its own.
 int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** copy) {
     if (hostDuplicateObject(object, copy) != 0) return 1;

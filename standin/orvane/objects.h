@@ -108,6 +108,10 @@ const OutermostTransform* outermostTransform(const Matrix4& matrix);
 // surely stays sound under the matrix: a class then need not test its record again.
 bool isSurelyTaken(const Matrix4& matrix);
 
+// Whether the object takes the transform, tried on a copy of it: what hostCopyTransformedObject answers,
+// without the copy's update, for a caller that only asks.
+bool takesTransformOnCopy(ObjectHeader* object, const Matrix4& matrix);
+
 // Counts every change of any object that the host hears of: an update, the start of a change, a shape set
 // anew, an object destroyed. What is known of an object holds while the count stays where it was.
 std::uint64_t changeCount();

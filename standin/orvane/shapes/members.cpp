@@ -346,9 +346,7 @@ bool addSoundReach(ObjectHeader* object, ReachSum& sum) {
 }
 
 bool takesOnACopy(ObjectHeader* object, const Matrix4& matrix) {
-    ObjectHeader* copy = nullptr;
-    if (hostCopyTransformedObject(object, matrix, &copy) != 0) return false;
-    hostDestroyObject(copy);
+    if (!takesTransformOnCopy(object, matrix)) return false;
     return !isA(object, shapeClasses.symbolMaster) ||
            instancesCanShowMoved(*static_cast<SymbolMaster*>(object), matrix);
 }
