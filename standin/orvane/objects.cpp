@@ -151,9 +151,15 @@ namespace {
 
 // The dependants seen to follow their links while a FollowersNoted lasts, each with the number of its latest
 // note: each scope's notes are those numbered above the count as it began, so the notes of a scope within it
-// are its own too, and whether an object was noted costs one look, however many were.
+// are its own too, and whether an object was noted costs one look, however many were. A note also tells
+// whether the dependant was brought up to date since it followed, as a move of it ends: one that was not is
+// where its links put it, and need not follow them again.
+struct FollowerNote {
+    std::size_t number = 0;
+    bool updatedSince = false;
+};
 struct NotedFollowers {
-    std::unordered_map<const ObjectHeader*, std::size_t> latest;
+    std::unordered_map<const ObjectHeader*, FollowerNote> latest;
     std::size_t count = 0;
     int scopes = 0;
 };
@@ -164,7 +170,11 @@ NotedFollowers noted;
 void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
     // Without memory for the note it only follows now.
-    if (noted.scopes > 0) guarded([&] { noted.latest.insert_or_assign(dependant, ++noted.count); });
+    FollowerNote* note = nullptr;
+    if (noted.scopes > 0)
+        guarded([&] {
+            note = &noted.latest.insert_or_assign(dependant, FollowerNote{++noted.count}).first->second;
+        });
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
@@ -178,7 +188,20 @@ void updateLinked(ObjectHeader* dependant) {
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
+    // The update that ends the follow is the follow's own. Notes are not moved as others are made.
+    if (note) note->updatedSince = false;
 }
+
+namespace {
+
+// Marks the object's note, if it has one, as brought up to date since it followed.
+void noteUpdateOfFollower(const ObjectHeader* object) {
+    if (noted.scopes == 0 || noted.latest.empty()) return;
+    const auto note = noted.latest.find(object);
+    if (note != noted.latest.end()) note->second.updatedSince = true;
+}
+
+} // namespace
 
 FollowersNoted::FollowersNoted() : first_(noted.count) { ++noted.scopes; }
 
@@ -197,7 +220,8 @@ bool FollowersNoted::followAgain(ObjectHeader* object) const {
     for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held) || followed;
     if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
     const auto note = noted.latest.find(object);
-    if (note == noted.latest.end() || note->second <= first_) return followed;
+    if (note == noted.latest.end() || note->second.number <= first_ || !note->second.updatedSince)
+        return followed;
     updateLinked(object);
     return true;
 }
@@ -325,6 +349,7 @@ void hostBeginListChange(ObjectList* list, int undoable) {
 
 void hostUpdateObject(ObjectHeader* object, int redraw) {
     ++updates.changes;
+    noteUpdateOfFollower(object);
     if (isBeingUpdated(object)) return;
     {
         const UpdateScope scope(object);
