@@ -732,4 +732,33 @@ TEST_F(Changes, RefusedShiftsLeaveTheChainAsThoughNoneWasTried) {
     }
 }
 
+// A list of lines, each followed by a dimension, that one word moves: a move that the dimensions refuse
+// leaves every object of the list as it was, and the sound moves, undo and redo after it give the bytes of a
+// twin that was never refused, with each dimension on its line; the drawing is stored again as it was loaded.
+TEST_F(Changes, AListOfLinesAndTheirDimensionsRefusedAMoveStaysWhole) {
+    std::string made;
+    for (const char* y : {"0", "2", "4"})
+        made += std::string("/e [0 ") + y + "] [3 " + y + "] aLine def e aInsert [/dimtype 1 /pt0 [0 " + y +
+                "] /pt1 [3 " + y + "] /dimoffset 0.5] false 0 aLMeztor dup aInsert e aLinkPoints pop ";
+    const std::string refused = "aAll [1e308 0] aTranslate ";
+    const std::string after = "aAll [0.5 -0.25] aTranslate aUndo aRedo aAll 0 get [0 1] aTranslate ";
+    outputOf(made);
+    const std::string bounds = resultOf("[aAll {aBounds} forall]");
+    outputOf(after);
+    const Bytes twin = standin::storeDrawing({}).value();
+    const std::string moved = resultOf("[aAll {aBounds} forall]");
+    standin::reset();
+
+    outputOf(made);
+    const standin::Outcome refusal = outcomeOf(refused);
+    EXPECT_FALSE(refusal);
+    EXPECT_EQ(resultOf("[aAll {aBounds} forall]"), bounds);
+    outputOf(after);
+    EXPECT_EQ(resultOf("[aAll {aBounds} forall]"), moved);
+    const Bytes tried = standin::storeDrawing({}).value();
+    EXPECT_TRUE(tried == twin);
+    standin::reset();
+    expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after);
+}
+
 } // namespace
