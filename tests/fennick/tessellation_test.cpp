@@ -126,6 +126,38 @@ TEST_F(Tessellation, ASearchFacetHasTheMarginOfItsOwnSides) {
     EXPECT_GT(touching, 0);
 }
 
+// A hole cuts the corner off a wedge, so that its straight side crosses the chord of the wedge's arc and the
+// meshing splits the chord there. A facet with a side on a piece of the chord must still reach the arc.
+TEST_F(Tessellation, ASearchFacetBesideAPieceOfAnEdgeReachesTheEdge) {
+    const Patch flat = plane({}, {1, 0, 0}, {0, 1, 0});
+    const Spline rim = arc({}, 1, 0, 1 / 18.);
+    const Loop wedge{polyline({{}, rim.points.front()}), rim, polyline({rim.points.back(), {}})};
+    const std::vector<fennick::SearchFacet> facets = fennick::searchFacetsOf(
+        make(sheet(flat, {wedge, polygon({{0.8, -0.1, 0}, {1.3, 0.4, 0}, {1.3, -0.1, 0}})})));
+    // The ends of the arc's chords: the hole takes the first.
+    std::vector<Vec3> ends{rim.points.front()};
+    for (const auto& facet : facets)
+        for (const Vec3& corner : facet.corners)
+            if (std::abs(length(corner) - 1) < 1e-9) ends.push_back(corner);
+    std::ranges::sort(ends, {}, [](const Vec3& p) { return std::atan2(p.y, p.x); });
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    const auto onChord = [&](const Vec3& p, const Vec3& a, const Vec3& b) {
+        return std::abs(distance(a, p) + distance(p, b) - distance(a, b)) < 1e-12;
+    };
+    int pieces = 0;
+    for (const auto& [corners, margin] : facets)
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 &from = corners[i], &to = corners[(i + 1) % 3];
+            for (std::size_t j = 0; j + 1 < ends.size(); ++j) {
+                const Vec3 &a = ends[j], &b = ends[j + 1];
+                if (!onChord(from, a, b) || !onChord(to, a, b)) continue;
+                pieces += std::pair{from, to} != std::pair{a, b} && std::pair{from, to} != std::pair{b, a};
+                EXPECT_GE(margin, 1 - length(midpoint(from, to)));
+            }
+        }
+    EXPECT_GT(pieces, 0);
+}
+
 // Corners on a small lattice make loops that touch, overlap, cross and run through each other's corners.
 TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
     std::mt19937 random(7);

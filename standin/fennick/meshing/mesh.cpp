@@ -2,6 +2,7 @@
 // limit.
 #include "standin/fennick/meshing/mesh.h"
 
+#include "standin/fennick/geometry/box_index.h"
 #include "standin/fennick/meshing/outline.h"
 #include "standin/fennick/meshing/planar_mesh.h"
 
@@ -276,24 +277,63 @@ private:
         return entry->second;
     }
 
-    void collectTriangles() {
-        // By the pair of nodes of each segment, ascending.
-        using Along = std::pair<std::uint64_t, double>;
-        std::vector<Along> alongUses;
-        for (std::size_t i = 0; i < mesh.segments.size(); ++i) {
-            const MeshSegment& segment = mesh.segments[i];
-            alongUses.emplace_back(
-                pairKey(planar->representative(segment.from), planar->representative(segment.to)),
-                segmentSags[i]);
+    // The worst sag along the segments that a constrained side follows. The triangulation splits a segment
+    // where a point lies on it or another crosses it; a piece has no key of its own, and is found by the
+    // chord it lies on.
+    class SagsAlong {
+    public:
+        explicit SagsAlong(const FaceMesher& mesher) : owner(mesher) {
+            const std::vector<MeshSegment>& segments = owner.mesh.segments;
+            for (std::size_t i = 0; i < segments.size(); ++i)
+                byEnds.emplace_back(pairKey(owner.planar->representative(segments[i].from),
+                                            owner.planar->representative(segments[i].to)),
+                                    owner.segmentSags[i]);
+            std::ranges::sort(byEnds);
         }
-        std::ranges::sort(alongUses);
-        const auto sagAlong = [&](std::uint64_t side) {
+
+        double of(int from, int to) {
+            const std::uint64_t key = pairKey(from, to);
+            auto along = std::ranges::lower_bound(byEnds, key, {}, &Along::first);
+            if (along == byEnds.end() || along->first != key) return ofPiece(from, to);
             double most = 0;
-            for (auto along = std::ranges::lower_bound(alongUses, side, {}, &Along::first);
-                 along != alongUses.end() && along->first == side; ++along)
+            for (; along != byEnds.end() && along->first == key; ++along)
                 most = std::max(most, along->second);
             return most;
-        };
+        }
+
+    private:
+        using Along = std::pair<std::uint64_t, double>; // by the pair of nodes of each segment, ascending
+
+        Vec3 at(int node) const { return owner.planar->position(owner.planar->representative(node)); }
+
+        // Each split puts its point within a cell of what it splits; a piece split again drifts by as much.
+        double reach() const { return 8 * owner.planar->spacing(); }
+
+        double ofPiece(int from, int to) {
+            const std::vector<MeshSegment>& segments = owner.mesh.segments;
+            if (!chords) {
+                std::vector<Bounds> boxes;
+                for (const MeshSegment& segment : segments)
+                    boxes.push_back(widened(boxAround(at(segment.from), at(segment.to)), reach()));
+                chords.emplace(boxes);
+            }
+            const Vec3 a = at(from), b = at(to);
+            double most = 0;
+            for (const int i : chords->find(boxAround(a, b))) {
+                const Vec3 p = at(segments[i].from), q = at(segments[i].to);
+                if (distanceToSegment(a, p, q) <= reach() && distanceToSegment(b, p, q) <= reach())
+                    most = std::max(most, owner.segmentSags[i]);
+            }
+            return most;
+        }
+
+        const FaceMesher& owner;
+        std::vector<Along> byEnds;
+        std::optional<BoxIndex> chords; // of the segments, built for the first piece
+    };
+
+    void collectTriangles() {
+        SagsAlong along(*this);
         const std::vector<PlanarMesh::Triangle>& triangles = planar->triangles();
         mesh.sags.assign(triangles.size(), 0);
         for (int index = 0; index < countOf(triangles); ++index) {
@@ -302,9 +342,14 @@ private:
             for (int side = 0; side < 3; ++side) {
                 const int from = corners[side], to = corners[(side + 1) % 3];
                 centre += mesh.nodes[from].uv / 3;
-                mesh.sags[index] = std::max(mesh.sags[index], sagAlong(pairKey(from, to)));
-                if (from > to || neighbours[side] == PlanarMesh::kNone) continue;
                 const MeshNode a = seenFrom(from, mesh.nodes[to].uv), b = seenFrom(to, mesh.nodes[from].uv);
+                if (neighbours[side] == PlanarMesh::kNone) {
+                    // Off a curved surface, a piece also sags across it.
+                    const double across = surface.isAffine() ? 0 : sagOfSide(a, b);
+                    mesh.sags[index] = std::max({mesh.sags[index], along.of(from, to), across});
+                    continue;
+                }
+                if (from > to) continue;
                 if (isDiagonal(from, to)) shared.joined.insert(pairKey(a.point, b.point));
                 if (surface.isAffine()) continue;
                 // A side between two triangles sags as the surface under it, for both.

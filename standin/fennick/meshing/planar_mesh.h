@@ -38,6 +38,8 @@ public:
     int pointCount() const { return countOf(points); }
     // A point's coordinates, as snapped.
     Vec3 position(int point) const { return origin + points[point] * gridStep; }
+    // The side of a cell of the grid to which the points are snapped.
+    double spacing() const { return gridStep; }
     // The point that the triangles use in place of this one: the first at its place.
     int representative(int point) const { return representatives[point]; }
 
