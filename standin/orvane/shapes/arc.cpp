@@ -52,8 +52,7 @@ std::optional<ArcShape> arcAbout(const Vec3& start, const Vec3& centre, const Ve
     const Vec3 quarter = measuredUnit(cross(measuredUnit(normal), first)) * radius;
     if (!isFinite(quarter) || !isFinite(last) || quarter == Vec3{}) return std::nullopt;
     const double squared = lengthSquared(first);
-    const double unit =
-        squared > kLeastPlainSquare && squared < kMostPlainSquare ? 1 : powerOfTwoAtMost(radius);
+    const double unit = isPlainSquare(squared) ? 1 : powerOfTwoAtMost(radius);
     const double angle = hostCalcArcAngle(dot(last / unit, quarter / unit), dot(last / unit, first / unit));
     const bool closes =
         end == start || std::abs(angle) <= kCoincidentTurns + kRoundingNoise * maxNorm(centre) / radius;

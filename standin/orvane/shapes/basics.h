@@ -34,11 +34,16 @@ inline double powerOfTwoAtMost(double size) { return std::ldexp(1.0, std::ilogb(
 // coordinates of such vectors: past them a length is measured in units of its largest coordinate.
 constexpr double kLeastPlainSquare = 1e-280, kMostPlainSquare = 1e280;
 
+// Whether a squared length lies within those bounds. NaN does not.
+inline bool isPlainSquare(double squared) {
+    return squared > kLeastPlainSquare && squared < kMostPlainSquare;
+}
+
 // The length of a vector whose square would overflow or vanish below the normal doubles, as at 1e200 or
 // 1e-200, measured in units of its largest coordinate; the usual length otherwise.
 inline double measuredLength(const Vec3& a) {
     const double squared = lengthSquared(a);
-    if (squared > kLeastPlainSquare && squared < kMostPlainSquare) return std::sqrt(squared);
+    if (isPlainSquare(squared)) return std::sqrt(squared);
     const double unit = maxNorm(a);
     if (!(unit > 0) || !std::isfinite(unit)) return unit;
     return length(a / unit) * unit;
@@ -58,7 +63,7 @@ inline Vec3 measuredUnit(const Vec3& vector) {
 inline double measuredShareAlong(const Vec3& along, const Vec3& towards) {
     const double squared = lengthSquared(along);
     const double share = dot(towards, along) / squared;
-    if (squared > kLeastPlainSquare && squared < kMostPlainSquare && std::isfinite(share)) return share;
+    if (isPlainSquare(squared) && std::isfinite(share)) return share;
     const double unit = maxNorm(along);
     if (!(unit > 0) || !std::isfinite(unit)) return std::numeric_limits<double>::quiet_NaN();
     const double inverse = 1 / unit;

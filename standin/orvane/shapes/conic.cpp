@@ -74,9 +74,7 @@ Conic Conic::startingOnXAxis() const {
 // unit of a power of two near their size. Axes that are nothing have no such unit, and no plane.
 Vec3 Conic::normal() const {
     const Vec3 across = cross(xAxis, yAxis);
-    if (const double squared = lengthSquared(across);
-        squared > kLeastPlainSquare && squared < kMostPlainSquare)
-        return unit(across);
+    if (isPlainSquare(lengthSquared(across))) return unit(across);
     const double largest = std::max(maxNorm(xAxis), maxNorm(yAxis));
     if (!(largest > 0) || !std::isfinite(largest)) return {};
     const double size = powerOfTwoAtMost(largest);
