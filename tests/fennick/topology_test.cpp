@@ -175,6 +175,24 @@ TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
     }
 }
 
+// A tube whose angle runs over a short span of its parameter: the shorter the span, the more the surface
+// stretches a step in it. At 1e-12 the rounding of the parameter, so stretched, reaches the tolerance, and no
+// curve in the parameters can follow the crossing.
+TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersected) {
+    for (const auto& [span, status] : {std::pair{1.0, FK_SUCCESS}, {1e-6, FK_SUCCESS}, {1e-12, FK_FAILURE}}) {
+        Patch squeezed = revolved(polyline({{1, -1, 0}, {1, 1, 0}}));
+        for (double& knot : squeezed.u.knots) knot *= span;
+        FkBrep tube = make(sheet(squeezed, {polygon({{0, 0, 0}, {span, 0, 0}, {span, 1, 0}, {0, 1, 0}})}));
+        FkBrep slanted = make(sheet(plane({-2, -2, -0.6}, {4, 0, 1.2}, {0, 4, 0})));
+        const std::size_t edges[] = {edgesOf(tube).size(), edgesOf(slanted).size()};
+        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                  status)
+            << span;
+        EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
+        EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

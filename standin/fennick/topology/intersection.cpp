@@ -50,8 +50,9 @@ public:
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
-    // trace from there went nowhere.
+    // trace from there went nowhere. Once a curve is found that one of the faces cannot hold, nothing more.
     void traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+        if (isUnsound) return;
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
@@ -70,8 +71,16 @@ public:
             deadEnds.insert(cellOf(seed->point));
             return;
         }
-        tracks.emplace_back(curves.emplace_back(fit(chain)).inSpace);
+        std::optional<Crossing> curve = fit(chain);
+        if (!curve) {
+            isUnsound = true;
+            return;
+        }
+        tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
     }
+
+    // Whether a curve was found along which a face's parameters cannot be told apart within the tolerance.
+    bool isRefused() const { return isUnsound; }
 
     void insertEdges() const {
         for (const Crossing& curve : curves) {
@@ -239,7 +248,27 @@ private:
         return chain;
     }
 
-    Crossing fit(const std::vector<Meeting>& chain) const {
+    // The most that a surface stretches a step in its parameters, at the meetings; none if the rounding of
+    // the parameters, so stretched, reaches the tolerance. Beyond that no curve in the parameters keeps to
+    // the curve in space, and its fit would only halve its spans until their count runs out.
+    std::optional<double> stretchAlong(const std::vector<Meeting>& chain, int side) const {
+        double stretch = 0;
+        for (const Meeting& meeting : chain) {
+            for (const Vec3& slope : surface(side).evaluate(meeting.uv[side]).derivative)
+                stretch = std::max(stretch, length(slope));
+            if (!(stretch * noiseAt(meeting.uv[side]) <= tolerance)) return std::nullopt;
+        }
+        return stretch;
+    }
+
+    // None if a face's parameters cannot follow the curve.
+    std::optional<Crossing> fit(const std::vector<Meeting>& chain) const {
+        std::array<double, 2> stretch{};
+        for (const int side : {0, 1}) {
+            const std::optional<double> most = stretchAlong(chain, side);
+            if (!most) return std::nullopt;
+            stretch[side] = *most;
+        }
         std::vector<Vec3> corners;
         for (const Meeting& meeting : chain) corners.push_back(meeting.point);
         const std::vector<double> breaks = distancesAlong(corners);
@@ -258,14 +287,9 @@ private:
 
         Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
                        {}};
-        for (const int side : {0, 1}) {
-            double stretch = 0;
-            for (const Meeting& meeting : chain)
-                for (const Vec3& slope : surface(side).evaluate(meeting.uv[side]).derivative)
-                    stretch = std::max(stretch, length(slope));
+        for (const int side : {0, 1})
             curve.onFace[side] = fitCurve([&](double t) { return meetingAt(t).uv[side]; }, breaks,
-                                          kFitShare * tolerance / stretch);
-        }
+                                          kFitShare * tolerance / stretch[side]);
         return curve;
     }
 
@@ -289,6 +313,7 @@ private:
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
+    bool isUnsound = false;
 };
 
 // Where the sides of each facet pass through the other, give or take their margins.
@@ -331,6 +356,7 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
             for (const Vec3& point : points)
                 pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
+            if (pair.isRefused()) return false;
         }
     }
     for (const auto& [faces, pair] : pairs) pair.insertEdges();
