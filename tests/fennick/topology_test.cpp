@@ -193,6 +193,56 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
     }
 }
 
+// Pairs of search facets whose boxes, widened by both margins and the tolerance, overlap: each may hold a
+// crossing.
+std::size_t facetPairsWithinReach(const FkBrep& first, const FkBrep& second, double tolerance) {
+    const auto boxOf = [](const fennick::SearchFacet& facet, double reach) {
+        std::array<Vec3, 2> box{facet.corners[0], facet.corners[0]};
+        for (const Vec3& corner : facet.corners)
+            for (int axis = 0; axis < 3; ++axis) {
+                box[0][axis] = std::min(box[0][axis], corner[axis] - reach);
+                box[1][axis] = std::max(box[1][axis], corner[axis] + reach);
+            }
+        return box;
+    };
+    std::size_t count = 0;
+    for (const fennick::SearchFacet& a : fennick::searchFacetsOf(first)) {
+        for (const fennick::SearchFacet& b : fennick::searchFacetsOf(second)) {
+            const auto boxes = std::array{boxOf(a, a.margin + tolerance), boxOf(b, b.margin)};
+            bool overlap = true;
+            for (int axis = 0; axis < 3; ++axis)
+                overlap = overlap && boxes[0][0][axis] <= boxes[1][1][axis] &&
+                          boxes[1][0][axis] <= boxes[0][1][axis];
+            count += overlap;
+        }
+    }
+    return count;
+}
+
+// Where a crossing passes a pair of facets, Newton's method starts once from them, not once for each point
+// at which a side of either passes the other. A flat face hugging a large ball gives three or four a pair.
+TEST_F(Topology, TheIntersectionSettlesOnceForEachPairOfFacetsOnACrossing) {
+    const auto level = [](double z) { return sheet(plane({-3, -3, z}, {6, 0, 0}, {0, 6, 0})); };
+    const struct {
+        const char* name;
+        Maker first, second;
+    } cases[] = {
+        {"plane through a sphere", sphere(2), level(1)},
+        {"plane hugging a large ball", sphere(30), level(29.9)},
+        {"unequal cylinders", tube(2, -4, 4), placed(tube(1, -4, 4), frame({}, {1, 0, 0}, {0, 1, 1}))},
+    };
+    for (const auto& [name, first, second] : cases) {
+        SCOPED_TRACE(name);
+        FkBrep a = make(first), b = make(second);
+        const std::size_t edges = edgesOf(a).size(), pairs = facetPairsWithinReach(a, b, 1e-5),
+                          seeds = fennick::intersectionSeedCount();
+        ASSERT_EQ(FkTopologyIntersector(context, a, b, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                  FK_SUCCESS);
+        EXPECT_GT(edgesOf(a).size(), edges);
+        EXPECT_LE(fennick::intersectionSeedCount() - seeds, pairs);
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

@@ -5,6 +5,7 @@
 
 #include "standin/fennick/geometry/fitting.h"
 #include "standin/fennick/geometry/least_squares.h"
+#include "standin/fennick/inspection.h"
 #include "standin/fennick/meshing/facet_index.h"
 #include "standin/fennick/topology/trimming.h"
 
@@ -25,6 +26,8 @@ constexpr std::size_t kMaxSteps = 20000;
 constexpr int kMaxUnsettledSeeds = 256;
 
 using ParameterPair = std::array<Vec3, 2>;
+
+std::size_t seedsTried = 0;
 
 // A point on both surfaces.
 struct Meeting {
@@ -51,32 +54,34 @@ public:
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
     // trace from there went nowhere. Once a curve is found that one of the faces cannot hold, nothing more.
-    void traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
-        if (isUnsound) return;
+    // True if the seed settled where the faces cross.
+    bool traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+        if (isUnsound) return false;
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
         };
-        if (std::ranges::any_of(facets, isSpent)) return;
+        if (std::ranges::any_of(facets, isSpent)) return false;
+        ++seedsTried;
         const auto seed = settle(guess, {});
         if (!seed) {
             for (const Facet* facet : facets) ++unsettled[facet];
-            return;
+            return false;
         }
-        if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
-            deadEnds.contains(cellOf(seed->point)))
-            return;
+        if (length(seed->direction) < kMinSeedSine) return false;
+        if (isKnown(*seed) || deadEnds.contains(cellOf(seed->point))) return true;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) {
             deadEnds.insert(cellOf(seed->point));
-            return;
+            return true;
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) {
             isUnsound = true;
-            return;
+            return true;
         }
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
+        return true;
     }
 
     // Whether a curve was found along which a face's parameters cannot be told apart within the tolerance.
@@ -337,6 +342,8 @@ std::vector<Face*> facesOf(Body& body) {
 
 } // namespace
 
+std::size_t intersectionSeedCount() { return seedsTried; }
+
 bool insertIntersections(Body& first, Body& second, double tolerance, double angle) {
     const FacetIndex &ours = first.facets(), &theirs = second.facets();
     const bool complete = ours.mesh().complete && theirs.mesh().complete;
@@ -354,8 +361,12 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             const std::array sides{Side{ourFaces[a.face], &ours.region(a)},
                                    Side{theirFaces[b->face], &theirs.region(*b)}};
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
+            // A pair of facets gives a point where each side of either passes the other. Once one of them
+            // settles where the faces cross, the others would settle on the same crossing, and a second one
+            // near these facets is found from the pairs beside them. Trying them all costs up to six seeds a
+            // pair, which tells where a large facet meets thousands of small ones of a face that hugs it.
             for (const Vec3& point : points)
-                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
+                if (pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b})) break;
             if (pair.isRefused()) return false;
         }
     }
