@@ -53,10 +53,8 @@ public:
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
-    // trace from there went nowhere. Once a curve is found that one of the faces cannot hold, nothing more.
-    // True if the seed settled where the faces cross.
+    // trace from there went nowhere. True if the seed settled where the faces cross.
     bool traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
-        if (isUnsound) return false;
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
@@ -77,15 +75,15 @@ public:
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) {
-            isUnsound = true;
+            refused = true;
             return true;
         }
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
         return true;
     }
 
-    // Whether a curve was found along which a face's parameters cannot be told apart within the tolerance.
-    bool isRefused() const { return isUnsound; }
+    // Whether a curve was found that a face's parameters cannot follow within the tolerance.
+    bool isRefused() const { return refused; }
 
     void insertEdges() const {
         for (const Crossing& curve : curves) {
@@ -318,7 +316,7 @@ private:
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
-    bool isUnsound = false;
+    bool refused = false;
 };
 
 // Where the sides of each facet pass through the other, give or take their margins.
@@ -363,8 +361,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
             // A pair of facets gives a point where each side of either passes the other. Once one of them
             // settles where the faces cross, the others would settle on the same crossing, and a second one
-            // near these facets is found from the pairs beside them. Trying them all costs up to six seeds a
-            // pair, which tells where a large facet meets thousands of small ones of a face that hugs it.
+            // near these facets is found from the pairs beside them. Trying them all cost up to six seeds a
+            // pair: most of the work where a large facet meets thousands of small ones of a face close by.
             for (const Vec3& point : points)
                 if (pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b})) break;
             if (pair.isRefused()) return false;
