@@ -61,7 +61,8 @@ int txtInsert(ObjectHeader* text, const char* chars, int length, int start, int 
     if (cutEnd != end) hostDebugPrint("Variable over two lines\n");
     if (length < 0 || start < 0 || start > cutEnd) return OP_OK;
     if (replaceCharacters(*para, start, cutEnd, {chars, static_cast<std::size_t>(length)})) {
-        // Changed without a layout, the box may no longer be as high as the lines: the next drawing fits it.
+        // Changed without a layout, the box may no longer be as high as the lines: the text fits it as it is
+        // brought up to date.
         static_cast<TextObject*>(text)->set(TEXT_UNFITTED);
         hostUpdateObject(text, 0);
         whole = cutEnd == end;

@@ -152,9 +152,11 @@ int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, Mes
         return refuseCurrentCharStyle();
     }
     // A refused change leaves the text as it was, and an edited text whose lines are current has just been
-    // laid out by its edit.
-    if (answer == 0 && mayUnsettleHeight(message) && !(isEdited(*text) && areLinesCurrent()))
-        settleHeight(*text);
+    // laid out by its edit. A text whose paragraphs a plug-in wrote in place is fitted when the host brings
+    // it up to date.
+    const bool mayHaveUnsettled =
+        mayUnsettleHeight(message) || (message == CM_REGENERATE && isUnfitted(*text));
+    if (answer == 0 && mayHaveUnsettled && !(isEdited(*text) && areLinesCurrent())) settleHeight(*text);
     return answer;
 }
 

@@ -223,6 +223,51 @@ TEST_F(Launch, EditsOfAStyledTextMatchThoseOfAString) {
               "false 8 13 -1");
 }
 
+// A text whose characters txtInsert wrote in place is fitted to its lines by the change itself: drawing it,
+// storing the drawing and loading it, and drawing that, each leave its box and its bytes as the change did,
+// whether the edit added lines or took them away.
+TEST_F(Launch, ATextThatTxtInsertEditedKeepsItsBoxThroughDrawingSavingAndLoading) {
+    const auto theText = [] { return standin::drawingObjects().at(0); };
+    const auto boxOf = [](ObjectHeader* object) {
+        Bounds box;
+        hostGetObjectBox(object, box);
+        return box;
+    };
+    const auto draw = [](ObjectHeader* object) {
+        const standin::Recorder window;
+        hostDrawObject(object);
+    };
+    outputOf("[/origin [1 1] /width 1.5 /string (Type in place)] aText aInsert");
+    const Bounds typed = boxOf(theText());
+    const struct {
+        const char* script;
+        bool grows;
+    } edits[] = {
+        {"aAll 0 get (and more words than its lines hold ) 5 5 txtInsert pop", true},
+        {"aAll 0 get (x) 0 40 txtInsert pop", false},
+    };
+    for (const auto& [script, grows] : edits) {
+        SCOPED_TRACE(script);
+        outputOf(script);
+        const Bounds edited = boxOf(theText());
+        EXPECT_EQ(edited.max.y - edited.min.y > typed.max.y - typed.min.y, grows);
+        const Bytes bytes = storedBytes(theText());
+        draw(theText());
+        EXPECT_EQ(boxOf(theText()), edited);
+        EXPECT_EQ(storedBytes(theText()), bytes);
+
+        const std::optional<Bytes> saved = standin::storeDrawing({});
+        ASSERT_TRUE(saved);
+        standin::reset();
+        ASSERT_FALSE(standin::restoreDrawing(*saved));
+        EXPECT_EQ(boxOf(theText()), edited);
+        draw(theText());
+        EXPECT_EQ(boxOf(theText()), edited);
+        EXPECT_EQ(storedBytes(theText()), bytes);
+        EXPECT_EQ(standin::storeDrawing({}), saved);
+    }
+}
+
 TEST_F(Launch, RegDataIsStoredAndCopied) {
     Owned<launch::RegData> data(static_cast<launch::RegData*>(hostNewObject(hostClassIdByName("RegData"))));
     data->texts[1] = hostDupString("owner");

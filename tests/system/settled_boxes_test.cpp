@@ -167,8 +167,8 @@ TEST_F(SettledBoxes, WhatSaysADrawingMayChangeItSaysSoNoLongerOnceDrawn) {
     }
 }
 
-// A plug-in that writes a text's characters itself, as txtInsert does, leaves the text to be laid out: the
-// preview draws it before it is fitted, so that the same drawing gives one preview, drawn or not.
+// A plug-in that writes a text's characters itself, as txtInsert does, leaves the text fitted once it is
+// brought up to date, so that the same drawing gives one preview, drawn or not.
 TEST_F(SettledBoxes, ATextThatAPlugInEditedInPlaceGivesOnePreviewDrawnOrNot) {
     outputOf("[/origin [1 1] /width 1.5 /string (Type in place)] aText aInsert "
              "aAll 0 get (and more words than its lines hold ) 5 5 txtInsert pop");
