@@ -2,6 +2,7 @@
 #include "common/checked_math.h"
 #include "common/drawing_dc_win32.h"
 #include "common/drawing_guards.h"
+#include "host/alerts.h"
 #include "host/document.h"
 #include "host/files.h"
 #include "pictures/export_options.h"
@@ -22,6 +23,15 @@ int savePlaceable(const std::string& path, const PixelRect& bounds, std::span<co
     const int unitsPerInch = hostRoundToInt(ROUND_NEAREST, hostGetDeviceResolution());
     return writePlaceableMetafile(path.c_str(), grownBy(bounds, 1), unitsPerInch, bits) ? OP_OK
                                                                                         : ERR_CANNOT_WRITE;
+}
+
+// The devices paint only as far as a Windows metafile's 16-bit numbers reach, so a picture that reaches
+// farther is refused, with an alert, before anything is drawn: an enhanced one would be left blank beyond
+// them, and the plain formats are converted from it.
+bool isRefusedForSize(const PixelRect& frame) {
+    if (fitsMetafile(frame)) return false;
+    hostPostAlert(0, hostTranslateText("TA picture this large cannot be made into a metafile"), nullptr);
+    return true;
 }
 
 // The objects alone
@@ -73,16 +83,12 @@ Bytes windowsBits(HENHMETAFILE picture) {
     return bits;
 }
 
-// Writes nothing where the picture's frame lies beyond the 16 bits of a Windows metafile's window, whatever
-// the format. The devices paint no farther for any target, since the plain formats are converted from the
-// enhanced picture: an enhanced metafile's 32-bit numbers would hold a larger frame, but not what was painted
-// in it. So the placeable header's bounds, of what was drawn, are cut to 16 bits, and what is cut lies beyond
-// the window.
-int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat format,
-                const PixelRect& frame) {
+// The picture's frame lies within the 16 bits of a Windows metafile's window, whatever the format, or it
+// would not have been made. The devices paint no farther, so the placeable header's bounds, of what was
+// drawn, are cut to 16 bits, and what is cut lies beyond the window.
+int savePicture(const std::string& path, HENHMETAFILE picture, MetafileFormat format) {
     ENHMETAHEADER header{};
     if (!picture || GetEnhMetaFileHeader(picture, sizeof header, &header) == 0) return ERR_FAILED;
-    if (!fitsMetafile(frame)) return ERR_FAILED;
     const Bytes bits = format == FORMAT_ENHANCED ? enhancedBits(picture) : windowsBits(picture);
     if (bits.empty()) return ERR_FAILED;
     const RECTL& drawn = header.rclBounds;
@@ -99,6 +105,7 @@ using namespace pictures;
 int pcPavroExport(const char* path, int pathLength, int, ObjectList* objects) {
     return guarded(int{ERR_FAILED}, [&] {
         const PixelRect rect = objectsScreenRect(objects);
+        if (isRefusedForSize(rect)) return int{ERR_FAILED};
         const std::optional<Bytes> bits = recordObjects(objects, rect);
         return bits ? savePlaceable(pathOf(path, pathLength), rect, *bits) : int{ERR_FAILED};
     });
@@ -113,6 +120,10 @@ HENHMETAFILE pcPavroCreateX(int flags, PixelRect& rect, int scale) {
     ViewRecord view{};
     hostMapViewToDC(recorder, view);
     sizeView(view, rect, scale);
+    if (isRefusedForSize(view.rect)) {
+        DeleteEnhMetaFile(CloseEnhMetaFile(recorder));
+        return nullptr;
+    }
     drawDocumentOn(recorder, document, view, flags & kPictureOfSelection, true);
     const HENHMETAFILE picture = CloseEnhMetaFile(recorder);
     if (!picture) traceLastError();
@@ -128,7 +139,7 @@ int pcPavroExportX(const char* path, int pathLength, int options, ObjectList*) {
         const WaitCursor waiting;
         PixelRect rect{0, 0, asked.width, asked.height};
         const EnhancedMetafile picture(pcPavroCreateX(selection, rect, 0));
-        const int status = savePicture(pathOf(path, pathLength), picture.get(), asked.format, rect);
+        const int status = savePicture(pathOf(path, pathLength), picture.get(), asked.format);
         return status != OP_OK ? status : asked.status;
     });
 }

@@ -5,6 +5,7 @@
 #include "host/translators.h"
 #include "standin/orvane/desktop.h"
 #include "tests/pictures/fixture.h"
+#include "tests/standin/stick.h"
 
 #include <windows.h>
 
@@ -36,6 +37,22 @@ testing::AssertionResult isAbout(const PixelRect& actual, const PixelRect& expec
     return testing::AssertionResult(
                std::ranges::all_of(errors, [&](int error) { return std::abs(error) <= pixels; }))
            << actual.left << ' ' << actual.top << ' ' << actual.right << ' ' << actual.bottom;
+}
+
+// A stick that counts its drawings.
+int drawings = 0;
+
+int countedStickProc(Stick* stick, int message, MessageArg a, MessageArg b, MessageArg c);
+
+ClassId countedStickClass() {
+    static const ClassId id = registerClass<countedStickProc>("cntstick", stickClass());
+    return id;
+}
+
+int countedStickProc(Stick* stick, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message == CM_CREATE) return createRecord(countedStickClass(), a.as<Stick*>()) ? 0 : -1;
+    if (message == CM_DRAW) ++drawings;
+    return sendToParent(countedStickClass(), message, stick, a, b, c);
 }
 
 class Export : public PictureTest {
@@ -236,6 +253,7 @@ TEST_F(Export, OnlyObjectsThatTheNumbersOfAMetafileReachAreExported) {
                   written ? OP_OK : ERR_FAILED);
         const Bytes file = contentOf("lines.wmf");
         EXPECT_EQ(file.empty(), !written);
+        EXPECT_EQ(takeAlerts().size(), written ? 0u : 1u);
         if (!written) continue;
         expectPlaceable(file, box);
         EXPECT_EQ(windowExtentOf(file), extent);
@@ -279,6 +297,7 @@ TEST_F(Export, AMetafileOfTheDocumentIsWrittenOnlyWhereTheDevicesPaintAllOfThePi
                 written ? OP_OK : ERR_FAILED);
             const Bytes file = contentOf("wide");
             EXPECT_EQ(file.empty(), !written);
+            EXPECT_THAT(takeAlerts(), testing::SizeIs(written ? 0 : 1));
             if (file.empty()) continue;
             if (format == 0) {
                 // The header's inclusive bounds of what was painted, background included.
@@ -359,6 +378,37 @@ TEST_F(Export, TheNameGetsTheExtensionOfItsFormat) {
         char fixed[kExportNameCapacity];
         EXPECT_EQ(fixup(name, fixed), 0);
         EXPECT_STREQ(fixed, expected);
+    }
+}
+
+// The document's enhanced picture, at a size asked for or at a scale of the window's (800 by 600), is made
+// only where the devices paint all of it: beyond, nothing is drawn and the caller is told so by an alert and
+// no picture.
+TEST_F(Export, AnEnhancedPictureBeyondWhatTheDevicesPaintIsRefusedBeforeAnythingIsDrawn) {
+    auto* stick = static_cast<Stick*>(hostNewObject(countedStickClass()));
+    stick->ends[1] = {1, 0.5, 0};
+    hostAddObjectToDrawing(stick, 1);
+    const struct {
+        PixelRect asked;
+        int scale;
+        bool made;
+    } cases[] = {
+        {{0, 0, 400, 300}, 0, true},
+        {{0, 0, 32767, 300}, 0, true},
+        {{0, 0, 32768, 300}, 0, false},
+        {{0, 0, 300, 40000}, 0, false},
+        {{}, 2, true},
+        {{}, 40, true},
+        {{}, 41, false},
+    };
+    for (auto [asked, scale, made] : cases) {
+        SCOPED_TRACE(testing::Message() << asked.right << " by " << asked.bottom << ", scale " << scale);
+        drawings = 0;
+        const HENHMETAFILE picture = pcPavroCreateX(0, asked, scale);
+        EXPECT_EQ(picture != nullptr, made);
+        EXPECT_EQ(drawings > 0, made);
+        EXPECT_THAT(takeAlerts(), testing::SizeIs(made ? 0 : 1));
+        DeleteEnhMetaFile(picture);
     }
 }
 
