@@ -28,7 +28,8 @@ constexpr std::uint16_t kViewForExport = 0x08;      // it is drawn for another p
 // The part of a view that a plug-in may read and write. Only the host makes views: a function given a record
 // takes only one of a view that hostGetCurrentView gave and that has not ended, or, where it only reads the
 // view, null for the current one. Any other record, a copy of one among them, is refused: it is left as it
-// is, and so is everything that the function would give (hostGetViewStamp answers 0).
+// is, and so is everything that the function would give (hostGetViewStamp answers 0). A record may be read
+// and written only until its view ends; after that it may still be handed back, and is refused.
 struct ViewRecord {
     std::uint16_t flags;
     PixelPoint origin; // where the view begins on its device

@@ -1,10 +1,13 @@
 // The view's mappings, and what drawing leaves in the window.
+#include <cstring>
 #include <gmock/gmock.h>
+#include <limits>
 
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
 #include "standin/orvane/view/screen.h"
+#include "standin/orvane/view/views.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
@@ -420,32 +423,86 @@ TEST_F(ViewMapping, OnlyTheRecordOfAViewThatTheHostGaveAndHasNotEndedIsTaken) {
     EXPECT_EQ(windowArea(), asked);
 }
 
-// Records are told apart by address, so a record kept past its view's end names no view while a thousand
-// others begin and end after it, two at a time, one within the other: it is refused, and the view that is
-// current stays as it was.
+// Records are told apart by address, so a record kept past its view's end names no view while over a hundred
+// thousand others begin and end after it, two at a time, one within the other: it is refused, and the view
+// that is current stays as it was. Only the views under way are backed by memory.
 TEST_F(ViewMapping, ARecordKeptPastItsViewsEndIsRefusedWhileOtherViewsBeginAndEnd) {
+    constexpr int kRounds = 60'000;
+    ASSERT_GT(standin::viewPlaces().count(), 2u * kRounds);
     const ViewRecord asked{kViewForExport, {}, {0, 0, 400, 300}};
     ViewRecord* ended = nullptr;
     {
         const DocDrawScope drawing(0, asked);
         ended = hostGetCurrentView();
     }
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const DocDrawScope drawing(0, asked);
         ViewRecord* outer = hostGetCurrentView();
         const DrawToDCScope inner(nullptr, nullptr, {0, 0, 200, 100});
         ViewRecord* current = hostGetCurrentView();
         ASSERT_NE(outer, ended) << "round " << round;
         ASSERT_NE(current, ended) << "round " << round;
-        if (round % 125 != 0) continue;
-        ended->rect = {10, 20, 30, 40};
+        if (round % 10'000 != 0) continue;
         EXPECT_EQ(hostRectToViewState(ended), ERR_FAILED);
         EXPECT_EQ(hostGetViewStamp(ended), 0u);
         EXPECT_NE(hostGetViewStamp(current), 0u);
         EXPECT_EQ(current->rect, (PixelRect{0, 0, 200, 100}));
+        EXPECT_EQ(outer->rect, asked.rect);
+        EXPECT_LE(standin::viewPlaces().backedPages(), 2u);
         EXPECT_THAT(takeInternalErrors(), testing::ElementsAre(testing::HasSubstr("did not give"),
                                                                testing::HasSubstr("did not give")));
     }
+    EXPECT_LE(standin::viewPlaces().backedPages(), 1u);
+}
+
+// Places come in turn: one is given again only after every other free one, those of a page that still holds
+// a place in use are passed over whole, and only pages that hold a place in use, or are being given out, are
+// backed by memory.
+TEST(Places, AreGivenInTurnPassingOverPagesInUse) {
+    constexpr std::size_t kPlace = 4096, kPerPage = standin::Places::kPageSize / kPlace, kPages = 4;
+    standin::Places places(kPlace, kPages * standin::Places::kPageSize);
+    ASSERT_EQ(places.count(), kPerPage * kPages);
+    void* kept = places.take(); // the first place of all
+    ASSERT_TRUE(kept);
+    const auto pageOf = [&](void* place) {
+        return (reinterpret_cast<std::uintptr_t>(place) - reinterpret_cast<std::uintptr_t>(kept)) /
+               standin::Places::kPageSize;
+    };
+    std::vector<void*> given;
+    const auto takeTwoAndGiveThem = [&](int round) {
+        void* outer = places.take();
+        void* inner = places.take();
+        ASSERT_TRUE(outer && inner);
+        std::memset(outer, round, kPlace);
+        std::memset(inner, round, kPlace);
+        given.insert(given.end(), {outer, inner});
+        places.give(inner);
+        places.give(outer);
+        ASSERT_LE(places.backedPages(), 3u);
+    };
+    for (int round = 0; round < 500; ++round) takeTwoAndGiveThem(round);
+    const std::size_t free = kPerPage * (kPages - 1); // all but those of the kept place's page
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        ASSERT_NE(given[i], kept);
+        for (std::size_t j = i + 1; j < std::min(given.size(), i + free); ++j) ASSERT_NE(given[i], given[j]);
+        ASSERT_TRUE(i < kPerPage || pageOf(given[i]) != pageOf(kept)) << i;
+    }
+    EXPECT_EQ(given[given.size() - 1 - free], given.back());
+
+    places.give(kept);
+    given.clear();
+    for (int round = 0; round < 100; ++round) takeTwoAndGiveThem(round);
+    EXPECT_TRUE(std::ranges::any_of(given, [&](void* place) { return pageOf(place) == pageOf(kept); }));
+    EXPECT_LE(places.backedPages(), 1u);
+
+    // More addresses than a process has are reserved as far as the system allows.
+    standin::Places vast(kPlace, std::numeric_limits<std::size_t>::max() / 2 / standin::Places::kPageSize *
+                                     standin::Places::kPageSize);
+    EXPECT_GT(vast.count(), kPerPage);
+    void* first = vast.take();
+    ASSERT_TRUE(first);
+    std::memset(first, 1, kPlace);
+    vast.give(first);
 }
 
 // A document view that no sound view can show, or one asked for with a scale or a turn that is none, leaves

@@ -1,6 +1,7 @@
 // The view's use of the window system. Where there is no Win32 there are no windows and no device contexts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -24,5 +25,12 @@ void paintOnDC(void* dc, const Mark& mark);
 
 // The pixels that `draw` leaves on a blank context, or nothing where there are no contexts.
 std::optional<Image> renderOnDC(int width, int height, const std::function<void(void* dc)>& draw);
+
+// Address space: a range reserved with nothing behind it (null when there is none to be had), parts of it
+// backed by memory that reads as zeros, and let go of again, which leaves them reserved and unreadable.
+void* reserveAddresses(std::size_t bytes);
+bool backAddresses(void* start, std::size_t bytes);
+void dropAddresses(void* start, std::size_t bytes);
+void releaseAddresses(void* start, std::size_t bytes);
 
 } // namespace standin::platform

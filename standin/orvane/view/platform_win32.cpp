@@ -199,6 +199,13 @@ std::optional<Image> renderOnDC(int width, int height, const std::function<void(
     return bitmap.image();
 }
 
+void* reserveAddresses(std::size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS); }
+bool backAddresses(void* start, std::size_t bytes) {
+    return VirtualAlloc(start, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+void dropAddresses(void* start, std::size_t bytes) { VirtualFree(start, bytes, MEM_DECOMMIT); }
+void releaseAddresses(void* start, std::size_t) { VirtualFree(start, 0, MEM_RELEASE); }
+
 } // namespace standin::platform
 
 using namespace standin::platform;

@@ -1,8 +1,9 @@
 // Views, the work plane and the drawing transform, and every mapping that follows from them.
 #include "standin/orvane/view/views.h"
 
+#include <bit>
 #include <climits>
-#include <list>
+#include <new>
 #include <vector>
 
 #include "common/checked_math.h"
@@ -12,6 +13,7 @@
 #include "host/script.h"
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/places.h"
 #include "standin/orvane/view/screen.h"
 
 namespace standin {
@@ -28,9 +30,18 @@ constexpr double kFittedShare = 0.9;
 // Below this sine a plane counts as seen edge on, and two directions as parallel.
 constexpr double kParallelSine = 1e-9;
 
-// Records are told apart by address alone, so a temporary view's place is given again only once this many
-// others have ended since it did: a record kept past its view's end is refused until then.
-constexpr std::size_t kEndedViewsKept = 1024;
+// Records are told apart by address alone, so temporary views take their places in turn through this many
+// bytes of addresses: a place is given again only after over a hundred thousand other views where addresses
+// have 32 bits, and over a hundred million where they have 64, and a record kept past its view's end is
+// refused until then. Only the views under way take memory.
+constexpr std::size_t kTemporaryViewAddresses = std::size_t{64} << (sizeof(void*) >= 8 ? 30 : 20);
+
+static_assert(std::bit_ceil(sizeof(View)) <= 512, "the counts of places above");
+
+Places& temporaryViewPlaces() {
+    static Places places(std::bit_ceil(sizeof(View)), kTemporaryViewAddresses);
+    return places;
+}
 
 std::uint32_t newStamp() {
     static std::uint32_t last = 0;
@@ -47,8 +58,7 @@ struct Transform {
 
 struct Views {
     View window;
-    std::list<View> temporary;
-    std::list<View> ended; // the places of temporary views that have ended, the oldest first
+    std::vector<View*> temporary; // each in a place of viewPlaces(), the innermost last
     std::vector<View> saved;
     WorkPlane plane = kPlaneXY;
     Vec3 planeAxes[3]{kWorldAxes[0], kWorldAxes[1], kWorldAxes[2]};
@@ -218,24 +228,30 @@ bool View::centreOn(const Vec3& world, double pixelsPerUnit) {
 
 View& windowView() { return views.window; }
 
-View& currentView() { return views.temporary.empty() ? views.window : views.temporary.back(); }
+View& currentView() { return views.temporary.empty() ? views.window : *views.temporary.back(); }
+
+const Places& viewPlaces() { return temporaryViewPlaces(); }
 
 View& beginTemporaryView(const View& view) {
-    if (views.ended.size() < kEndedViewsKept) return views.temporary.emplace_back(view);
-    views.temporary.splice(views.temporary.end(), views.ended, views.ended.begin());
-    return views.temporary.back() = view;
+    views.temporary.reserve(views.temporary.size() + 1);
+    void* place = temporaryViewPlaces().take();
+    if (!place) throw std::bad_alloc();
+    return *views.temporary.emplace_back(new (place) View(view));
 }
 
 bool endTemporaryView(const View& view) {
-    if (views.temporary.empty() || &views.temporary.back() != &view) return false;
-    views.ended.splice(views.ended.end(), views.temporary, std::prev(views.temporary.end()));
+    if (views.temporary.empty() || views.temporary.back() != &view) return false;
+    View* ended = views.temporary.back();
+    views.temporary.pop_back();
+    ended->~View();
+    temporaryViewPlaces().give(ended);
     return true;
 }
 
 View* liveView(const ViewRecord* record) {
     if (record == &views.window) return &views.window;
-    for (View& view : views.temporary)
-        if (record == &view) return &view;
+    for (View* view : views.temporary)
+        if (record == view) return view;
     return nullptr;
 }
 
@@ -296,13 +312,10 @@ std::string unfinishedViews() {
     return report;
 }
 
-// The places of ended views stay taken, so that a record kept from before is refused after as well.
+// The places go on in turn, so that a record kept from before is refused after as well.
 void resetViews() {
-    std::list<View> ended = std::move(views.ended);
-    ended.splice(ended.end(), views.temporary);
+    while (!views.temporary.empty()) endTemporaryView(*views.temporary.back());
     views = {};
-    views.ended = std::move(ended);
-    while (views.ended.size() > kEndedViewsKept) views.ended.pop_front();
 }
 
 } // namespace standin

@@ -6,6 +6,8 @@
 
 #include "common/matrix4.h"
 #include "host/view.h"
+#include "standin/orvane/api.h"
+#include "standin/orvane/view/places.h"
 
 namespace standin {
 
@@ -76,10 +78,13 @@ View& currentView();
 
 // Makes a copy of a view the current one, until endTemporaryView is given it. Temporary views end in the
 // order opposite to the one they began in: ending any but the innermost is refused, and answers false. A new
-// one is never where a view that ended lately was, so that a record kept past its view's end is not taken
-// for another's.
+// one is never where a view that ended was until every other place of viewPlaces has been taken, so that a
+// record kept past its view's end is not taken for another's; an ended view's record can no longer be read.
 View& beginTemporaryView(const View& view);
 bool endTemporaryView(const View& view);
+
+// Where temporary views are placed.
+STANDIN_API const Places& viewPlaces();
 
 // The view of a record that the host gave and has not ended (the window's, or a temporary one); null for any
 // other record, which cannot be a View.

@@ -1,0 +1,56 @@
+// Places given out in the order of their addresses, backed by memory only while they are used.
+#include "standin/orvane/view/places.h"
+
+#include "standin/orvane/view/platform.h"
+
+namespace standin {
+
+// Where the process may not reserve so much, as under a limit on its address space, half as much is tried,
+// and so on down to a page.
+Places::Places(std::size_t placeSize, std::size_t reach) : placeSize_(placeSize), reach_(reach) {
+    for (; reach_ >= kPageSize; reach_ = reach_ / 2 / kPageSize * kPageSize)
+        if ((base_ = static_cast<char*>(platform::reserveAddresses(reach_)))) return;
+    reach_ = 0;
+}
+
+Places::~Places() {
+    if (base_) platform::releaseAddresses(base_, reach_);
+}
+
+void* Places::take() {
+    if (!base_ || (next_ % kPageSize == 0 && !enterPage())) return nullptr;
+    char* const place = base_ + next_;
+    ++inUse_.at(pageOf(next_));
+    next_ += placeSize_;
+    if (next_ % kPageSize == 0) leavePage(pageOf(next_ - 1));
+    return place;
+}
+
+void Places::give(void* place) {
+    const std::size_t offset = static_cast<std::size_t>(static_cast<char*>(place) - base_);
+    const std::size_t page = pageOf(offset);
+    const bool beingGivenOut = next_ % kPageSize != 0 && pageOf(next_) == page;
+    if (--inUse_.at(page) == 0 && !beingGivenOut) leavePage(page);
+}
+
+// Backs the first page from the next place on that holds no record, coming round to the start after the last.
+bool Places::enterPage() {
+    for (std::size_t passed = 0; passed < reach_ / kPageSize; ++passed, next_ += kPageSize) {
+        if (next_ == reach_) next_ = 0;
+        const auto [entry, isFree] = inUse_.try_emplace(pageOf(next_), 0);
+        if (!isFree) continue;
+        if (platform::backAddresses(base_ + next_, kPageSize)) return true;
+        inUse_.erase(entry);
+        return false;
+    }
+    return false;
+}
+
+// A page that holds no record and is not being given out is no longer backed.
+void Places::leavePage(std::size_t page) {
+    if (inUse_.at(page) != 0) return;
+    platform::dropAddresses(base_ + page * kPageSize, kPageSize);
+    inUse_.erase(page);
+}
+
+} // namespace standin
