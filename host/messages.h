@@ -51,7 +51,7 @@ enum ClassMessage : int {
     CM_HAS_TEXT = 348,              // answers 1 for yes
     CM_PROJECT_POINT = 349,         // ProjectPointRequest*; answers 1 when found
     CM_TANGENT_PERPENDICULAR = 350, // TangentPerpendicularRequest*; answers 0 when found, else -1
-    CM_TANGENT_FROM_POINT = 351,    // TangentFromPointRequest*; answers 1 when found
+    CM_TANGENT_FROM_POINT = 351,    // TangentFromPointRequest*; answers 1 when found, -1 without memory
     CM_IS_STRAIGHT = 352,           // const double* t0, t1 and tolerance; answers 1 for yes
     CM_ENUM_HANDLES_FROM0 = 356,    // HandleProc, context
     CM_COPY_AT_T = 357,             // const double* t, slot

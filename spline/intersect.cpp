@@ -138,11 +138,14 @@ private:
     std::vector<Crossing> found_;
 };
 
+// Throws where the host had no memory to find the crossings, of which it has told: none found would be an
+// answer.
 std::vector<Crossing> intersectByHost(ObjectHeader* first, ObjectHeader* second) {
     IntersectRequest request{first, second, kHostTolerance};
     const int count = hostIntersectCurves(&request);
     const ScopeExit releasing([&] { request.release(&request); });
-    std::vector<Crossing> crossings(std::max(count, 0));
+    if (count < 0) throw ToldShortage();
+    std::vector<Crossing> crossings(count);
     for (int i = 0; i < count; ++i)
         request.getParameters(&request, i, &crossings[i].onFirst, &crossings[i].onSecond);
     return crossings;

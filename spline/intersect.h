@@ -18,7 +18,8 @@ struct Crossing {
 // crossings less than about 3 apart may be missed.
 std::vector<Crossing> SplineLineIntersect(const SplineRec& bezier, ObjectHeader* line);
 
-// By SplineLineIntersect when one of the curves is a spline, and otherwise by the host.
+// By SplineLineIntersect when one of the curves is a spline, and otherwise by the host. Throws ToldShortage
+// where the host had no memory to intersect them, once it has told the user.
 std::vector<Crossing> CurveIntersect(ObjectHeader* first, ObjectHeader* second);
 
 } // namespace spline
