@@ -130,17 +130,20 @@ int isectsPoints(ObjectList* first, ObjectList* second, int mode, int& found) {
     });
 }
 
+// A curve that its class could not flatten, as where memory ran out there, of which the host has been told,
+// fails the envelope: the box of some of the points would be an answer.
 int vEnvelope(ObjectList* objects, double tolerance, Bounds& box) {
     constexpr Vec3 kFar{kEmptyEnvelope, kEmptyEnvelope, kEmptyEnvelope};
     box = {kFar, -kFar};
     const Query query;
+    bool flattened = true;
     forEachLeaf(objects, [&](ObjectHeader* object) {
-        if (!isOfAnyClass(object, {"line", "arc", "spline", "ellipse"})) return;
+        if (!flattened || !isOfAnyClass(object, {"line", "arc", "spline", "ellipse"})) return;
         const Untransformed inWorld;
-        hostFlattenObject(object, tolerance, extendOnScreen, extendOnScreen, &box);
+        flattened = hostFlattenObject(object, tolerance, extendOnScreen, extendOnScreen, &box) == 0;
         extendOnScreen(pointAt(object, 1.0), &box);
     });
-    return OP_OK;
+    return flattened ? OP_OK : ERR_FAILED;
 }
 
 int vLinearize(ObjectList* objects, double tolerance, int& done) {

@@ -291,6 +291,36 @@ TEST_F(Launch, AMathErrorIsShownAndTheScriptGoesOn) {
 
 } // namespace
 
+namespace {
+
+// A spline whose class runs out of memory part way along its flattening, once it has told the host.
+ClassId brittleSplineClassId = 0;
+
+int brittleSplineProc(ObjectHeader* curve, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message != CM_FLATTEN) return sendToParent(brittleSplineClassId, message, curve, a, b, c);
+    const FlattenRequest& request = *a.as<FlattenRequest>();
+    request.firstPoint(pointAt(curve, 0), request.context);
+    hostOutOfMemory();
+    return -1;
+}
+
+} // namespace
+
+// The envelope of a curve that cannot be flattened is not the box of some of its points.
+TEST_F(Launch, AnEnvelopeFailsWhereACurveCannotBeFlattened) {
+    if (!brittleSplineClassId)
+        brittleSplineClassId = registerClass<brittleSplineProc>("brittleSpline", hostClassIdByName("spline"));
+    outputOf("[400 -300] 1 aZoom /a [0 0] [40 0] [0 20] 0 1 aEllipse aToSpline def "
+             "/b [0 0] [40 0] [0 20] 0 1 aEllipse aToSpline def");
+    outputOf("b");
+    membersOf(static_cast<ObjectList*>(OwnedValue::pop()->object)).front()->classId = brittleSplineClassId;
+    EXPECT_EQ(resultOf("a 1 vEnvelope length"), "6");
+    const standin::Outcome outcome = outcomeOf("b 1 vEnvelope");
+    EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
+    EXPECT_EQ(outcomeOf("[a b] 1 vEnvelope").status, ERR_FAILED);
+    EXPECT_THAT(standin::reports().alerts, testing::Each(testing::Eq("There is not enough memory.")));
+}
+
 // The first allocation is the list of the clump's members: without it, an intersection or an envelope fails
 // rather than leave them out.
 TEST_F(Launch, WithoutMemoryForAClumpsMembersTheOperatorFails) {
@@ -316,7 +346,8 @@ TEST_F(Launch, WithoutMemoryForAClumpsMembersTheOperatorFails) {
 TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
     const std::string curves = "/a [0 0] 5 aCircle def /c [6 0] 5 aCircle def /b [c] aClump def "
                                "/i [c] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
-                               "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def ";
+                               "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def "
+                               "/s c aToSpline def /t [1e-200 0] 3e-200 aCircle def ";
     outputOf(curves);
     const std::string envelope = resultOf("c 1 vEnvelope");
     for (const auto& [script, whole] : {std::pair<std::string, std::string>{"a c 0 aCreateIsectsPoints", "1"},
@@ -325,7 +356,9 @@ TEST_F(Launch, WithoutMemoryAnIntersectionOrAnEnvelopeIsWholeOrFails) {
                                         {"i a 0 aCreateIsectsPoints", "1"},
                                         {"i 1 vEnvelope", envelope},
                                         {"b 1 vEnvelope", envelope},
-                                        {"[a b i] 1 vEnvelope", resultOf("[a c] 1 vEnvelope")}}) {
+                                        {"[a b i] 1 vEnvelope", resultOf("[a c] 1 vEnvelope")},
+                                        {"s 1 vEnvelope", resultOf("s 1 vEnvelope")},
+                                        {"t 1e-202 vEnvelope", resultOf("t 1e-202 vEnvelope")}}) {
         SCOPED_TRACE(script);
         standin::Outcome outcome;
         withEachAllocationFailing(
