@@ -321,8 +321,10 @@ private:
             previousT = foot.t;
             previousStep = taken;
             previousSign = sign;
+            // The foot is taken once it moves less than the dead zone; a squared length there would take it
+            // a move of 1e-4 units short, some 1e-5 of the parameter.
             const Foot before = std::exchange(foot, *next);
-            if (FPSign(distanceSquared(unit_(before.point), unit_(foot.point))) == 0) return foot;
+            if (FPSign(distance(unit_(before.point), unit_(foot.point))) == 0) return foot;
         }
         return std::nullopt;
     }
@@ -360,16 +362,14 @@ private:
     }
 
     // Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at
-    // `ta`.
+    // `ta`. It ends where the middle lies within the dead zone of the end that it does not replace.
     std::optional<Foot> CurveProjectBracket(double ta, double tb, int signAtA) const {
         Foot a = footAt(curve_, ta, kAfter), b = footAt(curve_, tb, kAfter);
         for (int halving = 0; halving < kMaxNewtonSteps; ++halving) {
             const Foot middle = footAt(curve_, (a.t + b.t) / 2, kAfter);
             const int sign = FPSign(dot(toPoint(middle), derivativeIn(unit_, curve_, middle.t, kAfter)));
             if (sign == 0) return middle;
-            const Vec3 seen = unit_(middle.point);
-            const double remaining =
-                sign == signAtA ? distance(seen, unit_(b.point)) : distanceSquared(unit_(a.point), seen);
+            const double remaining = distance(unit_(middle.point), unit_((sign == signAtA ? b : a).point));
             (sign == signAtA ? a : b) = middle;
             if (FPCmp(a.t, b.t) == 0 || FPSign(remaining) == 0) return middle;
         }

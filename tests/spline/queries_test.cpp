@@ -299,6 +299,47 @@ TEST_F(OtherQueries, AProjectionFindsTheFootOfAPointAtAnyDistance) {
     }
 }
 
+// A point set off from a curve along its normal, away from its centre of curvature, has a foot where it was
+// set off, at any distance. Newton's method and the bisection after it go on until the foot is as near to it
+// as the dead zone of the parameter, whether the point lies close by or many sizes of the curve away; or
+// they reach another foot, nearer still, of a curve that bends back. That no point of the curve near the
+// foot is nearer, the samples of an evaluator of the test's own tell.
+TEST_F(OtherQueries, AProjectionFindsTheFootToTheDeadZoneOfItsParameter) {
+    std::mt19937 random(11);
+    const Nurb curves[] = {
+        uniformNurb(4,
+                    {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}}),
+        wave(6, true), randomNurb(random, 5, true)};
+    for (const Nurb& nurb : curves) {
+        const Spline curve = nurb.make();
+        for (const double reach : {0.01, 1.0, 100.0, 1e4}) {
+            for (int k = 1; k < 10; ++k) {
+                const double t0 = k / 10.0;
+                const Vec3 tangent = nurb.at(t0, 1), bend = nurb.at(t0, 2);
+                Vec3 normal = bend - tangent * (dot(bend, tangent) / lengthSquared(tangent));
+                if (length(normal) < 1e-6 * length(bend)) normal = cross(tangent, {0.3, 0.2, 1});
+                const Vec3 point = nurb.at(t0) - unit(normal) * reach, search = nurb.at(t0 + 0.02);
+                double t = -1;
+                Vec3 foot{};
+                ProjectPointRequest request{&search, &point, &t, &foot};
+                SCOPED_TRACE(testing::Message() << nurb.count() << " points, " << reach << " from " << t0);
+                ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+                const double margin = 1e-12 * std::max(reach, 1.0);
+                if (std::abs(t - t0) > 1e-3) {
+                    EXPECT_LT(distance(point, foot), distance(point, nurb.at(t0))) << t;
+                } else {
+                    EXPECT_NEAR(t, t0, 2e-8);
+                }
+                double nearestSample = std::numeric_limits<double>::infinity();
+                for (int i = -200; i <= 200; ++i)
+                    nearestSample = std::min(nearestSample,
+                                             distance(point, nurb.at(std::clamp(t + i * 2.5e-4, 0.0, 1.0))));
+                EXPECT_LE(distance(point, foot), nearestSample + margin) << t;
+            }
+        }
+    }
+}
+
 // A spline along the x axis, from one end of the doubles to the other, passes through the window as a line
 // through the origin: a pick a few pixels beside it, in a plain and a turned view, finds it that far away,
 // and one beyond reach does not, once the curve has been scaled up to that size, stored and read again. At
