@@ -62,10 +62,12 @@ Owned<> CurveTransform(ObjectHeader* curve, const Matrix4& matrix) {
     return Owned<>(copy);
 }
 
-Owned<> CurveViewCopy(ObjectHeader* curve) {
+const Matrix4& CurveViewMatrix() {
     if (!hostGetCurrentView()) hostReportInternalError("Assert failed in curve.lib");
-    return CurveTransform(curve, *hostGetViewMatrix());
+    return *hostGetViewMatrix();
 }
+
+Owned<> CurveViewCopy(ObjectHeader* curve) { return CurveTransform(curve, CurveViewMatrix()); }
 
 void CurveToleranceFromBounds(ObjectHeader* curve) {
     SetFPTolerance(kDeadZone * largestCoordinate(CurveBounds(curve)));

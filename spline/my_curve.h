@@ -17,7 +17,11 @@ Bounds CurveRangeBounds(ObjectHeader* curve, double t0, double t1);
 // A copy under the matrix; null where the curve cannot be held there, or for lack of memory.
 Owned<> CurveTransform(ObjectHeader* curve, const Matrix4& matrix);
 
-// A copy in view coordinates, whose x and y are pixels; null for lack of memory.
+// The current view's matrix, to view coordinates, whose x and y are pixels. Without a current view, the
+// host is told of an internal error and its matrix is taken all the same.
+const Matrix4& CurveViewMatrix();
+
+// A copy in view coordinates; null for lack of memory.
 Owned<> CurveViewCopy(ObjectHeader* curve);
 
 // Makes the dead zone of FPSignTol relative to the curve's largest coordinate.

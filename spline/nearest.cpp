@@ -31,8 +31,13 @@ constexpr double kBeyondAnyDistance = std::numeric_limits<double>::infinity();
 constexpr double kPickReachSquared = 200;
 constexpr double kPickPieceSize = 12;
 
-// A curve at most this large on the screen is searched whole for a pick, which then finds a point to well
-// within a pixel at the resolution of the curve's parameter.
+// A box that a pick reaches comes within its reach on each screen axis. The reach is rounded up to a whole
+// pixel here, which leaves room for the rounding of the box's screen coordinates.
+constexpr double kPickReachOnAxes = 15;
+static_assert(kPickReachOnAxes * kPickReachOnAxes > kPickReachSquared);
+
+// A curve or part at most this large on the screen is searched whole for a pick, which then finds a point to
+// well within a pixel at the resolution of the curve's parameter.
 constexpr double kSearchablePixels = 0x1p20;
 
 constexpr int kDepthBudget = 20;
@@ -189,24 +194,15 @@ private:
         if (distanceSquared < best_.distanceSquared) best_ = {t, distanceSquared};
     }
 
+    // The nearest and the farthest corner of the piece's box, as fromTarget measures them.
     Piece measure(double t0, double t1) const {
         const Bounds box = CurveRangeBounds(curve_, t0, t1);
         const Vec3 low = seen(box.min), high = seen(box.max);
-        const double size = roughLength(high - low);
-        if (reference_) {
-            Vec3 farthest{};
-            for (int axis = 0; axis < kSpaceDimension; ++axis)
-                farthest[axis] =
-                    target_[axis] - low[axis] > high[axis] - target_[axis] ? low[axis] : high[axis];
-            return {t0, t1, size, fromTarget(nearestInBox(low, high, target_)), fromTarget(farthest)};
-        }
-        const Vec3 below = low - target_, above = target_ - high;
-        Vec3 nearest{}, farthest{};
-        for (int axis = 0; axis < kSpaceDimension; ++axis) {
-            nearest[axis] = std::max({below[axis], above[axis], 0.0});
-            farthest[axis] = std::min(below[axis], above[axis]);
-        }
-        return {t0, t1, size, lengthSquared(nearest), lengthSquared(farthest)};
+        Vec3 farthest{};
+        for (int axis = 0; axis < kSpaceDimension; ++axis)
+            farthest[axis] = target_[axis] - low[axis] > high[axis] - target_[axis] ? low[axis] : high[axis];
+        return {t0, t1, roughLength(high - low), fromTarget(nearestInBox(low, high, target_)),
+                fromTarget(farthest)};
     }
 
     void CurveSearch(double t0, double t1, int depth) {
@@ -401,39 +397,34 @@ private:
 // that a box of any size is told to lie beyond the reach or not for what it is.
 class ScreenReach {
 public:
-    explicit ScreenReach(const Vec3& pick) : matrix_(*hostGetViewMatrix()), pick_(pick) {
+    explicit ScreenReach(const Vec3& pick) : matrix_(CurveViewMatrix()), pick_(pick) {
+        // A screen coordinate sums four terms, one for each axis and the translation. In the unit, each of
+        // them stays within a quarter of the largest double, where a number of the matrix is at most the
+        // largest double and a box's coordinate is too.
+        constexpr double kTermShare = 0.25;
         double largest = 0;
         for (int row = 0; row < kSpaceDimension; ++row)
             for (int column = 0; column <= kSpaceDimension; ++column)
                 largest = std::max(largest, std::abs(matrix_(row, column)));
-        // Each of the four terms of a coordinate is then at most a quarter of the largest double.
-        inUnit_ = largest > 0.25 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest) - 3) : 1;
+        // A power of two: the largest, below 2^(e + 1) for its exponent e, times kTermShare / 2^(e + 1).
+        inUnit_ = largest > kTermShare && std::isfinite(largest)
+                      ? std::ldexp(kTermShare, -std::ilogb(largest) - 1)
+                      : 1;
     }
 
     bool isWithin(const Bounds& box) const {
-        constexpr double kReach = 15; // in pixels, beyond the square root of kPickReachSquared
         for (int row = 0; row < 2; ++row) {
             const auto [low, high] = span(box, row);
-            if (low > (pick_[row] + kReach) * inUnit_ || high < (pick_[row] - kReach) * inUnit_) return false;
-        }
-        return true;
-    }
-
-    // Whether the box is within the doubles on the screen, and small enough there for a search of the whole
-    // to find a pick at the resolution of its parameter.
-    bool isSearchable(const Bounds& box) const {
-        constexpr double kLargestDouble = std::numeric_limits<double>::max();
-        for (int row = 0; row < 2; ++row) {
-            const auto [low, high] = span(box, row);
-            if (!(std::max(-low, high) < kLargestDouble * inUnit_ &&
-                  high - low <= kSearchablePixels * inUnit_))
+            if (low > (pick_[row] + kPickReachOnAxes) * inUnit_ ||
+                high < (pick_[row] - kPickReachOnAxes) * inUnit_)
                 return false;
         }
         return true;
     }
 
     // About the sample of the curve that comes nearest to the pick on the screen, of evenly spaced ones, the
-    // range between the samples on either side.
+    // range between the samples on either side. Two of 64 spaces, it is a 32nd of the curve's range: each cut
+    // shrinks the part about the pick some thirty times, for 65 evaluations.
     std::pair<double, double> rangeAround(ObjectHeader* curve) const {
         constexpr int kSpaces = 64;
         int nearest = 0;
@@ -474,37 +465,46 @@ private:
     double inUnit_; // pixels to the unit
 };
 
-// A pick on a curve that the view shows far larger than the window, or larger than the doubles hold in
-// pixels, which no single parameter range resolves, or whose copy in view coordinates lies beyond the
-// doubles. The parts are copied without depth, which may lie beyond the doubles where x and y do not. The
-// curve is cut, as an object, about its sample nearest to the pick, into three parts, and each that comes
-// within reach of the pick is cut again, until each part is small enough on the screen to be searched whole.
-// A part's parameter runs evenly over its range of the curve's, as a spline's does. Each cut shrinks the part
-// about the pick some thirty times: some hundreds of cuts at the most, where a pixel is as small as the
-// doubles allow beside the curve.
-std::optional<NearestPoint> hitInParts(ObjectHeader* curve, const Vec3& pick, const SearchRules& rules,
-                                       const ScreenReach& reach) {
+} // namespace
+
+// A curve small enough on the screen is searched whole, in a copy in view coordinates without depth, which
+// may lie beyond the doubles where x and y do not. One that the view shows far larger than the window, or
+// larger than the doubles hold in pixels, no single parameter range resolves: it is cut, as an object, about
+// its sample nearest to the pick, into three parts, and each that comes within reach of the pick is cut
+// again, until each part is small enough to be searched whole. A part's parameter runs evenly over its range
+// of the curve's, as a spline's does.
+std::optional<NearestPoint> hitCurve(ObjectHeader* curve, const Vec3& viewPoint, double tolerance) {
+    const SearchRules rules{LengthUnit::pixel(), true, kPickReachSquared, kPickPieceSize, tolerance};
+    const ScreenReach reach(viewPoint);
+    // Each cut shrinks the part about the pick some thirty times, so that some hundreds of parts reach a
+    // pixel as small as the doubles allow beside the curve. Beyond this many, parts that do not shrink, the
+    // search ends with the nearest point found so far.
     constexpr int kMostParts = 1 << 14;
     struct Part {
         Owned<> piece; // null for the whole curve
         double t0, t1;
     };
     std::vector<Part> parts;
-    if (reach.isWithin(CurveRangeBounds(curve, 0, 1))) parts.push_back({nullptr, 0, 1});
+    parts.push_back({nullptr, 0, 1});
     std::optional<NearestPoint> best;
-    for (int visited = 0; !parts.empty() && visited < kMostParts; ++visited) {
+    for (int visited = 0; !parts.empty(); ++visited) {
+        if (visited == kMostParts) {
+            hostDebugPrint("pick: more than %d parts\n", kMostParts);
+            break;
+        }
         const Part part = std::move(parts.back());
         parts.pop_back();
         ObjectHeader* const object = part.piece ? part.piece.get() : curve;
-        if (reach.isSearchable(CurveRangeBounds(object, 0, 1))) {
-            const Owned<> inView = CurveTransform(object, reach.flatMatrix());
-            if (!inView) return std::nullopt;
-            const auto hit =
-                NearestSearch(inView.get(), pick, rules).run(CurveRangeBounds(inView.get(), 0, 1));
+        const Owned<> inView = CurveTransform(object, reach.flatMatrix());
+        const Bounds box = inView ? CurveRangeBounds(inView.get(), 0, 1) : Bounds{};
+        if (inView && std::max(box.max.x - box.min.x, box.max.y - box.min.y) <= kSearchablePixels) {
+            const auto hit = NearestSearch(inView.get(), viewPoint, rules).run(box);
             if (hit && (!best || hit->distanceSquared < best->distanceSquared))
                 best = NearestPoint{std::lerp(part.t0, part.t1, hit->t), hit->distanceSquared};
             continue;
         }
+        // Each piece is cut only when it comes within reach; the whole curve once it is found too large.
+        if (!part.piece && !reach.isWithin(CurveRangeBounds(curve, 0, 1))) break;
         const auto [from, to] = reach.rangeAround(object);
         for (const auto& [t0, t1] : {std::pair{0.0, from}, {from, to}, {to, 1.0}}) {
             if (!(t0 < t1)) continue;
@@ -518,18 +518,6 @@ std::optional<NearestPoint> hitInParts(ObjectHeader* curve, const Vec3& pick, co
         }
     }
     return best;
-}
-
-} // namespace
-
-std::optional<NearestPoint> hitCurve(ObjectHeader* curve, const Vec3& viewPoint, double tolerance) {
-    const SearchRules rules{LengthUnit::pixel(), true, kPickReachSquared, kPickPieceSize, tolerance};
-    if (const Owned<> inView = CurveViewCopy(curve)) {
-        const Bounds box = CurveRangeBounds(inView.get(), 0, 1);
-        if (std::max(box.max.x - box.min.x, box.max.y - box.min.y) <= kSearchablePixels)
-            return NearestSearch(inView.get(), viewPoint, rules).run(box);
-    }
-    return hitInParts(curve, viewPoint, rules, ScreenReach(viewPoint));
 }
 
 int CurveHitTest(ObjectHeader* curve, const HitTestRequest& request) {
