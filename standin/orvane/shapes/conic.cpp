@@ -4,6 +4,7 @@
 #include "standin/orvane/shapes/basics.h"
 
 #include <limits>
+#include <optional>
 
 namespace standin {
 namespace {
@@ -23,6 +24,24 @@ constexpr double kSurelyHeld = 1e300;
 
 bool isWithin(const Vec3& a, double limit) {
     return std::abs(a.x) <= limit && std::abs(a.y) <= limit && std::abs(a.z) <= limit;
+}
+
+// The power of two at most `largest`, in which vectors whose largest coordinate it is come to about unit
+// size exactly, since only their exponents change; nothing for a size of nothing or beyond the doubles.
+std::optional<double> unitNear(double largest) {
+    if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
+    return powerOfTwoAtMost(largest);
+}
+
+struct Axes {
+    Vec3 x, y;
+};
+
+// The conic's axes, brought to about unit size together.
+std::optional<Axes> axesAtUnitSize(const Conic& conic) {
+    const std::optional<double> unit = unitNear(std::max(maxNorm(conic.xAxis), maxNorm(conic.yAxis)));
+    if (!unit) return std::nullopt;
+    return Axes{conic.xAxis / *unit, conic.yAxis / *unit};
 }
 
 // From the centre to the point at an angle.
@@ -70,29 +89,23 @@ Conic Conic::startingOnXAxis() const {
     return {centre, radiusVector(*this, start), radiusVector(*this, start + 0.25), 0, sweep};
 }
 
-// Axes so small or so large that the square of their cross product vanishes or overflows are crossed in a
-// unit of a power of two near their size. Axes that are nothing have no such unit, and no plane.
+// Axes so small or so large that the square of their cross product vanishes or overflows are crossed at unit
+// size. Axes that are nothing have no such size, and no plane.
 Vec3 Conic::normal() const {
     const Vec3 across = cross(xAxis, yAxis);
     if (isPlainSquare(lengthSquared(across))) return unit(across);
-    const double largest = std::max(maxNorm(xAxis), maxNorm(yAxis));
-    if (!(largest > 0) || !std::isfinite(largest)) return {};
-    const double size = powerOfTwoAtMost(largest);
-    return unit(cross(xAxis / size, yAxis / size));
+    const std::optional<Axes> axes = axesAtUnitSize(*this);
+    return axes ? unit(cross(axes->x, axes->y)) : Vec3{};
 }
 
 // Radii whose squares overflow cannot be compared, and the lengths and angles of such a circle not worked
-// out. Axes whose squares would vanish, or lose digits below the normal doubles, are compared in a unit of a
-// power of two near their size: exactly, since only the exponents change.
+// out. Axes whose squares would vanish, or lose digits below the normal doubles, are compared at unit size.
 bool Conic::isCircular() const {
-    Vec3 x = xAxis, y = yAxis;
-    if (!(std::min(lengthSquared(x), lengthSquared(y)) > kLeastPlainSquare)) {
-        const double largest = std::max(maxNorm(x), maxNorm(y));
-        if (!(largest > 0) || !std::isfinite(largest)) return false;
-        const double unit = powerOfTwoAtMost(largest);
-        x /= unit;
-        y /= unit;
-    }
+    std::optional<Axes> axes = Axes{xAxis, yAxis};
+    if (!(std::min(lengthSquared(xAxis), lengthSquared(yAxis)) > kLeastPlainSquare))
+        axes = axesAtUnitSize(*this);
+    if (!axes) return false;
+    const auto& [x, y] = *axes;
     const double xSquared = lengthSquared(x), ySquared = lengthSquared(y);
     if (!std::isfinite(xSquared) || !std::isfinite(ySquared)) return false;
     const double allowed = kCircularity * xSquared;
@@ -100,19 +113,15 @@ bool Conic::isCircular() const {
 }
 
 bool Conic::staysRoundUnder(const Matrix4& matrix) const {
-    const double size = std::max(maxNorm(xAxis), maxNorm(yAxis));
     double largest = 0;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) largest = std::max(largest, std::abs(matrix(row, column)));
-    if (!(size > 0 && largest > 0) || !std::isfinite(size) || !std::isfinite(largest)) return false;
-    const double axesUnit = powerOfTwoAtMost(size), mapUnit = powerOfTwoAtMost(largest);
-    const Matrix4 linear = frameMatrix(columnOf(matrix, 0) / mapUnit, columnOf(matrix, 1) / mapUnit,
-                                       columnOf(matrix, 2) / mapUnit, {});
-    return Conic{{},
-                 transformDirection(linear, xAxis / axesUnit),
-                 transformDirection(linear, yAxis / axesUnit),
-                 start,
-                 sweep}
+    const std::optional<Axes> axes = axesAtUnitSize(*this);
+    const std::optional<double> mapUnit = unitNear(largest);
+    if (!axes || !mapUnit) return false;
+    const Matrix4 linear = frameMatrix(columnOf(matrix, 0) / *mapUnit, columnOf(matrix, 1) / *mapUnit,
+                                       columnOf(matrix, 2) / *mapUnit, {});
+    return Conic{{}, transformDirection(linear, axes->x), transformDirection(linear, axes->y), start, sweep}
         .isCircular();
 }
 
