@@ -78,14 +78,16 @@ std::optional<int> intersect(const Leaf& receiver, const Leaf& other, bool drawP
                              .tolerance = kIntersectionTolerance,
                              .firstBox = receiver.box};
     const int count = sendMessage(receiver.object.get(), CM_INTERSECT_ITERATOR, &request);
+    const ScopeExit releasing([&] {
+        if (request.release) request.release(&request);
+    });
+    if (count < 0) throw ToldShortage();
     bool allDrawn = true;
     for (int i = 0; drawPoints && allDrawn && i < count; ++i) {
         Vec3 point;
         request.getPoint(&request, i, &point);
         allDrawn = hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z) == 0;
     }
-    if (request.release) request.release(&request);
-    if (count < 0) throw ToldShortage();
     return allDrawn ? std::optional(count) : std::nullopt;
 }
 

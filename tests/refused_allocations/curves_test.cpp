@@ -90,8 +90,9 @@ TEST_F(CurvesWithoutMemory, ATangentIsFoundOrFailsAfterTheAlert) {
     }
 }
 
-// Where curves cross and the box of what they draw: each answers as it does with all memory, or fails
-// after the host's alert, once.
+// Where curves cross, drawn or only looked for, and the box of what they draw: each answers as it does with
+// all memory, or fails after the host's alert, once, and leaves behind neither the crossings found nor a
+// point it could not put into the drawing.
 TEST_F(CurvesWithoutMemory, AnIntersectionOrAnEnvelopeIsWholeOrFails) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     const std::string curves = "/a [0 0] 5 aCircle def /c [6 0] 5 aCircle def /s c aToSpline def "
@@ -102,6 +103,7 @@ TEST_F(CurvesWithoutMemory, AnIntersectionOrAnEnvelopeIsWholeOrFails) {
     } scripts[] = {
         {"a s 0 aCreateIsectsPoints", "1"},
         {"l b 0 aCreateIsectsPoints", "1"},
+        {"a b 1 aCreateIsectsPoints aAll aCount", "0 4"},
         {"b 1 vEnvelope", resultOf("b 1 vEnvelope")},
     };
     for (const auto& [script, whole] : scripts) {

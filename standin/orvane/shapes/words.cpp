@@ -122,7 +122,11 @@ void defineMakers() {
         return listOfMade(makeSymbol(members, name, matrix), "the symbol is too large");
     });
     defineMaker("aInstance", placeSymbol);
-    defineMaker("aDrawPoint", [](Vec3 point) { hostAddObjectToDrawing(makePoint(point), 1); });
+    defineMaker("aDrawPoint", [](Vec3 point) {
+        Owned<> drawn(makePoint(point)); // destroyed where the drawing runs out of memory to take it
+        hostAddObjectToDrawing(drawn.get(), 1);
+        drawn.release();
+    });
 }
 
 void defineQueries() {
