@@ -1,4 +1,5 @@
 // Scripts that run out of memory, each allocation of the program's own refused in turn.
+#include "host/script.h"
 #include "standin/orvane/console.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/support/host_test.h"
@@ -6,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -44,6 +46,36 @@ TEST_F(ScriptsWithoutMemory, FailAfterTheAlertSayingThatThereIsNotEnoughMemory) 
                 EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
             }
             if (HasFailure()) break;
+        }
+    }
+}
+
+// A module's script, plain or made as by printf, that runs out of memory for its text or within it answers
+// its failure after the alert; no exception leaves the host for the module.
+TEST_F(ScriptsWithoutMemory, AModulesScriptAnswersItsFailure) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string spaces(300, ' '), text = spaces + "[1 2] length";
+    const std::function<int()> runs[] = {
+        [&] { return hostExecScript(text.c_str()); },
+        [&] { return hostExecFormattedScript("%s[%d %d] length", spaces.c_str(), 1, 2); },
+    };
+    for (const auto& run : runs) {
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            int status = 0;
+            refuseAllocationAfter(refusedAt);
+            EXPECT_NO_THROW(status = run());
+            refuseAllocationAfter(-1);
+            if (status == 0) {
+                EXPECT_EQ(standin::operandStackText(), "2");
+            } else {
+                EXPECT_EQ(status, ERR_FAILED);
+                EXPECT_EQ(standin::operandStackText(), "");
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            outputOf("clear");
+            if (!wasAllocationRefused() || HasFailure()) break;
         }
     }
 }

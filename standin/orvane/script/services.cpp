@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <functional>
 
 using namespace standin;
 
@@ -17,10 +18,12 @@ std::string textFrom(const char* chars, int length) {
 
 // Modules often ignore the status, so a failure also goes to the debug log. A text that fails leaves the
 // stack no deeper than it was, so that a module's prompt or progress script that goes wrong leaves no stray
-// operands beneath the module's results.
-int runNested(const std::string& text) {
+// operands beneath the module's results. The text is made within the run, so that memory that runs out for
+// it fails the run as memory that runs out in the script does, rather than leave the host.
+int runNested(const std::function<std::string()>& makeText) {
     const std::size_t depth = operandStack().values.size();
-    const Outcome outcome = attempt([&] { execute(text); });
+    std::string text;
+    const Outcome outcome = attempt([&] { execute(text = makeText()); });
     if (outcome) return OP_OK;
     while (operandStack().values.size() > depth) pop();
     hostDebugPrint("[script] %.200s: %s\n", text.c_str(), outcome.message.c_str());
@@ -31,14 +34,16 @@ int runNested(const std::string& text) {
 
 void hostDefineScriptName(int code, const char* name) { defineValue(name, code); }
 
-int hostExecScript(const char* text) { return runNested(text); }
+int hostExecScript(const char* text) {
+    return runNested([&] { return std::string(text); });
+}
 
 int hostExecFormattedScript(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = formatTextV(format, arguments);
+    const int status = runNested([&] { return formatTextV(format, arguments); });
     va_end(arguments);
-    return runNested(text);
+    return status;
 }
 
 int hostGetScriptIntArray(const char* name, int count, int* values) {
