@@ -1,7 +1,8 @@
 // Layout, redraw and a keystroke as a text grows tenfold: in paragraphs, in runs, and in the length of one
 // word; the life of the short texts that label dimensions, and paragraphs appended one by one, as an import
 // of a long text makes them, as their number grows tenfold, at drawing scale 1 and away from it, where a new
-// paragraph's style takes the current size divided by the scale.
+// paragraph's style takes the current size divided by the scale; and lines pasted as one paragraph, as their
+// number grows tenfold.
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
@@ -118,6 +119,28 @@ void appendParagraphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Lines of 320 bytes pasted with their single line feeds taken for spaces, as a paste from another program
+// takes them: one paragraph, which the edit cuts into as many as the length limit asks for.
+void pastedLines(benchmark::State& state) {
+    [[maybe_unused]] static const int started = (standin::start(), textInit());
+    std::string line;
+    for (int word = 0; word < 20; ++word) line += "fifteen letters ";
+    line.back() = '\n';
+    std::string lines;
+    for (int i = 0; i < state.range(0); ++i) lines += line;
+    txSetInsFlags(INSERT_REFLOW);
+    for (auto _ : state) {
+        const Owned<TextObject> text(textMake(TEXT_ATTR_END));
+        text->boxWidth = 3;
+        hostSelectAllText(text.get());
+        const int answer = hostInsertText(text.get(), lines.data(), static_cast<int>(lines.size()));
+        hostFinishTextBox(text.get());
+        if (answer != 0) state.SkipWithError("the lines were refused");
+    }
+    txSetInsFlags(INSERT_INTERACTIVE);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
 void atDrawingScale(benchmark::State& state, void (*row)(benchmark::State&), const char* scale) {
     [[maybe_unused]] static const int started = (standin::start(), textInit());
     const DrawingScale drawingScale(scale);
@@ -128,6 +151,7 @@ void atDrawingScale(benchmark::State& state, void (*row)(benchmark::State&), con
 
 BENCHMARK(labels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(appendParagraphs)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pastedLines)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(atDrawingScale, labels2, labels, "2")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(atDrawingScale, appendParagraphs2, appendParagraphs, "2")
     ->Arg(3000)

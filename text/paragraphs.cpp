@@ -10,6 +10,7 @@
 #include "text/tokens.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace texts {
 
@@ -97,14 +98,17 @@ void setCapacity(ParaRec& para, std::size_t capacity) {
     para.capacity = static_cast<std::uint32_t>(capacity);
 }
 
-void copyRuns(ParaRec& para, std::span<const StyleRun> source) {
+// The runs of the source that start behind `from` move that far to the front.
+void copyRuns(ParaRec& para, std::span<const StyleRun> source, std::uint32_t from = 0) {
     RunVector& runs = para.runs;
     reserveItems(runs, std::max<std::size_t>(source.size(), 1));
     if (source.empty()) return insertItem(runs, 0, StyleRun{defaultCharStyle(), 0});
     insertRun(runs, 0, {source.front().style, 0});
-    for (const StyleRun& run : source.subspan(1))
-        if (run.start >= runs.items[runs.count - 1].start && run.start <= para.length)
-            insertRun(runs, runs.count, run);
+    for (const StyleRun& run : source.subspan(1)) {
+        const StyleRun moved{run.style, run.start - from};
+        if (moved.start >= runs.items[runs.count - 1].start && moved.start <= para.length)
+            insertRun(runs, runs.count, moved);
+    }
 }
 
 // Replaces `removed` characters by others, and lets the recorded lines follow; the runs are left to the
@@ -136,8 +140,9 @@ void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t co
     para.runs.items[0].start = 0;
 }
 
-// A paragraph that no text holds yet.
-ParaRec* makeRecord(StyleRecord* paraStyle, std::string_view chars, std::span<const StyleRun> runs) {
+// A paragraph that no text holds yet. Its characters stood at `from` in the paragraph that the runs are of.
+ParaRec* makeRecord(StyleRecord* paraStyle, std::string_view chars, std::span<const StyleRun> runs,
+                    std::uint32_t from = 0) {
     ParaRec* para = nullptr;
     resizeOrThrow(para, 1);
     ScopeExit discard([&] { freeRecord(para); });
@@ -145,9 +150,39 @@ ParaRec* makeRecord(StyleRecord* paraStyle, std::string_view chars, std::span<co
     if (!chars.empty()) setCapacity(*para, chars.size());
     std::ranges::copy(chars, para->chars);
     para->length = para->capacity;
-    copyRuns(*para, runs);
+    copyRuns(*para, runs, from);
     discard.dismiss();
     return para;
+}
+
+// A paragraph of the characters from `from` up to `to`, which are not none, in the styles that they have
+// there: the run in effect at `from`, and those that start behind it and in front of `to`.
+ParaRec* makePiece(const ParaRec& para, std::uint32_t from, std::uint32_t to) {
+    const std::size_t first = firstRunFrom(para.runs, from + 1) - 1, end = firstRunFrom(para.runs, to);
+    ParaRec* const piece = makeRecord(para.paraStyle, para.text().substr(from, to - from),
+                                      para.runs.all().subspan(first, end - first), from);
+    RunsShift(piece->runs, 0, 0, nullptr); // merges the runs as a split does
+    return piece;
+}
+
+// Where a paragraph is cut so that no piece is too long: each piece as long as it may be, but for one that
+// would end in the first byte of a character of two.
+std::vector<std::uint32_t> cutsOf(const ParaRec& para) {
+    std::vector<std::uint32_t> cuts;
+    for (std::uint32_t start = 0; para.length - start > kMaxParagraphLength; cuts.push_back(start))
+        start += characterStart(para.text().substr(start), kMaxParagraphLength);
+    return cuts;
+}
+
+// Links a record in front of `before`, or at the end when it is null; a record that cannot be counted is
+// freed.
+ParaRec& addRecord(TextObject& text, ParaRec* before, ParaRec* para) {
+    ScopeExit discard([&] { freeRecord(para); });
+    Tally& tally = tallyOf(text);
+    discard.dismiss();
+    link(text, para, before);
+    tally = {text.paraHead, tally.count + 1};
+    return *para;
 }
 
 // Puts a ring of paragraphs in front of `next`, or at the end when it is null.
@@ -178,13 +213,7 @@ Range rangeBetween(const TextObject& text, const Place& a, const Place& b) {
 
 ParaRec& addParagraph(TextObject& text, ParaRec* before, StyleRecord* paraStyle, std::string_view chars,
                       std::span<const StyleRun> runs) {
-    ParaRec* const para = makeRecord(paraStyle, chars, runs);
-    ScopeExit discard([&] { freeRecord(para); });
-    Tally& tally = tallyOf(text);
-    discard.dismiss();
-    link(text, para, before);
-    tally = {text.paraHead, tally.count + 1};
-    return *para;
+    return addRecord(text, before, makeRecord(paraStyle, chars, runs));
 }
 
 ParaRec& addCopyOf(TextObject& text, ParaRec* before, const ParaRec& source) {
@@ -316,12 +345,29 @@ void ParaJoin(ParaRec& target, const ParaRec& source, std::uint32_t position) {
     RunsShift(runs, 0, 0, nullptr);
 }
 
+// Each piece behind the first is copied from the paragraph once, and the paragraph is cut back once, so the
+// cost is that of the characters, however many pieces they make.
 Place limitParagraph(TextObject& text, Place place) {
-    for (ParaRec* para = place.para; para->length > kMaxParagraphLength; para = para->next) {
-        ParaRec& rest = ParaSplit(text, *para, characterStart(para->text(), kMaxParagraphLength));
-        if (place.para == para && place.index > para->length) place = {&rest, place.index - para->length};
+    ParaRec& para = *place.para;
+    const std::vector<std::uint32_t> cuts = cutsOf(para);
+    if (cuts.empty()) return place;
+    ParaRec* const behind = para.next;
+    std::vector<ParaRec*> pieces;
+    pieces.reserve(cuts.size());
+    ScopeExit takeOut([&] {
+        for (ParaRec* piece : pieces) ParaFree(text, piece);
+    });
+    for (std::size_t index = 0; index < cuts.size(); ++index) {
+        const std::uint32_t end = index + 1 < cuts.size() ? cuts[index + 1] : para.length;
+        pieces.push_back(&addRecord(text, behind, makePiece(para, cuts[index], end)));
     }
-    return place;
+    takeOut.dismiss();
+    ParaDeleteChars(para, cuts.front(), para.length - cuts.front());
+    // A place at a cut stays at the end of the piece in front of it.
+    const auto piece = std::ranges::lower_bound(cuts, place.index);
+    if (piece == cuts.begin()) return place;
+    const std::size_t index = static_cast<std::size_t>(piece - cuts.begin()) - 1;
+    return {pieces[index], place.index - cuts[index]};
 }
 
 std::string_view firstChars(const TextObject& text) { return text.paraHead ? text.paraHead->text() : ""; }

@@ -368,6 +368,32 @@ TEST_F(Editing, PastesAndTypesUpToTheLengthLimit) {
     }
 }
 
+// A paragraph too long for the limit is cut into pieces in which each character keeps its style: a run that
+// starts at a cut starts its piece, one that spans a cut goes on in the next piece, and of two that start at
+// the same place the later one holds.
+TEST_F(Editing, ALongParagraphIsCutWithEveryCharacterInItsStyle) {
+    const Owned<TextObject> styles = makeBox("ab"), text = makeBox("");
+    makeBold(styles.get(), 0, 1);
+    StyleRecord *const bold = styles->paraHead->runs.items[0].style, *const plain =
+                                                                         styles->paraHead->runs.items[1]
+                                                                             .style;
+    constexpr std::uint32_t kLimit = kMaxParagraphLength;
+    const StyleRun runs[] = {{plain, 0},
+                             {bold, kLimit - 1},
+                             {plain, kLimit},
+                             {bold, kLimit},
+                             {plain, 2 * kLimit + 2},
+                             {bold, 2 * kLimit + 2},
+                             {plain, 2 * kLimit + 5}};
+    const std::string chars(2 * kLimit + 10, 'l');
+    ASSERT_NE(txCreatePara(text.get(), nullptr, nullptr, chars.data(), static_cast<int>(chars.size()), runs,
+                           std::size(runs)),
+              nullptr);
+    const std::string expected = '\n' + std::string(kLimit - 1, '.') + 'b' + '\n' + std::string(kLimit, 'b') +
+                                 '\n' + "bb" + "bbb" + ".....";
+    EXPECT_EQ(boldnessOf(*text), expected);
+}
+
 TEST_F(Editing, ReplacesARangeOfAParagraphDirectly) {
     const Owned<TextObject> text = makeBox("abcdef");
     makeBold(text.get(), 4, 6);

@@ -480,4 +480,17 @@ TEST_F(Storage, TheParagraphLimitHoldsThroughEveryChangeOfTheParagraphs) {
     EXPECT_TRUE(fillsExactly(*text, true));
 }
 
+// Characters that the length limit cuts into more paragraphs than the record holds are refused, and the text
+// keeps its own. They take a gigabyte, which a process of 32 bits has no room for.
+TEST_F(Storage, CharactersCutIntoMoreParagraphsThanTheRecordHoldsAreRefused) {
+    if (sizeof(void*) < 8) GTEST_SKIP() << "no room for a gigabyte";
+    const Owned<TextObject> text = makeBox("ab\ncd");
+    const Bytes before = storedBytes(text.get());
+    const std::string chars(std::size_t{kMaxParagraphLength} * 32767 + 1, 'l');
+    EXPECT_EQ(
+        textSetAttr(text.get(), TEXT_ATTR_CHARS, chars.data(), static_cast<int>(chars.size()), TEXT_ATTR_END),
+        ERR_RANGE);
+    EXPECT_EQ(storedBytes(text.get()), before);
+}
+
 } // namespace
