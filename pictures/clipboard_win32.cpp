@@ -174,11 +174,13 @@ ObjectList* pasteScratchList(const Vec3& centre) {
 
 // Text
 
-// Asks the objects in order, until one answers 0 or more.
+// Asks the objects in order, until one answers 0 or more or runs out of memory, and gives that answer: a
+// text that could not take the request for want of memory ends it, and the user has been told.
 template <class Request>
-void offerToEach(const ObjectList* objects, const Request& request) {
+int offerToEach(const ObjectList* objects, const Request& request) {
     for (ObjectHeader* object : membersOf(objects))
-        if (request(object) >= 0) return;
+        if (const int answer = request(object); answer >= 0 || answer == ERR_FAILED) return answer;
+    return -1;
 }
 
 // False when there is no memory.
@@ -194,21 +196,23 @@ bool putText(ObjectHeader* object) {
     return true;
 }
 
-void pasteScratchText(const ObjectList* selection) {
+int pasteScratchText(const ObjectList* selection) {
     for (ObjectHeader* source : membersOf(scratchList))
         if (hostIsObjectOfClass(source, "textEd"))
             return offerToEach(selection,
                                [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
+    return -1;
 }
 
-void pasteClipboardText(const ObjectList* selection) {
+int pasteClipboardText(const ObjectList* selection) {
     const std::optional<std::string> text = Clipboard(hostGetFrameWindow()).text();
-    if (!text) return;
+    if (!text) return -1;
     txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
-    offerToEach(selection, [&](ObjectHeader* edited) {
+    const int answer = offerToEach(selection, [&](ObjectHeader* edited) {
         return hostInsertText(edited, text->data(), static_cast<int>(text->size()));
     });
     txSetInsFlags(INSERT_INTERACTIVE);
+    return answer;
 }
 
 } // namespace
@@ -246,8 +250,8 @@ int pasteText() {
     const ObjectList* selection = txGroupSel();
     if (!selection) return OP_FAILED;
     hostBeginTextPaste();
-    scratchList ? pasteScratchText(selection) : pasteClipboardText(selection);
-    return OP_OK;
+    const int answer = scratchList ? pasteScratchText(selection) : pasteClipboardText(selection);
+    return answer == ERR_FAILED ? OP_FAILED : OP_OK;
 }
 
 void resetScratchList() { setScratchList(nullptr); }

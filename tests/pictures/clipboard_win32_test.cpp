@@ -2,6 +2,8 @@
 #include "host/text_editing.h"
 #include "host/tracking.h"
 #include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/system.h"
 #include "tests/pictures/fixture.h"
 #include "text/text.h"
@@ -253,6 +255,56 @@ TEST_F(Clipboard, TextGoesOutAndComesInWhileItIsEdited) {
     runPeer("text");
     outputOf("aTextScratchPaste aTextClrSel");
     EXPECT_EQ(charactersOf(text.get()), "abc\nabc\none\ntwo");
+}
+
+// A copy of one text is pasted while the text selection holds it and, behind it, the edited one. Where a
+// text runs out of memory on the way, also the first as it is kept for undo, the user hears of it, the word
+// fails and neither text changes; otherwise the edited text takes the paste, and undo takes it back. (The
+// host's own keeping for undo may fall short and then succeed on the next try, with one alert.)
+TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
+    using Strings = std::vector<std::string>;
+    const auto chars = [] {
+        Strings texts;
+        for (ObjectHeader* text : standin::drawingObjects()) texts.push_back(charactersOf(text));
+        return texts;
+    };
+    int status = 0;
+    std::size_t failures = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                ObjectList* lists[2] = {};
+                const Held<> copied(txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]));
+                const Held<> edited(txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]));
+                for (ObjectList* list : lists) hostInsertObjectList(list);
+                outputOf("aAll 400 300 aTextSetSel");
+                hostSelectAllText(copied.get());
+                outputOf("aTextScratchCopy");
+                hostSelectAllText(edited.get());
+                outputOf("aStore");
+                standin::reports() = {};
+            },
+        .operation = [&] { status = outcomeOf("aTextScratchPaste").status; },
+        .check =
+            [&] {
+                const Strings alerts = standin::reports().alerts;
+                if (chars() == Strings{"abc", "xyz"}) {
+                    ++failures;
+                    EXPECT_EQ(status, OP_FAILED);
+                    EXPECT_THAT(alerts, testing::AllOf(testing::Not(testing::IsEmpty()),
+                                                       testing::Each("There is not enough memory.")));
+                } else {
+                    EXPECT_EQ(status, 0);
+                    EXPECT_EQ(chars(), (Strings{"abc", "abc\n"}));
+                    EXPECT_LE(alerts.size(), 1u) << "pasted after a text ran out of memory";
+                }
+                outcomeOf("aStore aUndo");
+                outputOf("aTextClrSel");
+                EXPECT_EQ(chars(), (Strings{"abc", "xyz"})) << "undone";
+            },
+    });
+    EXPECT_GT(failures, 0u);
 }
 
 } // namespace
