@@ -114,11 +114,8 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     ObjectHeader* object = findStyle(list, hostGetCharStyle, styleCurrentChar(), style);
     const double scale = object ? displayScale(object) : 1.0;
     if (scale == 1.0) return OP_OK;
-    StyleRecord* scaled = copyOf(style);
-    ScopeExit discard([&] { hostDestroyObject(scaled); });
-    if (setStyleAttr(scaled, *OwnedValue::name("size"), *OwnedValue(style->size() * scale)) != 0)
-        return ERR_RANGE;
-    discard.dismiss();
+    StyleRecord* const scaled = copyAtSize(style, style->size() * scale);
+    if (!scaled) return ERR_RANGE;
     style = scaled;
     return OP_OK;
 }

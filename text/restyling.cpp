@@ -48,7 +48,7 @@ Range rangeToRestyle(TextObject& text) {
 
 // A text without paragraphs is restyled through an empty one in the current styles, which it keeps only when
 // the restyle is taken. Where the current character style cannot be taken at the drawing's scale, there is
-// none, and the restyle is refused.
+// none, and the restyle is refused with the throw of CurrentCharStyleBeyondRange.
 class ParagraphToRestyle : Pinned {
 public:
     explicit ParagraphToRestyle(TextObject& text) : text_(text), added_(!text.paraHead) {
@@ -91,15 +91,11 @@ int restyleWhole(TextObject& text, const Range* range, Restyle restyle) {
 // Restyles the paragraphs that `restyle(range)` goes through.
 template <class Restyle>
 int restyleParagraphs(TextObject& text, Restyle restyle) {
-    try {
-        ParagraphToRestyle added(text);
-        const Range range = rangeToRestyle(text);
-        const int refusal = restyleWhole(text, &range, [&] { return restyle(range); });
-        if (refusal == 0) added.keep();
-        return refusal;
-    } catch (const CurrentCharStyleBeyondRange&) {
-        return ERR_RANGE;
-    }
+    ParagraphToRestyle added(text);
+    const Range range = rangeToRestyle(text);
+    const int refusal = restyleWhole(text, &range, [&] { return restyle(range); });
+    if (refusal == 0) added.keep();
+    return refusal;
 }
 
 } // namespace

@@ -15,7 +15,9 @@ StyleRecord* paraStyleOf(TextObject& text);
 StyleRecord* charStyleOf(TextObject& text);
 
 // Each answers 0, or the first refusal of the attribute; ERR_RANGE for a length that would take what the text
-// draws beyond the range of doubles.
+// draws beyond the range of doubles. A text without paragraphs, which would take one in the current
+// character style, throws CurrentCharStyleBeyondRange where that style cannot take its size at the drawing's
+// scale.
 int setTextStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setParaStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);
 int setCharStyleAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value);

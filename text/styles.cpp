@@ -45,20 +45,16 @@ StyleRecord* interned(StyleRecord* copy) {
     return styleIntern(copy);
 }
 
-namespace {
-
-// A copy of the current character style with its size at the drawing's scale, or null where the style refuses
-// that size. A size that the scale leaves as it was needs no test: the current style is sound.
-StyleRecord* scaledCurrentCharStyle() {
-    StyleRecord* copy = copyOf(styleCurrentChar());
-    const double size = defaultCharSize();
-    if (size == copy->size()) return copy;
+StyleRecord* copyAtSize(const StyleRecord* style, double size) {
+    StyleRecord* copy = copyOf(style);
     if (setStyleAttr(copy, *OwnedValue::name("size"), *OwnedValue(size)) != 0) {
         hostDestroyObject(copy);
         return nullptr;
     }
     return copy;
 }
+
+namespace {
 
 // The current character style at the drawing's scale, as new and emptied paragraphs take it, kept from one to
 // the next, and made again only once the current style or the scale has changed: the current style is changed
@@ -84,7 +80,7 @@ const ScaledCurrentStyle& scaledCurrentStyle() {
     if (scaledCurrent.isCurrent(scale)) return scaledCurrent;
     StyleRecord* source = copyOf(styleCurrentChar());
     ScopeExit discard([&] { hostDestroyObject(source); });
-    StyleRecord* scaled = scaledCurrentCharStyle();
+    StyleRecord* scaled = copyAtSize(source, defaultCharSize());
     const bool fits = scaled != nullptr;
     if (!fits) scaled = copyOf(source);
     discard.dismiss();
@@ -94,14 +90,21 @@ const ScaledCurrentStyle& scaledCurrentStyle() {
     return scaledCurrent;
 }
 
+// The current character style at the drawing's scale, uncounted, or null where it cannot take its size there.
+// A size that the scale leaves as it was needs neither the kept style nor its test: the current style is
+// sound.
+const StyleRecord* currentCharStyleAtScale() {
+    if (defaultCharSize() == styleCurrentChar()->size()) return styleCurrentChar();
+    const ScaledCurrentStyle& current = scaledCurrentStyle();
+    return current.fits ? current.scaled : nullptr;
+}
+
 } // namespace
 
-// A size that the scale leaves as it was needs neither the kept style nor its test.
 StyleRecord* defaultCharStyle() {
-    if (defaultCharSize() == styleCurrentChar()->size()) return interned(copyOf(styleCurrentChar()));
-    const ScaledCurrentStyle& current = scaledCurrentStyle();
-    if (!current.fits) throw CurrentCharStyleBeyondRange();
-    return interned(copyOf(current.scaled));
+    const StyleRecord* style = currentCharStyleAtScale();
+    if (!style) throw CurrentCharStyleBeyondRange();
+    return interned(copyOf(style));
 }
 
 int refuseCurrentCharStyle() {
@@ -115,9 +118,7 @@ int refuseCurrentCharStyle() {
 
 void keepDefaultCharStyle() { scaledCurrentStyle(); }
 
-bool currentCharStyleFits() {
-    return defaultCharSize() == styleCurrentChar()->size() || scaledCurrentStyle().fits;
-}
+bool currentCharStyleFits() { return currentCharStyleAtScale() != nullptr; }
 
 double defaultCharSize() {
     const float size = styleCurrentChar()->size();

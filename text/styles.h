@@ -36,14 +36,17 @@ private:
 
 // An uncounted private copy.
 StyleRecord* copyOf(const StyleRecord* style);
+// The same with another size, which is set as any other attribute is, so that the style tests it against its
+// range: null where it refuses the size.
+StyleRecord* copyAtSize(const StyleRecord* style, double size);
 
 // The shared record that equals a copy, with a reference for the caller.
 [[nodiscard]] StyleRecord* interned(StyleRecord* copy);
 
 // What defaultCharStyle throws where the current character style refuses the size that the drawing's scale
 // gives it: a text that took it could not be stored. A change that may give a paragraph that style asks
-// currentCharStyleFits first, or refuses with ERR_RANGE on this. Should one reach the text's class procedure
-// all the same, the message is refused for range there, with the alert (refuseCurrentCharStyle).
+// currentCharStyleFits first, or refuses on this: every message to a text that meets it is refused for range
+// by the class procedure, with the alert (refuseCurrentCharStyle), and each export answers its own refusal.
 struct CurrentCharStyleBeyondRange : std::range_error {
     CurrentCharStyleBeyondRange()
         : std::range_error("the current character style cannot take its size at the drawing's scale") {}

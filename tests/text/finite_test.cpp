@@ -456,11 +456,18 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
         EXPECT_EQ(storedBytes(text.get()), before);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
 
-        // A text without paragraphs would be edited in one in that style.
+        // A text without paragraphs would be edited, or restyled, in one in that style; a restyle is told why
+        // it is refused.
         const Owned<TextObject> empty(static_cast<TextObject*>(hostNewObject(hostClassIdByName("textEd"))));
         EXPECT_NE(hostSelectAllText(empty.get()), 0);
         EXPECT_NE(clickAt(empty.get(), {0, 0, 0}), 0);
         EXPECT_NE(hostInsertText(empty.get(), "a", 1), 0);
+        standin::reports() = {};
+        EXPECT_EQ(setCharAttr(empty.get(), "flag", int{FACE_BOLD}), ERR_RANGE);
+        EXPECT_EQ(hostSetParaStyleAttr(empty.get(), *OwnedValue::name("leftIndent"), *OwnedValue(0.5)),
+                  ERR_RANGE);
+        EXPECT_THAT(standin::reports().alerts,
+                    ElementsAre(testing::HasSubstr("drawing scale"), testing::HasSubstr("drawing scale")));
         EXPECT_EQ(empty->paraHead, nullptr);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
 
