@@ -54,6 +54,8 @@ LayoutPass::LayoutPass(const TextObject& text) : previous_{passReach.text, passR
 
 LayoutPass::~LayoutPass() { passReach = {previous_.first, previous_.second}; }
 
+bool isBeingLaidOut(const TextObject& text) { return passReach.text == &text; }
+
 namespace {
 
 // A box keeps its height where the text would not then be sound. While measuring, the width is only a

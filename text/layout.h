@@ -22,6 +22,9 @@ private:
     std::pair<const TextObject*, std::optional<double>> previous_;
 };
 
+// Whether a pass of the layout over the text is under way, which fits its box at its end.
+bool isBeingLaidOut(const TextObject& text);
+
 // Lays out every paragraph, draws it unless only measuring, and fits the box's height to the text. `min` and
 // `max` get x and y of the bounds, margins included; they may be null.
 void TextLayout(TextObject& text, float* min = nullptr, float* max = nullptr);

@@ -159,9 +159,9 @@ int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, Mes
     const int answer = refusingCurrentCharStyle([&] { return answerMessage(text, message, a, b, c); });
     // A refused change leaves the text as it was, and an edited text whose lines are current has just been
     // laid out by its edit. A text whose paragraphs a plug-in wrote in place is fitted when the host brings
-    // it up to date.
-    const bool mayHaveUnsettled =
-        mayUnsettleHeight(message) || (message == CM_REGENERATE && isUnfitted(*text));
+    // it up to date, unless that is the layout under way growing the box, which fits it itself.
+    const bool mayHaveUnsettled = mayUnsettleHeight(message) ||
+                                  (message == CM_REGENERATE && isUnfitted(*text) && !isBeingLaidOut(*text));
     if (answer == 0 && mayHaveUnsettled && !(isEdited(*text) && areLinesCurrent())) settleHeight(*text);
     return answer;
 }

@@ -269,4 +269,26 @@ TEST_F(Layout, ABreakCutsShortNoFitOfTheBoxToItsLines) {
     EXPECT_EQ(storedBytes(broken.get()), storedBytes(whole.get()));
 }
 
+// A text given paragraphs without a layout is fitted by the drawing that lays it out, and no further than
+// that drawing goes: a drawing broken off after two paragraphs leaves the text as high as those two and still
+// to be fitted, and the next drawing fits it to all six.
+TEST_F(Layout, ADrawingBrokenOffFitsATextGivenParagraphsOnlyAsFarAsItWent) {
+    const Owned<TextObject> text = makeBox("one", 8);
+    for (const std::string_view chars : {"two", "three", "four", "five", "six"})
+        txCreatePara(text.get(), nullptr, nullptr, chars.data(), static_cast<int>(chars.size()), nullptr, 0);
+    ASSERT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 1);
+    const double unfitted = text->boxHeight;
+
+    standin::requestUserBreakAfter(1);
+    hostDrawObject(text.get());
+    standin::requestUserBreakAfter(-1);
+    EXPECT_GT(text->boxHeight, unfitted);
+    EXPECT_LT(text->boxHeight, 3 * kLineHeight);
+    EXPECT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 1);
+
+    hostDrawObject(text.get());
+    EXPECT_NEAR(text->boxHeight, 6 * kLineHeight, 1e-9);
+    EXPECT_EQ(sendMessage(text.get(), CM_NOT_AS_DRAWN), 0);
+}
+
 } // namespace
