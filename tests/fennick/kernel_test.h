@@ -12,13 +12,14 @@
 namespace workshop {
 
 struct Triangles final : FkPolygonOutputCallback {
-    std::vector<std::array<Vec3, 3>> corners, normals;
+    std::vector<std::array<Vec3, 3>> corners, normals, parameters; // parameters: of the surface, as (u, v, 0)
 
-    FkStatus OutputPolygon(FkPolygonKind, int count, const Vec3* points, const Vec3* directions, const Vec3*,
-                           const FkBSplineSurface*) override {
+    FkStatus OutputPolygon(FkPolygonKind, int count, const Vec3* points, const Vec3* directions,
+                           const Vec3* places, const FkBSplineSurface*) override {
         EXPECT_EQ(count, 3);
         corners.push_back({points[0], points[1], points[2]});
         normals.push_back({directions[0], directions[1], directions[2]});
+        parameters.push_back({places[0], places[1], places[2]});
         return FK_SUCCESS;
     }
 

@@ -158,6 +158,32 @@ TEST_F(Tessellation, ASearchFacetBesideAPieceOfAnEdgeReachesTheEdge) {
     EXPECT_GT(pieces, 0);
 }
 
+// The sheet x = (u - 1/2)², y = v folds onto itself along u = 1/2: each of its points off the fold lies at
+// two parameters, mirrored. A loop across the fold passes each point of its edge's curve twice, and each use
+// of the edge must take each point at the place that goes on from the one before: a point taken at its mirror
+// puts the outline out of order (about the middle, where the mirror lies on the loop too) or outside it.
+TEST_F(Tessellation, ALoopOnASurfaceThatFoldsOntoItselfIsCoveredWhole) {
+    const Spline parabola{2, {0, 0, 0, 1, 1, 1}, {{0.25, 0, 0}, {-0.25, 0, 0}, {0.25, 0, 0}}, {1, 1, 1}};
+    const Patch folded = product(parabola, polyline({{0, 0, 0}, {0, 1, 0}}), std::plus{});
+    constexpr double kRadius = 0.3;
+    for (const Vec3 centre : {Vec3{0.5, 0.5, 0}, Vec3{0.56, 0.5, 0}}) {
+        const FkBrep brep = make(sheet(folded, {{arc(centre, kRadius)}}));
+        // Near the fold the edge runs almost straight in space, so that its chords there cut off a little of
+        // the loop in the parameters.
+        for (const double chord : {1e-3, 1e-4}) {
+            SCOPED_TRACE(testing::Message() << "about " << centre.x << ", chord " << chord);
+            const Triangles mesh = trianglesOf(brep, chord, 0);
+            double covered = 0, farthest = 0;
+            for (const auto& corners : mesh.parameters) {
+                covered += std::abs(Triangles::areaOf(corners).z);
+                for (const Vec3& uv : corners) farthest = std::max(farthest, distance(uv, centre));
+            }
+            EXPECT_NEAR(covered, kPi * kRadius * kRadius, 0.02 * kPi * kRadius * kRadius);
+            EXPECT_LE(farthest, kRadius + 1e-9);
+        }
+    }
+}
+
 // Corners on a small lattice make loops that touch, overlap, cross and run through each other's corners.
 TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
     std::mt19937 random(7);

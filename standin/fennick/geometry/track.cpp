@@ -29,6 +29,27 @@ std::vector<Pair> crossingSeeds(const Chord& first, const Chord& second) {
     return seeds;
 }
 
+// Parameters closer than this share of a track name one place: two chords find a nearest point at their
+// common end from both sides, and a search starts as far inside a chord's end.
+constexpr double kSamePlace = 1e-9;
+
+// A chord's nearest point to another, for a walk.
+struct Place {
+    double t, distance;
+};
+
+// Of the places about as near as the nearest, the first that the walk reaches, if any.
+double placeAhead(const Continuation& walk, double nearest, double nearestDistance,
+                  std::span<const Place> places, double same) {
+    const auto ahead = [&](double t) { return walk.descending ? walk.from - t : t - walk.from; };
+    double chosen = nearest;
+    for (const auto& [t, distance] : places)
+        if (distance <= nearestDistance + walk.tolerance && std::abs(t - nearest) > same &&
+            ahead(t) >= -same && (ahead(chosen) < -same || ahead(t) < ahead(chosen)))
+            chosen = t;
+    return chosen;
+}
+
 // Inside the range, so that at a corner the derivative is the chord's own and not its successor's.
 double insideOf(const Interval& range, double t) {
     return std::max(range.min, std::min(t, std::nextafter(range.max, range.min)));
@@ -86,12 +107,17 @@ void Track::follow(Chord chord, int depth) {
     polyline.push_back(chord);
 }
 
-double Track::closest(const Vec3& point) const {
-    if (!chordIndex) return closest(point, domain());
-    const std::optional<std::vector<int>> near = chordsNear(point);
-    if (!near) return closest(point, domain());
-    return closestAmong(point,
-                        *near | std::views::transform([&](int i) -> const Chord& { return polyline[i]; }));
+double Track::closest(const Vec3& point) const { return nearest(point, nullptr); }
+
+double Track::closest(const Vec3& point, const Continuation& walk) const { return nearest(point, &walk); }
+
+double Track::nearest(const Vec3& point, const Continuation* walk) const {
+    if (chordIndex)
+        if (const std::optional<std::vector<int>> near = chordsNear(point, walk ? walk->tolerance : 0))
+            return closestAmong(
+                point, *near | std::views::transform([&](int i) -> const Chord& { return polyline[i]; }),
+                domain(), walk);
+    return closestAmong(point, std::span(polyline), domain(), walk);
 }
 
 double Track::closest(const Vec3& point, const Interval& within) const {
@@ -100,30 +126,57 @@ double Track::closest(const Vec3& point, const Interval& within) const {
         std::min(std::ranges::lower_bound(polyline, within.min, {}, &Chord::end), std::prev(polyline.end()));
     const auto last = std::max(std::ranges::upper_bound(first, polyline.end(), within.max, {}, &Chord::start),
                                std::next(first));
-    return closestAmong(point, std::span(first, last));
+    const std::span run(first, last);
+    // The first and last chords may reach past the range. Only where their path comes nearest beyond it, by
+    // more than the parameters of the range itself are sure, is the search narrowed to the range.
+    const double sure = kSamePlace * width(domain());
+    if (const double t = closestAmong(point, run, domain(), nullptr);
+        t >= within.min - sure && t <= within.max + sure)
+        return t;
+    return closestAmong(point, run, within, nullptr);
 }
 
-// Every chord bounds how far the nearest point can be: its distance and margin. A chord is refined only if
-// its path may come nearer than the least bound and than the nearest point found so far.
+// Every chord bounds how far the nearest point can be: its distance and margin, or where it reaches past the
+// range, the distance of its ends within it. A chord is refined only if its path may come nearer than the
+// least bound and than the nearest point found so far, or for a walk, nearer give or take its tolerance. Each
+// is refined within the range, so that no point beyond it wins.
 template <typename Chords>
-double Track::closestAmong(const Vec3& point, const Chords& chords) const {
+double Track::closestAmong(const Vec3& point, const Chords& chords, const Interval& within,
+                           const Continuation* walk) const {
+    const auto partOf = [&](const Chord& chord) {
+        return Interval{std::clamp(within.min, chord.range.min, chord.range.max),
+                        std::clamp(within.max, chord.range.min, chord.range.max)};
+    };
     double reach = HUGE_VAL;
-    for (const Chord& chord : chords)
-        reach = std::min(reach, distanceToSegment(point, chord.from, chord.to) + chord.margin);
-
-    double best = domain().min, bestDistance = HUGE_VAL;
     for (const Chord& chord : chords) {
-        if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach) continue;
+        const Interval part = partOf(chord);
+        reach = std::min(reach, part.min == chord.range.min && part.max == chord.range.max
+                                    ? distanceToSegment(point, chord.from, chord.to) + chord.margin
+                                    : std::min(distance(point, at(part.min)), distance(point, at(part.max))));
+    }
+
+    const double slack = walk ? walk->tolerance : 0;
+    double best = domain().min, bestDistance = HUGE_VAL;
+    std::vector<Place> places; // for a walk
+    for (const Chord& chord : chords) {
+        if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach + slack) continue;
+        const Interval part = partOf(chord);
         const double seed =
             std::lerp(chord.range.min, chord.range.max, fractionAlong(point, chord.from, chord.to));
-        const double t = refineClosest(evaluate, point, seed, chord.range);
-        if (const double away = distance(at(t), point); away < bestDistance) {
+        const double t = refineClosest(evaluate, point, seed, part);
+        const double away = distance(at(t), point);
+        if (away < bestDistance) {
             best = t;
             bestDistance = away;
             reach = std::min(reach, away);
         }
+        // The nearest of a chord at its end inside the track is no place of its own: the path comes nearer
+        // in the next chord.
+        const Interval whole = domain();
+        if (walk && (t != part.min || t == whole.min) && (t != part.max || t == whole.max))
+            places.push_back({t, away});
     }
-    return best;
+    return walk ? placeAhead(*walk, best, bestDistance, places, kSamePlace * width(domain())) : best;
 }
 
 void Track::indexChords() {
@@ -138,10 +191,10 @@ void Track::indexChords() {
     chordIndex = std::make_shared<const BoxIndex>(boxes);
 }
 
-// The chords that a walk over all of them would refine, ascending: those whose bounds meet the box about the
-// point that reaches as far as the least bound of those found in a box grown from a chord's size. None where
-// the boxes cannot tell.
-std::optional<std::vector<int>> Track::chordsNear(const Vec3& point) const {
+// The chords that a search of all of them would refine, ascending: those whose bounds meet the box about the
+// point that reaches as far as the least bound of those found in a box grown from a chord's size, and the
+// slack beyond. None where the boxes cannot tell.
+std::optional<std::vector<int>> Track::chordsNear(const Vec3& point, double slack) const {
     constexpr int kMaxDoublings = 64;
     const auto around = [&](double reach) { return widened(boxAround(point, point), reach); };
     double reach = std::max(chordExtent, noiseAt(point));
@@ -153,7 +206,7 @@ std::optional<std::vector<int>> Track::chordsNear(const Vec3& point) const {
             bound = std::min(bound,
                              distanceToSegment(point, polyline[i].from, polyline[i].to) + polyline[i].margin);
         // So that rounding leaves out no chord at the limit.
-        const Bounds box = around(bound * (1 + 1e-9) + noiseAt(point));
+        const Bounds box = around(bound * (1 + 1e-9) + noiseAt(point) + slack);
         if (!isFinite(box.min) || !isFinite(box.max)) return std::nullopt;
         return chordIndex->find(box);
     }

@@ -22,6 +22,15 @@ struct Chord {
     double end() const { return range.max; }
 };
 
+// Where a path passes about as near to a point more than once, as the image of a pcurve does on a surface
+// that folds onto itself, nearness cannot tell the places apart; going on from where a walk along the path
+// was can.
+struct Continuation {
+    double from;      // the parameter at which the walk was
+    bool descending;  // it walks towards lower parameters
+    double tolerance; // within which of the nearest distance a place counts as about as near
+};
+
 class Track {
 public:
     // Starts from the ascending seeds and halves until the path turns little along each chord.
@@ -37,7 +46,10 @@ public:
     // The parameter of the point nearest to one that lies on or near the path. Linear in the chords, unless
     // they are indexed.
     double closest(const Vec3& point) const;
-    // The same among the chords that meet the range: logarithmic in the chords, linear in those it meets.
+    // Of the places about as near as the nearest, the first that the walk reaches; the nearest where the walk
+    // reaches none.
+    double closest(const Vec3& point, const Continuation& walk) const;
+    // The nearest within the range: logarithmic in the chords, linear in those that meet it.
     double closest(const Vec3& point, const Interval& within) const;
     // False only if the path keeps farther from the point than `reach`. Much cheaper than `closest`.
     bool mayPass(const Vec3& point, double reach) const;
@@ -48,9 +60,11 @@ public:
 
 private:
     void follow(Chord chord, int depth);
-    std::optional<std::vector<int>> chordsNear(const Vec3& point) const;
+    double nearest(const Vec3& point, const Continuation* walk) const;
+    std::optional<std::vector<int>> chordsNear(const Vec3& point, double slack) const;
     template <typename Chords>
-    double closestAmong(const Vec3& point, const Chords& chords) const;
+    double closestAmong(const Vec3& point, const Chords& chords, const Interval& within,
+                        const Continuation* walk) const;
 
     Path evaluate;
     std::vector<Chord> polyline;

@@ -166,11 +166,15 @@ Vec3 FaceGrid::cellOf(const Vec3& uv) const {
 }
 
 void CurveDivider::addUse(const UseRef& ref, const FaceGrid* grid) {
-    followers.push_back({&ref.use(), grid, ref.face->trackOf(ref.use())});
+    followers.push_back({&ref.use(), grid, ref.face->trackOf(ref.use()), ref.face->body->tolerance});
     followers.back().track.indexChords();
 }
 
 Station CurveDivider::stationAt(double t) const { return locate(t, nullptr, nullptr); }
+
+Station CurveDivider::stationAfter(double t, const Station& before) const {
+    return locate(t, &before, nullptr);
+}
 
 Station CurveDivider::stationAt(double t, const Station& before, const Station& after) const {
     return locate(t, &before, &after);
@@ -180,15 +184,16 @@ Station CurveDivider::locate(double t, const Station* before, const Station* aft
     const Interval range = curve.domain();
     Station station{t, curve.at(t), {}};
     for (std::size_t i = 0; i < followers.size(); ++i) {
-        const auto& [use, grid, track] = followers[i];
+        const auto& [use, grid, track, tolerance] = followers[i];
         // On a closed curve, the nearest point would not tell the ends apart.
         const bool isEnd = t == range.min || t == range.max;
         const double end = (t == range.min) != use->reversed ? track.domain().min : track.domain().max;
         const double own =
             isEnd     ? end
             : !before ? track.closest(station.point)
-                      : track.closest(station.point, {std::min(before->uses[i].t, after->uses[i].t),
-                                                      std::max(before->uses[i].t, after->uses[i].t)});
+            : !after ? track.closest(station.point, Continuation{before->uses[i].t, use->reversed, tolerance})
+                     : track.closest(station.point, Interval{std::min(before->uses[i].t, after->uses[i].t),
+                                                             std::max(before->uses[i].t, after->uses[i].t)});
         station.uses.push_back({own, use->pcurve.at(own)});
     }
     return station;
@@ -202,12 +207,14 @@ double CurveDivider::cellsBetween(const Station& a, const Station& b) const {
     return cells;
 }
 
-// The stations that end steps sharing the work evenly, over samples between which the curve has no corner.
-std::vector<Station> CurveDivider::evenSteps(std::span<const double> samples, int minSteps) const {
-    std::vector<Station> passed{stationAt(samples.front())};
+// The stations that end steps sharing the work evenly, over samples between which the curve has no corner,
+// going on from the last station.
+std::vector<Station> CurveDivider::evenSteps(std::span<const double> samples, int minSteps,
+                                             const Station& last) const {
+    std::vector<Station> passed{stationAfter(samples.front(), last)};
     std::vector<double> needs;
     for (const double t : samples.subspan(1)) {
-        Station to = stationAt(t);
+        Station to = stationAfter(t, passed.back());
         const Station& from = passed.back();
         const double turn =
             angleBetween(curve.derivativeBeside(from.t, t), curve.derivativeBeside(t, from.t));
@@ -264,7 +271,8 @@ std::vector<Station> CurveDivider::divide() const {
     for (const Chord& chord : track.chords()) {
         samples.push_back(chord.range.max);
         if (!std::ranges::binary_search(corners, chord.range.max)) continue;
-        for (Station& end : evenSteps(samples, minSteps)) appendUpTo(stations, std::move(end), 0);
+        for (Station& end : evenSteps(samples, minSteps, stations.back()))
+            appendUpTo(stations, std::move(end), 0);
         samples = {chord.range.max};
     }
     return stations;

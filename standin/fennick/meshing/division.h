@@ -42,7 +42,11 @@ public:
 
     // Without a grid the use only follows: its face is not meshed.
     void addUse(const UseRef& ref, const FaceGrid* grid);
+    // Each use has it at the nearest place of all of the use.
     Station stationAt(double t) const;
+    // After a station of the curve, each use has it at the first place about as near as the nearest that
+    // lies ahead of the station: on a surface that folds onto itself the mirror place is as near.
+    Station stationAfter(double t, const Station& before) const;
     // Between two stations of the curve, each use has it between where they lie on that use.
     Station stationAt(double t, const Station& before, const Station& after) const;
     // The stations from the start to the end.
@@ -53,12 +57,13 @@ private:
         const Use* use;
         const FaceGrid* grid;
         Track track;
+        double tolerance; // of the use's body
     };
 
-    // Without stations to go between, each use is searched whole.
+    // Without a station after it, each use is searched whole.
     Station locate(double t, const Station* before, const Station* after) const;
     double cellsBetween(const Station& a, const Station& b) const;
-    std::vector<Station> evenSteps(std::span<const double> samples, int minSteps) const;
+    std::vector<Station> evenSteps(std::span<const double> samples, int minSteps, const Station& last) const;
     void appendUpTo(std::vector<Station>& stations, Station end, int depth) const;
 
     const Curve& curve;
