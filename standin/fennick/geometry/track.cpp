@@ -1,6 +1,8 @@
 // Following a curve with chords, and finding closest points and crossings roughly on them, then exactly.
 #include "standin/fennick/geometry/track.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <ranges>
 
 namespace fennick {
@@ -157,7 +159,7 @@ double Track::closestAmong(const Vec3& point, const Chords& chords, const Interv
 
     const double slack = walk ? walk->tolerance : 0;
     double best = domain().min, bestDistance = HUGE_VAL;
-    std::vector<Place> places; // for a walk
+    boost::container::small_vector<Place, 4> places; // for a walk; most searches find one
     for (const Chord& chord : chords) {
         if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach + slack) continue;
         const Interval part = partOf(chord);
