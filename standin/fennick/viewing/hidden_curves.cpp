@@ -8,6 +8,7 @@
 #include "standin/fennick/viewing/silhouettes.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace fennick {
@@ -107,8 +108,7 @@ public:
             for (Curve& curve : findSilhouettes(mesh, std::min(curveTolerance, body.tolerance)))
                 candidates.emplace_back(std::move(curve), std::vector{mesh.face});
         indexChords();
-        for (Candidate& candidate : candidates)
-            if (!crumpled) cutBehindEndsOf(candidate);
+        cutBehindEnds();
     }
 
     bool isComplete() const { return facets.mesh().complete; }
@@ -151,18 +151,28 @@ private:
         chordIndex.emplace(boxes);
     }
 
-    // Its ends, corners and cusps: there an outline may begin without crossing the curve that it hides.
-    void cutBehindEndsOf(Candidate& candidate) {
-        std::vector<double> ends = candidate.curve.breaksBelow(FK_G1);
-        std::ranges::copy(cuspsOf(candidate), std::back_inserter(ends));
-        if (isHeaped(candidate.curve, ends)) {
-            crumpled = true;
-            return;
+    // Each curve's ends, corners and cusps: there an outline may begin without crossing the curve that it
+    // hides. Whether any curve crumples is known before anything is cut, so that a scene that is refused
+    // costs no more than finding its cusps. Where several curves end at one point, as at a vertex, the
+    // curves behind it are cut there once.
+    void cutBehindEnds() {
+        std::vector<Vec3> points;
+        for (Candidate& candidate : candidates) {
+            std::vector<double> ends = candidate.curve.breaksBelow(FK_G1);
+            std::ranges::copy(cuspsOf(candidate), std::back_inserter(ends));
+            if (isHeaped(candidate.curve, ends)) {
+                crumpled = true;
+                return;
+            }
+            for (const double end : ends) {
+                candidate.cuts.push_back(end);
+                points.push_back(candidate.curve.at(end));
+            }
         }
-        for (const double end : ends) {
-            candidate.cuts.push_back(end);
-            cutBehind(candidate.curve.at(end));
-        }
+        std::ranges::sort(points, {}, [](const Vec3& p) { return std::tuple{p.x, p.y, p.z}; });
+        const auto [first, last] = std::ranges::unique(points);
+        points.erase(first, last);
+        for (const Vec3& point : points) cutBehind(point);
     }
 
     bool isHeaped(const Curve& curve, std::span<const double> ends) const {
