@@ -90,6 +90,24 @@ TEST_F(HiddenCurves, ASurfaceFoldedOntoALineHasNoSilhouette) {
     EXPECT_LE(totalOf(curves.visible) + totalOf(curves.hidden), 2 + 1e-9);
 }
 
+// An edge that zigzags back and forth a hundred times within the tolerance has more corners there than can be
+// seen apart; cutting each curve behind each of them would cost their square. The whole scene is refused, and
+// the next is sorted.
+TEST_F(HiddenCurves, AnEdgeCrumpledWithinTheToleranceIsRefused) {
+    std::vector<Vec3> crumpled{{0, 0, 0}};
+    for (int tooth = 0; tooth < 100; ++tooth)
+        crumpled.insert(crumpled.end(), {{0.5 + 4e-7 * tooth, 2e-6, 0}, {0.5 + 4e-7 * tooth + 2e-7, 0, 0}});
+    crumpled.push_back({1, 0, 0});
+    const Loop outline{polyline(crumpled), polyline({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}})};
+    const FkBrep brep = make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), {outline}));
+    FkHCR removal(context, brep, frame({}, {1, 2, 3}, {0, 0, 1}).Invert(), 1e-4, kUsualAngle);
+    EXPECT_EQ(removal.ComputeGlobalVisibility(), FK_FAILURE);
+    FkTA<const FkCurve*> visible, hidden;
+    removal.GetVisibleCurves(visible, hidden);
+    EXPECT_TRUE(visible.empty() && hidden.empty());
+    EXPECT_NEAR(totalOf(seenFrom(make(box({}, {1, 1, 1})), {1, 1, 1}).visible), 9, 1e-4);
+}
+
 // Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.
 TEST_F(HiddenCurves, ASolidTooFarOutForTheToleranceIsRefused) {
     for (const auto& [offset, status] : {std::pair{1e6, FK_SUCCESS}, {1e10, FK_FAILURE}}) {

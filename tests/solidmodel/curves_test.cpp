@@ -157,13 +157,11 @@ TEST_F(HiddenCurves, APlateCutsABarBehindIt) {
     EXPECT_NEAR(totalLength(visible) + totalLength(hidden), 22 + 10, 1e-6);
 }
 
-// A stored volume, one of whose faces collapses onto a line over a quarter of its domain. Its silhouette,
-// fitted along the rounding noise there, crumples back and forth thousands of times within the tolerance, and
-// cutting each curve behind each of its cusps would take time that grows with the square of that. It is
-// refused.
-TEST_F(HiddenCurves, ASilhouetteCrumpledWithinTheToleranceIsRefusedAndTheNextSolidIsSorted) {
-    std::ifstream file(PROJECT_ROOT "/tests/fuzz/seeds/solid/silhouette_crumpled_within_the_tolerance.bin",
-                       std::ios::binary);
+// A stored volume, one of whose faces collapses onto a line over a quarter of its domain: the rest of that
+// face folds onto the line along its border, where its normal turns over. Seen from opposite sides a solid
+// shows the same edges and silhouettes, only hidden otherwise, so that the pieces of each view add up alike.
+TEST_F(HiddenCurves, ASolidFoldedOntoALineShowsTheSameCurvesFromEitherSide) {
+    std::ifstream file(PROJECT_ROOT "/tests/fuzz/seeds/solid/face_folded_onto_a_line.bin", std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     ObjectHeader* object = nullptr;
     ASSERT_FALSE(
@@ -175,16 +173,18 @@ TEST_F(HiddenCurves, ASilhouetteCrumpledWithinTheToleranceIsRefusedAndTheNextSol
         ASSERT_EQ(qwMakeBrepTrimmed(static_cast<SkeldaObject*>(member), &parts.emplace_back()), 0);
     BrepVector vector{nullptr, parts.data(), parts.data() + parts.size()};
     Progress progress{};
-    const Brep crumpled(qwMakeOneBrepFromSeveral(&progress, &vector, kSewAndIntersectInputs | kSewResult));
-    ASSERT_NE(crumpled, nullptr);
+    const Brep folded(qwMakeOneBrepFromSeveral(&progress, &vector, kSewAndIntersectInputs | kSewResult));
+    ASSERT_NE(folded, nullptr);
 
-    ASSERT_TRUE(standin::setViewDirection({1, 2, 3}, {0, 0, 1}));
-    EXPECT_EQ(qwHCRBrep(hostGetCurrentView(), crumpled.get(), &visible, &hidden), 1);
-    EXPECT_THAT(*visible, IsEmpty());
-    EXPECT_THAT(*hidden, IsEmpty());
-    look(unitCube(), {1, 1, 1});
-    EXPECT_NEAR(totalLength(visible), 9, 1e-6);
-    EXPECT_NEAR(totalLength(hidden), 3, 1e-6);
+    std::vector<double> totals;
+    for (const Vec3& from : {Vec3{1, 2, 3}, Vec3{-1, -2, -3}}) {
+        ASSERT_TRUE(standin::setViewDirection(from, {0, 0, 1}));
+        EXPECT_EQ(qwHCRBrep(hostGetCurrentView(), folded.get(), &visible, &hidden), 1);
+        EXPECT_THAT(*visible, Not(IsEmpty()));
+        EXPECT_THAT(*hidden, Not(IsEmpty()));
+        totals.push_back(totalLength(visible) + totalLength(hidden));
+    }
+    EXPECT_NEAR(totals[0], totals[1], 1e-4) << "the tolerance";
 }
 
 TEST_F(HiddenCurves, NothingLeaksWhenTheHostHasNoMemoryForTheSplines) {
