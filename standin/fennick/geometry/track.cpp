@@ -145,7 +145,11 @@ double Track::closest(const Vec3& point, const Interval& within) const {
 template <typename Chords>
 double Track::closestAmong(const Vec3& point, const Chords& chords, const Interval& within,
                            const Continuation* walk) const {
+    const Interval whole = domain();
+    // Most searches are over the whole track, where every chord lies within the range.
+    const bool narrowed = within.min > whole.min || within.max < whole.max;
     const auto partOf = [&](const Chord& chord) {
+        if (!narrowed) return chord.range;
         return Interval{std::clamp(within.min, chord.range.min, chord.range.max),
                         std::clamp(within.max, chord.range.min, chord.range.max)};
     };
@@ -158,7 +162,7 @@ double Track::closestAmong(const Vec3& point, const Chords& chords, const Interv
     }
 
     const double slack = walk ? walk->tolerance : 0;
-    double best = domain().min, bestDistance = HUGE_VAL;
+    double best = whole.min, bestDistance = HUGE_VAL;
     boost::container::small_vector<Place, 4> places; // for a walk; most searches find one
     for (const Chord& chord : chords) {
         if (distanceToSegment(point, chord.from, chord.to) - chord.margin > reach + slack) continue;
@@ -174,7 +178,6 @@ double Track::closestAmong(const Vec3& point, const Chords& chords, const Interv
         }
         // The nearest of a chord at its end inside the track is no place of its own: the path comes nearer
         // in the next chord.
-        const Interval whole = domain();
         if (walk && (t != part.min || t == whole.min) && (t != part.max || t == whole.max))
             places.push_back({t, away});
     }
