@@ -495,7 +495,9 @@ TEST(Places, AreGivenInTurnPassingOverPagesInUse) {
     EXPECT_TRUE(std::ranges::any_of(given, [&](void* place) { return pageOf(place) == pageOf(kept); }));
     EXPECT_LE(places.backedPages(), 1u);
 
-    // More addresses than a process has are reserved as far as the system allows.
+    // More addresses than a process has are reserved as far as the system allows. Wine keeps a byte of memory
+    // for each page of a reserved range, so there the largest range it takes would cost gigabytes.
+#ifndef _WIN32
     standin::Places vast(kPlace, std::numeric_limits<std::size_t>::max() / 2 / standin::Places::kPageSize *
                                      standin::Places::kPageSize);
     EXPECT_GT(vast.count(), kPerPage);
@@ -503,6 +505,7 @@ TEST(Places, AreGivenInTurnPassingOverPagesInUse) {
     ASSERT_TRUE(first);
     std::memset(first, 1, kPlace);
     vast.give(first);
+#endif
 }
 
 // A document view that no sound view can show, or one asked for with a scale or a turn that is none, leaves
