@@ -91,6 +91,8 @@ void refuseOperation(const ObjectHeader* object, std::string_view step);
 // box): the operation is undone whole at its end, and fails for that reason, or for want of memory where
 // there is none for the reason.
 void failOperation(std::string_view reason) noexcept;
+// Whether the operation under way is to be undone whole at its end, since a step of it was refused or failed.
+bool isOperationRefused();
 // Called after each regeneration: an object that changes with another, such as a linked dependant, is tried
 // too.
 void noteRegenerated(ObjectHeader* object);

@@ -157,7 +157,9 @@ private:
     std::span<ObjectHeader* const> objects_;
 };
 
-// All of the objects or none, decided once for the whole list, so none may be moved twice.
+// All of the objects or none, decided once for the whole list, so none may be moved twice. Where one refuses
+// after others of the drawing moved, the net undoes the word whole, and the script's names of the objects
+// name what it puts in their places; only objects outside the drawing are tried on copies.
 void transform(ObjectList* objects, const Matrix4& matrix) {
     const ListedObjects listing(objects);
     const std::span<ObjectHeader* const> listed = listing.objects();
@@ -176,9 +178,12 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         if (isSure) rememberSureMove(object, matrix);
         hostBeginObjectChange(object, 1);
     }
+    // A sure move has no undo state kept to put back, and is put back by its records.
+    const PutBack putBack = !isSure && isOperationOpen() ? PutBack::byNet : PutBack::byRecords;
     {
         const FollowersNoted followers;
-        moved = transformAllOrNone(objects, matrix, outlook);
+        moved = transformAllOrNone(objects, matrix, outlook, putBack);
+        if (!moved && putBack == PutBack::byNet) fail(ERR_FAILED, "an object cannot be transformed");
         if (!followers.isEmpty())
             for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object);
     }

@@ -641,6 +641,8 @@ Failure endOperation() {
     return std::nullopt;
 }
 
+bool isOperationRefused() { return drawing.operation && drawing.operation->refusal; }
+
 void refuseOperation(const ObjectHeader* object, std::string_view step) {
     if (drawing.operation && !drawing.operation->refusal)
         drawing.operation->refusal = formatText("a \"%s\" refused %.*s", className(object->classId),

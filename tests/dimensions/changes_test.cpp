@@ -761,4 +761,44 @@ TEST_F(Changes, AListOfLinesAndTheirDimensionsRefusedAMoveStaysWhole) {
     expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after);
 }
 
+// The same held by names, with a text and with a line and a dimension outside the drawing, and a move beyond
+// range that the dimension of the drawing refuses once its line has moved: every object, outside the drawing
+// too, is as it was, each name names what the drawing holds, and the sound moves, undo and redo after it give
+// the bounds and bytes of a twin that looks each object of the drawing up afresh.
+TEST_F(Changes, AListHeldByNamesThatReachesOutsideTheDrawingRefusedAMoveStaysWhole) {
+    const std::string made =
+        "/e [0 0] [3 0] aLine def e aInsert "
+        "/d [/dimtype 1 /pt0 [0 0] /pt1 [3 0] /dimoffset 0.5] false 0 aLMeztor def d aInsert d e aLinkPoints "
+        "pop "
+        "/t [/origin [0 3] /width 3 /string (A note)] aText def t aInsert "
+        "/o [/dimtype 1 /pt0 [0 5] /pt1 [3 5] /dimoffset 0.5] false 0 aLMeztor def /p [0 7] [3 7] aLine def "
+        "/L [p e t o d] def ";
+    const auto after = [](const std::string& list, const std::string& line) {
+        return list + " [0.5 -0.25] aTranslate aUndo aRedo " + line + " [0 1] aTranslate " + list +
+               " [-1 0] aTranslate ";
+    };
+    const std::string afresh = "[p aAll 0 get aAll 2 get o aAll 1 get]";
+    const auto bounds = [](const std::string& list) { return resultOf("[" + list + " {aBounds} forall]"); };
+    outputOf(made);
+    const std::string before = bounds(afresh);
+    outputOf(after(afresh, "aAll 0 get"));
+    const std::string moved = bounds(afresh);
+    const Bytes twin = standin::storeDrawing({}).value();
+    standin::reset();
+
+    const std::string refused = "L [1e308 0] aTranslate ";
+    outputOf(made);
+    const standin::Outcome refusal = outcomeOf(refused);
+    EXPECT_FALSE(refusal);
+    EXPECT_FALSE(refusal.message.empty());
+    EXPECT_EQ(bounds("L"), before);
+    EXPECT_EQ(bounds(afresh), before);
+    outputOf(after("L", "e"));
+    EXPECT_EQ(bounds("L"), moved);
+    EXPECT_EQ(bounds(afresh), moved);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+    standin::reset();
+    expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after("L", "e"));
+}
+
 } // namespace

@@ -639,17 +639,28 @@ void forEachMovedMember(const MemberSlot& member, Visit& visit) {
     }
 }
 
+// Whether the net puts the member back, should the transform fail after it moved: it lies in an object of the
+// drawing that undo has kept as it is.
+bool isPutBackByNet(ObjectHeader* member, PutBack putBack) {
+    return putBack == PutBack::byNet && isInDrawing(drawingObjectHolding(member)) && isKeptForUndo(member);
+}
+
 // The members that a container moves itself: a chain, or a list. Each is reached through a slot that stays
 // valid while members before it are replaced.
 struct MovedMembers {
     ObjectHeader** chain = nullptr;
     ObjectList* list = nullptr;
+    // Of the list, those that the net puts back, or those that it does not; all where it puts back none.
+    PutBack putBack = PutBack::byRecords;
+    bool outsideTheNet = false;
 
     template <class Visit>
     void forEach(Visit&& visit) const {
         if (chain)
             for (ObjectHeader** link = chain; *link; link = &(*link)->next) visit(MemberSlot{link, true});
-        for (ObjectHeader*& object : membersOf(list)) visit(MemberSlot{&object, false, true});
+        for (ObjectHeader*& object : membersOf(list))
+            if (putBack == PutBack::byRecords || isPutBackByNet(object, putBack) != outsideTheNet)
+                visit(MemberSlot{&object, false, true});
     }
 };
 
@@ -700,29 +711,32 @@ void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, Ob
 }
 
 // Moves the first movers, each on its own, and answers them as they are then; none, with every member as it
-// was, when one fails. One that the caller holds is tried on a copy first, unless it is the only one, so that
-// only memory failing puts it back.
+// was, when one fails. What the net puts back moves as it is, and the net undoes the whole operation should a
+// later one fail. Any other keeps a record for every one but the last, and one that the caller holds is tried
+// on a copy first, unless it is the only one, so that only memory failing puts it back.
 std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
-                                                                const Matrix4& matrix) {
+                                                                const Matrix4& matrix, PutBack putBack) {
+    std::vector<bool> byNet;
+    byNet.reserve(first.size());
+    for (const MemberSlot& member : first) byNet.push_back(isPutBackByNet(*member.slot, putBack));
     if (first.size() > 1) {
         std::vector<ObjectHeader*> listed;
-        for (const MemberSlot& member : first)
-            if (member.isListed) listed.push_back(*member.slot);
+        for (std::size_t i = 0; i < first.size(); ++i)
+            if (first[i].isListed && !byNet[i]) listed.push_back(*first[i].slot);
         if (!allTakeOnCopies(listed, matrix)) return std::nullopt;
     }
     // Room first: running out once a member has moved would leave it moved, and its record unowned.
     std::vector<const ObjectHeader*> moved;
-    std::vector<Owned<>> records;
+    std::vector<Owned<>> records(first.size());
     moved.reserve(first.size());
-    records.reserve(first.size());
     bool failed = false;
     for (std::size_t i = 0; i < first.size() && !failed; ++i) {
         ObjectHeader* before = *first[i].slot;
         // The last to move needs no record: one that fails stays as it was.
-        if (i + 1 < first.size()) {
+        if (i + 1 < first.size() && !byNet[i]) {
             ObjectHeader* record = nullptr;
             if (hostDuplicateObject(before, &record) != 0) break;
-            records.emplace_back(record);
+            records[i].reset(record);
         }
         const TransformsDecidedAnew onItsOwn;
         failed = moveInSlot(first[i], matrix) != 0;
@@ -731,6 +745,10 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
     }
     if (moved.size() == first.size()) return moved;
     for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (byNet[i]) {
+            failOperation("an object refused the transform");
+            continue;
+        }
         ObjectHeader* now = *first[i].slot;
         putBackInSlot(first[i], records[i]);
         replaceInChainOrder(std::span(first).subspan(i + 1), now, *first[i].slot);
@@ -760,12 +778,26 @@ int moveRestOfChain(ObjectHeader*& first, const Matrix4& matrix) {
 // Moves every member or none, in a transform decided whole here.
 bool moveWhole(const MovedMembers& members, const Matrix4& matrix) {
     std::optional<std::vector<const ObjectHeader*>> moved =
-        moveFirstMovers(firstMoversOf(members, matrix), matrix);
+        moveFirstMovers(firstMoversOf(members, matrix), matrix, members.putBack);
     if (!moved) return false;
     std::ranges::sort(*moved);
     const ScopedValue passedOver(movedFirst.objects, std::move(*moved));
     const DecidedTransforms decided;
     return moveTheRest(members, matrix);
+}
+
+// The same for a list of which the net puts back the objects of the drawing. Those move first, with what
+// follows them; then, unless the net is to undo the operation by then, those outside the drawing, which the
+// net does not put back, as any list's are moved: should they fail, the net undoes the whole.
+bool moveWholeUnderNet(ObjectList* list, const Matrix4& matrix) {
+    if (!moveWhole({.list = list, .putBack = PutBack::byNet}, matrix)) return false;
+    const bool hasOutside = std::ranges::any_of(
+        membersOf(list), [](ObjectHeader* object) { return !isPutBackByNet(object, PutBack::byNet); });
+    if (!hasOutside) return true;
+    if (isOperationRefused()) return false;
+    if (moveWhole({.list = list, .putBack = PutBack::byNet, .outsideTheNet = true}, matrix)) return true;
+    failOperation("an object refused the transform");
+    return false;
 }
 
 [[gnu::noinline]] int transformChainWhole(ObjectHeader*& first, const Matrix4& matrix) {
@@ -783,10 +815,12 @@ bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix) {
     return transformAllOrNone(objects, matrix, {.movesInPlace = noneMovesFirst(membersOf(objects), matrix)});
 }
 
-bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, const TransformOutlook& outlook) {
+bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix, const TransformOutlook& outlook,
+                        PutBack putBack) {
     const MovedMembers members{.list = objects};
     if (!decidesTransformWhole()) return moveTheRest(members, matrix);
-    if (!outlook.movesInPlace) return moveWhole(members, matrix);
+    if (!outlook.movesInPlace)
+        return putBack == PutBack::byNet ? moveWholeUnderNet(objects, matrix) : moveWhole(members, matrix);
     const DecidedTransforms decided;
     return moveTheRest(members, matrix);
 }

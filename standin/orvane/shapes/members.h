@@ -128,11 +128,18 @@ STANDIN_API bool allTakeTransform(const ObjectList* objects, const Matrix4& matr
 // moves, without trying their members on copies: what may refuse the transform or need memory moves first,
 // with a record of it kept where a later one could still fail, to be put back then; an object of the drawing
 // is put back there too. The objects of the list are tried on copies when more than one may refuse, so that
-// they are put back only when memory fails. What surely takes the transform moves last.
+// they are put back only when memory fails. What surely takes the transform moves last. Where the net puts
+// back what moved (PutBack, below), an object of the drawing keeps no record and is not tried on a copy.
 STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix);
+// What puts back an object that moved first, should another refuse the transform after it: the record that
+// the transform keeps of it, or, for one of the drawing that undo has kept, the net under the operation,
+// which then undoes the operation whole. The net's undo puts a record of the same id in the object's place,
+// so it suits a caller whose names of the objects follow them there (a script's: inPlaceOf).
+enum class PutBack : bool { byRecords, byNet };
+
 // The same for a list whose outlook under the matrix the caller has found, and which has not changed since.
 STANDIN_API bool transformAllOrNone(ObjectList* objects, const Matrix4& matrix,
-                                    const TransformOutlook& outlook);
+                                    const TransformOutlook& outlook, PutBack putBack = PutBack::byRecords);
 
 // Answers to CM_ENUM_CHILDREN, CM_TRANSFORM and CM_STREAM. A transform that a member refuses changes none,
 // decided as transformAllOrNone decides.
