@@ -53,15 +53,23 @@ void rememberChangeOf(ObjectHeader* object) {
     rememberForUndo(object);
 }
 
-// Sends the transform, lets a replacement take the object's place, and brings the result up to date.
-[[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
-                                                     ObjectHeader*& transformed, int feedbackMode) {
+// Sends the transform to the object's class, and answers its status, with `transformed`, which holds the
+// object as it is sent, then holding what the class left: the object, or a replacement.
+[[gnu::always_inline]] inline int sendTransform(ObjectHeader* object, const Matrix4& matrix,
+                                                ObjectHeader*& transformed, int feedbackMode) {
     int status = 0;
     {
         const DecidedTransforms underWay; // what the class moves in turn is part of this transform
         status = sendMessage(object, CM_TRANSFORM, &matrix, &transformed, feedbackMode);
     }
     if (!transformed) transformed = object;
+    return status;
+}
+
+// Sends the transform, lets a replacement take the object's place, and brings the result up to date.
+[[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
+                                                     ObjectHeader*& transformed, int feedbackMode) {
+    const int status = sendTransform(object, matrix, transformed, feedbackMode);
     if (transformed != object) takeOver(object, transformed);
     transformed->setFlag(OBJECT_OUT_OF_DATE);
     hostUpdateObject(transformed, 0);
@@ -317,13 +325,13 @@ bool standin::takesTransformOnCopy(ObjectHeader* object, const Matrix4& matrix) 
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(object, &copy) != 0) return false;
     Owned<> tried(copy);
-    ObjectHeader* transformed = nullptr;
+    ObjectHeader* transformed = copy;
     int status = 0;
     {
-        const DecidedTransforms asACopy, underWay;
-        status = sendMessage(copy, CM_TRANSFORM, &matrix, &transformed, kNoFeedback);
+        const DecidedTransforms asACopy;
+        status = sendTransform(copy, matrix, transformed, kNoFeedback);
     }
-    if (transformed && transformed != copy) tried.reset(transformed);
+    if (transformed != copy) tried.reset(transformed);
     return status == 0;
 }
 
