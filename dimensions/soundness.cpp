@@ -192,6 +192,21 @@ void Trial::keep(bool tell) {
 
 void Trial::decideEachSet(ListOfSets* list) { trials[depth].list = list; }
 
+namespace {
+
+struct LaidOutForHost {
+    const MeztorRec* dimension = nullptr;
+};
+LaidOutForHost laidOutForHost;
+
+} // namespace
+
+void noteLaidOutForHost(const MeztorRec& dimension) { laidOutForHost.dimension = &dimension; }
+
+bool sparesLayout(const MeztorRec& dimension, int message) {
+    return std::exchange(laidOutForHost.dimension, nullptr) == &dimension && message == CM_REGENERATE;
+}
+
 bool isSetMessage(int message) {
     return message == CM_SET_ATTR || message == CM_SET_TEXT_STYLE_ATTR || message == CM_SET_PARA_STYLE_ATTR ||
            message == CM_SET_CHAR_STYLE_ATTR;

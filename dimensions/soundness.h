@@ -268,8 +268,16 @@ std::function<int()> setAgain(Procedure procedure, Record* dimension, int messag
 }
 
 // Whether the host lays a dimension out once more after a change is kept, as it does after a set, a
-// transform or a linked update, but not after each step of a drag.
-enum class Relayout { byTrial, byHost };
+// transform or a linked update, but not after each step of a drag. After a transform or a linked update that
+// layout comes at once, before the dimension hears of anything else, and would lay out again what the trial
+// has just laid out: the trial's layout, and its alerts, stand for it.
+enum class Relayout { byTrial, byHost, byTrialForHost };
+
+// The dimension that a change has just laid out for the host's layout that follows it at once; and whether
+// the message is that layout, which is then spared. The dimension is forgotten at the first message that
+// any dimension gets.
+void noteLaidOutForHost(const MeztorRec& dimension);
+bool sparesLayout(const MeztorRec& dimension, int message);
 
 // Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
 // dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
@@ -295,7 +303,8 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
         const bool sound = changed && laysOutSoundly(dimension);
         watch.check();
         if (sound) {
-            trial.keep(relayout == Relayout::byTrial);
+            trial.keep(relayout != Relayout::byHost);
+            if (relayout == Relayout::byTrialForHost) noteLaidOutForHost(dimension);
             return true;
         }
     } catch (const std::bad_alloc&) {
@@ -311,7 +320,7 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
 template <class Record>
 int transformSoundly(Record& dimension, const Matrix4& matrix, bool (*transform)(Record&, const Matrix4&)) {
     const auto change = [&] { return transform(dimension, matrix); };
-    return changeSoundly(dimension, change, Relayout::byHost) ? 0 : -1;
+    return changeSoundly(dimension, change, Relayout::byTrialForHost) ? 0 : -1;
 }
 
 // CM_MOVE_HANDLES and CM_TRANSFORM_HANDLES: 0, or -1 when moving the selected handles would leave the
@@ -326,7 +335,7 @@ int moveHandlesSoundly(Record& dimension, Move move) {
 // left as it was.
 template <class Record, class Follow>
 int followSoundly(Record& dimension, Follow follow) {
-    return changeSoundly(dimension, follow, Relayout::byHost) ? 0 : -1;
+    return changeSoundly(dimension, follow, Relayout::byTrialForHost) ? 0 : -1;
 }
 
 // The messages that set what a dimension or its text keeps. A set is kept only when the dimension stays
@@ -366,6 +375,7 @@ Record recordOf(int (*)(Record*, int, MessageArg, MessageArg, MessageArg));
 template <auto procedure>
 int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
                   MessageArg c) {
+    if (sparesLayout(*dimension, message)) return 0;
     const auto own = [&] {
         if (message != CM_REGENERATE) return procedure(dimension, message, a, b, c);
         WholeLayout layout(*dimension);

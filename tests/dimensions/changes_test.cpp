@@ -634,8 +634,8 @@ TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
-// the one that makes the dimension, the one of each step of a drag, and those that the host makes after a set
-// or at the end of a drag; a change that is refused tells nothing.
+// the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
+// that the host makes after a set or at the end of a drag; a change that is refused tells nothing.
 TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
     const auto farCoordinates = [](const Dimension& dimension) {
         int count = 0;
@@ -672,6 +672,21 @@ TEST_F(Changes, TellOfFarPointsOnceForEachLayoutKept) {
     alerts.clear();
     EXPECT_EQ(setAttribute(dimension.get(), "witoffset", 0.5), OP_OK); // which the host lays out again
     EXPECT_EQ(told(), far);
+
+    // A transform is laid out once, by the trial that keeps it, which stands for the host's layout after it:
+    // laying it out again changes nothing. A refused one tells nothing of its own.
+    alerts.clear();
+    ASSERT_EQ(hostTransformObject(dimension.get(), translationMatrix({1e11, 0, 0}), nullptr, kNoFeedback), 0);
+    ASSERT_EQ(farCoordinates(dimension), far);
+    EXPECT_EQ(told(), far);
+    const Bytes moved = storedBytes(dimension.get());
+    hostUpdateObject(dimension.get(), 0);
+    EXPECT_EQ(storedBytes(dimension.get()), moved);
+    alerts.clear();
+    EXPECT_NE(hostTransformObject(dimension.get(), scalingMatrix({1e300, 1e300, 1}), nullptr, kNoFeedback),
+              0);
+    EXPECT_EQ(told(), far); // the host's layout after it, of the dimension as it was
+    EXPECT_EQ(storedBytes(dimension.get()), moved);
 }
 
 // The landing runs from the knee of the leader to the text point and stops where it enters the margin of the
