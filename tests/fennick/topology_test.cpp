@@ -243,6 +243,37 @@ TEST_F(Topology, TheIntersectionSettlesOnceForEachPairOfFacetsOnACrossing) {
     }
 }
 
+// How finely a face's parameters are spaced says nothing of how well the face can be followed: a flat square
+// whose parameters span 1e-9 or 1e6 is as sound as one whose parameters span 1, at any size.
+TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
+    for (const double size : {1.0, 1000.0}) {
+        for (const double span : {1.0, 1e6, 1e-6, 1e-9}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", span " << span);
+            Patch flat = plane({}, {size, 0, 0}, {0, size, 0});
+            for (std::vector<double>* knots : {&flat.u.knots, &flat.v.knots})
+                for (double& knot : *knots) knot *= span;
+            FkBrep square =
+                make(sheet(flat, {polygon({{0, 0, 0}, {span, 0, 0}, {span, span, 0}, {0, span, 0}})}));
+            FkBrep slanted =
+                make(sheet(plane({-size, 0.3 * size, -size}, {3 * size, 0, 0}, {0, 0.1 * size, 2 * size})));
+            ASSERT_EQ(
+                FkTopologyIntersector(context, square, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                FK_SUCCESS);
+            for (const FkBrep* brep : {&square, &slanted}) {
+                double total = 0, worst = 0;
+                for (const FkEdge* edge : edgesOf(*brep)) {
+                    if (!edge->IsManifold()) continue;
+                    total += lengthOf(edge->GetCurve());
+                    for (const Vec3& point : samplesOf(edge->GetCurve()))
+                        worst = std::max({worst, std::abs(point.z), std::abs(point.y - 0.35 * size)});
+                }
+                EXPECT_NEAR(total, size, 1e-5);
+                EXPECT_LT(worst, 1e-5);
+            }
+        }
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

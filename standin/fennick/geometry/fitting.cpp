@@ -26,7 +26,7 @@ Vec3 pointOn(const Bezier& cubic, double t) {
 
 struct Fitter {
     const std::function<Vec3(double)>& function;
-    double tolerance;
+    double tolerance, unit;
     Curve curve;
     int spansLeft = 0;
 
@@ -37,7 +37,7 @@ struct Fitter {
         const Bezier cubic = interpolate(curve.points.back().xyz, sample(0.25), sample(0.75), to);
         const Vec3 centre = sample(0.5);
         const auto misses = [&](const Vec3& point, double fraction) {
-            return distance(point, pointOn(cubic, fraction)) > tolerance + noiseAt(point);
+            return distance(point, pointOn(cubic, fraction)) > tolerance + noiseAt(point, unit);
         };
         if (depth < kMaxDepth && spansLeft > 0 &&
             (misses(centre, 0.5) || misses(sample(0.07), 0.07) || misses(sample(0.93), 0.93))) {
@@ -59,9 +59,10 @@ bool followsLine(const Curve& curve, const Curve& line, double tolerance) {
 
 } // namespace
 
-Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks,
-               double tolerance) {
-    Fitter fitter{function, tolerance, {{3, std::vector<double>(4, breaks[0])}, {{function(breaks[0]), 1}}}};
+Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks, double tolerance,
+               double unit) {
+    Fitter fitter{
+        function, tolerance, unit, {{3, std::vector<double>(4, breaks[0])}, {{function(breaks[0]), 1}}}};
     fitter.spansLeft = kSpareSpans + kSpansPerBreak * static_cast<int>(breaks.size());
     for (std::size_t i = 1; i < breaks.size(); ++i)
         fitter.append({breaks[i - 1], breaks[i]}, function(breaks[i]), 0);

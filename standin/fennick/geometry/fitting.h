@@ -12,8 +12,9 @@ constexpr double kFitShare = 0.25;
 
 // A spline with the function's parameters. The function need be smooth only between the breaks; spans are
 // halved until they are within the tolerance, but only so often in all, in proportion to the breaks. A line
-// comes out as a line.
-Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks, double tolerance);
+// comes out as a line. `unit` is the size of the values, as for `noiseAt`.
+Curve fitCurve(const std::function<Vec3(double)>& function, std::span<const double> breaks, double tolerance,
+               double unit = 1);
 
 // The distance along the polyline to each of its corners.
 std::vector<double> distancesAlong(std::span<const Vec3> corners);

@@ -72,8 +72,9 @@ inline Vec3 vectorArea(std::span<const Vec3> corners) {
     return sum;
 }
 
-// Distances below this, near the point, are rounding.
-inline double noiseAt(const Vec3& point) { return 1e-13 * (1 + maxNorm(point)); }
+// Distances below this, near the point, are rounding, among things of about `unit` size: points in space, or
+// parameters, which may span far more or far less than the surface they place.
+inline double noiseAt(const Vec3& point, double unit = 1) { return 1e-13 * (unit + maxNorm(point)); }
 
 // Whether rounding anywhere in the box stays below the tolerance. Beyond it, which of two things is in front,
 // or where they meet, is noise.

@@ -49,7 +49,7 @@ struct Side {
 class FacePair {
 public:
     FacePair(const std::array<Side, 2>& both, double curveTolerance, double angle)
-        : sides(both), tolerance(curveTolerance), maxTurn(angle / 2),
+        : sides(both), units{unitOf(both[0]), unitOf(both[1])}, tolerance(curveTolerance), maxTurn(angle / 2),
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
@@ -109,6 +109,12 @@ private:
             for (const double share : {0.5, 1.0})
                 extend(image, side.face->surface().at(lerp(centre, cornerOf(box, corner), share)));
         return diagonal(image);
+    }
+
+    // The size of the face's parameters, by which their rounding goes.
+    static double unitOf(const Side& side) {
+        const Bounds& box = side.region->box();
+        return maxNorm(box.max - box.min);
     }
 
     // The cell of the tolerance's size that holds the point. Within reach of the tolerance, its number fits.
@@ -259,7 +265,7 @@ private:
         for (const Meeting& meeting : chain) {
             for (const Vec3& slope : surface(side).evaluate(meeting.uv[side]).derivative)
                 stretch = std::max(stretch, length(slope));
-            if (!(stretch * noiseAt(meeting.uv[side]) <= tolerance)) return std::nullopt;
+            if (!(stretch * noiseAt(meeting.uv[side], units[side]) <= tolerance)) return std::nullopt;
         }
         return stretch;
     }
@@ -292,7 +298,7 @@ private:
                        {}};
         for (const int side : {0, 1})
             curve.onFace[side] = fitCurve([&](double t) { return meetingAt(t).uv[side]; }, breaks,
-                                          kFitShare * tolerance / stretch[side]);
+                                          kFitShare * tolerance / stretch[side], units[side]);
         return curve;
     }
 
@@ -310,6 +316,7 @@ private:
     }
 
     std::array<Side, 2> sides;
+    std::array<double, 2> units;
     double tolerance, maxTurn, maxStep;
     std::deque<Crossing> curves;
     std::vector<Track> tracks;
