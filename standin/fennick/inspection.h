@@ -16,10 +16,6 @@ FENNICK_API std::size_t liveBlockCount();
 // How often FkTess::DoTessellation has run.
 FENNICK_API std::size_t tessellationCount();
 
-// How often the intersection of two bodies has set Newton's method going from a point that a pair of facets
-// gave, in all.
-FENNICK_API std::size_t intersectionSeedCount();
-
 // A facet of the coarse mesh by which the intersection and the hidden curves search a B-rep's faces.
 struct SearchFacet {
     std::array<Vec3, 3> corners;

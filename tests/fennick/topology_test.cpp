@@ -116,6 +116,17 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
         return Equation([=](const Vec3& p) { return std::hypot(p.y, p.z) - r; });
     };
     const Maker upright = placed(level(0), frame({}, {1, 1, 0}, {0, 0, 1}));
+    const Maker turned = placed(level(0), frame({}, {0, 0, 1}, {0.3, 1, 0}));
+    const Equation onTorus = [](const Vec3& p) { return std::hypot(std::hypot(p.x, p.y) - 1.5, p.z) - 1; };
+    // z = a((x - c)^2 - d^2) over a unit square.
+    const auto trough = [](double a, double c, double d) {
+        const double z0 = a * (c * c - d * d), z1 = z0 - a * c, z2 = a * ((1 - c) * (1 - c) - d * d);
+        return sheet(extruded(
+            Spline{2, {0, 0, 0, 1, 1, 1}, {{0, 0, z0}, {0.5, 0, z1}, {1, 0, z2}}, {1, 1, 1}}, {0, 1, 0}));
+    };
+    const auto onTrough = [](double a, double c, double d) {
+        return Equation([=](const Vec3& p) { return p.z - a * ((p.x - c) * (p.x - c) - d * d); });
+    };
     const Maker pierced =
         sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0}), {unitSquare(), {arc({5 / 6., 0.5, 0}, 0.01)}});
     const struct {
@@ -140,6 +151,9 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
         // The lengths are from quadrature of the closed-form curves.
         {"unequal cylinders", tube(2, -4, 4), alongX(1), onTube, aboutX(1), 12.78898},
         {"equal cylinders", tube(2, -4, 4), alongX(2), onTube, aboutX(2), 30.56158},
+        {"two lines in one pair of facets", trough(0.2, 0.8, 0.1), turned, onTrough(0.2, 0.8, 0.1),
+         atHeight(0), 2},
+        {"two circles close together", torus(1.5, 1), level(0.999), onTorus, atHeight(0.999), 6 * kPi},
     };
     for (const auto& [name, first, second, onFirst, onSecond, expected] : cases) {
         SCOPED_TRACE(name);
@@ -190,56 +204,6 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
             << span;
         EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
         EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
-    }
-}
-
-// Pairs of search facets whose boxes, widened by both margins and the tolerance, overlap: each may hold a
-// crossing.
-std::size_t facetPairsWithinReach(const FkBrep& first, const FkBrep& second, double tolerance) {
-    const auto boxOf = [](const fennick::SearchFacet& facet, double reach) {
-        std::array<Vec3, 2> box{facet.corners[0], facet.corners[0]};
-        for (const Vec3& corner : facet.corners)
-            for (int axis = 0; axis < 3; ++axis) {
-                box[0][axis] = std::min(box[0][axis], corner[axis] - reach);
-                box[1][axis] = std::max(box[1][axis], corner[axis] + reach);
-            }
-        return box;
-    };
-    std::size_t count = 0;
-    for (const fennick::SearchFacet& a : fennick::searchFacetsOf(first)) {
-        for (const fennick::SearchFacet& b : fennick::searchFacetsOf(second)) {
-            const auto boxes = std::array{boxOf(a, a.margin + tolerance), boxOf(b, b.margin)};
-            bool overlap = true;
-            for (int axis = 0; axis < 3; ++axis)
-                overlap = overlap && boxes[0][0][axis] <= boxes[1][1][axis] &&
-                          boxes[1][0][axis] <= boxes[0][1][axis];
-            count += overlap;
-        }
-    }
-    return count;
-}
-
-// Where a crossing passes a pair of facets, Newton's method starts once from them, not once for each point
-// at which a side of either passes the other. A flat face hugging a large ball gives three or four a pair.
-TEST_F(Topology, TheIntersectionSettlesOnceForEachPairOfFacetsOnACrossing) {
-    const auto level = [](double z) { return sheet(plane({-3, -3, z}, {6, 0, 0}, {0, 6, 0})); };
-    const struct {
-        const char* name;
-        Maker first, second;
-    } cases[] = {
-        {"plane through a sphere", sphere(2), level(1)},
-        {"plane hugging a large ball", sphere(30), level(29.9)},
-        {"unequal cylinders", tube(2, -4, 4), placed(tube(1, -4, 4), frame({}, {1, 0, 0}, {0, 1, 1}))},
-    };
-    for (const auto& [name, first, second] : cases) {
-        SCOPED_TRACE(name);
-        FkBrep a = make(first), b = make(second);
-        const std::size_t edges = edgesOf(a).size(), pairs = facetPairsWithinReach(a, b, 1e-5),
-                          seeds = fennick::intersectionSeedCount();
-        ASSERT_EQ(FkTopologyIntersector(context, a, b, 1e-5, kUsualAngle).IntersectInsertRelate(),
-                  FK_SUCCESS);
-        EXPECT_GT(edgesOf(a).size(), edges);
-        EXPECT_LE(fennick::intersectionSeedCount() - seeds, pairs);
     }
 }
 

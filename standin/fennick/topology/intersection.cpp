@@ -5,7 +5,6 @@
 
 #include "standin/fennick/geometry/fitting.h"
 #include "standin/fennick/geometry/least_squares.h"
-#include "standin/fennick/inspection.h"
 #include "standin/fennick/meshing/facet_index.h"
 #include "standin/fennick/topology/trimming.h"
 
@@ -26,8 +25,6 @@ constexpr std::size_t kMaxSteps = 20000;
 constexpr int kMaxUnsettledSeeds = 256;
 
 using ParameterPair = std::array<Vec3, 2>;
-
-std::size_t seedsTried = 0;
 
 // A point on both surfaces.
 struct Meeting {
@@ -53,33 +50,32 @@ public:
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
-    // trace from there went nowhere. True if the seed settled where the faces cross.
-    bool traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+    // trace from there went nowhere.
+    void traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
         };
-        if (std::ranges::any_of(facets, isSpent)) return false;
-        ++seedsTried;
+        if (std::ranges::any_of(facets, isSpent)) return;
         const auto seed = settle(guess, {});
         if (!seed) {
             for (const Facet* facet : facets) ++unsettled[facet];
-            return false;
+            return;
         }
-        if (length(seed->direction) < kMinSeedSine) return false;
-        if (isKnown(*seed) || deadEnds.contains(cellOf(seed->point))) return true;
+        if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
+            deadEnds.contains(cellOf(seed->point)))
+            return;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) {
             deadEnds.insert(cellOf(seed->point));
-            return true;
+            return;
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) {
             refused = true;
-            return true;
+            return;
         }
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
-        return true;
     }
 
     // Whether a curve was found that a face's parameters cannot follow within the tolerance.
@@ -347,8 +343,6 @@ std::vector<Face*> facesOf(Body& body) {
 
 } // namespace
 
-std::size_t intersectionSeedCount() { return seedsTried; }
-
 bool insertIntersections(Body& first, Body& second, double tolerance, double angle) {
     const FacetIndex &ours = first.facets(), &theirs = second.facets();
     const bool complete = ours.mesh().complete && theirs.mesh().complete;
@@ -366,13 +360,12 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             const std::array sides{Side{ourFaces[a.face], &ours.region(a)},
                                    Side{theirFaces[b->face], &theirs.region(*b)}};
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
-            // A pair of facets gives a point where each side of either passes the other. Once one of them
-            // settles where the faces cross, the others would settle on the same crossing, and a second one
-            // near these facets is found from the pairs beside them. Trying them all cost up to six seeds a
-            // pair: most of the work where a large facet meets thousands of small ones of a face close by.
-            for (const Vec3& point : points)
-                if (pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b})) break;
-            if (pair.isRefused()) return false;
+            // A pair of facets gives a point where each side of either passes the other. Each is tried:
+            // where two crossings pass the same facets, the first points may all settle on the one.
+            for (const Vec3& point : points) {
+                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
+                if (pair.isRefused()) return false;
+            }
         }
     }
     for (const auto& [faces, pair] : pairs) pair.insertEdges();
