@@ -189,9 +189,11 @@ TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
     }
 }
 
-// A tube whose angle runs over a short span of its parameter: the shorter the span, the more the surface
-// stretches a step in it. At 1e-12 the rounding of the parameter, so stretched, reaches the tolerance, and no
-// curve in the parameters can follow the crossing.
+// A tube whose angle runs over a short span of its parameter, beside its height over a span of 1: the shorter
+// the span, the more the surface stretches a step in it. At 1e-12 the rounding of parameters of the height's
+// size, so stretched, reaches the tolerance, and no curve in the parameters can follow the crossing. The
+// refusal leaves both faces as they were: asked again, the intersection fails alike, and the plane then
+// crosses an ordinary tube.
 TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersected) {
     for (const auto& [span, status] : {std::pair{1.0, FK_SUCCESS}, {1e-6, FK_SUCCESS}, {1e-12, FK_FAILURE}}) {
         Patch squeezed = revolved(polyline({{1, -1, 0}, {1, 1, 0}}));
@@ -204,6 +206,16 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
             << span;
         EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
         EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
+        if (status == FK_SUCCESS) continue;
+        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+                  FK_FAILURE);
+        EXPECT_EQ(edgesOf(tube).size(), edges[0]);
+        EXPECT_EQ(edgesOf(slanted).size(), edges[1]);
+        FkBrep ordinary = make(workshop::tube(1, -1, 1));
+        ASSERT_EQ(
+            FkTopologyIntersector(context, ordinary, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+            FK_SUCCESS);
+        EXPECT_GT(edgesOf(slanted).size(), edges[1]);
     }
 }
 
