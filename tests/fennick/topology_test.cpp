@@ -250,6 +250,42 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
     }
 }
 
+// A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
+// settle there: the line where a plane crosses it is found whole, or the intersection fails and inserts none.
+TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
+    for (const double weight : {1e-4, 1e-8, 1e-16, 1e-20}) {
+        for (const double x : {0.5, 0.9, 0.99}) {
+            SCOPED_TRACE(testing::Message() << "weight " << weight << ", x " << x);
+            const Spline crowded{2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}, {1, 1, weight}};
+            FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0})));
+            FkBrep upright = make(sheet(plane({x, -1, -1}, {0, 3, 0}, {0.001, 0, 2})));
+            const std::size_t edges[] = {edgesOf(flat).size(), edgesOf(upright).size()};
+            const FkStatus status =
+                FkTopologyIntersector(context, flat, upright, 1e-5, kUsualAngle).IntersectInsertRelate();
+            if (weight == 1e-4) {
+                EXPECT_EQ(status, FK_SUCCESS);
+            }
+            if (status != FK_SUCCESS) {
+                EXPECT_EQ(edgesOf(flat).size(), edges[0]);
+                EXPECT_EQ(edgesOf(upright).size(), edges[1]);
+                continue;
+            }
+            for (const FkBrep* brep : {&flat, &upright}) {
+                double total = 0, worst = 0;
+                for (const FkEdge* edge : edgesOf(*brep)) {
+                    if (!edge->IsManifold()) continue;
+                    total += lengthOf(edge->GetCurve());
+                    for (const Vec3& point : samplesOf(edge->GetCurve()))
+                        worst = std::max(
+                            {worst, std::abs(point.z), std::abs(point.x - x - 0.0005 * (point.z + 1))});
+                }
+                EXPECT_NEAR(total, 1, 1e-5);
+                EXPECT_LT(worst, 1e-5);
+            }
+        }
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

@@ -50,32 +50,33 @@ public:
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
-    // trace from there went nowhere.
-    void traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+    // trace from there went nowhere. False if Newton's method settled nowhere from there.
+    bool traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
         };
-        if (std::ranges::any_of(facets, isSpent)) return;
+        if (std::ranges::any_of(facets, isSpent)) return true;
         const auto seed = settle(guess, {});
         if (!seed) {
             for (const Facet* facet : facets) ++unsettled[facet];
-            return;
+            return false;
         }
         if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
             deadEnds.contains(cellOf(seed->point)))
-            return;
+            return true;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) {
             deadEnds.insert(cellOf(seed->point));
-            return;
+            return true;
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) {
             refused = true;
-            return;
+            return true;
         }
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
+        return true;
     }
 
     // Whether a curve was found that a face's parameters cannot follow within the tolerance.
@@ -322,6 +323,29 @@ private:
     bool refused = false;
 };
 
+// Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
+// of the target's plane, and its way through within the target's sides by as much. There the two faces cross.
+bool passesThrough(const Facet& cutter, const Facet& target, double tolerance) {
+    const std::array<Vec3, 3>& corners = target.corners;
+    const Vec3 normal = unit(cross(corners[1] - corners[0], corners[2] - corners[0]));
+    const double reach = cutter.margin + target.margin + tolerance;
+    const auto isWellInside = [&](const Vec3& point) {
+        for (int i = 0; i < 3; ++i)
+            if (!(dot(point - corners[i], unit(cross(corners[(i + 1) % 3] - corners[i], normal))) < -reach))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 &from = cutter.corners[i], &to = cutter.corners[(i + 1) % 3];
+        const double a = dot(from - corners[0], normal), b = dot(to - corners[0], normal);
+        if (!(std::min(a, b) < -reach && std::max(a, b) > reach)) continue;
+        if (isWellInside(lerp(from, to, (a - reach) / (a - b))) &&
+            isWellInside(lerp(from, to, (a + reach) / (a - b))))
+            return true;
+    }
+    return false;
+}
+
 // Where the sides of each facet pass through the other, give or take their margins.
 std::vector<Vec3> nearCrossings(const Facet& a, const Facet& b, double tolerance) {
     std::vector<Vec3> points;
@@ -361,11 +385,16 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
                                    Side{theirFaces[b->face], &theirs.region(*b)}};
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
             // A pair of facets gives a point where each side of either passes the other. Each is tried:
-            // where two crossings pass the same facets, the first points may all settle on the one.
+            // where two crossings pass the same facets, the first points may all settle on the one. Where
+            // the faces surely cross but Newton's method settles from none of them, as where a surface
+            // crowds its parameters, the crossing would be missing.
+            bool settled = false;
             for (const Vec3& point : points) {
-                pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
+                settled |= pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
                 if (pair.isRefused()) return false;
             }
+            if (!settled && (passesThrough(a, *b, tolerance) || passesThrough(*b, a, tolerance)))
+                return false;
         }
     }
     for (const auto& [faces, pair] : pairs) pair.insertEdges();
