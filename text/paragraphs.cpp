@@ -140,6 +140,14 @@ void shiftRunsForInsertion(ParaRec& para, std::uint32_t position, std::size_t co
     para.runs.items[0].start = 0;
 }
 
+// The characters and the runs of one paragraph go to the other.
+void swapContents(ParaRec& a, ParaRec& b) {
+    std::swap(a.chars, b.chars);
+    std::swap(a.capacity, b.capacity);
+    std::swap(a.length, b.length);
+    std::swap(a.runs, b.runs);
+}
+
 // A paragraph that no text holds yet. Its characters stood at `from` in the paragraph that the runs are of.
 ParaRec* makeRecord(StyleRecord* paraStyle, std::string_view chars, std::span<const StyleRun> runs,
                     std::uint32_t from = 0) {
@@ -420,10 +428,21 @@ void txInsertText2(TextObject* text, ParaRec* para, std::uint8_t start, std::uin
         paragraphsBeyondOne(para->length - (end - start) + static_cast<std::size_t>(count));
     if (made > 0 && !hasRoomForParagraphs(*text, made)) return;
     guarded([&] {
+        // A paragraph that is to be cut is kept as it was, and put back if memory runs out part way.
+        ParaRec* const kept =
+            made > 0 ? makeRecord(para->paraStyle, para->text(), para->runs.all()) : nullptr;
+        ScopeExit putBack([&] {
+            if (!kept) return;
+            swapContents(*para, *kept);
+            freeRecord(kept);
+            invalidateLines(*text);
+        });
         spliceChars(*para, start, end - start, viewOf(chars, count));
         if (end > start) RunsShift(para->runs, start, start - end, nullptr);
         shiftRunsForInsertion(*para, start, static_cast<std::size_t>(count), style);
         limitParagraph(*text, {para, 0});
+        putBack.dismiss();
+        if (kept) freeRecord(kept);
         invalidateLines(*text);
         text->set(TEXT_UNFITTED);
     });

@@ -721,6 +721,31 @@ TEST_F(Finite, AParagraphThatRunsOutOfMemoryIsAllOrNothing) {
     });
 }
 
+// Out of memory while characters put into a paragraph are cut into pieces, the paragraph is as it was;
+// otherwise the characters are all there, in pieces no longer than the limit.
+TEST_F(Finite, CharactersPutIntoAParagraphThatRunOutOfMemoryAreAllOrNothing) {
+    const std::string longChars(2 * kMaxParagraphLength + 10, 'l');
+    const Owned<TextObject> original = makeBox("abc\nde");
+    const Bytes before = storedBytes(original.get());
+    withEachAllocationFailing([&] {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateObject(original.get(), &copy) != 0) return;
+        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        txInsertText2(text.get(), text->paraHead, 1, 2, longChars.data(), static_cast<int>(longChars.size()),
+                      nullptr);
+        standin::failAllocationAfter(-1);
+        const Strings paragraphs = paragraphsOf(*text);
+        if (paragraphs.size() == 2) {
+            EXPECT_EQ(storedBytes(text.get()), before);
+            return;
+        }
+        ASSERT_EQ(paragraphs.size(), 4u);
+        for (const std::string& piece : paragraphs) EXPECT_LE(piece.size(), kMaxParagraphLength);
+        EXPECT_EQ(paragraphs[0] + paragraphs[1] + paragraphs[2], 'a' + longChars + 'c');
+        EXPECT_EQ(paragraphs[3], "de");
+    });
+}
+
 // A paragraph that is emptied or split at an end, or made without runs, takes the current character style.
 // Where that style would be drawn beyond the range, a change that could do so is refused and the text stays
 // as it was; one that only adds characters still goes in.
