@@ -330,9 +330,26 @@ bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::
            (!takesCurrentStyle || (currentCharStyleFits() && takesStyleLength(text, defaultCharSize())));
 }
 
+// The line ends that break the paragraph as the bytes go in: under INSERT_REFLOW a pair counts once and a
+// lone line feed, which goes in as a blank, not at all.
+std::size_t breaksIn(std::string_view typed) {
+    if (!(insertion.flags & INSERT_REFLOW))
+        return static_cast<std::size_t>(std::ranges::count_if(typed, isLineEnd));
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; at < typed.size();) {
+        if (!isLineEnd(typed[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = reflowBreakLength(typed.substr(at));
+        breaks += length > 0;
+        at += std::max<std::size_t>(length, 1);
+    }
+    return breaks;
+}
+
 bool hasRoomFor(TextObject& text, std::string_view typed) {
-    return hasRoomFor(text, static_cast<std::size_t>(std::ranges::count_if(typed, isLineEnd)), typed.size(),
-                      typed);
+    return hasRoomFor(text, breaksIn(typed), typed.size(), typed);
 }
 
 // The pasted paragraphs bring their styles along, and a paragraph for each after the first. The first and the

@@ -402,11 +402,17 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     EXPECT_EQ(hostInsertText(full.get(), "a\nb", 3), ERR_RANGE);
     EXPECT_EQ(hostPasteTextObject(full.get(), source.get()), ERR_RANGE);
     EXPECT_EQ(hostInsertText(full.get(), "ab", 2), 0);
+    // Reflowed, a lone line feed is a blank, and only a pair breaks the paragraph.
+    txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
+    EXPECT_EQ(hostInsertText(full.get(), "c\nd", 3), 0);
+    EXPECT_EQ(hostInsertText(full.get(), "e\r\nf", 4), ERR_RANGE);
+    EXPECT_EQ(hostInsertText(full.get(), "e\n\nf", 4), ERR_RANGE);
+    txSetInsFlags(INSERT_INTERACTIVE);
     hostFinishTextBox(full.get());
     EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), ERR_RANGE);
     EXPECT_EQ(txCreatePara(full.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
     EXPECT_EQ(paragraphs(), 32767u);
-    EXPECT_EQ(paragraphsOf(*full).front(), "ab");
+    EXPECT_EQ(paragraphsOf(*full).front(), "abc d");
     EXPECT_TRUE(recordOf(full.get()));
 
     // Characters that would take a full paragraph past its length limit would make one more.
