@@ -238,7 +238,11 @@ int copyText() {
     if (!selection) return OP_OK;
     setScratchList(nullptr);
     ObjectHeader* copy = nullptr;
-    offerToEach(selection, [&](ObjectHeader* edited) { return hostCopyTextSelection(edited, &copy); });
+    // Only the edited text has a selection to give; the others answer that they have none.
+    offerToEach(selection, [&](ObjectHeader* text) {
+        const int answer = hostCopyTextSelection(text, &copy);
+        return copy || answer < 0 ? answer : -1;
+    });
 
     GroupList copied;
     if (copy && (hostAddToGroupList(copy) != 0 || !putText(copy))) return OP_FAILED;

@@ -257,6 +257,23 @@ TEST_F(Clipboard, TextGoesOutAndComesInWhileItIsEdited) {
     EXPECT_EQ(charactersOf(text.get()), "abc\nabc\none\ntwo");
 }
 
+// The text selection holds another text in front of the edited one: the copy is the edited text's, and a
+// paste into the other brings it.
+TEST_F(Clipboard, TheEditedTextIsCopiedWhereverItStandsInTheTextSelection) {
+    ObjectList* lists[2] = {};
+    const Held<> first(txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]));
+    const Held<> edited(txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]));
+    for (ObjectList* list : lists) hostInsertObjectList(list);
+    outputOf("aAll 400 300 aTextSetSel");
+    hostSelectAllText(edited.get());
+    outputOf("aTextScratchCopy");
+    EXPECT_EQ(seenByPeer(), "text xyz\n;");
+    hostSelectAllText(first.get());
+    outputOf("aTextScratchPaste aTextClrSel");
+    EXPECT_EQ(charactersOf(first.get()), "xyz\n");
+    EXPECT_EQ(charactersOf(edited.get()), "xyz");
+}
+
 // A copy of one text is pasted while the text selection holds it and, behind it, the edited one. Where a
 // text runs out of memory on the way, also the first as it is kept for undo, the user hears of it, the word
 // fails and neither text changes; otherwise the edited text takes the paste, and undo takes it back. (The
