@@ -115,11 +115,12 @@ private:
 };
 
 // The first derivative at t, in the unit. A curve that nearly fills the doubles may have a derivative beyond
-// them, though its points are within them: its chord over a small step stands in for it, on the side asked
-// for unless t is the end on that side.
+// them, though its points are within them; at a cusp, or a corner whose handle lies on its point, it has
+// none, though the curve goes on in a direction. Its chord over a small step then stands in for it, on the
+// side asked for unless t is the end on that side.
 Vec3 derivativeIn(const LengthUnit& unit, ObjectHeader* curve, double t, int side) {
     const Vec3 derivative = CurveEval(curve, t, 1, side);
-    if (isFinite(derivative)) return unit(derivative);
+    if (isFinite(derivative) && derivative != Vec3{}) return unit(derivative);
     constexpr double kChordStep = 1e-7;
     const bool before = side < 0 ? t > 0 : t >= 1;
     const double other = before ? std::max(t - kChordStep, 0.0) : std::min(t + kChordStep, 1.0);

@@ -436,6 +436,42 @@ int wrapperProc(Wrapper* wrapper, int message, MessageArg a, MessageArg b, Messa
     return sendToParent(wrapper->classId, message, wrapper, a, b, c);
 }
 
+// A cubic whose derivative vanishes halfway, where the curve turns back on itself in a cusp: a projection
+// that starts there, from a search point at the cusp, goes on along a branch that comes nearer, to a foot
+// that no sample of the test's own evaluator about it comes nearer than, at every size of the curve. A point
+// above the cusp has its foot there.
+TEST_F(OtherQueries, AProjectionLeavesACuspForAFootBesideIt) {
+    const std::vector<Vec3> points{{-1, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {1, 0, 0}};
+    for (const double size : {1e-200, 1.0, 1e5, 1e200}) {
+        std::vector<Vec3> scaled = points;
+        for (Vec3& point : scaled) point = point * size;
+        const Nurb nurb = uniformNurb(4, scaled);
+        const Spline curve = nurb.make();
+        const Vec3 cusp = nurb.at(0.5);
+        ASSERT_TRUE(isNear(cusp, Vec3{0, 0.75, 0} * size, 1e-12 * size));
+        const struct {
+            Vec3 offset;
+            bool atCusp;
+        } cases[] = {{{0.3, 0.2, 0}, false},
+                     {{-0.4, -0.5, 0.1}, false},
+                     {{2, 0.4, 0}, false},
+                     {{-0.25, 0.9, 0}, true}};
+        for (const auto& [offset, atCusp] : cases) {
+            const Vec3 point = offset * size;
+            SCOPED_TRACE(testing::Message() << "size " << size << ", point " << offset.x << " " << offset.y);
+            double t = -1;
+            Vec3 foot{};
+            ProjectPointRequest request{&cusp, &point, &t, &foot};
+            ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (int i = -1000; i <= 1000; ++i)
+                nearest = std::min(nearest, distance(point, nurb.at(std::clamp(t + i * 5e-5, 0.0, 1.0))));
+            EXPECT_LE(distance(point, foot), nearest + 1e-9 * size) << t;
+            EXPECT_EQ(std::abs(t - 0.5) < 1e-6, atCusp) << t;
+        }
+    }
+}
+
 TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
     static const ClassId classId = registerClass<wrapperProc>("wrapper", hostClassIdByName("myCurve"));
     const Owned<> round(wrap(classId, circle(1).make().release()));
