@@ -108,30 +108,6 @@ TEST_F(HiddenCurves, AnEdgeCrumpledWithinTheToleranceIsRefused) {
     EXPECT_NEAR(totalOf(seenFrom(make(box({}, {1, 1, 1})), {1, 1, 1}).visible), 9, 1e-4);
 }
 
-// A strip folded back and forth, seen along the stack of its folds: each fold's edges lie exactly behind
-// those of every other, so that sorting them costs the square of their number. Only the front fold shows. A
-// stack so deep that its chords meet each other more often than a budget allows is refused whole.
-TEST_F(HiddenCurves, FoldsStackedInDepthAreSortedOrRefusedWithinABudget) {
-    const double side = std::hypot(1, 0.1);
-    for (const int folds : {100, 400}) {
-        std::vector<Vec3> zigzag;
-        for (int i = 0; i <= folds; ++i) zigzag.push_back({0, double(i % 2), 0.1 * i});
-        const FkBrep brep =
-            make(sheet(product(polyline({{0, 0, 0}, {1, 0, 0}}), polyline(zigzag), std::plus{})));
-        FkHCR removal(context, brep, frame(-9 * Vec3{0, 0, 1}, {0, 0, 1}, {0, 1, 0}).Invert(), 1e-4,
-                      kUsualAngle);
-        const bool sorted = folds == 100;
-        EXPECT_EQ(removal.ComputeGlobalVisibility(), sorted ? FK_SUCCESS : FK_FAILURE) << folds;
-        FkTA<const FkCurve*> visible, hidden;
-        removal.GetVisibleCurves(visible, hidden);
-        double seen = 0, unseen = 0;
-        for (const FkCurve* curve : visible) seen += lengthOf(*curve);
-        for (const FkCurve* curve : hidden) unseen += lengthOf(*curve);
-        EXPECT_NEAR(seen, sorted ? 2 + 2 * side : 0, 1e-4) << folds;
-        EXPECT_NEAR(unseen, sorted ? folds - 1 + 2 * (folds - 1) * side : 0, 1e-4) << folds;
-    }
-}
-
 // Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.
 TEST_F(HiddenCurves, ASolidTooFarOutForTheToleranceIsRefused) {
     for (const auto& [offset, status] : {std::pair{1e6, FK_SUCCESS}, {1e10, FK_FAILURE}}) {

@@ -18,10 +18,6 @@ namespace {
 // can be seen, as a fit of a surface's rounding noise may be: cutting each curve behind each of them would
 // take time that grows with the square of its size.
 constexpr int kMostEndsInPlace = 64;
-// Nor are curves that lie so deep one behind another that each chord meets more than this many others in the
-// view, over all of its searches: a sound scene meets a few. Below the floor, which takes a second or so, a
-// stack of many edges seen end on may meet them all.
-constexpr std::size_t kMeetingsPerChord = 64, kLeastMeetings = 1 << 20;
 
 // An edge or a silhouette.
 struct Candidate {
@@ -112,24 +108,20 @@ public:
             for (Curve& curve : findSilhouettes(mesh, std::min(curveTolerance, body.tolerance)))
                 candidates.emplace_back(std::move(curve), std::vector{mesh.face});
         indexChords();
-        meetingsLeft = std::max(kMeetingsPerChord * chords.size(), kLeastMeetings);
         cutBehindEnds();
     }
 
     bool isComplete() const { return facets.mesh().complete; }
-    // Whether a curve crumples within the tolerance, or sorting would cost more than the budget; then the
-    // scene is not sorted.
-    bool isHeaped() const { return heaped; }
+    // Whether a curve crumples within the tolerance; then the scene is not sorted.
+    bool isCrumpled() const { return crumpled; }
     int candidateCount() const { return countOf(candidates); }
 
-    // False where the scene turns out heaped.
-    bool classify(int index, Visibility& result) {
+    void classify(int index, Visibility& result) {
         Candidate& candidate = candidates[index];
         for (const Chord& chord : candidate.track.chords()) {
             cutAtCrossings(candidate, chord);
             cutAtPiercings(candidate, chord);
         }
-        if (heaped) return false;
         const std::vector<double> cuts = distinctCuts(candidate);
         std::vector<bool> hidden;
         for (std::size_t i = 1; i < cuts.size(); ++i)
@@ -140,7 +132,6 @@ public:
                 .push_back(candidate.curve.segment({cuts[first], cuts[last]}));
             first = last;
         }
-        return true;
     }
 
 private:
@@ -169,8 +160,8 @@ private:
         for (Candidate& candidate : candidates) {
             std::vector<double> ends = candidate.curve.breaksBelow(FK_G1);
             std::ranges::copy(cuspsOf(candidate), std::back_inserter(ends));
-            if (isCrumpled(candidate.curve, ends)) {
-                heaped = true;
+            if (isHeaped(candidate.curve, ends)) {
+                crumpled = true;
                 return;
             }
             for (const double end : ends) {
@@ -184,7 +175,7 @@ private:
         for (const Vec3& point : points) cutBehind(point);
     }
 
-    bool isCrumpled(const Curve& curve, std::span<const double> ends) const {
+    bool isHeaped(const Curve& curve, std::span<const double> ends) const {
         std::map<std::array<double, 3>, int> counts;
         for (const double end : ends) {
             const Vec3 cell = curve.at(end) / tolerance;
@@ -196,7 +187,7 @@ private:
 
     void cutBehind(const Vec3& point) {
         const Vec3 target = flat(point);
-        for (const int i : chordsMeeting(boundsOf(target))) {
+        for (const int i : chordIndex->find(boundsOf(target))) {
             Candidate& owner = *chords[i].owner;
             const Chord& chord = *chords[i].chord;
             const Vec3 from = flat(chord.from), to = flat(chord.to);
@@ -213,20 +204,9 @@ private:
         }
     }
 
-    // The chords whose boxes meet this one in the view, paid from the budget; none once it is spent.
-    std::vector<int> chordsMeeting(const Bounds& box) {
-        std::vector<int> met = heaped ? std::vector<int>{} : chordIndex->find(box);
-        if (met.size() > meetingsLeft) {
-            heaped = true;
-            met.clear();
-        }
-        meetingsLeft -= met.size();
-        return met;
-    }
-
-    void cutAtCrossings(Candidate& candidate, const Chord& chord) {
+    void cutAtCrossings(Candidate& candidate, const Chord& chord) const {
         const Bounds box = chord.bounds();
-        for (const int i : chordsMeeting(flat(box))) {
+        for (const int i : chordIndex->find(flat(box))) {
             const auto& [owner, other] = chords[i];
             const bool adjoins = owner == &candidate && std::abs(other - &chord) <= 1;
             if (adjoins || other->bounds().max.z < box.min.z - tolerance) continue;
@@ -299,8 +279,7 @@ private:
     std::deque<Candidate> candidates;
     std::vector<ChordRef> chords;
     std::optional<BoxIndex> chordIndex;
-    std::size_t meetingsLeft = 0;
-    bool heaped = false;
+    bool crumpled = false;
 };
 
 } // namespace
@@ -310,10 +289,10 @@ std::optional<Visibility> computeVisibility(const Body& body, double tolerance, 
     constexpr int kPreparation = 40; // percent of the time
     if (!body.isWithinReach(tolerance) || !goOn(0)) return std::nullopt;
     Scene scene(body, tolerance, angle);
-    if (!scene.isComplete() || scene.isHeaped()) return std::nullopt;
+    if (!scene.isComplete() || scene.isCrumpled()) return std::nullopt;
     Visibility result;
     for (int i = 0, reported = 0; i < scene.candidateCount(); ++i) {
-        if (!scene.classify(i, result)) return std::nullopt;
+        scene.classify(i, result);
         const int percent = kPreparation + (100 - kPreparation) * (i + 1) / scene.candidateCount();
         if (std::exchange(reported, percent) != percent && !goOn(percent)) return std::nullopt;
     }
