@@ -16,6 +16,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/points.h"
@@ -150,11 +151,20 @@ struct Drawing {
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
 Drawing& drawing = *new Drawing;
 
+// Makes room for `more` elements beyond those the vector holds, growing it as adding them would, so that
+// adding them then wants no memory: what runs out of memory does so before anything changes.
+template <class T>
+void makeRoom(std::vector<T>& vector, std::size_t more) {
+    const std::size_t needed = vector.size() + more;
+    if (needed > vector.capacity()) vector.reserve(std::max(needed, 2 * vector.capacity()));
+}
+
+// The slot is known logged only once it is.
 void logChange(std::size_t index, Held<> earlier) {
+    drawing.openStep.emplace_back(SlotChange{index, std::move(earlier)});
     Slot& slot = drawing.slots[index];
     slot.loggedInStep = drawing.stepNumber;
     if (drawing.operation) slot.keptInOperation = drawing.operation->serial;
-    drawing.openStep.emplace_back(SlotChange{index, std::move(earlier)});
 }
 
 void forgetMoves(Slot& slot) { slot.moves = {}; }
@@ -185,22 +195,41 @@ Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
     return earlier;
 }
 
-void putInSlot(std::size_t index, ObjectHeader* object) { logChange(index, placeInSlot(index, object)); }
+void putInSlot(std::size_t index, ObjectHeader* object) {
+    makeRoom(drawing.openStep, 1);
+    logChange(index, placeInSlot(index, object));
+}
 
 // Puts back what a slot held, on the screen too, and answers what it holds now. The links to the object and
 // from its points follow it back, so that what is linked to it goes on following it, and it goes on following
-// what it is linked to.
-Held<> restoreSlot(const SlotChange& change) {
+// what it is linked to. `linked` tells whether they did: without memory for them, none did, and the operation
+// under way fails.
+Held<> restoreSlot(const SlotChange& change, bool& linked) {
     if (const Held<>& present = drawing.slots[change.slot].object) hostInvalidateObject(present.get(), 0);
     Held<> present = placeInSlot(change.slot, change.earlier.get());
-    if (present && change.earlier) passLinks(present.get(), change.earlier.get());
+    linked = !present || !change.earlier || passLinks(present.get(), change.earlier.get());
     if (change.earlier) hostDrawObjectDeferred(change.earlier.get());
     return present;
 }
 
-void revert(const SlotChange& change) { logChange(change.slot, restoreSlot(change)); }
+// The same where a lack of memory for the links is left to the operation's failure, as the net's own undo
+// of an operation, which has nothing to fall back on, leaves it.
+Held<> restoreSlot(const SlotChange& change) {
+    bool linked = true;
+    return restoreSlot(change, linked);
+}
 
-void revert(const UndoCall& call) { call.procedure(call.data, call.a, call.b); }
+// Answers whether the links followed; the step's room was reserved, so logging wants no memory.
+bool revert(const SlotChange& change) {
+    bool linked = true;
+    logChange(change.slot, restoreSlot(change, linked));
+    return linked;
+}
+
+bool revert(const UndoCall& call) {
+    call.procedure(call.data, call.a, call.b);
+    return true;
+}
 
 Step takeOpenStep() {
     ++drawing.stepNumber;
@@ -212,14 +241,39 @@ Step takeOpenStep() {
     return std::exchange(drawing.openStep, {});
 }
 
-// Reverts the last step of `from`. What that changes is logged as usual, and is the step that goes back
-// again.
+// Takes back what a step that could not be reverted whole has reverted so far, out of the open step, which
+// logged it: the drawing is as it was, and the step stays where it was to be taken from. Should memory still
+// be short for the links as they go back, the drawing keeps the objects as they were, without those links.
+void takeBackPartOfStep(Step step, std::vector<Step>& from) {
+    // A plug-in's call logs its own way back as it runs: that is abandoned with the rest.
+    Step reverted = takeOpenStep();
+    for (const auto& entry : reverted | std::views::reverse) {
+        if (const auto* change = std::get_if<SlotChange>(&entry))
+            restoreSlot(*change);
+        else
+            revert(std::get<UndoCall>(entry));
+    }
+    from.push_back(std::move(step));                       // into the room that it left
+    drawing.abandonedSteps.push_back(std::move(reverted)); // into the room kept for them
+    drawing.abandonedSteps.push_back(takeOpenStep());
+}
+
+// Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
+// that goes back again. The room for it is found first; where memory runs out for the links that follow an
+// object back, what was reverted is taken back, and the operation under way fails.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
-    const Step step = std::move(from.back());
+    makeRoom(to, 1);
+    makeRoom(drawing.abandonedSteps, 2);
+    makeRoom(drawing.openStep, from.back().size());
+    Step step = std::move(from.back());
     from.pop_back();
-    for (const auto& entry : step | std::views::reverse) std::visit([](const auto& e) { revert(e); }, entry);
+    for (const auto& entry : step | std::views::reverse)
+        if (!std::visit([](const auto& e) { return revert(e); }, entry)) {
+            takeBackPartOfStep(std::move(step), from);
+            return true;
+        }
     to.push_back(takeOpenStep());
     return true;
 }
@@ -274,7 +328,13 @@ Failure whyUnsound(std::span<const std::size_t> slots, std::uint64_t operation =
             return formatText("an object of class %s has no valid shape", className(object->classId));
     }
     if (written.empty()) return std::nullopt;
-    if (Failure failure = whyUnwritable(written)) return failure;
+    // A class whose write ran out of memory, of which the host was told, cannot say so: that is no record
+    // that cannot be stored.
+    const long alerts = memoryAlertCount();
+    if (Failure failure = whyUnwritable(written)) {
+        if (memoryAlertCount() != alerts) throw ToldShortage();
+        return failure;
+    }
     for (ObjectHeader* object : written)
         if (!hasFiniteBox(object))
             return formatText("a \"%s\" has no finite box", className(object->classId));
@@ -327,13 +387,18 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
-void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
-    // Made first, while the moves since their bases are known.
+void undoOperation(Operation& operation) {
+    // The room is found before anything changes, so that it is put back whole. The states made again from
+    // moves are made first, while the moves since their bases are known.
     std::vector<SlotChange> repeated;
+    repeated.reserve(operation.repeated.size());
     for (const Repeated& state : operation.repeated)
         if (Held<> earlier = repeatMoves(state)) repeated.push_back({state.slot, std::move(earlier)});
-
+    if (repeated.size() < operation.repeated.size()) throw std::bad_alloc();
     Step discarded;
+    const std::size_t entries = drawing.openStep.size() - operation.firstEntry;
+    discarded.reserve(2 * entries + operation.before.size() + repeated.size());
+    makeRoom(drawing.abandonedSteps, 1);
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
@@ -349,10 +414,12 @@ void undoOperation(Operation& operation, std::span<const std::size_t> touched) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
+    // What the operation logged is known by the entries it leaves.
+    for (const auto& entry : discarded)
+        if (const auto* change = std::get_if<SlotChange>(&entry);
+            change && !stillLogged(drawing.openStep, change->slot))
+            drawing.slots[change->slot].loggedInStep = 0;
     drawing.abandonedSteps.push_back(std::move(discarded));
-
-    for (const std::size_t slot : touched)
-        if (!stillLogged(drawing.openStep, slot)) drawing.slots[slot].loggedInStep = 0;
 }
 
 // Adds what the object holds, at every depth, members before their holders, each object once: a symbol's
@@ -450,7 +517,7 @@ void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept 
 // Keeps a copy of the object as it is where the open step or the net will need it: in the step, the first
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
-Held<> keepState(ObjectHeader* object, Slot& slot) {
+Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
     if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {
@@ -463,11 +530,16 @@ Held<> keepState(ObjectHeader* object, Slot& slot) {
     Held<> earlier(copy);
     earlier->objectId = object->objectId;
     earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
-    if (!loggedInStep) {
-        logChange(object->drawingSlot, earlier);
-    } else {
-        slot.keptInOperation = drawing.operation->serial;
-        drawing.operation->before.push_back({object->drawingSlot, earlier});
+    // Without memory to log the copy, the slot is not kept, which its caller tells.
+    try {
+        if (!loggedInStep) {
+            logChange(object->drawingSlot, earlier);
+        } else {
+            drawing.operation->before.push_back({object->drawingSlot, earlier});
+            slot.keptInOperation = drawing.operation->serial;
+        }
+    } catch (const std::bad_alloc&) {
+        return {};
     }
     return earlier;
 }
@@ -497,7 +569,9 @@ KeptMark keptMark() {
             operation ? operation->curvesBefore.size() : 0};
 }
 
-bool forgetKeptSince(const KeptMark& mark) {
+namespace {
+
+bool forgetKept(const KeptMark& mark) {
     const auto logged = std::span(drawing.openStep).subspan(mark.entries);
     if (!std::ranges::all_of(logged,
                              [](const auto& entry) { return std::holds_alternative<SlotChange>(entry); }))
@@ -526,6 +600,16 @@ bool forgetKeptSince(const KeptMark& mark) {
         slot.keptInOperation = 0;
     }
     return true;
+}
+
+} // namespace
+
+bool forgetKeptSince(const KeptMark& mark) noexcept {
+    try {
+        return forgetKept(mark);
+    } catch (const std::bad_alloc&) {
+        return false; // with nothing forgotten
+    }
 }
 
 namespace {
@@ -610,11 +694,27 @@ std::optional<OperationStart> operationStart() {
 namespace {
 
 // Undoes the operation whole for the reason given.
-std::string undoForFailure(Operation& operation, std::span<const std::size_t> touched, std::string why) {
+std::string undoForFailure(Operation& operation, std::string why) {
+    std::string said = "it was undone, since " + withoutPlace(why);
     // What undoing calls may open operations of its own.
     Operation undone = std::move(operation);
-    undoOperation(undone, std::vector(touched.begin(), touched.end()));
-    return "it was undone, since " + withoutPlace(why);
+    undoOperation(undone);
+    return said;
+}
+
+// Why the operation must be undone, if it must: a step of it failed, or it left an object unsound. Where
+// memory runs out for the trial, what it changed cannot be known sound, and it is undone too, after the
+// host's alert, told once.
+Failure whyUndone(Operation& operation) {
+    std::vector<std::size_t>& touched = drawing.touchedSlots;
+    try {
+        if (operation.refusal) return std::move(operation.refusal);
+        listTouchedSlots(operation, touched);
+        return whyUnsound(touched, operation.serial);
+    } catch (const std::bad_alloc& shortage) {
+        if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+        return std::string("there is not enough memory to try what it changed");
+    }
 }
 
 } // namespace
@@ -633,11 +733,7 @@ Failure endOperation() {
     // Undo, redo and the end of a step only go back to states that the drawing held, and are not undone; one
     // that a step of it failed still fails, for that reason, as an undo that could not pass links on does.
     if (operation->stepNumber != drawing.stepNumber) return std::move(operation->refusal);
-    std::vector<std::size_t>& touched = drawing.touchedSlots;
-    listTouchedSlots(*operation, touched);
-    if (operation->refusal) return undoForFailure(*operation, touched, *operation->refusal);
-    if (Failure failure = whyUnsound(touched, operation->serial))
-        return undoForFailure(*operation, touched, std::move(*failure));
+    if (Failure why = whyUndone(*operation)) return undoForFailure(*operation, std::move(*why));
     return std::nullopt;
 }
 
@@ -703,7 +799,9 @@ Failure whyUnreadable(std::span<const std::size_t> slots) {
 
 } // namespace
 
-Failure regenerateDrawing() {
+namespace {
+
+Failure regenerateAll() {
     std::vector<std::size_t> filled;
     std::vector<ObjectHeader*> held; // what the objects hold, each once, every member before its holder
     std::unordered_set<const ObjectHeader*> seen;
@@ -721,6 +819,18 @@ Failure regenerateDrawing() {
     if (!failure) failure = whyUnreadable(filled);
     if (failure) return withoutPlace(*failure);
     return std::nullopt;
+}
+
+} // namespace
+
+// Without memory for the trial, the objects cannot be known to be storable, after the host's alert.
+Failure regenerateDrawing() {
+    try {
+        return regenerateAll();
+    } catch (const std::bad_alloc& shortage) {
+        if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+        return std::string("there is not enough memory");
+    }
 }
 
 void trustInOperation(const ObjectHeader* object) {
@@ -744,8 +854,11 @@ void deselectAll() {
     for (ObjectHeader* object : selectedObjects()) selectObject(object, false);
 }
 
+// The room for the step is found before the step is taken, so that memory cannot run out with it taken.
 void closeUndoStep() {
     if (drawing.openStep.empty()) return;
+    makeRoom(drawing.undoSteps, 1);
+    makeRoom(drawing.abandonedSteps, drawing.redoSteps.size());
     drawing.undoSteps.push_back(takeOpenStep());
     std::ranges::move(drawing.redoSteps, std::back_inserter(drawing.abandonedSteps));
     drawing.redoSteps.clear();

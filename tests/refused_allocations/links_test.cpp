@@ -142,8 +142,8 @@ TEST_F(LinksWithoutMemory, ACopyTakesAllOfTheLinksOfWhatItReplacesOrNone) {
 }
 
 // An undo puts back a copy of what it takes back, which takes the links of what it replaces. Where memory
-// runs out for them, the undo goes on without them, and fails with the host's alert, told once: it never
-// answers success with a follower that has stopped following.
+// runs out for them, the undo is taken back and fails with the host's alert, told once: it never answers
+// success with a follower that has stopped following, and the follower goes on following either way.
 TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     for (long refusedAt = 0;; ++refusedAt) {
@@ -164,6 +164,8 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
         } else {
             EXPECT_THAT(outcome.message, testing::HasSubstr("aUndo: there is not enough memory"));
             EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            outputOf("clear aAll 0 get [5 0] aTranslate");
+            EXPECT_EQ(resultOf("aAll 1 get aBounds"), resultOf("aAll 0 get aBounds"));
         }
         outputOf("clear");
         if (!refused || HasFailure()) break;
