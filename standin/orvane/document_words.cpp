@@ -3,6 +3,7 @@
 #include "host/drawing.h"
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/shapes/classes.h"
@@ -22,6 +23,28 @@ void showChanged(ObjectHeader* object) {
     if (queryNestingDepth() == 0 && isInDrawing(object)) hostRedrawObject(object);
 }
 
+// The objects of a list in one span: the list's own first block when they all lie in it, as the few that a
+// word lists mostly do, and otherwise a copy.
+class ListedObjects {
+public:
+    explicit ListedObjects(ObjectList* list) {
+        if (list && !list->nextBlock) {
+            objects_ = {list->objects, std::ranges::find(list->objects, nullptr)};
+            return;
+        }
+        copy_.assign(membersOf(list).begin(), membersOf(list).end());
+        objects_ = copy_;
+    }
+    ListedObjects(const ListedObjects&) = delete;
+    ListedObjects& operator=(const ListedObjects&) = delete;
+
+    std::span<ObjectHeader* const> objects() const { return objects_; }
+
+private:
+    std::vector<ObjectHeader*> copy_;
+    std::span<ObjectHeader* const> objects_;
+};
+
 // An edit of the objects, undoable and shown in the window, all or nothing. Each object that refuses stays as
 // it was, and is not brought up to date, so nothing that follows it moves. Should one refuse after others
 // took the edit, the whole word is undone with what followed them. A failure is seen from the edit's end
@@ -39,14 +62,14 @@ public:
                 unkept_.push_back(object);
         }
         kept_ = keptMark();
+        alerts_ = memoryAlertCount();
         hostBeginListChange(objects, 1);
         untouched_ = drawingStamp();
     }
     // Without memory for what undo keeps, nothing is changed.
     void requireKept() const {
-        if (std::ranges::all_of(membersOf(objects_), isKeptForUndo)) return;
-        hostOutOfMemory();
-        fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
+        if (!isKeptOrTold(ListedObjects(objects_).objects(), alerts_))
+            fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
     std::span<ObjectHeader* const> unkept() const { return unkept_; }
     // What took the change was brought up to date as it took it, and what refused is as it was: both are only
@@ -59,7 +82,7 @@ public:
     ~ObjectsEdit() {
         if (finished_) return;
         putBackOutsideCurves();
-        if (drawingStamp() != untouched_ || !guarded(false, [&] { return forgetKeptSince(kept_); }))
+        if (drawingStamp() != untouched_ || !forgetKeptSince(kept_))
             failOperation("an object refused the change");
         guarded([&] {
             for (ObjectHeader* object : membersOf(objects_)) showChanged(object);
@@ -78,6 +101,7 @@ private:
 
     ObjectList* objects_;
     KeptMark kept_{};
+    long alerts_ = 0;
     std::uint64_t untouched_ = 0;
     std::vector<CurveState> outsideCurves_;
     std::vector<ObjectHeader*> unkept_;
@@ -135,28 +159,6 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
-// The objects of a list in one span: the list's own first block when they all lie in it, as the few that a
-// word lists mostly do, and otherwise a copy.
-class ListedObjects {
-public:
-    explicit ListedObjects(ObjectList* list) {
-        if (list && !list->nextBlock) {
-            objects_ = {list->objects, std::ranges::find(list->objects, nullptr)};
-            return;
-        }
-        copy_.assign(membersOf(list).begin(), membersOf(list).end());
-        objects_ = copy_;
-    }
-    ListedObjects(const ListedObjects&) = delete;
-    ListedObjects& operator=(const ListedObjects&) = delete;
-
-    std::span<ObjectHeader* const> objects() const { return objects_; }
-
-private:
-    std::vector<ObjectHeader*> copy_;
-    std::span<ObjectHeader* const> objects_;
-};
-
 // All of the objects or none, decided once for the whole list, so none may be moved twice. Where one refuses
 // after others of the drawing moved, the net undoes the word whole, and the script's names of the objects
 // name what it puts in their places; only objects outside the drawing are tried on copies.
@@ -174,9 +176,16 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         if (isSure)
             for (ObjectHeader* object : membersOf(objects)) endSureMove(object, moved);
     });
+    const KeptMark kept = keptMark();
+    const long alerts = memoryAlertCount();
     for (ObjectHeader* object : membersOf(objects)) {
         if (isSure) rememberSureMove(object, matrix);
         hostBeginObjectChange(object, 1);
+    }
+    // Without memory for what undo keeps, nothing moves, and undo goes on as though the word had not begun.
+    if (!isKeptOrTold(listed, alerts)) {
+        if (!forgetKeptSince(kept)) failOperation("there is not enough memory to keep what the objects were");
+        fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
     // A sure move has no undo state kept to put back, and is put back by its records.
     const PutBack putBack = !isSure && isOperationOpen() ? PutBack::byNet : PutBack::byRecords;
@@ -211,10 +220,10 @@ Value explode(ObjectHeader* object) {
 
 void defineObjectWords() {
     defineWord("aGet", [](ObjectList* objects, const Value& key) { return getAttribute(objects, key); });
-    defineWord("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
+    defineEdit("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
         editObjects(objects, [&](ObjectList* list) { setAttribute(list, key, value); });
     });
-    defineWord("aApply", [](ObjectList* objects, const Value& pairs) {
+    defineEdit("aApply", [](ObjectList* objects, const Value& pairs) {
         editObjects(objects, [&](ObjectList* list) { require(hostApplyAttrArray(list, pairs.lend())); });
     });
     defineWord("aProperties", propertyDictionary);

@@ -175,24 +175,29 @@ NotedFollowers noted;
 
 } // namespace
 
+bool isKeptOrTold(std::span<ObjectHeader* const> objects, long alerts) {
+    if (std::ranges::all_of(objects, isKeptForUndo)) return true;
+    if (memoryAlertCount() == alerts) hostOutOfMemory();
+    return false;
+}
+
 void updateLinked(ObjectHeader* dependant) {
     if (isBeingUpdated(dependant)) return;
-    // Without memory for the note it only follows now.
+    // Without memory for the note it could not follow again once all has moved: the operation under way
+    // fails, after the host's alert, and is undone whole.
     FollowerNote* note = nullptr;
-    if (noted.scopes > 0)
-        guarded([&] {
+    if (noted.scopes > 0 && !guarded(false, [&] {
             note = &noted.latest.insert_or_assign(dependant, FollowerNote{++noted.count}).first->second;
-        });
+            return true;
+        }))
+        failOperation("there is not enough memory to note what follows a changed object");
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
         // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
-        // The host tells of the lack once, where the copy has not told of it already.
         const long alerts = memoryAlertCount();
-        if (!rememberBeforeFollowing(dependant) && isOperationOpen()) {
-            if (memoryAlertCount() == alerts) hostOutOfMemory();
+        if (!rememberBeforeFollowing(dependant) && isOperationOpen() && !isKeptOrTold(dependant, alerts))
             return failOperation("there is not enough memory to keep what follows a changed object");
-        }
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }
     hostUpdateObject(dependant, 1);
@@ -223,9 +228,16 @@ FollowersNoted::~FollowersNoted() {
 bool FollowersNoted::isEmpty() const { return noted.count == first_; }
 
 // What was noted may be destroyed since, so only the places of what the object holds are compared.
+// Without memory to list what the object holds, what follows within it cannot follow again: the operation
+// under way fails, after the host's alert, and is undone whole.
 bool FollowersNoted::followAgain(ObjectHeader* object) const {
+    std::vector<ObjectHeader*> members;
+    if (!guarded(false, [&] { return members = everyChildOf(object), true; })) {
+        failOperation("there is not enough memory to follow a changed object");
+        return false;
+    }
     bool followed = false;
-    for (ObjectHeader* held : childrenOf(object)) followed = followAgain(held) || followed;
+    for (ObjectHeader* held : members) followed = followAgain(held) || followed;
     if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
     const auto note = noted.latest.find(object);
     if (note == noted.latest.end() || note->second.number <= first_ || !note->second.updatedSince)

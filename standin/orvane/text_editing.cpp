@@ -5,6 +5,8 @@
 #include "host/memory.h"
 #include "host/text_editing.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 
 #include <optional>
@@ -46,10 +48,9 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 // An object of the drawing that cannot be kept for undo, for lack of memory, is not changed.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     if (!hasText(object)) return -1;
+    const long alerts = memoryAlertCount();
     rememberForUndo(object);
-    if (isKeptForUndo(object)) return changeText(object, message, a, b);
-    hostOutOfMemory();
-    return ERR_FAILED;
+    return isKeptOrTold(object, alerts) ? changeText(object, message, a, b) : ERR_FAILED;
 }
 
 // A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
@@ -61,12 +62,9 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 // is restyled within that object's own change, which decides for it.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
+    const long alerts = memoryAlertCount();
     rememberForUndo(object);
-    int answer = ERR_FAILED;
-    if (isKeptForUndo(object))
-        answer = sendMessage(object, message, &key, &value);
-    else
-        hostOutOfMemory();
+    const int answer = isKeptOrTold(object, alerts) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
     if (answer == 0) noteChange(object);
     const std::optional<OperationStart> start = operationStart();
     if (answer == 0 || answer == -1 || !start) return answer;

@@ -95,7 +95,7 @@ std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(
         try {
             return maker(std::forward<Parameter>(operands)...);
         } catch (const ScriptError&) {
-            if (failedAllocationCount() == failures) throw;
+            if (failedAllocationCount() == failures && memoryAlertCount() == alerts) throw;
         }
         if (memoryAlertCount() == alerts) hostOutOfMemory();
         fail(ERR_FAILED, "there is not enough memory");
@@ -110,12 +110,20 @@ void defineWord(std::string_view name, Function function) {
                 Value::builtIn([word = std::function(std::move(function))] { detail::callWord(word); }));
 }
 
-// A word that makes objects. Should it fail after an allocation failed while it ran, it has run out of
+// A word that makes objects. Should it fail after an allocation failed, or the host told of a lack of memory,
+// while it ran, it has run out of
 // memory: it says so, with the host's alert, rather than take the lack for an object it cannot make. The
 // alert is told once: not again where the host told of the lack as the word ran.
 template <typename Function>
 void defineMaker(std::string_view name, Function maker) {
     defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));
+}
+
+// The same for a word that changes objects, whose failure after a lack of memory, which the host told of as
+// the word ran, is that lack: the objects are as they were, and the word says so.
+template <typename Function>
+void defineEdit(std::string_view name, Function edit) {
+    defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(edit))));
 }
 
 } // namespace standin

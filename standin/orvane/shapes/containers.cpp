@@ -24,8 +24,10 @@ int containProc(ObjectHeader* object, int message, MessageArg a, MessageArg b, M
 
 template <class Record>
 int copyClump(ClassId self, Record& source, ObjectHeader** slot) {
+    // All of them, or a lack of memory: a copy without one of its members is no copy.
+    const std::vector<ObjectHeader*> members = everyChildOf(&source);
     Record* copy = beginCopy(self, source, slot);
-    return copy && setMembers(*copy, copy->firstMember, childrenOf(&source), true) ? 0 : 1;
+    return copy && setMembers(*copy, copy->firstMember, members, true) ? 0 : 1;
 }
 
 template <class Record>

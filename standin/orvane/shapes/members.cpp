@@ -854,9 +854,14 @@ int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* s
 int setWithMembers(ClassId classId, ObjectHeader* container, const ScriptValue& key,
                    const ScriptValue& value) {
     int status = sendToParent(classId, CM_SET_ATTR, container, &key, &value);
-    for (ObjectHeader* member : childrenOf(container)) {
+    // Where its own record or a member refuses, as for want of memory, the container refuses whole: its
+    // caller puts it back. A member without the key is left as it is.
+    if (status != OP_OK && status != ERR_UNDEFINED) return status;
+    for (ObjectHeader* member : everyChildOf(container)) {
         const ScopedValue untold(member->owner, nullptr);
-        if (hostSetObjectAttrValue(member, key, value) == OP_OK) status = OP_OK;
+        const int set = hostSetObjectAttrValue(member, key, value);
+        if (set != OP_OK && set != ERR_UNDEFINED) return set;
+        if (set == OP_OK) status = OP_OK;
     }
     return status;
 }

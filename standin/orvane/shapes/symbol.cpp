@@ -370,7 +370,7 @@ namespace {
 // host's holds nothing, which is known without asking, since a word may list thousands of them.
 std::vector<ObjectHeader*> heldBy(ObjectHeader* object) {
     if (isPlainCurve(object->classId)) return {};
-    if (!isA(object, shapeClasses.instance)) return childrenOf(object);
+    if (!isA(object, shapeClasses.instance)) return everyChildOf(object); // all, or a lack of memory
     if (ObjectHeader* master = static_cast<SymbolInstance*>(object)->master) return {master};
     return {};
 }

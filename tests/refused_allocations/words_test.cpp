@@ -1,0 +1,91 @@
+// Words run without memory, each allocation of the program's own refused in turn, in a chain on the same
+// objects.
+#include "common/operators.h"
+#include "tests/refused_allocations/refused_allocations.h"
+#include "tests/standin/follower.h"
+#include "tests/standin/stick.h"
+#include "tests/support/scripts.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    *made = newFollower(from, to);
+    return OP_OK;
+}
+
+const ModuleSetUp setUp([] {
+    registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("wordsFollower");
+    registerOperator<"A{DDD}A{DDD}#Q", makeStick>("wordsStick");
+});
+
+class WordsWithoutMemory : public HostTest {
+protected:
+    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+};
+
+// A stick that a follower follows, a clump whose member a second follower follows, and a line. Each step of
+// the chain runs with each allocation refused in turn, after the steps before it ran whole. A step that
+// succeeds leaves the bytes that it leaves with all memory; one that fails leaves the bytes from before it,
+// after the host's alert told once, and says that there is not enough memory. Either way an undo then gives
+// the bytes that it gives after the step, or without it.
+TEST_F(WordsWithoutMemory, EachWordIsWholeOrNothingAndSaysWhich) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kDrawing =
+        "/s [0 0 0] [1 0 0] wordsStick def s aInsert "
+        "/f [0 0 0] [1 0 0] wordsFollower def f aInsert f s aLinkPoints pop "
+        "/c [[3 0 0] [4 0 0] wordsStick [3 2] [4 3] aLine] aClump def c aInsert "
+        "/g [3 0 0] [4 0 0] wordsFollower def g aInsert g c aMembers 0 get aLinkPoints pop "
+        "/l [0 5] [2 5] aLine def l aInsert aStore";
+    const char* const steps[] = {
+        "s [0 1] aTranslate",           "aStore aUndo",     "aRedo",        "c [1 0] aTranslate",
+        "aStore [l c] /colorno 3 aSet", "aStore aUndo",     "aUndo",        "aRedo",
+        "[s c l] [0 -2] aTranslate",    "aStore s aDelete", "aStore aUndo",
+    };
+    const auto runUpTo = [&](std::size_t count) {
+        standin::reset();
+        outputOf(kDrawing);
+        for (std::size_t step = 0; step < count; ++step) outputOf(steps[step]);
+    };
+    const auto bytesThenUndone = [&](std::size_t count) {
+        runUpTo(count);
+        const Bytes after = drawingBytes();
+        outcomeOf("aUndo");
+        return std::pair(after, drawingBytes());
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        SCOPED_TRACE(steps[step]);
+        const auto [before, undoneBefore] = bytesThenUndone(step);
+        const auto [whole, undoneWhole] = bytesThenUndone(step + 1);
+        ASSERT_FALSE(before == whole);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            runUpTo(step);
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(steps[step], [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            const Bytes after = drawingBytes();
+            if (outcome) {
+                EXPECT_TRUE(after == whole);
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            } else {
+                EXPECT_TRUE(after == before) << outcome.message;
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            outcomeOf("aUndo");
+            EXPECT_TRUE(drawingBytes() == (outcome ? undoneWhole : undoneBefore))
+                << "after an undo; the step " << (outcome ? "succeeded" : "failed: " + outcome.message);
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
+} // namespace
