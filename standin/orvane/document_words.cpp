@@ -3,7 +3,6 @@
 #include "host/drawing.h"
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/document.h"
-#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/shapes/classes.h"
@@ -62,13 +61,12 @@ public:
                 unkept_.push_back(object);
         }
         kept_ = keptMark();
-        alerts_ = memoryAlertCount();
         hostBeginListChange(objects, 1);
         untouched_ = drawingStamp();
     }
     // Without memory for what undo keeps, nothing is changed.
     void requireKept() const {
-        if (!isKeptOrTold(ListedObjects(objects_).objects(), alerts_))
+        if (!isKeptOrTold(ListedObjects(objects_).objects()))
             fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
     std::span<ObjectHeader* const> unkept() const { return unkept_; }
@@ -101,7 +99,6 @@ private:
 
     ObjectList* objects_;
     KeptMark kept_{};
-    long alerts_ = 0;
     std::uint64_t untouched_ = 0;
     std::vector<CurveState> outsideCurves_;
     std::vector<ObjectHeader*> unkept_;
@@ -177,13 +174,12 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
             for (ObjectHeader* object : membersOf(objects)) endSureMove(object, moved);
     });
     const KeptMark kept = keptMark();
-    const long alerts = memoryAlertCount();
     for (ObjectHeader* object : membersOf(objects)) {
         if (isSure) rememberSureMove(object, matrix);
         hostBeginObjectChange(object, 1);
     }
     // Without memory for what undo keeps, nothing moves, and undo goes on as though the word had not begun.
-    if (!isKeptOrTold(listed, alerts)) {
+    if (!isKeptOrTold(listed)) {
         if (!forgetKeptSince(kept)) failOperation("there is not enough memory to keep what the objects were");
         fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }

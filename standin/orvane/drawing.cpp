@@ -681,6 +681,7 @@ bool beginOperation() {
     operation.stepNumber = drawing.stepNumber;
     operation.refusal.reset();
     drawing.operation = &operation;
+    tellShortageAnew();
     return true;
 }
 
@@ -711,8 +712,8 @@ Failure whyUndone(Operation& operation) {
         if (operation.refusal) return std::move(operation.refusal);
         listTouchedSlots(operation, touched);
         return whyUnsound(touched, operation.serial);
-    } catch (const std::bad_alloc& shortage) {
-        if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
         return std::string("there is not enough memory to try what it changed");
     }
 }
@@ -721,7 +722,9 @@ Failure whyUndone(Operation& operation) {
 
 Failure endOperation() {
     Operation* const operation = std::exchange(drawing.operation, nullptr);
-    if (!operation || operation->changedNothing(drawing.openStep.size())) return std::nullopt;
+    if (!operation) return std::nullopt;
+    const ScopeExit told([] { endOperationShortages(); });
+    if (operation->changedNothing(drawing.openStep.size())) return std::nullopt;
     const ScopeExit empty([&] {
         operation->before.clear();
         operation->curvesBefore.clear();
@@ -827,8 +830,8 @@ Failure regenerateAll() {
 Failure regenerateDrawing() {
     try {
         return regenerateAll();
-    } catch (const std::bad_alloc& shortage) {
-        if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
         return std::string("there is not enough memory");
     }
 }
@@ -868,6 +871,7 @@ bool undo() { return revertStep(drawing.undoSteps, drawing.redoSteps); }
 bool redo() { return revertStep(drawing.redoSteps, drawing.undoSteps); }
 
 void resetDrawing() {
+    tellShortageAnew();
     // The objects die only after the drawing has let go of them. The stamp runs on, so that no stamp is
     // shared by two drawings.
     const Drawing old = std::exchange(drawing, {.stamp = drawing.stamp + 1});

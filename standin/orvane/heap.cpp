@@ -4,11 +4,13 @@
 #include "common/checked_math.h"
 #include "common/host_memory.h"
 #include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,8 @@ struct Heap {
     long failures = 0;
     long untilFailure = -1;
     long memoryAlerts = 0;
+    bool shortageShown = false; // in the operation under way, or the last one of the script running
+    int scripts = 0;
 };
 
 Heap heap;
@@ -81,6 +85,20 @@ long failedAllocationCount() { return heap.failures; }
 long memoryAlertCount() { return heap.memoryAlerts; }
 void failAllocationAfter(long successes) { heap.untilFailure = successes; }
 
+void tellShortageAnew() { heap.shortageShown = false; }
+
+void endOperationShortages() {
+    if (heap.scripts == 0) tellShortageAnew();
+}
+
+ScriptShortages::ScriptShortages() {
+    if (heap.scripts++ == 0) tellShortageAnew();
+}
+
+ScriptShortages::~ScriptShortages() {
+    if (--heap.scripts == 0) tellShortageAnew();
+}
+
 std::size_t blockSizeOf(const void* block) { return prefixOf(const_cast<void*>(block))->size; }
 
 std::optional<int> blockCounter(std::string_view name) {
@@ -110,9 +128,11 @@ int hostResizeBuffer(char** buffer, int size) { return resizeBlock(*buffer, size
 
 void hostFreeBuffer(char** buffer) { freeBlock(*buffer); }
 
+// Outside any operation or script, each lack of memory is an operation of its own.
 void hostOutOfMemory() {
     ++heap.memoryAlerts;
-    standin::showAlert("There is not enough memory.");
+    const bool once = heap.scripts > 0 || standin::isOperationOpen();
+    if (!std::exchange(heap.shortageShown, once)) standin::showAlert("There is not enough memory.");
 }
 
 void hostRegisterBlockCounter(const char* name, std::int16_t* counter, int) { blockCounters[name] = counter; }

@@ -18,8 +18,26 @@ STANDIN_API long allocationCount();
 // The number of allocations that were refused so far, for want of memory or by failAllocationAfter.
 STANDIN_API long failedAllocationCount();
 
-// The number of times that the host has told the user that memory ran out.
+// The number of times that the host was told that memory ran out, shown to the user or not.
 STANDIN_API long memoryAlertCount();
+
+// The host shows the user that memory ran out once in each operation (a script word, a mouse action, an
+// import), however often it is told: what gives up on a lack of memory tells the host without asking whether
+// it was told already. Between the words of a script, the word before is still the one told of, so that
+// what it left to fail after it ended tells no more. A new operation is told anew, and outside any operation
+// or script each lack of memory is shown.
+void tellShortageAnew();
+// Where no script runs, an operation that ends lets the next lack of memory be shown.
+void endOperationShortages();
+
+// While it lasts, a script runs.
+class ScriptShortages {
+public:
+    ScriptShortages();
+    ~ScriptShortages();
+    ScriptShortages(const ScriptShortages&) = delete;
+    ScriptShortages& operator=(const ScriptShortages&) = delete;
+};
 
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
 STANDIN_API void failAllocationAfter(long successes);

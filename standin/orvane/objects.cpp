@@ -175,9 +175,9 @@ NotedFollowers noted;
 
 } // namespace
 
-bool isKeptOrTold(std::span<ObjectHeader* const> objects, long alerts) {
+bool isKeptOrTold(std::span<ObjectHeader* const> objects) {
     if (std::ranges::all_of(objects, isKeptForUndo)) return true;
-    if (memoryAlertCount() == alerts) hostOutOfMemory();
+    hostOutOfMemory();
     return false;
 }
 
@@ -195,8 +195,7 @@ void updateLinked(ObjectHeader* dependant) {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
         // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
-        const long alerts = memoryAlertCount();
-        if (!rememberBeforeFollowing(dependant) && isOperationOpen() && !isKeptOrTold(dependant, alerts))
+        if (!rememberBeforeFollowing(dependant) && isOperationOpen() && !isKeptOrTold(dependant))
             return failOperation("there is not enough memory to keep what follows a changed object");
         if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
     }

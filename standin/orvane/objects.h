@@ -37,11 +37,10 @@ struct ObjectObserver {
 void addObjectObserver(const ObjectObserver& observer);
 
 // Whether undo, and the net under the operation under way, can put back each of the objects, which were kept
-// for undo (by rememberForUndo or hostBeginObjectChange) after the host had told of `alerts` lacks of memory.
-// Where one cannot, for want of memory for its copy, the host is told, unless that copy told it, and the
-// caller leaves the objects as they are and fails.
-bool isKeptOrTold(std::span<ObjectHeader* const> objects, long alerts);
-inline bool isKeptOrTold(ObjectHeader* object, long alerts) { return isKeptOrTold({&object, 1}, alerts); }
+// for undo (by rememberForUndo or hostBeginObjectChange). Where one cannot, for want of memory for its copy,
+// the host is told, and the caller leaves the objects as they are and fails.
+bool isKeptOrTold(std::span<ObjectHeader* const> objects);
+inline bool isKeptOrTold(ObjectHeader* object) { return isKeptOrTold({&object, 1}); }
 
 // Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
 void updateLinked(ObjectHeader* dependant);

@@ -5,7 +5,6 @@
 #include "host/memory.h"
 #include "host/text_editing.h"
 #include "standin/orvane/document.h"
-#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 
@@ -48,9 +47,8 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 // An object of the drawing that cannot be kept for undo, for lack of memory, is not changed.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     if (!hasText(object)) return -1;
-    const long alerts = memoryAlertCount();
     rememberForUndo(object);
-    return isKeptOrTold(object, alerts) ? changeText(object, message, a, b) : ERR_FAILED;
+    return isKeptOrTold(object) ? changeText(object, message, a, b) : ERR_FAILED;
 }
 
 // A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
@@ -62,9 +60,8 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 // is restyled within that object's own change, which decides for it.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
-    const long alerts = memoryAlertCount();
     rememberForUndo(object);
-    const int answer = isKeptOrTold(object, alerts) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
+    const int answer = isKeptOrTold(object) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
     if (answer == 0) noteChange(object);
     const std::optional<OperationStart> start = operationStart();
     if (answer == 0 || answer == -1 || !start) return answer;

@@ -55,6 +55,44 @@ TEST_F(OutOfMemory, InAnAutoFaceRun) { expectSurvival("aAll [] aWireToVolume"); 
 
 TEST_F(OutOfMemory, InLoadingADrawing) { expectSurvival('(' + kEveryClass + ") aLoad"); }
 
+// A set over a text, a line and a clump with each allocation failing in turn, the text's copy for undo
+// among them: the word sets all or none, says which, and a lack of memory is shown once. An undo then takes
+// back what it set.
+TEST_F(OutOfMemory, ASetTellsOfALackOfMemoryOnceAndSetsAllOrNone) {
+    constexpr const char* kDrawing = "[/string (abc) /width 3] aText aInsert [0 0] [1 0] aLine aInsert "
+                                     "[[0 1] [1 1] aLine] aClump aInsert aStore";
+    Bytes before, set;
+    standin::reset();
+    outputOf(kDrawing);
+    before = storedDrawing();
+    outputOf("aAll /colorno 3 aSet");
+    set = storedDrawing();
+    ASSERT_FALSE(before == set);
+    standin::Outcome outcome;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                outputOf(kDrawing);
+                standin::reports().alerts.clear();
+            },
+        .operation = [&] { outcome = outcomeOf("aAll /colorno 3 aSet"); },
+        .check =
+            [&] {
+                const std::vector<std::string>& alerts = standin::reports().alerts;
+                if (outcome) {
+                    EXPECT_TRUE(storedDrawing() == set);
+                    outputOf("aUndo");
+                    EXPECT_TRUE(storedDrawing() == before) << "after an undo";
+                } else {
+                    EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                    EXPECT_TRUE(storedDrawing() == before);
+                }
+                EXPECT_LE(std::ranges::count(alerts, "There is not enough memory."), 1) << outcome.message;
+            },
+    });
+}
+
 class NoRoom : public SystemTest {
 protected:
     struct Writer {

@@ -4,6 +4,7 @@
 #include "common/guards.h"
 #include "host/progress.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/script/scanner.h"
 
 #include <cstdint>
@@ -60,10 +61,10 @@ void countStep() {
     if (state.steps % kStepsBetweenPolls == 0 && hostPollUserBreak(1)) fail(ERR_USER_BREAK);
 }
 
-// Memory that ran out in the script, within a word or between words: the host is told, unless it has been,
-// and the script fails as a word that runs out of memory does.
-ScriptError shortageError(const std::bad_alloc& shortage, std::string word = {}) {
-    if (!dynamic_cast<const ToldShortage*>(&shortage)) hostOutOfMemory();
+// Memory that ran out in the script, within a word or between words: the host is told, which shows it once
+// in the word, and the script fails as a word that runs out of memory does.
+ScriptError shortageError(std::string word = {}) {
+    hostOutOfMemory();
     return {ERR_FAILED, "there is not enough memory", std::move(word)};
 }
 
@@ -78,8 +79,8 @@ void executeName(Name name) {
     } catch (ScriptError& error) {
         if (error.word.empty()) error.word = *name;
         throw;
-    } catch (const std::bad_alloc& shortage) {
-        throw shortageError(shortage, std::string(*name));
+    } catch (const std::bad_alloc&) {
+        throw shortageError(std::string(*name));
     }
 }
 
@@ -223,8 +224,8 @@ Outcome attempt(const std::function<void()>& action) {
         } catch (const LoopExit&) {
             return {ERR_SYNTAX, "exit: not inside a loop"};
         }
-    } catch (const std::bad_alloc& shortage) { // memory may run out for the message too
-        const ScriptError error = shortageError(shortage);
+    } catch (const std::bad_alloc&) { // memory may run out for the message too
+        const ScriptError error = shortageError();
         return {error.status, error.message};
     } catch (const std::exception& error) {
         return {ERR_FAILED, error.what()};
@@ -233,6 +234,7 @@ Outcome attempt(const std::function<void()>& action) {
 
 Outcome runScript(std::string_view text, const ScriptOutput& output) {
     Interpreter& state = interpreter();
+    const ScriptShortages running;
     const ScriptOutput* const outerOutput = std::exchange(state.output, &output);
     if (state.callDepth == 0) state.steps = 0;
     Scanner scanner(text);

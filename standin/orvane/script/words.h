@@ -97,7 +97,7 @@ std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(
         } catch (const ScriptError&) {
             if (failedAllocationCount() == failures && memoryAlertCount() == alerts) throw;
         }
-        if (memoryAlertCount() == alerts) hostOutOfMemory();
+        hostOutOfMemory();
         fail(ERR_FAILED, "there is not enough memory");
     };
 }
@@ -113,7 +113,7 @@ void defineWord(std::string_view name, Function function) {
 // A word that makes objects. Should it fail after an allocation failed, or the host told of a lack of memory,
 // while it ran, it has run out of
 // memory: it says so, with the host's alert, rather than take the lack for an object it cannot make. The
-// alert is told once: not again where the host told of the lack as the word ran.
+// alert is shown once in the word, however often the host is told.
 template <typename Function>
 void defineMaker(std::string_view name, Function maker) {
     defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));
