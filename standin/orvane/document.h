@@ -36,6 +36,11 @@ void noteChange(const ObjectHeader* object);
 void abandonInDrawing(ObjectHeader* object);
 // Keeps the present state of an object of the drawing for undo, once in each step.
 void rememberForUndo(ObjectHeader* object);
+// A change of the object, or of the object of the drawing that holds it, that could not be kept for undo goes
+// ahead all the same, as a plug-in's change within hostBeginObjectChange does. Nothing else of the operation
+// under way keeps it; once it has been brought up to date, undo and redo can no longer take the drawing back
+// past it, and the undo log is let go as the operation ends. Outside an operation, at once.
+void noteUnkeptChange(ObjectHeader* object);
 // Whether undo, and the net under the operation under way, can put back the object of the drawing that holds
 // this one as it is now: false when memory ran out for the copy that rememberForUndo took. An object outside
 // the drawing needs nothing kept.

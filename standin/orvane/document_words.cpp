@@ -61,7 +61,7 @@ public:
                 unkept_.push_back(object);
         }
         kept_ = keptMark();
-        hostBeginListChange(objects, 1);
+        for (ObjectHeader* object : membersOf(objects)) beginUndoableChange(object);
         untouched_ = drawingStamp();
     }
     // Without memory for what undo keeps, nothing is changed.
@@ -176,7 +176,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
     const KeptMark kept = keptMark();
     for (ObjectHeader* object : membersOf(objects)) {
         if (isSure) rememberSureMove(object, matrix);
-        hostBeginObjectChange(object, 1);
+        beginUndoableChange(object);
     }
     // Without memory for what undo keeps, nothing moves, and undo goes on as though the word had not begun.
     if (!isKeptOrTold(listed)) {

@@ -71,6 +71,9 @@ struct Slot {
     // that put there what it holds from a file.
     std::uint64_t keptInOperation = 0, regeneratedInOperation = 0, trustedInOperation = 0;
     std::uint64_t triedInOperation = 0; // the last operation whose end has listed it to be tried
+    // The last operation in which a change of it began that could not be kept: no later copy in it is the
+    // state from before, and undo no longer reaches back past it once it has changed.
+    std::uint64_t unkeptInOperation = 0;
     MovesSince moves;
 
     bool isDecidedIn(std::uint64_t operation) const { return isDecided && judgedInOperation == operation; }
@@ -146,6 +149,7 @@ struct Drawing {
     std::vector<Matrix4> sureMatrices;
     std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
     std::vector<std::size_t> touchedSlots; // of the operation that ends
+    bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
 };
 
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
@@ -239,6 +243,26 @@ Step takeOpenStep() {
     drawing.sureMoves.clear();
     drawing.sureMatrices.clear();
     return std::exchange(drawing.openStep, {});
+}
+
+// Undo and redo no longer reach back past a change that could not be kept. The steps are let go with those
+// that can no longer be redone, where a plug-in's call may still name what they hold; without memory for
+// that, they are let go at once.
+void dropHistory() noexcept {
+    drawing.historyLost = false;
+    try {
+        makeRoom(drawing.abandonedSteps, drawing.undoSteps.size() + drawing.redoSteps.size() + 1);
+    } catch (const std::bad_alloc&) {
+        drawing.undoSteps.clear();
+        drawing.redoSteps.clear();
+        takeOpenStep();
+        return;
+    }
+    std::ranges::move(drawing.undoSteps, std::back_inserter(drawing.abandonedSteps));
+    std::ranges::move(drawing.redoSteps, std::back_inserter(drawing.abandonedSteps));
+    drawing.undoSteps.clear();
+    drawing.redoSteps.clear();
+    drawing.abandonedSteps.push_back(takeOpenStep());
 }
 
 // Takes back what a step that could not be reverted whole has reverted so far, out of the open step, which
@@ -518,6 +542,7 @@ void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept 
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
+    if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
     if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {
@@ -723,7 +748,10 @@ Failure whyUndone(Operation& operation) {
 Failure endOperation() {
     Operation* const operation = std::exchange(drawing.operation, nullptr);
     if (!operation) return std::nullopt;
-    const ScopeExit told([] { endOperationShortages(); });
+    const ScopeExit ended([] {
+        endOperationShortages();
+        if (drawing.historyLost) dropHistory();
+    });
     if (operation->changedNothing(drawing.openStep.size())) return std::nullopt;
     const ScopeExit empty([&] {
         operation->before.clear();
@@ -761,12 +789,22 @@ namespace {
 
 // Out of line, so that the test before it costs what it does: most objects regenerated in a move of a clump
 // are its members, which are not in the drawing.
-[[gnu::noinline]] void noteRegeneratedSlot(std::size_t index) {
+// Without memory to list the slot, the net could not try it: the operation fails, after the host's alert,
+// and is undone whole.
+[[gnu::noinline]] void noteRegeneratedSlot(std::size_t index) noexcept {
     Slot& slot = drawing.slots[index];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
-    if (!drawing.operation) return;
-    if (std::exchange(slot.regeneratedInOperation, drawing.operation->serial) != drawing.operation->serial)
-        drawing.operation->regenerated.push_back(index);
+    Operation* const operation = drawing.operation;
+    if (!operation) return;
+    if (slot.unkeptInOperation == operation->serial) drawing.historyLost = true;
+    if (slot.regeneratedInOperation == operation->serial) return;
+    try {
+        operation->regenerated.push_back(index);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return failOperation("there is not enough memory to try what changed");
+    }
+    slot.regeneratedInOperation = operation->serial;
 }
 
 } // namespace
@@ -855,6 +893,15 @@ void selectObject(ObjectHeader* object, bool selected) {
 
 void deselectAll() {
     for (ObjectHeader* object : selectedObjects()) selectObject(object, false);
+}
+
+void noteUnkeptChange(ObjectHeader* object) {
+    object = drawingObjectHolding(object);
+    if (!isInDrawing(object)) return;
+    if (drawing.operation)
+        drawing.slots[object->drawingSlot].unkeptInOperation = drawing.operation->serial;
+    else
+        dropHistory();
 }
 
 // The room for the step is found before the step is taken, so that memory cannot run out with it taken.

@@ -355,11 +355,22 @@ int hostCopyTransformedObject(ObjectHeader* object, const Matrix4& matrix, Objec
     return 1;
 }
 
-void hostBeginObjectChange(ObjectHeader* object, int undoable) {
+void standin::beginUndoableChange(ObjectHeader* object) {
     ++updates.changes;
-    if (!undoable || isBeingUpdated(object)) return;
+    if (isBeingUpdated(object)) return;
     rememberChangeOf(object);
     if (isOnScreen(object)) hostEraseObject(object);
+}
+
+// A plug-in goes on with its change whatever happens here, and the host's answer says nothing: where the
+// object could not be kept for undo, for want of memory, the change stands with the host's alert, and undo no
+// longer reaches back past it. Failing the operation instead would say that the change was not made.
+void hostBeginObjectChange(ObjectHeader* object, int undoable) {
+    if (!undoable || isBeingUpdated(object)) return countChange();
+    beginUndoableChange(object);
+    if (isKeptForUndo(object)) return;
+    hostOutOfMemory();
+    noteUnkeptChange(object);
 }
 
 void hostBeginListChange(ObjectList* list, int undoable) {

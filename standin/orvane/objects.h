@@ -36,6 +36,9 @@ struct ObjectObserver {
 
 void addObjectObserver(const ObjectObserver& observer);
 
+// What hostBeginObjectChange does for a change of the host's own, which asks isKeptOrTold before it goes on.
+void beginUndoableChange(ObjectHeader* object);
+
 // Whether undo, and the net under the operation under way, can put back each of the objects, which were kept
 // for undo (by rememberForUndo or hostBeginObjectChange). Where one cannot, for want of memory for its copy,
 // the host is told, and the caller leaves the objects as they are and fails.

@@ -93,6 +93,50 @@ TEST_F(OutOfMemory, ASetTellsOfALackOfMemoryOnceAndSetsAllOrNone) {
     });
 }
 
+// A plug-in that changes a box within hostBeginObjectChange and hostUpdateObject goes on with its change
+// whether or not the box could be kept for undo, with each allocation failing in turn, after a move of a
+// line. The change stands, and where the box could not be kept, undo no longer reaches back past it: an undo
+// never leaves the drawing as no step of it ever was, the line moved back and the box changed.
+TEST_F(OutOfMemory, AChangeThatCouldNotBeKeptForUndoStandsWithoutTheHistoryBeforeIt) {
+    constexpr const char* kDrawing =
+        "[/length 4 /width 2] aNebrixCreate aInsert /l [0 5] [1 5] aLine def l aInsert "
+        "aStore l [0 1] aTranslate aStore";
+    constexpr const char* kChange = "aAll 0 get 6 aBxSetLength";
+    standin::reset();
+    outputOf(kDrawing);
+    const Bytes moved = storedDrawing();
+    outputOf(kChange);
+    const Bytes changed = storedDrawing();
+    outputOf("aUndo aUndo");
+    const Bytes first = storedDrawing();
+    ASSERT_FALSE(moved == changed);
+    standin::Outcome outcome;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                outputOf(kDrawing);
+                standin::reports().alerts.clear();
+            },
+        .operation = [&] { outcome = outcomeOf(kChange); },
+        .check =
+            [&] {
+                const Bytes after = storedDrawing();
+                ASSERT_TRUE(after == (outcome ? changed : moved)) << outcome.message;
+                const bool told = !standin::reports().alerts.empty();
+                EXPECT_TRUE(outcome || told) << outcome.message;
+                if (!outcome) return;
+                // Each undo goes back to a state that the drawing held, or there is none to take.
+                const bool undone = outcomeOf("aUndo").status == 0;
+                EXPECT_TRUE(storedDrawing() == (undone ? moved : changed));
+                EXPECT_TRUE(undone || told);
+                if (undone && outcomeOf("aUndo").status == 0) {
+                    EXPECT_TRUE(storedDrawing() == first);
+                }
+            },
+    });
+}
+
 class NoRoom : public SystemTest {
 protected:
     struct Writer {

@@ -110,10 +110,9 @@ void defineWord(std::string_view name, Function function) {
                 Value::builtIn([word = std::function(std::move(function))] { detail::callWord(word); }));
 }
 
-// A word that makes objects. Should it fail after an allocation failed, or the host told of a lack of memory,
-// while it ran, it has run out of
-// memory: it says so, with the host's alert, rather than take the lack for an object it cannot make. The
-// alert is shown once in the word, however often the host is told.
+// A word that makes objects. Should it fail after an allocation failed, or the host was told of a lack of
+// memory, while it ran, it has run out of memory: it says so, with the host's alert, rather than take the
+// lack for an object it cannot make. The alert is shown once in the word, however often the host is told.
 template <typename Function>
 void defineMaker(std::string_view name, Function maker) {
     defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));
