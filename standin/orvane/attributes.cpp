@@ -6,6 +6,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/interpreter.h"
+#include "standin/orvane/script/words.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -199,8 +200,11 @@ Value getAttribute(ObjectHeader* objects, const Value& key) {
 }
 
 void setAttribute(ObjectHeader* objects, const Value& key, const Value& value) {
+    const long shortages = memoryAlertCount();
     const int status = hostSetObjectAttrValue(objects, Value::name(key.asText()).raw(), value.lend());
-    if (status != OP_OK) failAttribute(status, key);
+    if (status == OP_OK) return;
+    failIfShort(status, shortages);
+    failAttribute(status, key);
 }
 
 int getGenericAttribute(ObjectHeader* object, const ScriptValue& key, ScriptValue& result) {

@@ -216,11 +216,16 @@ Value explode(ObjectHeader* object) {
 
 void defineObjectWords() {
     defineWord("aGet", [](ObjectList* objects, const Value& key) { return getAttribute(objects, key); });
-    defineEdit("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
+    defineWord("aSet", [](ObjectList* objects, const Value& key, const Value& value) {
         editObjects(objects, [&](ObjectList* list) { setAttribute(list, key, value); });
     });
-    defineEdit("aApply", [](ObjectList* objects, const Value& pairs) {
-        editObjects(objects, [&](ObjectList* list) { require(hostApplyAttrArray(list, pairs.lend())); });
+    defineWord("aApply", [](ObjectList* objects, const Value& pairs) {
+        editObjects(objects, [&](ObjectList* list) {
+            const long shortages = memoryAlertCount();
+            const int status = hostApplyAttrArray(list, pairs.lend());
+            failIfShort(status, shortages);
+            require(status);
+        });
     });
     defineWord("aProperties", propertyDictionary);
     defineWord("aDescribe", describe);

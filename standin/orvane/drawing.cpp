@@ -728,6 +728,16 @@ std::string undoForFailure(Operation& operation, std::string why) {
     return said;
 }
 
+// Too short of memory to undo it, the operation stays as it left the drawing, and says so; without memory for
+// that, in a few words.
+Failure notUndoneForMemory() noexcept {
+    try {
+        return std::string("there is not enough memory to undo it");
+    } catch (const std::bad_alloc&) {
+        return std::string("no memory"); // short enough to need none
+    }
+}
+
 // Why the operation must be undone, if it must: a step of it failed, or it left an object unsound. Where
 // memory runs out for the trial, what it changed cannot be known sound, and it is undone too, after the
 // host's alert, told once.
@@ -764,8 +774,14 @@ Failure endOperation() {
     // Undo, redo and the end of a step only go back to states that the drawing held, and are not undone; one
     // that a step of it failed still fails, for that reason, as an undo that could not pass links on does.
     if (operation->stepNumber != drawing.stepNumber) return std::move(operation->refusal);
-    if (Failure why = whyUndone(*operation)) return undoForFailure(*operation, std::move(*why));
-    return std::nullopt;
+    Failure why = whyUndone(*operation);
+    if (!why) return std::nullopt;
+    try {
+        return undoForFailure(*operation, std::move(*why));
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return notUndoneForMemory();
+    }
 }
 
 bool isOperationRefused() { return drawing.operation && drawing.operation->refusal; }

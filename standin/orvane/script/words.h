@@ -104,6 +104,12 @@ std::function<Result(Parameter...)> sayingWhenMemoryRanOut(std::function<Result(
 
 } // namespace detail
 
+// Fails the word as a lack of memory where the status is a failure and the host was told of one since it
+// counted `shortages` (memoryAlertCount): what failed for it is as it was, and the word says why.
+inline void failIfShort(int status, long shortages) {
+    if (status != OP_OK && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
+}
+
 template <typename Function>
 void defineWord(std::string_view name, Function function) {
     defineValue(name,
@@ -116,13 +122,6 @@ void defineWord(std::string_view name, Function function) {
 template <typename Function>
 void defineMaker(std::string_view name, Function maker) {
     defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(maker))));
-}
-
-// The same for a word that changes objects, whose failure after a lack of memory, which the host told of as
-// the word ran, is that lack: the objects are as they were, and the word says so.
-template <typename Function>
-void defineEdit(std::string_view name, Function edit) {
-    defineWord(name, detail::sayingWhenMemoryRanOut(std::function(std::move(edit))));
 }
 
 } // namespace standin
