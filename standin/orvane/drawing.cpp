@@ -384,7 +384,7 @@ Held<> repeatMoves(const Repeated& repeated) {
     const MovesSince& since = repeated.since;
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(since.base.get(), &copy) != 0) return {};
-    copy->objectId = since.base->objectId;
+    takeIdOf(*since.base, *copy);
     std::size_t left = since.count;
     for (const SureMove& move : std::span(drawing.sureMoves).subspan(since.from)) {
         if (left == 0) break;
@@ -553,7 +553,7 @@ Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(object, &copy) != 0) return {};
     Held<> earlier(copy);
-    earlier->objectId = object->objectId;
+    takeIdOf(*object, *earlier);
     earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
     // Without memory to log the copy, the slot is not kept, which its caller tells.
     try {

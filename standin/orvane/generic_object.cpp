@@ -13,13 +13,6 @@
 namespace standin {
 namespace {
 
-std::uint32_t lastObjectId = 0;
-
-void giveNewId(ObjectHeader& object) {
-    lastObjectId = lastObjectId % kObjectIdMask + 1;
-    object.objectId = lastObjectId;
-}
-
 int createObject(const ObjectHeader* receiver, ObjectHeader** slot) {
     if (!*slot) *slot = allocateBlock<ObjectHeader>();
     if (!*slot) return -1;
@@ -29,8 +22,7 @@ int createObject(const ObjectHeader* receiver, ObjectHeader** slot) {
     object.pen = currentStyle().pen;
     object.color = currentStyle().color;
     object.layer = currentStyle().layer;
-    giveNewId(object);
-    return 0;
+    return giveNewId(object) ? 0 : -1;
 }
 
 int copyObject(const ObjectHeader& source, ObjectHeader** slot) {
@@ -42,8 +34,7 @@ int copyObject(const ObjectHeader& source, ObjectHeader** slot) {
     copy.displayFlags = source.displayFlags;
     copy.viewId = source.viewId;
     copy.flags = static_cast<std::uint16_t>((copy.flags & ~kLastingFlags) | (source.flags & kLastingFlags));
-    if (!copy.objectId) giveNewId(copy);
-    return 0;
+    return copy.objectId || giveNewId(copy) ? 0 : -1;
 }
 
 int streamObject(ObjectHeader& object, ObjectStream* stream) {
@@ -54,7 +45,7 @@ int streamObject(ObjectHeader& object, ObjectStream* stream) {
         if (!std::isfinite(object.lineWidth)) return failStream(stream, "an object has no valid line width");
         object.flags = static_cast<std::uint16_t>((object.flags & ~kLastingFlags) | (flags & kLastingFlags));
         object.layer = layerOfStoredIndex(stream, object.layer);
-        if (!object.objectId) giveNewId(object);
+        if (!object.objectId && !giveNewId(object)) return failStream(stream, "there is not enough memory");
     }
     return result;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace standin {
@@ -146,12 +147,118 @@ std::optional<CurveState> CurveState::of(ObjectHeader* object) {
 }
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
-    replacement.objectId = object.objectId;
+    takeIdOf(object, replacement);
     replacement.viewId = object.viewId;
     replacement.displayFlags = object.displayFlags;
     replacement.flags =
         static_cast<std::uint16_t>((replacement.flags & ~kLastingFlags) | (object.flags & kLastingFlags));
 }
+
+namespace {
+
+struct ObjectIds {
+    std::uint32_t next = 1;
+    // Since the ids last started again: the ids that objects held then, ascending, and how many of them the
+    // ids given since have passed.
+    std::vector<std::uint32_t> held;
+    std::size_t passed = 0;
+    std::unordered_set<const ObjectHeader*> holders;
+    bool knowsEveryHolder = true;
+    // The ids from here to `next` were given one after the other, and no object has taken one of them: each
+    // is held by the object that it was given, if any. Some of those that their objects let go, ascending.
+    std::uint32_t ownFrom = 1;
+    std::vector<std::uint32_t> letGo;
+};
+
+// Enough for an object and its parts, let go in any order.
+constexpr std::size_t kMostLetGo = 16;
+
+ObjectIds ids;
+
+void passHeld() {
+    for (; ids.passed < ids.held.size() && ids.held[ids.passed] <= ids.next; ++ids.passed)
+        if (ids.held[ids.passed] == ids.next) ++ids.next;
+}
+
+// From `from` on, passing over the ids that objects hold.
+bool startIdsAgain(std::uint32_t from = 1) {
+    if (!ids.knowsEveryHolder) return false;
+    std::vector<std::uint32_t> held;
+    try {
+        held.reserve(ids.holders.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (const ObjectHeader* object : ids.holders)
+        if (const std::uint32_t id = object->objectId & kObjectIdMask) held.push_back(id);
+    std::ranges::sort(held);
+    held.erase(std::ranges::unique(held).begin(), held.end());
+    ids.held = std::move(held);
+    ids.passed = static_cast<std::size_t>(std::ranges::lower_bound(ids.held, from) - ids.held.begin());
+    ids.next = from;
+    passHeld();
+    ids.ownFrom = ids.next;
+    ids.letGo.clear();
+    return ids.next <= kObjectIdMask;
+}
+
+void raiseOwnFrom(std::uint32_t id) {
+    ids.ownFrom = std::max(ids.ownFrom, id);
+    std::erase_if(ids.letGo, [](std::uint32_t held) { return held < ids.ownFrom; });
+}
+
+// The ids that their objects let go go back once they are the last given, so that objects made and destroyed
+// in turn or together spend none.
+void giveBack(std::uint32_t id) {
+    if (id < ids.ownFrom || id >= ids.next) return;
+    if (id + 1 < ids.next) {
+        if (ids.letGo.size() == kMostLetGo) raiseOwnFrom(ids.letGo.front() + 1);
+        try {
+            ids.letGo.insert(std::ranges::upper_bound(ids.letGo, id), id);
+        } catch (const std::bad_alloc&) {
+            raiseOwnFrom(id + 1); // those below cannot go back
+        }
+        return;
+    }
+    ids.next = id;
+    while (!ids.letGo.empty() && ids.letGo.back() + 1 == ids.next) {
+        ids.next = ids.letGo.back();
+        ids.letGo.pop_back();
+    }
+}
+
+} // namespace
+
+bool giveNewId(ObjectHeader& object) {
+    if (ids.next > kObjectIdMask && !startIdsAgain()) return false;
+    try {
+        ids.holders.insert(&object);
+    } catch (const std::bad_alloc&) {
+        ids.knowsEveryHolder = false; // until the session ends, since the object may be kept for good
+    }
+    object.objectId = ids.next++;
+    const std::uint32_t following = ids.next;
+    passHeld();
+    if (ids.next != following) raiseOwnFrom(ids.next); // the ids passed over cannot be given back
+    return true;
+}
+
+void takeIdOf(const ObjectHeader& object, ObjectHeader& record) {
+    const std::uint32_t id = object.objectId & kObjectIdMask;
+    if (&record == &object || (record.objectId & kObjectIdMask) == id) return;
+    giveBack(record.objectId & kObjectIdMask);
+    if (id >= ids.ownFrom && id < ids.next) raiseOwnFrom(id + 1); // two objects hold it now
+    record.objectId = object.objectId;
+}
+
+void forgetId(const ObjectHeader& object) {
+    ids.holders.erase(&object);
+    giveBack(object.objectId & kObjectIdMask);
+}
+
+std::uint32_t nextObjectId() { return ids.next; }
+
+void setNextObjectId(std::uint32_t id) { startIdsAgain(id); }
 
 void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_back(observer); }
 
@@ -297,6 +404,7 @@ void hostReleaseObject(ObjectHeader** slot) {
 
 void hostUnregisterObject(ObjectHeader* object) {
     ++updates.changes; // its place may hold another object next
+    forgetId(*object);
     if (isInDrawing(object)) {
         hostReportInternalError("A %s is destroyed while it is in the drawing", className(object->classId));
         abandonInDrawing(object);

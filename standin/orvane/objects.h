@@ -102,6 +102,22 @@ private:
 // What makes the replacement the same object to the user and to scripts, which a class cannot give it.
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
 
+// Object ids. An object that is made, or read without one, is given the next id of 24 bits, and a record that
+// stands for another object (its state kept for undo, a replacement) takes that object's id instead. The id
+// given last goes back when the object given it lets it go before another id is given: a copy that takes
+// another's id, or one that is destroyed at once, spends none. When the ids run out, they start again from 1,
+// passing over every id that an object holds; the host knows each object given an id until its class frees
+// it (hostUnregisterObject). False, and no id, when every id is held or the objects holding them are not
+// all known, for want of memory to list them: the object cannot be made.
+[[nodiscard]] bool giveNewId(ObjectHeader& object);
+void takeIdOf(const ObjectHeader& object, ObjectHeader& record);
+void forgetId(const ObjectHeader& object);
+
+// For tests: the next id to give, and where to start giving them again, passing over the ids that objects
+// hold.
+STANDIN_API std::uint32_t nextObjectId();
+STANDIN_API void setNextObjectId(std::uint32_t id);
+
 // The outermost transform under way: the object it moves, and what it found of it before it was made.
 struct OutermostTransform {
     const ObjectHeader* object = nullptr;
