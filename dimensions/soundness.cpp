@@ -17,7 +17,7 @@ namespace {
 struct TrialEntry {
     const MeztorRec* dimension;
     std::vector<std::function<void()>> undo;
-    ListOfSets* list = nullptr;
+    bool decidesEachSet = false;
 };
 std::vector<TrialEntry> trials;
 
@@ -171,9 +171,9 @@ Trial::~Trial() {
 
 bool Trial::isUnderWay(const MeztorRec& dimension) { return trialOf(dimension) != nullptr; }
 
-ListOfSets* Trial::listBeingSet(const MeztorRec& dimension) {
+bool Trial::decidesEachSet(const MeztorRec& dimension) {
     const TrialEntry* trial = trialOf(dimension);
-    return trial ? trial->list : nullptr;
+    return trial && trial->decidesEachSet;
 }
 
 void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
@@ -190,7 +190,7 @@ void Trial::keep(bool tell) {
     if (!outer && tell) alertFarPoints(*trials[depth].dimension);
 }
 
-void Trial::decideEachSet(ListOfSets* list) { trials[depth].list = list; }
+void Trial::decideEachSet(bool each) { trials[depth].decidesEachSet = each; }
 
 namespace {
 
@@ -218,9 +218,10 @@ std::vector<const LineItem*> keptItems; // the line items of the changes under w
 
 } // namespace
 
-KeptParts::KeptParts(MeztorRec& dimension)
-    : dimension(dimension), items(dimension.lineItems),
-      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr), strings(dimension) {
+KeptParts::KeptParts(MeztorRec& dimension, KeepLabel label)
+    : dimension(dimension), items(dimension.lineItems), keepsLabel(label == KeepLabel::yes),
+      text(keepsLabel && dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr),
+      strings(dimension) {
     if (items) keptItems.push_back(items);
 }
 
@@ -236,7 +237,7 @@ void KeptParts::giveBack() {
         dimDeleteLines(&dimension);
         dimension.lineItems = items;
     }
-    setLabel(dimension, text.release());
+    if (keepsLabel) setLabel(dimension, text.release());
     strings.swapWith(dimension);
 }
 
@@ -255,25 +256,6 @@ ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before)
     header.layer = before.layer;
     header.lineWidth = before.lineWidth;
     return header;
-}
-
-// The sets made again are kept again, within a trial of their own so that the sets that they send in turn
-// are theirs; what they leave in the tool is as it is already. A set that was kept is made again on the
-// dimension as it was then, so only a lack of memory can refuse it now.
-void ListOfSets::takeBack() {
-    const MemoryWatch watch;
-    if (!start && !(start = Owned<>(hostNewObject(dimension.classId)))) watch.fail();
-    MeztorRec* slot = &dimension;
-    if (sendMessage(start.get(), CM_COPY, &slot) != 0) watch.fail();
-    steps.push_back([&dimension = dimension] {
-        sendMessage(&dimension, CM_REGENERATE);
-        dimension.clearFlag(OBJECT_OUT_OF_DATE);
-        return OP_OK;
-    });
-    Trial again(dimension);
-    for (const std::function<int()>& step : steps)
-        if (step() != OP_OK) watch.fail();
-    again.keep(false);
 }
 
 void tellOfRefusedAttributes() {

@@ -24,8 +24,6 @@
 
 namespace dimensions {
 
-class ListOfSets;
-
 // A float field can hold the value as it is; otherwise it gets a NaN, which the checks below refuse.
 inline float narrowed(double value) {
     return fitsFloat(value) ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
@@ -160,10 +158,9 @@ public:
 
     static bool isUnderWay(const MeztorRec& dimension);
     // While a maker sets the attributes of its list, each set is decided as it is made, by the fields alone:
-    // the dimension is not laid out until it is finished. Null when no list is being set.
-    static ListOfSets* listBeingSet(const MeztorRec& dimension);
-    static bool decidesEachSet(const MeztorRec& dimension) { return listBeingSet(dimension) != nullptr; }
-    void decideEachSet(ListOfSets* list);
+    // the dimension is not laid out until it is finished.
+    static bool decidesEachSet(const MeztorRec& dimension);
+    void decideEachSet(bool each);
     // What a change of the dimension leaves elsewhere, such as in the tool, is taken back by `undo` unless
     // the change is kept.
     static void unlessKept(const MeztorRec& dimension, std::function<void()> undo);
@@ -175,13 +172,16 @@ private:
     std::size_t depth;
 };
 
+// Whether a change keeps a copy of the text object to take back.
+enum class KeepLabel { yes, no };
+
 // What a change may replace in a dimension and could not make again without memory, kept before the change:
 // its line items, which a layout then leaves to the keeper rather than free them, and copies of its text
-// object and of the texts that its record owns. Throws, with the dimension untouched, when there is no memory
-// for the copies.
+// object, unless the change cannot need it, and of the texts that its record owns. Throws, with the dimension
+// untouched, when there is no memory for the copies.
 class KeptParts : Pinned {
 public:
-    explicit KeptParts(MeztorRec& dimension);
+    explicit KeptParts(MeztorRec& dimension, KeepLabel label = KeepLabel::yes);
     // Frees what the dimension does not hold.
     ~KeptParts();
     // The dimension holds the kept parts again, and those that it held in their place are freed.
@@ -192,6 +192,7 @@ public:
 private:
     MeztorRec& dimension;
     LineItem* items;
+    bool keepsLabel;
     Owned<TextObject> text;
     RecordTexts strings;
 };
@@ -207,7 +208,8 @@ ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before)
 template <class Record>
 class Snapshot : Pinned {
 public:
-    explicit Snapshot(Record& dimension) : dimension(dimension), fields(dimension), parts(dimension) {
+    explicit Snapshot(Record& dimension, KeepLabel label = KeepLabel::yes)
+        : dimension(dimension), fields(dimension), parts(dimension, label) {
         std::ranges::transform(dimension.points(), places.begin(),
                                [](PointHandle* point) { return **point; });
     }
@@ -237,35 +239,6 @@ private:
     std::array<Vec3, std::tuple_size_v<decltype(std::declval<Record&>().points())>> places;
     KeptParts parts;
 };
-
-// The sets of a maker's list, decided one by one from the new dimension as its class made it: a set that is
-// refused is taken back by giving the dimension a new one's fields and making again, in their order, the
-// sets kept since, with the layouts that the refusals among them made. A refusal thus costs the sets before
-// it, and a list that is all kept costs no copy.
-class ListOfSets : Pinned {
-public:
-    // The dimension is as its class makes a new one.
-    explicit ListOfSets(MeztorRec& dimension) : dimension(dimension) {}
-    // `again` makes the set once more.
-    void kept(std::function<int()> again) { steps.push_back(std::move(again)); }
-    // The dimension is as it was after the last set that was kept, and is laid out.
-    void takeBack();
-
-private:
-    MeztorRec& dimension;
-    Owned<> start; // a new dimension, made when a refusal first needs it
-    std::vector<std::function<int()>> steps;
-};
-
-// How a set of a maker's list is made again: with copies of its key and value, which the host lends from the
-// list for as long as the list is being set (hostApplyAttrArray).
-template <class Procedure, class Record>
-std::function<int()> setAgain(Procedure procedure, Record* dimension, int message, MessageArg a,
-                              MessageArg b) {
-    const ScriptValue key = *a.as<const ScriptValue>();
-    const ScriptValue value = *b.as<const ScriptValue>();
-    return [=]() mutable { return procedure(dimension, message, &key, &value); };
-}
 
 // Whether the host lays a dimension out once more after a change is kept, as it does after a set, a
 // transform or a linked update, but not after each step of a drag. After a transform or a linked update that
@@ -344,9 +317,14 @@ bool isSetMessage(int message);
 inline bool decidesSet(const MeztorRec& dimension) {
     return !Trial::isUnderWay(dimension) || Trial::decidesEachSet(dimension);
 }
-template <class Record, class Set, class Again>
-int setSoundly(Record& dimension, Set set, Again again) {
-    if (ListOfSets* list = Trial::listBeingSet(dimension)) {
+// A set of a maker's list is taken back from what the dimension kept before it, which needs no memory; one
+// without memory for what it keeps gives up the making. The text object needs no copy: it takes a set whole
+// or not at all, and a size that it takes fits a float, so a set that reached it leaves the fields finite and
+// is refused only where the text refused it first.
+template <class Record, class Set>
+int setSoundly(Record& dimension, Set set) {
+    if (Trial::decidesEachSet(dimension)) {
+        Snapshot before(dimension, KeepLabel::no);
         int status = OP_OK;
         {
             Trial trial(dimension);
@@ -355,11 +333,10 @@ int setSoundly(Record& dimension, Set set, Again again) {
             watch.check();
             if (status == OP_OK && hasFiniteFields(dimension)) {
                 trial.keep(false);
-                list->kept(again());
                 return OP_OK;
             }
         }
-        list->takeBack();
+        before.restore();
         return status == OP_OK ? ERR_RANGE : status;
     }
     int status = OP_OK;
@@ -383,14 +360,8 @@ int dimensionProc(decltype(recordOf(procedure))* dimension, int message, Message
         layout.done();
         return result;
     };
-    const auto again = [&] {
-        const auto send = [c](auto* record, int set, const ScriptValue* key, const ScriptValue* value) {
-            return procedure(record, set, key, value, c);
-        };
-        return setAgain(send, dimension, message, a, b);
-    };
     return MemoryWatch::counting([&] {
-        return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own, again) : own();
+        return isSetMessage(message) && decidesSet(*dimension) ? setSoundly(*dimension, own) : own();
     });
 }
 
@@ -419,11 +390,10 @@ public:
         inCurrentStyle = !plainLabel.seen();
         trial.emplace(*made);
         if (!attributes) return;
-        ListOfSets list(*made);
-        trial->decideEachSet(&list);
+        trial->decideEachSet(true);
         const MemoryWatch watch;
         const int status = hostApplyAttrArray(made.get(), *attributes);
-        trial->decideEachSet(nullptr);
+        trial->decideEachSet(false);
         watch.check();
         if (status != OP_OK) tellOfRefusedAttributes();
     }

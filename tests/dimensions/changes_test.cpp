@@ -547,6 +547,27 @@ TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
 // Several refusals in one list, among sets that build on one another: each leaves the dimension as the sets
 // kept before it made it, so the dimension is the one made with the kept sets alone, and so is what the tool
 // remembers from them.
+// A refused set of a maker's list is taken back from what the dimension kept before it: it asks the host for
+// no more memory than the same set kept would, so that taking it back cannot run out.
+TEST_F(Changes, OfAMakersAttributesAreTakenBackWithoutAskingForMemory) {
+    const struct {
+        const char *key, *kept, *refused;
+    } sets[] = {
+        {"dimoffset", "0.5", "1e300"}, {"textsize", "0.3", "1e300"}, {"arrowprefwidth", "0.1", "-1e39"}};
+    for (const auto& [key, kept, refused] : sets) {
+        SCOPED_TRACE(key);
+        const auto allocationsOf = [&](const char* value) {
+            const std::string script = linear(std::string("/dimtype 1 /pt0 [0 0] /pt1 [6 0] /") + key + ' ' +
+                                              value + " /witoffset 0.1");
+            const long before = standin::allocationCount();
+            make(script);
+            return standin::allocationCount() - before;
+        };
+        allocationsOf(kept); // what the tool makes once
+        EXPECT_LE(allocationsOf(refused), allocationsOf(kept));
+    }
+}
+
 TEST_F(Changes, OfAMakersAttributesKeepAllButTheRefusedWhereverTheyFall) {
     const char* const kept[] = {"/dimtype 1",       "/pt0 [0 0]",     "/pt1 [6 1]",    "/dimoffset 0.75",
                                 "/textoffset 0.05", "/autooutside 2", "/textsize 0.3", "/pt1 [5 2]"};
