@@ -336,6 +336,64 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
     for (const auto& [name, change] : refused) EXPECT_GT(refusals[name], 0) << name;
 }
 
+// A drag ends with the host's layout of what it dragged: where that runs out of memory, the word fails after
+// one alert, and the drag is undone whole, or was whole already, as a twin that had all the memory it asked
+// for shows it; where the word succeeds, the dimension shows what the twin shows.
+TEST_F(WithoutMemory, ADragIsUndoneWholeWhereItsLastLayoutRunsOut) {
+    for (const Sample& sample : samples()) {
+        if (sample.script.find(" true ") != std::string::npos ||
+            sample.script.find("aDrag") != std::string::npos)
+            continue;
+        SCOPED_TRACE(sample.name);
+        const std::string start = "/D " + sample.script + " def D aInsert";
+        const std::string drag = "D 0 get 1 aSelectHandle D 0 get dup aHandles 1 get [1.5 2.5 0] aDrag pop";
+        // The dimension in the drawing, which an undo puts back in the place of the one that the list holds.
+        const auto held = [] {
+            return Dimension(static_cast<MeztorRec*>(standin::inPlaceOf(make("D").get())));
+        };
+        outputOf(start + " " + drag);
+        const Look twin(held());
+        const Bytes twinBytes = standin::storeDrawing({}).value();
+        standin::reset();
+        std::optional<Look> before;
+        Bytes beforeBytes;
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore =
+                [&] {
+                    standin::reset();
+                    outputOf(start);
+                    before.emplace(held());
+                    beforeBytes = standin::storeDrawing({}).value();
+                    standin::reports() = {};
+                },
+            .operation = [&] { outcome = standin::runScript(drag, [](std::string_view) {}); },
+            .check =
+                [&] {
+                    outputOf("clear");
+                    const Look now(held());
+                    if (outcome) {
+                        EXPECT_TRUE(lookAlike(now, twin));
+                        EXPECT_THAT(standin::reports().alerts,
+                                    testing::Not(testing::Contains("There is not enough memory.")));
+                        return;
+                    }
+                    const Bytes bytes = standin::storeDrawing({}).value();
+                    if (bytes == twinBytes) {
+                        EXPECT_TRUE(lookAlike(now, twin));
+                    } else {
+                        EXPECT_TRUE(bytes == beforeBytes);
+                        EXPECT_TRUE(lookAlike(now, *before));
+                    }
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::Contains("There is not enough memory.").Times(1));
+                },
+        });
+        standin::reset();
+        if (HasFailure()) return;
+    }
+}
+
 // A chain goes on from where its last text was dragged, and only when the drag was kept: a drag that runs out
 // of memory leaves the next dimension of the chain where it would have been without it.
 TEST_F(WithoutMemory, AChainGoesOnFromItsLastTextOnlyWhenItsDragIsKept) {

@@ -10,6 +10,7 @@
 #include "common/objects.h"
 #include "host/shapes.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
@@ -103,10 +104,10 @@ Action trackPick(TrackProc track, void* context) {
 // One object's part in a drag. An object that is not in the drawing cannot be exchanged for another.
 class Drag {
 public:
+    // What undo keeps of the object has been kept.
     Drag(ObjectHeader* object, const Vec3& start)
         : object_(object),
           byHandles_(object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED)) {
-        if (isInDrawing(object)) rememberForUndo(object);
         hostInvalidateObject(object, 0);
         if (byHandles_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
     }
@@ -137,8 +138,13 @@ private:
             else
                 dispose(replacement);
         }
+        // A layout that runs out of memory has told the host, and leaves the object as the steps left it: the
+        // operation is undone whole.
+        const long alerts = memoryAlertCount();
         result->setFlag(OBJECT_OUT_OF_DATE);
         hostUpdateObject(result, 0);
+        if (memoryAlertCount() != alerts)
+            failOperation("there is not enough memory to lay out what was dragged");
         return result;
     }
 
@@ -153,8 +159,16 @@ private:
     bool refused_ = false;
 };
 
-// Answers the objects as they are afterwards. A cancel takes them back to where they were.
+// Answers the objects as they are afterwards. A cancel takes them back to where they were. Without memory for
+// what undo keeps of them, none moves, and the operation fails after the alert.
 std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
+    const long alerts = memoryAlertCount();
+    for (ObjectHeader* object : objects) rememberForUndo(object);
+    if (!std::ranges::all_of(objects, isKeptForUndo)) {
+        if (memoryAlertCount() == alerts) hostOutOfMemory();
+        failOperation("there is not enough memory to keep what the objects were");
+        return objects;
+    }
     std::vector<Drag> drags;
     for (ObjectHeader* object : objects) drags.emplace_back(object, start);
 
