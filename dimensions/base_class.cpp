@@ -82,8 +82,7 @@ int createDimension(MeztorRec** slot) {
 
 void freeContents(MeztorRec& dimension) {
     setLabel(dimension, nullptr);
-    for (char** text : {&dimension.valueTemplate, &dimension.tolupper, &dimension.tollower})
-        hostFreeString(text);
+    for (char** text : ownedTexts(dimension)) hostFreeString(text);
     dimDeleteLines(&dimension);
 }
 

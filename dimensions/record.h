@@ -95,17 +95,22 @@ inline void replaceText(char*& kept, std::string_view text) {
     kept = copy;
 }
 
-// Copies of the texts that a record owns (its template and its two tolerances), made all at once: without
-// memory for one of them this throws, and there are none. Swapped with a record's, they take the place of its
-// own, which they then hold, and free.
+// The texts that a record owns: its template and its two tolerances.
+inline std::array<char**, 3> ownedTexts(MeztorRec& record) {
+    return {&record.valueTemplate, &record.tolupper, &record.tollower};
+}
+inline std::array<const char*, 3> ownedTexts(const MeztorRec& record) {
+    return {record.valueTemplate, record.tolupper, record.tollower};
+}
+
+// Copies of the texts that a record owns, made all at once: without memory for one of them this throws, and
+// there are none. Swapped with a record's, they take the place of its own, which they then hold, and free.
 class RecordTexts : Pinned {
 public:
-    explicit RecordTexts(const MeztorRec& source)
-        : texts{hostDupString(source.valueTemplate), hostDupString(source.tolupper),
-                hostDupString(source.tollower)} {
-        const char* const given[] = {source.valueTemplate, source.tolupper, source.tollower};
+    explicit RecordTexts(const MeztorRec& source) {
+        const std::array<const char*, 3> given = ownedTexts(source);
         for (std::size_t i = 0; i < texts.size(); ++i)
-            if (given[i] && !texts[i]) {
+            if (given[i] && !(texts[i] = hostDupString(given[i]))) {
                 freeAll();
                 throw std::bad_alloc();
             }
@@ -113,9 +118,8 @@ public:
     ~RecordTexts() { freeAll(); }
 
     void swapWith(MeztorRec& record) {
-        std::swap(texts[0], record.valueTemplate);
-        std::swap(texts[1], record.tolupper);
-        std::swap(texts[2], record.tollower);
+        const std::array<char**, 3> own = ownedTexts(record);
+        for (std::size_t i = 0; i < texts.size(); ++i) std::swap(texts[i], *own[i]);
     }
 
 private:
@@ -123,7 +127,7 @@ private:
         for (char*& text : texts) hostFreeString(&text);
     }
 
-    std::array<char*, 3> texts;
+    std::array<char*, 3> texts{};
 };
 
 // The object's document is the current one for the length of the scope.
