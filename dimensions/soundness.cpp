@@ -13,18 +13,33 @@
 namespace dimensions {
 namespace {
 
-// The dimensions whose changes are being decided, with what takes back each change elsewhere, innermost last.
-struct TrialEntry {
+// What is under way for the dimensions that are being changed or laid out, innermost last: a change that is
+// being decided, with what takes it back elsewhere and what keeps the parts that it would take back, or a
+// layout.
+struct UnderWay {
     const MeztorRec* dimension;
+    bool isLayout = false;
     std::vector<std::function<void()>> undo;
     bool decidesEachSet = false;
+    KeptParts* keeper = nullptr;
 };
-std::vector<TrialEntry> trials;
+std::vector<UnderWay> underWay;
 
-// The innermost trial of the dimension at or below `below`.
-TrialEntry* trialOf(const MeztorRec& dimension, std::size_t below = trials.size()) {
-    for (std::size_t i = std::min(below, trials.size()); i-- > 0;)
-        if (trials[i].dimension == &dimension) return &trials[i];
+// The innermost change, or layout, of the dimension below `below`.
+UnderWay* innermost(const MeztorRec& dimension, bool isLayout, std::size_t below = underWay.size()) {
+    for (std::size_t i = std::min(below, underWay.size()); i-- > 0;)
+        if (underWay[i].dimension == &dimension && underWay[i].isLayout == isLayout) return &underWay[i];
+    return nullptr;
+}
+
+UnderWay* trialOf(const MeztorRec& dimension, std::size_t below = underWay.size()) {
+    return innermost(dimension, false, below);
+}
+
+// Of the innermost change of the dimension that keeps its parts.
+KeptParts* keeperOf(const MeztorRec& dimension) {
+    for (std::size_t i = underWay.size(); i-- > 0;)
+        if (underWay[i].dimension == &dimension && underWay[i].keeper) return underWay[i].keeper;
     return nullptr;
 }
 
@@ -126,33 +141,32 @@ bool hasFiniteFields(MeztorRec& dimension) {
     return testAsItsClass(dimension, [](auto& record) { return hasFiniteFields(record); });
 }
 
-namespace {
-
-std::vector<const MeztorRec*> layouts; // the dimensions whose layouts are under way, innermost last
-
-} // namespace
-
 // A layout within a layout of the same dimension belongs to it.
 WholeLayout::WholeLayout(MeztorRec& dimension)
-    : dimension(dimension), isOwn(std::ranges::find(layouts, &dimension) == layouts.end()) {
+    : dimension(dimension), depth(underWay.size()), isOwn(!innermost(dimension, true)) {
     if (!isOwn) return;
-    layouts.push_back(&dimension);
+    underWay.push_back({&dimension, true});
     before = std::exchange(dimension.lineItems, nullptr);
     if (dimension.textObject)
         textGetAttr(dimension.textObject, TEXT_ATTR_TRANSFORM, &textTransform, TEXT_ATTR_ANCHOR_POINT,
                     &textAnchor, TEXT_ATTR_ANCHOR_CODE, &textAnchorCode, TEXT_ATTR_END);
 }
 
+// The items that the layout replaced go to whoever keeps the parts of a change of the dimension under way,
+// which may take them back; else they are freed.
 void WholeLayout::done() {
     if (!std::exchange(isOwn, false)) return;
-    layouts.pop_back();
-    if (!KeptParts::holds(before)) freeLineItems(before);
+    underWay.resize(depth);
+    if (KeptParts* keeper = keeperOf(dimension))
+        keeper->takeReplaced(before);
+    else
+        freeLineItems(before);
 }
 
 // The text takes back the place that it had, which needs no memory.
 WholeLayout::~WholeLayout() {
     if (!isOwn) return;
-    layouts.pop_back();
+    underWay.resize(depth);
     dimDeleteLines(&dimension);
     dimension.lineItems = before;
     if (dimension.textObject)
@@ -160,37 +174,37 @@ WholeLayout::~WholeLayout() {
                     &textAnchor, TEXT_ATTR_ANCHOR_CODE, textAnchorCode, TEXT_ATTR_END);
 }
 
-Trial::Trial(const MeztorRec& dimension) : depth(trials.size()) { trials.push_back({&dimension, {}}); }
+Trial::Trial(const MeztorRec& dimension) : depth(underWay.size()) { underWay.push_back({&dimension}); }
 
 // The latest is taken back first.
 Trial::~Trial() {
-    const std::vector<std::function<void()>> undo = std::move(trials[depth].undo);
-    trials.resize(depth);
+    const std::vector<std::function<void()>> undo = std::move(underWay[depth].undo);
+    underWay.resize(depth);
     for (auto action = undo.rbegin(); action != undo.rend(); ++action) (*action)();
 }
 
 bool Trial::isUnderWay(const MeztorRec& dimension) { return trialOf(dimension) != nullptr; }
 
 bool Trial::decidesEachSet(const MeztorRec& dimension) {
-    const TrialEntry* trial = trialOf(dimension);
+    const UnderWay* trial = trialOf(dimension);
     return trial && trial->decidesEachSet;
 }
 
 void Trial::unlessKept(const MeztorRec& dimension, std::function<void()> undo) {
-    if (TrialEntry* trial = trialOf(dimension)) trial->undo.push_back(std::move(undo));
+    if (UnderWay* trial = trialOf(dimension)) trial->undo.push_back(std::move(undo));
 }
 
 // What a change kept within a larger change of the same dimension leaves elsewhere is still that change's to
 // take back.
 void Trial::keep(bool tell) {
-    std::vector<std::function<void()>>& undo = trials[depth].undo;
-    TrialEntry* outer = trialOf(*trials[depth].dimension, depth);
+    std::vector<std::function<void()>>& undo = underWay[depth].undo;
+    UnderWay* outer = trialOf(*underWay[depth].dimension, depth);
     if (outer) std::ranges::move(undo, std::back_inserter(outer->undo));
     undo.clear();
-    if (!outer && tell) alertFarPoints(*trials[depth].dimension);
+    if (!outer && tell) alertFarPoints(*underWay[depth].dimension);
 }
 
-void Trial::decideEachSet(bool each) { trials[depth].decidesEachSet = each; }
+void Trial::decideEachSet(bool each) { underWay[depth].decidesEachSet = each; }
 
 namespace {
 
@@ -212,24 +226,21 @@ bool isSetMessage(int message) {
            message == CM_SET_CHAR_STYLE_ATTR;
 }
 
-namespace {
-
-std::vector<const LineItem*> keptItems; // the line items of the changes under way, as they were before them
-
-} // namespace
-
+// The parts are kept for the innermost change of the dimension under way, whose layouts then hand on to the
+// keeper the line items that they replace.
 KeptParts::KeptParts(MeztorRec& dimension, KeepLabel label)
     : dimension(dimension), items(dimension.lineItems), keepsLabel(label == KeepLabel::yes),
       text(keepsLabel && dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr),
       strings(dimension) {
-    if (items) keptItems.push_back(items);
+    if (UnderWay* change = items ? trialOf(dimension) : nullptr) {
+        change->keeper = this;
+        depth = static_cast<std::size_t>(change - underWay.data());
+    }
 }
 
 KeptParts::~KeptParts() {
-    if (items) {
-        keptItems.erase(std::ranges::find(keptItems, items));
-        if (items != dimension.lineItems) freeLineItems(items);
-    }
+    if (depth < underWay.size() && underWay[depth].keeper == this) underWay[depth].keeper = nullptr;
+    if (items != dimension.lineItems) freeLineItems(items);
 }
 
 void KeptParts::giveBack() {
@@ -241,7 +252,9 @@ void KeptParts::giveBack() {
     strings.swapWith(dimension);
 }
 
-bool KeptParts::holds(const LineItem* items) { return items && std::ranges::count(keptItems, items) > 0; }
+void KeptParts::takeReplaced(LineItem* replaced) {
+    if (replaced != items) freeLineItems(replaced);
+}
 
 ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before) {
     constexpr unsigned kOwnFlags =

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -141,6 +142,7 @@ public:
 
 private:
     MeztorRec& dimension;
+    std::size_t depth;
     bool isOwn; // not within a layout of the same dimension, and not done
     LineItem* before = nullptr;
     Matrix4 textTransform{};
@@ -186,11 +188,13 @@ public:
     ~KeptParts();
     // The dimension holds the kept parts again, and those that it held in their place are freed.
     void giveBack();
-    // Whether a keeper holds these line items.
-    static bool holds(const LineItem* items);
+    // A layout of the dimension within the change hands on the line items that it replaced: those kept stay
+    // here, and any others are freed.
+    void takeReplaced(LineItem* replaced);
 
 private:
     MeztorRec& dimension;
+    std::size_t depth = std::numeric_limits<std::size_t>::max(); // of the change whose keeper this is
     LineItem* items;
     bool keepsLabel;
     Owned<TextObject> text;
@@ -221,9 +225,8 @@ public:
         static_cast<ObjectHeader&>(dimension) = restoredHeader(changed, fields);
         dimension.lineItems = changed.lineItems;
         dimension.textObject = changed.textObject;
-        dimension.valueTemplate = changed.valueTemplate;
-        dimension.tolupper = changed.tolupper;
-        dimension.tollower = changed.tollower;
+        const std::array<char**, 3> texts = ownedTexts(dimension), held = ownedTexts(changed);
+        for (std::size_t i = 0; i < texts.size(); ++i) *texts[i] = *held[i];
         const auto points = dimension.points();
         const auto handles = changed.points();
         for (std::size_t i = 0; i < points.size(); ++i) {
