@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace standin {
@@ -162,7 +161,9 @@ struct ObjectIds {
     // ids given since have passed.
     std::vector<std::uint32_t> held;
     std::size_t passed = 0;
-    std::unordered_set<const ObjectHeader*> holders;
+    // Every object given an id, until it is forgotten. Each keeps its place in the list, plus 1, in its
+    // header's reserved bytes, which no class uses.
+    std::vector<const ObjectHeader*> holders;
     bool knowsEveryHolder = true;
     // The ids from here to `next` were given one after the other, and no object has taken one of them: each
     // is held by the object that it was given, if any. Some of those that their objects let go, ascending.
@@ -174,6 +175,46 @@ struct ObjectIds {
 constexpr std::size_t kMostLetGo = 16;
 
 ObjectIds ids;
+
+std::uint32_t placeAmongHolders(const ObjectHeader& object) {
+    std::uint32_t place = 0;
+    std::memcpy(&place, object.reserved, sizeof place);
+    return place;
+}
+
+void setPlaceAmongHolders(const ObjectHeader& object, std::uint32_t place) {
+    std::memcpy(const_cast<std::uint8_t*>(object.reserved), &place, sizeof place);
+}
+
+// Where the object is in the list, or the end. A record copied whole from another, header and all, has the
+// other's place, and is looked for.
+std::vector<const ObjectHeader*>::iterator placeOf(const ObjectHeader& object) {
+    const std::uint32_t place = placeAmongHolders(object);
+    if (place == 0) return ids.holders.end();
+    if (place <= ids.holders.size() && ids.holders[place - 1] == &object)
+        return ids.holders.begin() + (place - 1);
+    return std::ranges::find(ids.holders, &object);
+}
+
+void addHolder(const ObjectHeader& object) {
+    if (placeOf(object) != ids.holders.end()) return;
+    try {
+        ids.holders.push_back(&object);
+    } catch (const std::bad_alloc&) {
+        ids.knowsEveryHolder = false; // until the session ends, since the object may be kept for good
+        return;
+    }
+    setPlaceAmongHolders(object, static_cast<std::uint32_t>(ids.holders.size()));
+}
+
+void removeHolder(const ObjectHeader& object) {
+    const auto found = placeOf(object);
+    if (found == ids.holders.end()) return;
+    *found = ids.holders.back();
+    setPlaceAmongHolders(**found, static_cast<std::uint32_t>(found - ids.holders.begin() + 1));
+    ids.holders.pop_back();
+    setPlaceAmongHolders(object, 0);
+}
 
 void passHeld() {
     for (; ids.passed < ids.held.size() && ids.held[ids.passed] <= ids.next; ++ids.passed)
@@ -231,11 +272,7 @@ void giveBack(std::uint32_t id) {
 
 bool giveNewId(ObjectHeader& object) {
     if (ids.next > kObjectIdMask && !startIdsAgain()) return false;
-    try {
-        ids.holders.insert(&object);
-    } catch (const std::bad_alloc&) {
-        ids.knowsEveryHolder = false; // until the session ends, since the object may be kept for good
-    }
+    addHolder(object);
     object.objectId = ids.next++;
     const std::uint32_t following = ids.next;
     passHeld();
@@ -252,7 +289,7 @@ void takeIdOf(const ObjectHeader& object, ObjectHeader& record) {
 }
 
 void forgetId(const ObjectHeader& object) {
-    ids.holders.erase(&object);
+    removeHolder(object);
     giveBack(object.objectId & kObjectIdMask);
 }
 
