@@ -224,8 +224,10 @@ void setTextOrientation(MeztorRec& dimension, int orientation) {
     storeTextMode(dimension, orientation != 0 ? turned : TEXT_HORIZONTAL);
 }
 
+// A value beyond a float is refused before the text changes.
 int setTolerance(const MeztorRec& dimension, const AttrValue& given, char*& text, float& value) {
     const std::optional<double> number = parseMeasure(dimension, given.chars);
+    if (number && !fitsFloat(*number)) return ERR_RANGE;
     if (number)
         hostFreeString(&text);
     else

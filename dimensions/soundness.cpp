@@ -228,10 +228,9 @@ bool isSetMessage(int message) {
 
 // The parts are kept for the innermost change of the dimension under way, whose layouts then hand on to the
 // keeper the line items that they replace.
-KeptParts::KeptParts(MeztorRec& dimension, KeepLabel label)
-    : dimension(dimension), items(dimension.lineItems), keepsLabel(label == KeepLabel::yes),
-      text(keepsLabel && dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr),
-      strings(dimension) {
+KeptParts::KeptParts(MeztorRec& dimension)
+    : dimension(dimension), items(dimension.lineItems),
+      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr), strings(dimension) {
     if (UnderWay* change = items ? trialOf(dimension) : nullptr) {
         change->keeper = this;
         depth = static_cast<std::size_t>(change - underWay.data());
@@ -248,7 +247,7 @@ void KeptParts::giveBack() {
         dimDeleteLines(&dimension);
         dimension.lineItems = items;
     }
-    if (keepsLabel) setLabel(dimension, text.release());
+    setLabel(dimension, text.release());
     strings.swapWith(dimension);
 }
 

@@ -174,16 +174,13 @@ private:
     std::size_t depth;
 };
 
-// Whether a change keeps a copy of the text object to take back.
-enum class KeepLabel { yes, no };
-
 // What a change may replace in a dimension and could not make again without memory, kept before the change:
 // its line items, which a layout then leaves to the keeper rather than free them, and copies of its text
-// object, unless the change cannot need it, and of the texts that its record owns. Throws, with the dimension
-// untouched, when there is no memory for the copies.
+// object and of the texts that its record owns. Throws, with the dimension untouched, when there is no memory
+// for the copies.
 class KeptParts : Pinned {
 public:
-    explicit KeptParts(MeztorRec& dimension, KeepLabel label = KeepLabel::yes);
+    explicit KeptParts(MeztorRec& dimension);
     // Frees what the dimension does not hold.
     ~KeptParts();
     // The dimension holds the kept parts again, and those that it held in their place are freed.
@@ -196,7 +193,6 @@ private:
     MeztorRec& dimension;
     std::size_t depth = std::numeric_limits<std::size_t>::max(); // of the change whose keeper this is
     LineItem* items;
-    bool keepsLabel;
     Owned<TextObject> text;
     RecordTexts strings;
 };
@@ -207,13 +203,15 @@ ObjectHeader restoredHeader(const ObjectHeader& now, const ObjectHeader& before)
 
 // A dimension as it was before a change, which is given back to it without memory, so that a change that
 // ran out of memory, or is refused where memory is short, is taken back whole: the record's fields and the
-// places of its points as they stand, and the parts that it holds (KeptParts). The host's part of the
-// header stays as the host keeps it.
+// places of its points as they stand, and the parts that it holds (KeptParts), unless the change can alter
+// the fields alone. The host's part of the header stays as the host keeps it.
+enum class Keep { everything, fields };
 template <class Record>
 class Snapshot : Pinned {
 public:
-    explicit Snapshot(Record& dimension, KeepLabel label = KeepLabel::yes)
-        : dimension(dimension), fields(dimension), parts(dimension, label) {
+    explicit Snapshot(Record& dimension, Keep keep = Keep::everything)
+        : dimension(dimension), fields(dimension) {
+        if (keep == Keep::everything) parts.emplace(dimension);
         std::ranges::transform(dimension.points(), places.begin(),
                                [](PointHandle* point) { return **point; });
     }
@@ -233,14 +231,14 @@ public:
             *points[i] = *handles[i];
             hostSetPoint(*points[i], places[i]);
         }
-        parts.giveBack();
+        if (parts) parts->giveBack();
     }
 
 private:
     Record& dimension;
     const Record fields;
     std::array<Vec3, std::tuple_size_v<decltype(std::declval<Record&>().points())>> places;
-    KeptParts parts;
+    std::optional<KeptParts> parts;
 };
 
 // Whether the host lays a dimension out once more after a change is kept, as it does after a set, a
@@ -320,14 +318,14 @@ bool isSetMessage(int message);
 inline bool decidesSet(const MeztorRec& dimension) {
     return !Trial::isUnderWay(dimension) || Trial::decidesEachSet(dimension);
 }
-// A set of a maker's list is taken back from what the dimension kept before it, which needs no memory; one
-// without memory for what it keeps gives up the making. The text object needs no copy: it takes a set whole
-// or not at all, and a size that it takes fits a float, so a set that reached it leaves the fields finite and
-// is refused only where the text refused it first.
+// A set of a maker's list is taken back from the fields and points that the dimension kept before it, which
+// needs no memory. Its other parts need no copy: a set that replaces a text of the record refuses a value
+// beyond a float before it changes anything, and the text object takes a set whole or not at all, and only
+// sizes that fit a float, so a set that changed either leaves the fields finite and is kept.
 template <class Record, class Set>
 int setSoundly(Record& dimension, Set set) {
     if (Trial::decidesEachSet(dimension)) {
-        Snapshot before(dimension, KeepLabel::no);
+        Snapshot before(dimension, Keep::fields);
         int status = OP_OK;
         {
             Trial trial(dimension);

@@ -610,8 +610,10 @@ TEST_F(Changes, OfAMakersAttributesAreDecidedOneByOne) {
 TEST_F(Changes, OfAMakersAttributesAreTakenBackWithoutAskingForMemory) {
     const struct {
         const char *key, *kept, *refused;
-    } sets[] = {
-        {"dimoffset", "0.5", "1e300"}, {"textsize", "0.3", "1e300"}, {"arrowprefwidth", "0.1", "-1e39"}};
+    } sets[] = {{"dimoffset", "0.5", "1e300"},
+                {"textsize", "0.3", "1e300"},
+                {"arrowprefwidth", "0.1", "-1e39"},
+                {"tolupper", "(0.1)", "(1e300)"}};
     for (const auto& [key, kept, refused] : sets) {
         SCOPED_TRACE(key);
         const auto allocationsOf = [&](const char* value) {
@@ -622,7 +624,13 @@ TEST_F(Changes, OfAMakersAttributesAreTakenBackWithoutAskingForMemory) {
             return standin::allocationCount() - before;
         };
         allocationsOf(kept); // what the tool makes once
-        EXPECT_LE(allocationsOf(refused), allocationsOf(kept));
+        standin::reports().alerts.clear();
+        const long whenRefused = allocationsOf(refused);
+        EXPECT_THAT(
+            standin::reports().alerts,
+            testing::ElementsAre("A dimension is made without the attributes of its list that it cannot "
+                                 "take"));
+        EXPECT_LE(whenRefused, allocationsOf(kept));
     }
 }
 
