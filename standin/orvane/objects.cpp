@@ -201,7 +201,10 @@ void addHolder(const ObjectHeader& object) {
     try {
         ids.holders.push_back(&object);
     } catch (const std::bad_alloc&) {
-        ids.knowsEveryHolder = false; // until the session ends, since the object may be kept for good
+        // Until the session ends, since the object may be kept for good: the ids cannot start again, and the
+        // user is told now, as the object is made all the same.
+        ids.knowsEveryHolder = false;
+        hostOutOfMemory();
         return;
     }
     setPlaceAmongHolders(object, static_cast<std::uint32_t>(ids.holders.size()));
