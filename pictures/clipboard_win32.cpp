@@ -174,13 +174,27 @@ ObjectList* pasteScratchList(const Vec3& centre) {
 
 // Text
 
-// Asks the objects in order, until one answers 0 or more or runs out of memory, and gives that answer: a
-// text that could not take the request for want of memory ends it, and the user has been told.
+// What offerToEach answers when no object took the request.
+constexpr int kNobodyTook = -1;
+
+// Asks the objects in order, until one answers 0 or more (a refusal for range, ERR_RANGE, among them) or runs
+// out of memory, and gives that answer: a text that could not take the request for want of memory ends it,
+// and the user has been told.
 template <class Request>
 int offerToEach(const ObjectList* objects, const Request& request) {
     for (ObjectHeader* object : membersOf(objects))
         if (const int answer = request(object); answer >= 0 || answer == ERR_FAILED) return answer;
-    return -1;
+    return kNobodyTook;
+}
+
+// The word's status for a text's answer: a text that refused fails it. A text tells of a lack of memory
+// itself, but not of a change that it refuses for range, which is told here.
+int statusOfTextAnswer(int answer) {
+    if (answer == ERR_RANGE)
+        hostPostAlert(
+            0, hostTranslateText("TThe text cannot take that much: it would be more than a text holds."),
+            nullptr);
+    return answer == ERR_RANGE || answer == ERR_FAILED ? OP_FAILED : OP_OK;
 }
 
 // False when there is no memory.
@@ -201,12 +215,12 @@ int pasteScratchText(const ObjectList* selection) {
         if (hostIsObjectOfClass(source, "textEd"))
             return offerToEach(selection,
                                [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
-    return -1;
+    return kNobodyTook;
 }
 
 int pasteClipboardText(const ObjectList* selection) {
     const std::optional<std::string> text = Clipboard(hostGetFrameWindow()).text();
-    if (!text) return -1;
+    if (!text) return kNobodyTook;
     txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
     const int answer = offerToEach(selection, [&](ObjectHeader* edited) {
         return hostInsertText(edited, text->data(), static_cast<int>(text->size()));
@@ -239,13 +253,14 @@ int copyText() {
     setScratchList(nullptr);
     ObjectHeader* copy = nullptr;
     // Only the edited text has a selection to give; the others answer that they have none.
-    offerToEach(selection, [&](ObjectHeader* text) {
+    const int answer = offerToEach(selection, [&](ObjectHeader* text) {
         const int answer = hostCopyTextSelection(text, &copy);
-        return copy || answer < 0 ? answer : -1;
+        return copy || answer < 0 ? answer : kNobodyTook;
     });
+    if (answer == ERR_FAILED) return OP_FAILED;
 
     GroupList copied;
-    if (copy && (hostAddToGroupList(copy) != 0 || !putText(copy))) return OP_FAILED;
+    if (copy && (hostAddToGroupList(copy) != 0 || !putText(copy))) return hostOutOfMemory(), OP_FAILED;
     setScratchList(copied.release());
     return OP_OK;
 }
@@ -255,7 +270,7 @@ int pasteText() {
     if (!selection) return OP_FAILED;
     hostBeginTextPaste();
     const int answer = scratchList ? pasteScratchText(selection) : pasteClipboardText(selection);
-    return answer == ERR_FAILED ? OP_FAILED : OP_OK;
+    return statusOfTextAnswer(answer);
 }
 
 void resetScratchList() { setScratchList(nullptr); }

@@ -36,10 +36,13 @@ int TextObjectFree(TextObject* text) {
     return 0;
 }
 
+// Answers 1 when nothing is selected, and ERR_FAILED, once the host has been told, when memory ran out.
 int answerSelectionCopy(TextObject& text, TextObject*& copy) {
     copy = nullptr; // the answer if copying throws
-    copy = copySelection(text).release();
-    return copy ? 0 : 1;
+    return guarded(int{ERR_FAILED}, [&] {
+        copy = copySelection(text).release();
+        return copy ? 0 : 1;
+    });
 }
 
 int answerString(const TextObject& text, char*& block, int& length) {

@@ -49,6 +49,13 @@ protected:
         return {chars, chars + length};
     }
 
+    // Undo puts the texts' kept states back in the drawing in their place.
+    static std::vector<std::string> textsOfDrawing() {
+        std::vector<std::string> texts;
+        for (ObjectHeader* text : standin::drawingObjects()) texts.push_back(charactersOf(text));
+        return texts;
+    }
+
     static bool canPaste() { return hostGetEditFlags() & kEditCanPaste; }
 };
 
@@ -319,6 +326,77 @@ TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
                 outcomeOf("aStore aUndo");
                 outputOf("aTextClrSel");
                 EXPECT_EQ(chars(), (Strings{"abc", "xyz"})) << "undone";
+            },
+    });
+    EXPECT_GT(failures, 0u);
+}
+
+// A paste that would give a text more paragraphs than it holds is refused: the word fails with one alert and
+// the text stays; the next paste, of a copy that fits, goes in and undo takes it back.
+TEST_F(Clipboard, APasteThatATextRefusesForRangeFailsTheWord) {
+    std::string full;
+    for (int para = 1; para < 32767; ++para) full += "x\n"; // as many paragraphs as a text holds
+    full += 'x';
+    ObjectList* lists[2] = {};
+    const Held<> small(txMakeTextBox("ab", 2, 7, 1, {}, &lists[0]));
+    const Held<> big(txMakeTextBox(full.data(), static_cast<int>(full.size()), 7, 1, {0, -5, 0}, &lists[1]));
+    ASSERT_TRUE(small && big);
+    for (ObjectList* list : lists) hostInsertObjectList(list);
+    outputOf("aAll 400 300 aTextSetSel");
+    hostSelectAllText(big.get());
+    outputOf("aTextScratchCopy"); // with the last paragraph's end, one paragraph more
+    hostSelectAllText(small.get());
+    standin::reports() = {};
+    EXPECT_EQ(outcomeOf("aTextScratchPaste").status, OP_FAILED);
+    EXPECT_EQ(standin::reports().alerts.size(), 1u);
+    EXPECT_EQ(charactersOf(small.get()), "ab");
+
+    hostSelectAllText(small.get());
+    outputOf("aTextScratchCopy");
+    hostSelectAllText(big.get());
+    outputOf("aStore");
+    EXPECT_EQ(outcomeOf("aTextScratchPaste").status, OP_OK);
+    EXPECT_EQ(charactersOf(big.get()), "ab\n");
+    outputOf("aStore aUndo aTextClrSel");
+    EXPECT_EQ(textsOfDrawing(), (std::vector<std::string>{"ab", full})) << "undone";
+}
+
+// A copy that runs out of memory fails the word with the alert and changes no text; one that succeeds is what
+// the next paste brings, and undo takes the paste back.
+TEST_F(Clipboard, ACopyThatRunsOutOfMemoryFailsTheWord) {
+    ObjectHeader* copied = nullptr;
+    ObjectHeader* edited = nullptr;
+    int status = 0;
+    std::size_t failures = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                ObjectList* lists[2] = {};
+                copied = txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]);
+                edited = txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]);
+                for (ObjectList* list : lists) hostInsertObjectList(list);
+                outputOf("aAll 400 300 aTextSetSel");
+                hostSelectAllText(copied);
+                standin::reports() = {};
+            },
+        .operation = [&] { status = outcomeOf("aTextScratchCopy").status; },
+        .check =
+            [&] {
+                EXPECT_EQ(textsOfDrawing(), (std::vector<std::string>{"abc", "xyz"}));
+                if (status == OP_FAILED) {
+                    ++failures;
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::AllOf(testing::Not(testing::IsEmpty()),
+                                               testing::Each("There is not enough memory.")));
+                    return;
+                }
+                EXPECT_EQ(status, OP_OK);
+                hostSelectAllText(edited);
+                outputOf("aStore aTextScratchPaste");
+                EXPECT_EQ(charactersOf(edited), "abc\n");
+                outputOf("aStore aUndo aTextClrSel");
+                EXPECT_EQ(textsOfDrawing(), (std::vector<std::string>{"abc", "xyz"})) << "undone";
             },
     });
     EXPECT_GT(failures, 0u);
