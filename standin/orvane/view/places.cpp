@@ -30,7 +30,8 @@ void Places::give(void* place) {
     const std::size_t offset = static_cast<std::size_t>(static_cast<char*>(place) - base_);
     const std::size_t page = pageOf(offset);
     const bool beingGivenOut = next_ % kPageSize != 0 && pageOf(next_) == page;
-    if (--inUse_.at(page) == 0 && !beingGivenOut) leavePage(page);
+    --inUse_.at(page);
+    if (!beingGivenOut) leavePage(page);
 }
 
 // Backs the first page from the next place on that holds no record, coming round to the start after the last.

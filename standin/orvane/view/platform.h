@@ -1,4 +1,5 @@
-// The view's use of the window system. Where there is no Win32 there are no windows and no device contexts.
+// What the view asks of the system: the window's device contexts, where there is no Win32 none, and ranges of
+// address space.
 #pragma once
 
 #include <cstddef>

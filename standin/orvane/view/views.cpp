@@ -1,7 +1,6 @@
 // Views, the work plane and the drawing transform, and every mapping that follows from them.
 #include "standin/orvane/view/views.h"
 
-#include <bit>
 #include <climits>
 #include <new>
 #include <vector>
@@ -30,18 +29,15 @@ constexpr double kFittedShare = 0.9;
 // Below this sine a plane counts as seen edge on, and two directions as parallel.
 constexpr double kParallelSine = 1e-9;
 
+// The bytes that each temporary view takes in the range below.
+constexpr std::size_t kTemporaryViewPlace = 512;
+static_assert(sizeof(View) <= kTemporaryViewPlace);
+
 // Records are told apart by address alone, so temporary views take their places in turn through this many
-// bytes of addresses: a place is given again only after over a hundred thousand other views where addresses
-// have 32 bits, and over a hundred million where they have 64, and a record kept past its view's end is
-// refused until then. Only the views under way take memory.
+// bytes of addresses: a place is given again only after 131,072 other views where addresses have 32 bits, and
+// about 134 million where they have 64, and a record kept past its view's end is refused until then. Only the
+// views under way take memory.
 constexpr std::size_t kTemporaryViewAddresses = std::size_t{64} << (sizeof(void*) >= 8 ? 30 : 20);
-
-static_assert(std::bit_ceil(sizeof(View)) <= 512, "the counts of places above");
-
-Places& temporaryViewPlaces() {
-    static Places places(std::bit_ceil(sizeof(View)), kTemporaryViewAddresses);
-    return places;
-}
 
 std::uint32_t newStamp() {
     static std::uint32_t last = 0;
@@ -230,11 +226,14 @@ View& windowView() { return views.window; }
 
 View& currentView() { return views.temporary.empty() ? views.window : *views.temporary.back(); }
 
-const Places& viewPlaces() { return temporaryViewPlaces(); }
+Places& viewPlaces() {
+    static Places places(kTemporaryViewPlace, kTemporaryViewAddresses);
+    return places;
+}
 
 View& beginTemporaryView(const View& view) {
     views.temporary.reserve(views.temporary.size() + 1);
-    void* place = temporaryViewPlaces().take();
+    void* place = viewPlaces().take();
     if (!place) throw std::bad_alloc();
     return *views.temporary.emplace_back(new (place) View(view));
 }
@@ -244,7 +243,7 @@ bool endTemporaryView(const View& view) {
     View* ended = views.temporary.back();
     views.temporary.pop_back();
     ended->~View();
-    temporaryViewPlaces().give(ended);
+    viewPlaces().give(ended);
     return true;
 }
 

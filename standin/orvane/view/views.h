@@ -84,7 +84,7 @@ View& beginTemporaryView(const View& view);
 bool endTemporaryView(const View& view);
 
 // Where temporary views are placed.
-STANDIN_API const Places& viewPlaces();
+STANDIN_API Places& viewPlaces();
 
 // The view of a record that the host gave and has not ended (the window's, or a temporary one); null for any
 // other record, which cannot be a View.
