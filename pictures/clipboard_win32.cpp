@@ -121,7 +121,7 @@ void publishObjects(DocumentRecord* document, ObjectList* objects) {
     const SavedDocView saved(document);
     const CopyFrame frame = frameObjects(document, objects, box, scale);
     // Without a metafile the copy says that none could be made, and goes on with the bitmap.
-    putPictures(frame.holdsObjects ? recordObjects(objects, frame.rect) : nullptr,
+    putPictures(frame.holdsObjects && fitsMetafile(frame.rect) ? recordObjects(objects, frame.rect) : nullptr,
                 (box.max - box.min) * scale,
                 suitsBitmap(frame.rect) ? drawObjectsToBitmap(screen, objects, frame.rect, 0) : nullptr);
 }

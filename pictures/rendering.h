@@ -27,8 +27,8 @@ void drawDocumentOn(HDC__* dc, DocumentRecord* document, const ViewRecord& view,
 // Whether a Windows metafile, which holds its coordinates in 16 bits, can hold the rectangle's sides and its
 // width and height.
 bool fitsMetafile(const PixelRect& window);
-// A recorder of a Windows metafile whose window is the rectangle; none where the window lies beyond the
-// metafile's 16-bit coordinates. A null path keeps it in memory.
+// A recorder of a Windows metafile whose window is the rectangle, which the caller has found to fit it
+// (fitsMetafile); null when none can be made. A null path keeps it in memory.
 HDC__* startMetafile(const char* path, const PixelRect& window);
 
 // These answer null when no bitmap can be had. Their flags are kPictureOfSelection and kExportMonochrome.

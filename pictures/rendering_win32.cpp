@@ -107,7 +107,7 @@ bool fitsMetafile(const PixelRect& window) {
 }
 
 HDC startMetafile(const char* path, const PixelRect& window) {
-    const HDC recorder = fitsMetafile(window) ? CreateMetaFileA(path) : nullptr;
+    const HDC recorder = CreateMetaFileA(path);
     if (!recorder) return nullptr;
     SetWindowOrgEx(recorder, window.left, window.top, nullptr);
     SetWindowExtEx(recorder, window.right - window.left, window.bottom - window.top, nullptr);
