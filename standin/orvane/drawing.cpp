@@ -693,6 +693,8 @@ bool rememberBeforeFollowing(ObjectHeader* dependant) {
     ObjectHeader* kept = drawingObjectHolding(dependant);
     if (!isInDrawing(kept)) return true;
     Slot& slot = drawing.slots[kept->drawingSlot];
+    // A change of it that could not be kept stands already, and what follows it stands with it.
+    if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return true;
     keepState(kept, slot);
     return isKept(slot);
 }
@@ -812,7 +814,6 @@ namespace {
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     Operation* const operation = drawing.operation;
     if (!operation) return;
-    if (slot.unkeptInOperation == operation->serial) drawing.historyLost = true;
     if (slot.regeneratedInOperation == operation->serial) return;
     try {
         operation->regenerated.push_back(index);
@@ -914,10 +915,10 @@ void deselectAll() {
 void noteUnkeptChange(ObjectHeader* object) {
     object = drawingObjectHolding(object);
     if (!isInDrawing(object)) return;
-    if (drawing.operation)
-        drawing.slots[object->drawingSlot].unkeptInOperation = drawing.operation->serial;
-    else
-        dropHistory();
+    if (!drawing.operation) return dropHistory();
+    drawing.slots[object->drawingSlot].unkeptInOperation = drawing.operation->serial;
+    // The change goes ahead even where the operation then fails and is undone: the log goes either way.
+    drawing.historyLost = true;
 }
 
 // The room for the step is found before the step is taken, so that memory cannot run out with it taken.

@@ -12,6 +12,43 @@ constexpr const char* kWires = "[[0 0 0] 1 aCircle  [1 0 0] [0 0 2] aLine] aInse
 
 class OutOfMemory : public SystemTest {
 protected:
+    // Runs the change after the drawing with each allocation failing in turn; see the test below.
+    void expectUnkeptChangeStands(const std::string& drawing, const std::string& change) {
+        standin::reset();
+        outputOf(drawing);
+        const Bytes moved = storedDrawing();
+        outputOf(change);
+        const Bytes changed = storedDrawing();
+        outputOf("aUndo aUndo");
+        const Bytes first = storedDrawing();
+        ASSERT_FALSE(moved == changed);
+        standin::Outcome outcome;
+        withEachAllocationFailing({
+            .restore =
+                [&] {
+                    standin::reset();
+                    outputOf(drawing);
+                    standin::reports().alerts.clear();
+                },
+            .operation = [&] { outcome = outcomeOf(change); },
+            .check =
+                [&] {
+                    const Bytes after = storedDrawing();
+                    ASSERT_TRUE(after == (outcome ? changed : moved)) << outcome.message;
+                    const bool told = !standin::reports().alerts.empty();
+                    EXPECT_TRUE(outcome || told) << outcome.message;
+                    if (!outcome) return;
+                    // Each undo goes back to a state that the drawing held, or there is none to take.
+                    const bool undone = outcomeOf("aUndo").status == 0;
+                    EXPECT_TRUE(storedDrawing() == (undone ? moved : changed));
+                    EXPECT_TRUE(undone || told);
+                    if (undone && outcomeOf("aUndo").status == 0) {
+                        EXPECT_TRUE(storedDrawing() == first);
+                    }
+                },
+        });
+    }
+
     // Runs the command on a drawing of two wires, with each allocation failing in turn.
     void expectSurvival(const std::string& command) {
         SCOPED_TRACE(command);
@@ -96,45 +133,23 @@ TEST_F(OutOfMemory, ASetTellsOfALackOfMemoryOnceAndSetsAllOrNone) {
 // A plug-in that changes a box within hostBeginObjectChange and hostUpdateObject goes on with its change
 // whether or not the box could be kept for undo, with each allocation failing in turn, after a move of a
 // line. The change stands, and where the box could not be kept, undo no longer reaches back past it: an undo
-// never leaves the drawing as no step of it ever was, the line moved back and the box changed.
+// never leaves the drawing as no step of it ever was, the line moved back and the box changed. A box in a
+// clump is kept as the clump, which follows its member's change unkept rather than fail the word.
 TEST_F(OutOfMemory, AChangeThatCouldNotBeKeptForUndoStandsWithoutTheHistoryBeforeIt) {
-    constexpr const char* kDrawing =
-        "[/length 4 /width 2] aNebrixCreate aInsert /l [0 5] [1 5] aLine def l aInsert "
-        "aStore l [0 1] aTranslate aStore";
-    constexpr const char* kChange = "aAll 0 get 6 aBxSetLength";
-    standin::reset();
-    outputOf(kDrawing);
-    const Bytes moved = storedDrawing();
-    outputOf(kChange);
-    const Bytes changed = storedDrawing();
-    outputOf("aUndo aUndo");
-    const Bytes first = storedDrawing();
-    ASSERT_FALSE(moved == changed);
-    standin::Outcome outcome;
-    withEachAllocationFailing({
-        .restore =
-            [&] {
-                standin::reset();
-                outputOf(kDrawing);
-                standin::reports().alerts.clear();
-            },
-        .operation = [&] { outcome = outcomeOf(kChange); },
-        .check =
-            [&] {
-                const Bytes after = storedDrawing();
-                ASSERT_TRUE(after == (outcome ? changed : moved)) << outcome.message;
-                const bool told = !standin::reports().alerts.empty();
-                EXPECT_TRUE(outcome || told) << outcome.message;
-                if (!outcome) return;
-                // Each undo goes back to a state that the drawing held, or there is none to take.
-                const bool undone = outcomeOf("aUndo").status == 0;
-                EXPECT_TRUE(storedDrawing() == (undone ? moved : changed));
-                EXPECT_TRUE(undone || told);
-                if (undone && outcomeOf("aUndo").status == 0) {
-                    EXPECT_TRUE(storedDrawing() == first);
-                }
-            },
-    });
+    struct Case {
+        const char* box;
+        const char* change;
+    };
+    for (const auto& [box, change] : {
+             Case{"[/length 4 /width 2] aNebrixCreate", "aAll 0 get 6 aBxSetLength"},
+             Case{"[[/length 4 /width 2] aNebrixCreate [7 7] [8 8] aLine] aClump",
+                  "aAll 0 get aMembers 0 get 6 aBxSetLength"},
+         }) {
+        SCOPED_TRACE(change);
+        expectUnkeptChangeStands(std::string(box) + " aInsert /l [0 5] [1 5] aLine def l aInsert "
+                                                    "aStore l [0 1] aTranslate aStore",
+                                 change);
+    }
 }
 
 class NoRoom : public SystemTest {
