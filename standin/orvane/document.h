@@ -38,9 +38,9 @@ void abandonInDrawing(ObjectHeader* object);
 void rememberForUndo(ObjectHeader* object);
 // A change of the object, or of the object of the drawing that holds it, that could not be kept for undo goes
 // ahead all the same, as a plug-in's change within hostBeginObjectChange does. Nothing else of the operation
-// under way keeps it, and what follows it follows without being kept. Undo and redo can no longer take the
-// drawing back past it: the undo log is let go as the operation ends, whether it stands or is undone. Outside
-// an operation, at once.
+// under way keeps it, and what follows it follows without being kept. Once it has been brought up to date or
+// followed, undo and redo can no longer take the drawing back past it: the undo log is let go as the
+// operation ends, whether it stands or is undone. Outside an operation, at once.
 void noteUnkeptChange(ObjectHeader* object);
 // Whether undo, and the net under the operation under way, can put back the object of the drawing that holds
 // this one as it is now: false when memory ran out for the copy that rememberForUndo took. An object outside

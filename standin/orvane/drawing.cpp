@@ -693,8 +693,12 @@ bool rememberBeforeFollowing(ObjectHeader* dependant) {
     ObjectHeader* kept = drawingObjectHolding(dependant);
     if (!isInDrawing(kept)) return true;
     Slot& slot = drawing.slots[kept->drawingSlot];
-    // A change of it that could not be kept stands already, and what follows it stands with it.
-    if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return true;
+    // A change of it that could not be kept stands already, and what follows it stands with it: undo can no
+    // longer reach back past them.
+    if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) {
+        drawing.historyLost = true;
+        return true;
+    }
     keepState(kept, slot);
     return isKept(slot);
 }
@@ -814,6 +818,7 @@ namespace {
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     Operation* const operation = drawing.operation;
     if (!operation) return;
+    if (slot.unkeptInOperation == operation->serial) drawing.historyLost = true;
     if (slot.regeneratedInOperation == operation->serial) return;
     try {
         operation->regenerated.push_back(index);
@@ -916,9 +921,8 @@ void noteUnkeptChange(ObjectHeader* object) {
     object = drawingObjectHolding(object);
     if (!isInDrawing(object)) return;
     if (!drawing.operation) return dropHistory();
+    // The log goes once the change is seen to be made: the object brought up to date, or followed.
     drawing.slots[object->drawingSlot].unkeptInOperation = drawing.operation->serial;
-    // The change goes ahead even where the operation then fails and is undone: the log goes either way.
-    drawing.historyLost = true;
 }
 
 // The room for the step is found before the step is taken, so that memory cannot run out with it taken.
