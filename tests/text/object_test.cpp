@@ -3,6 +3,7 @@
 #include "standin/orvane/session.h"
 #include "standin/orvane/streams.h"
 #include "tests/text/fixture.h"
+#include "text/soundness.h"
 
 #include <algorithm>
 #include <functional>
@@ -492,7 +493,7 @@ TEST_F(Storage, CharactersCutIntoMoreParagraphsThanTheRecordHoldsAreRefused) {
     if (sizeof(void*) < 8) GTEST_SKIP() << "no room for a gigabyte";
     const Owned<TextObject> text = makeBox("ab\ncd");
     const Bytes before = storedBytes(text.get());
-    const std::string chars(std::size_t{kMaxParagraphLength} * 32767 + 1, 'l');
+    const std::string chars(std::size_t{kMaxParagraphLength} * texts::kMaxStoredCount + 1, 'l');
     EXPECT_EQ(
         textSetAttr(text.get(), TEXT_ATTR_CHARS, chars.data(), static_cast<int>(chars.size()), TEXT_ATTR_END),
         ERR_RANGE);
