@@ -68,10 +68,9 @@ struct ScaledChords {
 
 std::optional<ScaledChords> scaledChords(const Vec3& start, const Vec3& middle, const Vec3& end) {
     const Vec3 u = middle - start, v = end - start;
-    const double longest = std::max(maxNorm(u), maxNorm(v));
-    if (!std::isfinite(longest) || longest == 0) return std::nullopt;
-    const double unit = powerOfTwoAtMost(longest);
-    return ScaledChords{u / unit, v / unit, unit};
+    const std::optional<double> unit = unitNear(std::max(maxNorm(u), maxNorm(v)));
+    if (!unit) return std::nullopt;
+    return ScaledChords{u / *unit, v / *unit, *unit};
 }
 
 bool areCollinear(const ScaledChords& chords) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace standin {
@@ -29,6 +30,13 @@ inline double segmentDistance(const Vec3& start, const Vec3& end, const Vec3& po
 // The power of two at or below a finite size above 0. Dividing by it changes only exponents, so what is
 // brought to about a unit size this way, and back, keeps every digit.
 inline double powerOfTwoAtMost(double size) { return std::ldexp(1.0, std::ilogb(size)); }
+
+// The power of two at most `largest`, in which vectors whose largest coordinate it is come to about unit
+// size exactly; nothing for a size of nothing or beyond the doubles.
+inline std::optional<double> unitNear(double largest) {
+    if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
+    return powerOfTwoAtMost(largest);
+}
 
 // Squares of lengths between these keep their digits, and so do quotients by them and products of the
 // coordinates of such vectors: past them a length is measured in units of its largest coordinate.

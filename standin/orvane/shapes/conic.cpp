@@ -26,13 +26,6 @@ bool isWithin(const Vec3& a, double limit) {
     return std::abs(a.x) <= limit && std::abs(a.y) <= limit && std::abs(a.z) <= limit;
 }
 
-// The power of two at most `largest`, in which vectors whose largest coordinate it is come to about unit
-// size exactly, since only their exponents change; nothing for a size of nothing or beyond the doubles.
-std::optional<double> unitNear(double largest) {
-    if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
-    return powerOfTwoAtMost(largest);
-}
-
 struct Axes {
     Vec3 x, y;
 };
