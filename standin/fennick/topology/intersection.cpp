@@ -49,38 +49,37 @@ public:
         : sides(both), units{unitOf(both[0]), unitOf(both[1])}, tolerance(curveTolerance), maxTurn(angle / 2),
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
+    // What a trace from a pair of facets' parameters came to: Newton's method settled (on a curve found, one
+    // known already, or a trace that went nowhere), settled nowhere, or found a curve that a face's
+    // parameters cannot follow within the tolerance.
+    enum class Trace { settled, unsettled, refused };
+
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
-    // trace from there went nowhere. False if Newton's method settled nowhere from there.
-    bool traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
+    // trace from there went nowhere.
+    Trace traceFrom(const ParameterPair& guess, const std::array<const Facet*, 2>& facets) {
         const auto isSpent = [&](const Facet* facet) {
             const auto entry = unsettled.find(facet);
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
         };
-        if (std::ranges::any_of(facets, isSpent)) return true;
+        if (std::ranges::any_of(facets, isSpent)) return Trace::settled;
         const auto seed = settle(guess, {});
         if (!seed) {
             for (const Facet* facet : facets) ++unsettled[facet];
-            return false;
+            return Trace::unsettled;
         }
         if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
             deadEnds.contains(cellOf(seed->point)))
-            return true;
+            return Trace::settled;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) {
             deadEnds.insert(cellOf(seed->point));
-            return true;
+            return Trace::settled;
         }
         std::optional<Crossing> curve = fit(chain);
-        if (!curve) {
-            refused = true;
-            return true;
-        }
+        if (!curve) return Trace::refused;
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
-        return true;
+        return Trace::settled;
     }
-
-    // Whether a curve was found that a face's parameters cannot follow within the tolerance.
-    bool isRefused() const { return refused; }
 
     void insertEdges() const {
         for (const Crossing& curve : curves) {
@@ -320,7 +319,6 @@ private:
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
-    bool refused = false;
 };
 
 // Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
@@ -390,8 +388,10 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             // crowds its parameters, the crossing would be missing.
             bool settled = false;
             for (const Vec3& point : points) {
-                settled |= pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
-                if (pair.isRefused()) return false;
+                const FacePair::Trace trace =
+                    pair.traceFrom({a.parametersNear(point), b->parametersNear(point)}, {&a, b});
+                if (trace == FacePair::Trace::refused) return false;
+                settled |= trace == FacePair::Trace::settled;
             }
             if (!settled && (passesThrough(a, *b, tolerance) || passesThrough(*b, a, tolerance)))
                 return false;
