@@ -428,10 +428,14 @@ int wrapperProc(Wrapper* wrapper, int message, MessageArg a, MessageArg b, Messa
     case CM_RANGE_BOUNDS:
     case CM_FLATTEN:      return sendMessage(wrapper->inner, message, a, b, c);
     case CM_DESTROY:      FreeSpline(wrapper->inner); break;
-    case CM_TRANSFORM:
-        sendMessage(wrapper->inner, message, a, b, c);
-        *b.as<ObjectHeader*>() = wrap(wrapper->classId, *b.as<SplineRec*>());
-        return 0;
+    case CM_TRANSFORM:    {
+        if (const int status = sendMessage(wrapper->inner, message, a, b, c); status != 0) return status;
+        SplineRec* const copy = *b.as<SplineRec*>();
+        Wrapper* const copied = wrap(wrapper->classId, copy);
+        if (!copied) FreeSpline(copy);
+        *b.as<ObjectHeader*>() = copied;
+        return copied ? 0 : -1;
+    }
     }
     return sendToParent(wrapper->classId, message, wrapper, a, b, c);
 }
