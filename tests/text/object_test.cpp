@@ -411,6 +411,10 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     txSetInsFlags(INSERT_INTERACTIVE);
     hostFinishTextBox(full.get());
     EXPECT_EQ(hostInsertText(full.get(), "\nc", 2), ERR_RANGE);
+    // Appended to a text that is not being edited, every line feed breaks the paragraph, reflowed or not.
+    txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
+    EXPECT_EQ(hostInsertText(full.get(), "c\nd", 3), ERR_RANGE);
+    txSetInsFlags(INSERT_INTERACTIVE);
     EXPECT_EQ(txCreatePara(full.get(), nullptr, nullptr, "z", 1, nullptr, 0), nullptr);
     EXPECT_EQ(paragraphs(), 32767u);
     EXPECT_EQ(paragraphsOf(*full).front(), "abc d");
