@@ -13,9 +13,10 @@ void paintOnDC(void*, const Mark&) {}
 std::optional<Image> renderOnDC(int, int, const std::function<void(void*)>&) { return std::nullopt; }
 
 namespace {
-// Unreadable, and no memory counted for it until it is backed.
+// Unreadable, and no memory counted for it until it is backed: the system counts a private mapping when it
+// is made writable, and refuses that where the memory is not there.
 void* mapUnbacked(void* start, std::size_t bytes, int flags) {
-    void* mapped = mmap(start, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | flags, -1, 0);
+    void* mapped = mmap(start, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
     return mapped == MAP_FAILED ? nullptr : mapped;
 }
 } // namespace
