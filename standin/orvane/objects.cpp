@@ -516,9 +516,7 @@ void standin::beginUndoableChange(ObjectHeader* object) {
 void hostBeginObjectChange(ObjectHeader* object, int undoable) {
     if (!undoable || isBeingUpdated(object)) return countChange();
     beginUndoableChange(object);
-    if (isKeptForUndo(object)) return;
-    hostOutOfMemory();
-    noteUnkeptChange(object);
+    if (!isKeptOrTold(object)) noteUnkeptChange(object);
 }
 
 void hostBeginListChange(ObjectList* list, int undoable) {
