@@ -4,6 +4,9 @@
 namespace workshop {
 namespace {
 
+// How near the curves where faces cross are traced, and how near the tests hold them to what is due.
+constexpr double kIntersectionTolerance = 1e-5;
+
 using Topology = KernelTest;
 using UseCounts = std::map<int, int>; // how many edges have each number of uses
 
@@ -159,8 +162,9 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
         SCOPED_TRACE(name);
         FkBrep a = make(first), b = make(second);
         const double areas[] = {trianglesOf(a, 1e-3).area(), trianglesOf(b, 1e-3).area()};
-        ASSERT_EQ(FkTopologyIntersector(context, a, b, 1e-5, kUsualAngle).IntersectInsertRelate(),
-                  FK_SUCCESS);
+        ASSERT_EQ(
+            FkTopologyIntersector(context, a, b, kIntersectionTolerance, kUsualAngle).IntersectInsertRelate(),
+            FK_SUCCESS);
         for (const FkBrep* brep : {&a, &b}) {
             double total = 0, worst = 0;
             for (const FkEdge* edge : edgesOf(*brep)) {
@@ -170,7 +174,7 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
                     worst = std::max({worst, std::abs(onFirst(point)), std::abs(onSecond(point))});
             }
             EXPECT_NEAR(total, expected, 1e-3);
-            EXPECT_LT(worst, 1e-5);
+            EXPECT_LT(worst, kIntersectionTolerance);
             EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &b], 0.03);
         }
     }
@@ -182,7 +186,8 @@ TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
         const Vec3 place{offset, offset, 0};
         FkBrep flat = make(sheet(plane(place - Vec3{1, 1, 0}, {2, 0, 0}, {0, 2, 0})));
         FkBrep upright = make(sheet(plane(place - Vec3{1, 0, 1}, {2, 0, 0}, {0, 0, 2})));
-        EXPECT_EQ(FkTopologyIntersector(context, flat, upright, 1e-5, kUsualAngle).IntersectInsertRelate(),
+        EXPECT_EQ(FkTopologyIntersector(context, flat, upright, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
                   status)
             << offset;
         EXPECT_EQ(edgesOf(flat).size() > 4, status == FK_SUCCESS) << offset;
@@ -201,20 +206,22 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
         FkBrep tube = make(sheet(squeezed, {polygon({{0, 0, 0}, {span, 0, 0}, {span, 1, 0}, {0, 1, 0}})}));
         FkBrep slanted = make(sheet(plane({-2, -2, -0.6}, {4, 0, 1.2}, {0, 4, 0})));
         const std::size_t edges[] = {edgesOf(tube).size(), edgesOf(slanted).size()};
-        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
                   status)
             << span;
         EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
         EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
         if (status == FK_SUCCESS) continue;
-        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
+        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
                   FK_FAILURE);
         EXPECT_EQ(edgesOf(tube).size(), edges[0]);
         EXPECT_EQ(edgesOf(slanted).size(), edges[1]);
         FkBrep ordinary = make(workshop::tube(1, -1, 1));
-        ASSERT_EQ(
-            FkTopologyIntersector(context, ordinary, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
-            FK_SUCCESS);
+        ASSERT_EQ(FkTopologyIntersector(context, ordinary, slanted, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
+                  FK_SUCCESS);
         EXPECT_GT(edgesOf(slanted).size(), edges[1]);
     }
 }
@@ -232,9 +239,9 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
                 make(sheet(flat, {polygon({{0, 0, 0}, {span, 0, 0}, {span, span, 0}, {0, span, 0}})}));
             FkBrep slanted =
                 make(sheet(plane({-size, 0.3 * size, -size}, {3 * size, 0, 0}, {0, 0.1 * size, 2 * size})));
-            ASSERT_EQ(
-                FkTopologyIntersector(context, square, slanted, 1e-5, kUsualAngle).IntersectInsertRelate(),
-                FK_SUCCESS);
+            ASSERT_EQ(FkTopologyIntersector(context, square, slanted, kIntersectionTolerance, kUsualAngle)
+                          .IntersectInsertRelate(),
+                      FK_SUCCESS);
             for (const FkBrep* brep : {&square, &slanted}) {
                 double total = 0, worst = 0;
                 for (const FkEdge* edge : edgesOf(*brep)) {
@@ -243,8 +250,8 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
                     for (const Vec3& point : samplesOf(edge->GetCurve()))
                         worst = std::max({worst, std::abs(point.z), std::abs(point.y - 0.35 * size)});
                 }
-                EXPECT_NEAR(total, size, 1e-5);
-                EXPECT_LT(worst, 1e-5);
+                EXPECT_NEAR(total, size, kIntersectionTolerance);
+                EXPECT_LT(worst, kIntersectionTolerance);
             }
         }
     }
@@ -261,7 +268,8 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
             FkBrep upright = make(sheet(plane({x, -1, -1}, {0, 3, 0}, {0.001, 0, 2})));
             const std::size_t edges[] = {edgesOf(flat).size(), edgesOf(upright).size()};
             const FkStatus status =
-                FkTopologyIntersector(context, flat, upright, 1e-5, kUsualAngle).IntersectInsertRelate();
+                FkTopologyIntersector(context, flat, upright, kIntersectionTolerance, kUsualAngle)
+                    .IntersectInsertRelate();
             if (weight == 1e-4) {
                 EXPECT_EQ(status, FK_SUCCESS);
             }
@@ -279,8 +287,8 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
                         worst = std::max(
                             {worst, std::abs(point.z), std::abs(point.x - x - 0.0005 * (point.z + 1))});
                 }
-                EXPECT_NEAR(total, 1, 1e-5);
-                EXPECT_LT(worst, 1e-5);
+                EXPECT_NEAR(total, 1, kIntersectionTolerance);
+                EXPECT_LT(worst, kIntersectionTolerance);
             }
         }
     }
@@ -289,7 +297,8 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);
-    ASSERT_EQ(FkTopologyIntersector(context, block, ball, 1e-5, kUsualAngle).IntersectInsertRelate(),
+    ASSERT_EQ(FkTopologyIntersector(context, block, ball, kIntersectionTolerance, kUsualAngle)
+                  .IntersectInsertRelate(),
               FK_SUCCESS);
     EXPECT_GT(edgesOf(ball).size(), 5u);
     for (const FkBrep* brep : {&block, &ball}) EXPECT_EQ(trianglesOf(*brep, 0).topology().unpairedSides, 0);
