@@ -235,6 +235,10 @@ void settleHeight(TextObject& text) {
     layOutPlainText(text, nullptr);
 }
 
+void settleHeightUnlessLaidOut(TextObject& text) {
+    if (!(isEdited(text) && areLinesCurrent())) settleHeight(text);
+}
+
 void drawTextObject(TextObject& text) {
     if (text.has(TEXT_ONE_RUN)) return textDraw(&text);
     passToParent(text, CM_DRAW);

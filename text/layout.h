@@ -65,6 +65,8 @@ TextObject& textOfBox(ObjectList* list);
 // is drawn in before it is first drawn; a text that keeps its height until a layout is marked TEXT_UNFITTED.
 // A one-run text has no layout: its box is fitted whenever it is placed.
 void settleHeight(TextObject& text);
+// As settleHeight, except for the edited text while its lines are current: the edit's layout fitted it.
+void settleHeightUnlessLaidOut(TextObject& text);
 
 // The answer to CM_DRAW.
 void drawTextObject(TextObject& text);

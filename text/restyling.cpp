@@ -198,7 +198,7 @@ int CentreOneLine(TextObject& text, double height) {
         const int refusal =
             restyleWhole(text, nullptr, [&] { return restyle(text.textStyle, kVerticalMargins, *half); });
         // An edited text whose lines are current has just been laid out by the restyle.
-        if (refusal == 0 && !(isEdited(text) && areLinesCurrent())) settleHeight(text);
+        if (refusal == 0) settleHeightUnlessLaidOut(text);
         return refusal;
     });
 }

@@ -165,7 +165,7 @@ int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, Mes
     // it up to date, unless that is the layout under way growing the box, which fits it itself.
     const bool mayHaveUnsettled = mayUnsettleHeight(message) ||
                                   (message == CM_REGENERATE && isUnfitted(*text) && !isBeingLaidOut(*text));
-    if (answer == 0 && mayHaveUnsettled && !(isEdited(*text) && areLinesCurrent())) settleHeight(*text);
+    if (answer == 0 && mayHaveUnsettled) settleHeightUnlessLaidOut(*text);
     return answer;
 }
 
