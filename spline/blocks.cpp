@@ -1,6 +1,7 @@
 // Allocation through the host, with one place where a failure is reported.
 #include "spline/blocks.h"
 
+#include "common/guards.h"
 #include "host/alerts.h"
 #include "host/memory.h"
 #include "spline/spline.h"
@@ -9,6 +10,17 @@
 #include <climits>
 
 namespace spline {
+namespace {
+
+long shortageCount = 0;
+
+} // namespace
+
+long shortagesTold() { return shortageCount; }
+
+void ShortageWatch::rethrowIfTold() const {
+    if (shortageCount != before) throw ToldShortage();
+}
 
 int blkAlloc(std::size_t size, void*& handle) {
     handle = nullptr;
@@ -17,6 +29,7 @@ int blkAlloc(std::size_t size, void*& handle) {
     if (error != 0) {
         hostDebugPrint("blkAlloc error: %d,  size=%d\n", error, bytes);
         hostOutOfMemory();
+        ++shortageCount;
     }
     return error;
 }

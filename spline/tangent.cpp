@@ -6,6 +6,7 @@
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "host/shapes.h"
+#include "spline/blocks.h"
 #include "spline/compare.h"
 #include "spline/intersect.h"
 #include "spline/my_curve.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace spline {
 namespace {
@@ -30,10 +32,14 @@ struct Range {
 };
 
 // The line through p0 and p1, from `reach` beyond p1 on the side of p0 to `reach` beyond p0 on the other
-// side, where `reach` is twice the curve's size plus `margin`.
+// side, where `reach` is twice the curve's size plus `margin`. None where its ends lie beyond the doubles;
+// throws where the host had no memory for a line between finite ends.
 Owned<> CurveLongLine(ObjectHeader* curve, const Vec3& p0, const Vec3& p1, double margin) {
     const double factor = (2 * largestExtent(boundsOf(curve)) + margin) / distance(p0, p1);
-    return Owned<>(hostMakeLineObject(lerp(p1, p0, factor), lerp(p0, p1, factor)));
+    const Vec3 start = lerp(p1, p0, factor), end = lerp(p0, p1, factor);
+    Owned<> line(hostMakeLineObject(start, end));
+    if (!line && isFinite(start) && isFinite(end)) throw std::bad_alloc();
+    return line;
 }
 
 std::vector<Crossing> crossingsWith(ObjectHeader* curve, const Owned<>& line) {
@@ -188,7 +194,9 @@ int CurveTangentPerpendicular(ObjectHeader* curve, const TangentPerpendicularReq
     return 0;
 }
 
-int CurveTangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request) {
+namespace {
+
+int tangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request) {
     const auto hit =
         hitCurve(curve, transformPoint(*hostGetViewMatrix(), {request.pick->x, request.pick->y, 0}), 1);
     const Owned<> inView = hit ? CurveViewCopy(curve) : nullptr;
@@ -202,6 +210,17 @@ int CurveTangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& re
     giveResult(request.parameter, *t);
     giveResult(request.point, CurveEval(curve, *t, 0, onCurve ? kBefore : kAfter));
     return 1;
+}
+
+} // namespace
+
+// A copy that the spline could not make for want of memory, of which it has told, leaves the tangent unknown
+// rather than not there.
+int CurveTangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request) {
+    const ShortageWatch shortages;
+    const int found = tangentFromPoint(curve, request);
+    if (!found) shortages.rethrowIfTold();
+    return found;
 }
 
 } // namespace spline

@@ -5,6 +5,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/modules.h"
 #include "tests/refused_allocations/refused_allocations.h"
+#include "tests/spline/wrapped_curve.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 
@@ -19,55 +20,17 @@ const ModuleSetUp setUp([] {
     for (const char* module : {"spline", "launch"}) ASSERT_TRUE(standin::loadModule(module));
 });
 
-// A curve of a class under `myCurve` that is no spline, so that the spline's queries on it ask the host
-// where it crosses other curves. Another curve does its geometry.
-struct Wrapper : ObjectHeader {
-    ObjectHeader* inner;
-};
-
-ClassId wrapperClassId = 0;
-
-// Takes the inner curve, and destroys it when no wrapper can be made.
-Wrapper* wrap(ObjectHeader* inner) {
-    Wrapper* wrapper = nullptr;
-    if (!inner || !createRecord(wrapperClassId, &wrapper)) {
-        if (inner) hostDestroyObject(inner);
-        return nullptr;
-    }
-    wrapper->inner = inner;
-    return wrapper;
-}
-
-// Only copies are transformed.
-int wrapperProc(Wrapper* wrapper, int message, MessageArg a, MessageArg b, MessageArg c) {
-    switch (message) {
-    case CM_EVALUATE:
-    case CM_BOUNDS:
-    case CM_RANGE_BOUNDS:
-    case CM_FLATTEN:      return sendMessage(wrapper->inner, message, a, b, c);
-    case CM_DESTROY:      hostDestroyObject(wrapper->inner); break;
-    case CM_TRANSFORM:    {
-        ObjectHeader** const slot = b.as<ObjectHeader*>();
-        if (*slot) return -1;
-        if (const int status = sendMessage(wrapper->inner, message, a, slot); status != 0) return status;
-        *slot = wrap(*slot);
-        return *slot ? 0 : -1;
-    }
-    }
-    return sendToParent(wrapperClassId, message, wrapper, a, b, c);
-}
-
 class CurvesWithoutMemory : public HostTest {};
 
 // The tangent from a point below a unit circle, done by a spline; it answers 1 with the tangent point, or
 // -1 once the host has told the user that memory ran out, but never that there is no tangent.
 TEST_F(CurvesWithoutMemory, ATangentIsFoundOrFailsAfterTheAlert) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
-    if (!wrapperClassId) wrapperClassId = registerClass<wrapperProc>("wrapper", hostClassIdByName("myCurve"));
+    registerWrappedCurve();
     const Owned<> circle(hostMakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}));
     ObjectHeader* spline = nullptr;
     ASSERT_EQ(hostApproxBySpline(circle.get(), 1e-9, &spline), 0);
-    const Owned<> round(wrap(spline));
+    const Owned<> round(wrapCurve(spline));
     ASSERT_TRUE(round);
     const Vec3 from{0, -2, 0}, pick{std::cos(0.3), -std::sin(0.3), 0};
     for (long refusedAt = 0;; ++refusedAt) {

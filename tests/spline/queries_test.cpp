@@ -2,6 +2,7 @@
 #include "common/drawing.h"
 #include "standin/orvane/view/controls.h"
 #include "tests/spline/curves.h"
+#include "tests/spline/wrapped_curve.h"
 
 namespace {
 
@@ -89,6 +90,39 @@ TEST_P(Queries, TheTangentFromAPointOnTheCurveIsThereAndFromInsideThereIsNone) {
     request.pick = &away;
     EXPECT_EQ(sendMessage(parabola.get(), CM_TANGENT_FROM_POINT, &request), 0);
     EXPECT_EQ(t, -1);
+}
+
+// With each allocation from the host's heap refused in turn, the tangent, on the spline and on a curve whose
+// crossings the host finds, is found, or the query fails (-1) after the user has been told once that memory
+// ran out: never that there is no tangent.
+TEST_P(Queries, TheTangentFromAPointIsFoundOrFailsAfterOneAlertWithoutTheHostsMemory) {
+    registerWrappedCurve();
+    const Owned<> wrapped(wrapCurve(duplicate(parabola.get()).release()));
+    const Vec3 from{0, -1, 0}, pick = at(0.8) + Vec3{0.02, 0, 7};
+    for (ObjectHeader* curve : {static_cast<ObjectHeader*>(parabola.get()), wrapped.get()}) {
+        SCOPED_TRACE(curve == wrapped.get() ? "wrapped" : "spline");
+        long alertsBefore = 0;
+        int answer = 0;
+        withEachAllocationFailing({.restore =
+                                       [&] {
+                                           alertsBefore = standin::memoryAlertCount();
+                                           found = {};
+                                       },
+                                   .operation =
+                                       [&] {
+                                           TangentFromPointRequest request{&pick, &from, nullptr, &found};
+                                           answer = sendMessage(curve, CM_TANGENT_FROM_POINT, &request);
+                                       },
+                                   .check =
+                                       [&] {
+                                           if (answer == 1) {
+                                               EXPECT_TRUE(isNear(found, at(1), 1e-6));
+                                           } else {
+                                               EXPECT_EQ(answer, -1);
+                                               EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
+                                           }
+                                       }});
+    }
 }
 
 TEST_P(Queries, TheTangentSquareToADirectionIsGivenInViewCoordinates) {
@@ -410,36 +444,6 @@ TEST_F(OtherQueries, APickFindsASplineSmallerThanItsPixelOrBeyondTheDoublesInDep
     }
 }
 
-// Another class under `myCurve`, which has a spline do its geometry.
-struct Wrapper : ObjectHeader {
-    SplineRec* inner;
-};
-
-Wrapper* wrap(ClassId classId, SplineRec* inner) {
-    Wrapper* wrapper = nullptr;
-    if (createRecord(classId, &wrapper)) wrapper->inner = inner;
-    return wrapper;
-}
-
-int wrapperProc(Wrapper* wrapper, int message, MessageArg a, MessageArg b, MessageArg c) {
-    switch (message) {
-    case CM_EVALUATE:
-    case CM_BOUNDS:
-    case CM_RANGE_BOUNDS:
-    case CM_FLATTEN:      return sendMessage(wrapper->inner, message, a, b, c);
-    case CM_DESTROY:      FreeSpline(wrapper->inner); break;
-    case CM_TRANSFORM:    {
-        if (const int status = sendMessage(wrapper->inner, message, a, b, c); status != 0) return status;
-        SplineRec* const copy = *b.as<SplineRec*>();
-        Wrapper* const copied = wrap(wrapper->classId, copy);
-        if (!copied) FreeSpline(copy);
-        *b.as<ObjectHeader*>() = copied;
-        return copied ? 0 : -1;
-    }
-    }
-    return sendToParent(wrapper->classId, message, wrapper, a, b, c);
-}
-
 // A cubic whose derivative vanishes halfway, where the curve turns back on itself in a cusp: a projection
 // that starts there, from a search point at the cusp, goes on along a branch that comes nearer, to a foot
 // that no sample of the test's own evaluator about it comes nearer than, at every size of the curve. A point
@@ -477,8 +481,8 @@ TEST_F(OtherQueries, AProjectionLeavesACuspForAFootBesideIt) {
 }
 
 TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
-    static const ClassId classId = registerClass<wrapperProc>("wrapper", hostClassIdByName("myCurve"));
-    const Owned<> round(wrap(classId, circle(1).make().release()));
+    registerWrappedCurve();
+    const Owned<> round(wrapCurve(circle(1).make().release()));
     const Vec3 from{0, -2, 0}, pick{std::cos(0.3), -std::sin(0.3), 0};
     Vec3 found{};
     TangentFromPointRequest request{&pick, &from, nullptr, &found};
