@@ -148,17 +148,27 @@ int vEnvelope(ObjectList* objects, double tolerance, Bounds& box) {
     return flattened ? OP_OK : ERR_FAILED;
 }
 
+// The points are pushed once the whole curve is flattened: a curve that its class could not flatten, as
+// where memory ran out there, of which the host has been told, fails the operator and pushes none.
 int vLinearize(ObjectList* objects, double tolerance, int& done) {
     done = 0;
     ObjectHeader* curve = membersOf(objects).front();
     if (membersOf(objects).size() > 1) {
         hostDebugPrint("Linearize only possible for one object!\n");
-    } else if (curve && isEllipseOrSpline(curve)) {
-        const Untransformed inWorld;
-        hostFlattenObject(curve, tolerance, fePtPush, fePtPush, nullptr);
-        done = 1;
+        return OP_OK;
     }
-    return OP_OK;
+    if (!curve || !isEllipseOrSpline(curve)) return OP_OK;
+    return guarded(ERR_FAILED, [&] {
+        std::vector<Vec3> points;
+        const auto collect = [](const Vec3& point, void* all) {
+            static_cast<std::vector<Vec3>*>(all)->push_back(point);
+        };
+        const Untransformed inWorld;
+        if (hostFlattenObject(curve, tolerance, collect, collect, &points) != 0) return ERR_FAILED;
+        for (const Vec3& point : points) fePtPush(point, nullptr);
+        done = 1;
+        return OP_OK;
+    });
 }
 
 int vGeoInfo(ObjectHeader* curve, int& done) {

@@ -4,10 +4,12 @@
 #include "common/checked_math.h"
 #include "common/vec3.h"
 #include "spline/bezier.h"
+#include "spline/blocks.h"
 #include "spline/bounds.h"
 #include "spline/compare.h"
 #include "spline/evaluate.h"
 #include "spline/knots.h"
+#include "spline/refine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +153,9 @@ bool SplineIsStraight(const SplineRec& bezier, double t0, double t1, double tole
     return true;
 }
 
-int SplineFlatten(const SplineRec& bezier, const FlattenRequest& request) {
-    if (bezier.dim != kSpaceDimension || segmentCount(bezier) == 0) return 1;
+namespace {
+
+int flattenBezierForm(const SplineRec& bezier, const FlattenRequest& request) {
     Flattener flattener{bezier, attainableTolerance(bezier, request.tolerance), request};
     const Vec3 start = pointAt(bezier, 0, kAfter);
     if (bezier.order > kCubicOrder) {
@@ -162,6 +165,25 @@ int SplineFlatten(const SplineRec& bezier, const FlattenRequest& request) {
         for (int i = 0; i < bezier.nSegs; ++i) flattener.FlattenBezierSegment({bezier, i}, 0);
     }
     return 0;
+}
+
+// A NURB form alone, as a stored drawing may hold, through a Bezier form of a copy. Throws where memory ran
+// out for that, once the user has been told; 1 where its Bezier form would hold too many points.
+int flattenNurbForm(const SplineRec& nurb, const FlattenRequest& request) {
+    const ShortageWatch shortages;
+    const SplinePtr bezier = withBezierForm(copyOneForm(nurb));
+    if (bezier) return flattenBezierForm(*bezier, request);
+    shortages.rethrowIfTold();
+    return 1;
+}
+
+} // namespace
+
+int SplineFlatten(const SplineRec& curve, const FlattenRequest& request) {
+    if (curve.dim != kSpaceDimension) return 1;
+    if (curve.nPts == 0) return 0; // no curve, and so no points
+    if (!curve.isBezierForm()) return flattenNurbForm(curve, request);
+    return segmentCount(curve) > 0 ? flattenBezierForm(curve, request) : 1;
 }
 
 } // namespace spline

@@ -10,7 +10,10 @@ namespace spline {
 bool SplineIsStraight(const SplineRec& bezier, double t0, double t1, double tolerance);
 
 // Up to order 4 `firstPoint` gets the start and `nextPoint` every later point; above it each chord is a pair
-// of calls. Answers 0, or 1 for a record that is no Bezier form in space.
-int SplineFlatten(const SplineRec& bezier, const FlattenRequest& request);
+// of calls. A NURB form is flattened as its Bezier form is, and a record without points gives none. Answers
+// 0, or 1 for a record that is not in space, a Bezier form without segments, or a NURB form whose Bezier form
+// would hold too many points. Throws ToldShortage where memory ran out for a NURB form's Bezier form, once
+// the user has been told.
+int SplineFlatten(const SplineRec& curve, const FlattenRequest& request);
 
 } // namespace spline

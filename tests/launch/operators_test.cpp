@@ -5,6 +5,7 @@
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "launch/reg_data.h"
+#include "spline/spline.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/view/recorder.h"
@@ -319,6 +320,49 @@ TEST_F(Launch, AnEnvelopeFailsWhereACurveCannotBeFlattened) {
     EXPECT_EQ(outcome.status, ERR_FAILED) << outcome.message;
     EXPECT_EQ(outcomeOf("[a b] 1 vEnvelope").status, ERR_FAILED);
     EXPECT_THAT(standin::reports().alerts, testing::Each(testing::Eq("There is not enough memory.")));
+}
+
+// A spline that is a NURB form alone, as a stored drawing may hold, flattens through a Bezier form that needs
+// memory: with each of the host's allocations refused in turn, its polyline is pushed whole, or the operator
+// fails after the alert and pushes none of it. Its box reports, each time it is asked, that a Bezier form was
+// expected.
+TEST_F(Launch, APolylineIsPushedWholeOrNotAtAll) {
+    outputOf("[400 -300] 10 aZoom");
+    auto* nurb = static_cast<SplineRec*>(hostNewObject(hostClassIdByName("spline")));
+    ASSERT_TRUE(nurb && nurb->maxPts >= 5 && nurb->order == 4 && !nurb->isBezierForm());
+    const Held<ObjectList> list(hostMakeObjectList(nurb));
+    const double x[] = {0, 1, 2, 3, 4}, y[] = {0, 2, -1, 2, 0}, knots[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+    std::copy(std::begin(x), std::end(x), nurb->x);
+    std::copy(std::begin(y), std::end(y), nurb->y);
+    std::copy(std::begin(knots), std::end(knots), nurb->knots);
+    nurb->nPts = 5;
+
+    int done = 0;
+    ASSERT_EQ(vLinearize(list.get(), 0.001, done), OP_OK);
+    ASSERT_EQ(done, 1);
+    const std::string whole = standin::operandStackText();
+    outputOf("clear");
+    ASSERT_GT(std::ranges::count(whole, '['), 10);
+
+    int status = OP_OK;
+    long alertsBefore = 0;
+    withEachAllocationFailing({.restore = [&] { alertsBefore = standin::memoryAlertCount(); },
+                               .operation = [&] { status = vLinearize(list.get(), 0.001, done); },
+                               .check =
+                                   [&] {
+                                       const std::string stack = standin::operandStackText();
+                                       outputOf("clear");
+                                       if (status == OP_OK) {
+                                           EXPECT_EQ(done, 1);
+                                           EXPECT_EQ(stack, whole);
+                                       } else {
+                                           EXPECT_EQ(status, ERR_FAILED);
+                                           EXPECT_EQ(done, 0);
+                                           EXPECT_EQ(stack, "");
+                                           EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
+                                       }
+                                   }});
+    EXPECT_THAT(takeInternalErrors(), testing::Each(HasSubstr("Expected Bezier")));
 }
 
 // The first allocation is the list of the clump's members: without it, an intersection or an envelope fails

@@ -159,7 +159,7 @@ std::vector<std::vector<Vec3>> flatten(SplineRec* curve, double tolerance) {
         tolerance, [](const Vec3& point, void* all) { static_cast<Polylines*>(all)->push_back({point}); },
         [](const Vec3& point, void* all) { static_cast<Polylines*>(all)->back().push_back(point); },
         &polylines};
-    sendMessage(curve, CM_FLATTEN, &request);
+    EXPECT_EQ(sendMessage(curve, CM_FLATTEN, &request), 0);
     return polylines;
 }
 

@@ -218,7 +218,45 @@ TEST_F(Flattening, GivesOnePolylineUpToCubicsAndPairsAbove) {
     EXPECT_EQ(flatten(wave(8).make().get(), 0.01).size(), 1u);
     EXPECT_THAT(flatten(uniformNurb(5, wave(8).points).make().get(), 0.01),
                 testing::AllOf(testing::SizeIs(testing::Gt(4u)), testing::Each(testing::SizeIs(2))));
-    EXPECT_THAT(flatten(wave(8).makeLone().get(), 0.01), testing::IsEmpty());
+    EXPECT_EQ(flatten(wave(8).makeLone().get(), 0.01), flatten(wave(8).make().get(), 0.01));
+}
+
+// A stored drawing may hold a spline that is a NURB form alone, or one without points, and the reader takes
+// both: the first is flattened as its Bezier form is, the second gives no points, and both are done, so that
+// what asks for their polylines (an envelope) does not fail without a word. Without memory for the Bezier
+// form, the flattening fails after the user has been told.
+TEST_F(Flattening, AStoredNurbFormAloneOrACurveWithoutPointsIsFlattened) {
+    const Nurb nurb = wave(8);
+    const Owned<> lone = objectFromBytes(storedBytes(nurb.makeLone().get()));
+    const Owned<> empty =
+        objectFromBytes(storedBytes(Owned<>(hostNewObject(hostClassIdByName("spline"))).get()));
+    ASSERT_TRUE(lone && empty);
+    const auto expected = flatten(nurb.make().get(), 0.01);
+    EXPECT_EQ(flatten(static_cast<SplineRec*>(lone.get()), 0.01), expected);
+    EXPECT_THAT(flatten(static_cast<SplineRec*>(empty.get()), 0.01), testing::IsEmpty());
+
+    std::vector<Vec3> points;
+    int answer = 0;
+    long alertsBefore = 0;
+    FlattenRequest request{
+        0.01, [](const Vec3& point, void* all) { static_cast<std::vector<Vec3>*>(all)->push_back(point); },
+        [](const Vec3& point, void* all) { static_cast<std::vector<Vec3>*>(all)->push_back(point); },
+        &points};
+    withEachAllocationFailing({.restore =
+                                   [&] {
+                                       points.clear();
+                                       alertsBefore = standin::memoryAlertCount();
+                                   },
+                               .operation = [&] { answer = sendMessage(lone.get(), CM_FLATTEN, &request); },
+                               .check =
+                                   [&] {
+                                       if (answer == 0) {
+                                           EXPECT_EQ(points, expected.front());
+                                       } else {
+                                           EXPECT_EQ(answer, -1);
+                                           EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
+                                       }
+                                   }});
 }
 
 TEST_F(Flattening, EndsForAToleranceThatCannotBeMet) {
