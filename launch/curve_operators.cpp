@@ -3,6 +3,7 @@
 
 #include "common/drawing.h"
 #include "common/guards.h"
+#include "common/intersections.h"
 #include "common/objects.h"
 #include "common/vec3.h"
 #include "host/curves.h"
@@ -73,22 +74,18 @@ bool mayMeet(const Bounds& a, const Bounds& b) {
 // would be an answer.
 std::optional<int> intersect(const Leaf& receiver, const Leaf& other, bool drawPoints) {
     if (!mayMeet(receiver.box, other.box)) return 0;
-    IntersectRequest request{.first = receiver.object.get(),
-                             .second = other.object.get(),
-                             .tolerance = kIntersectionTolerance,
-                             .firstBox = receiver.box};
-    const int count = sendMessage(receiver.object.get(), CM_INTERSECT_ITERATOR, &request);
-    const ScopeExit releasing([&] {
-        if (request.release) request.release(&request);
-    });
-    if (count < 0) throw ToldShortage();
+    Intersection found({.first = receiver.object.get(),
+                        .second = other.object.get(),
+                        .tolerance = kIntersectionTolerance,
+                        .firstBox = receiver.box},
+                       Intersection::FoundBy::firstCurvesClass);
+    if (found.count() < 0) throw ToldShortage();
     bool allDrawn = true;
-    for (int i = 0; drawPoints && allDrawn && i < count; ++i) {
-        Vec3 point;
-        request.getPoint(&request, i, &point);
+    for (int i = 0; drawPoints && allDrawn && i < found.count(); ++i) {
+        const Vec3 point = found.point(i);
         allDrawn = hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z) == 0;
     }
-    return allDrawn ? std::optional(count) : std::nullopt;
+    return allDrawn ? std::optional(found.count()) : std::nullopt;
 }
 
 void extendOnScreen(const Vec3& point, void* box) {

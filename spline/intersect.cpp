@@ -3,7 +3,7 @@
 // behind.
 #include "spline/intersect.h"
 
-#include "host/curves.h"
+#include "common/intersections.h"
 #include "spline/bezier.h"
 #include "spline/compare.h"
 #include "spline/my_curve.h"
@@ -141,13 +141,12 @@ private:
 // Throws where the host had no memory to find the crossings, of which it has told: none found would be an
 // answer.
 std::vector<Crossing> intersectByHost(ObjectHeader* first, ObjectHeader* second) {
-    IntersectRequest request{first, second, kHostTolerance};
-    const int count = hostIntersectCurves(&request);
-    const ScopeExit releasing([&] { request.release(&request); });
-    if (count < 0) throw ToldShortage();
-    std::vector<Crossing> crossings(count);
-    for (int i = 0; i < count; ++i)
-        request.getParameters(&request, i, &crossings[i].onFirst, &crossings[i].onSecond);
+    Intersection found({.first = first, .second = second, .tolerance = kHostTolerance},
+                       Intersection::FoundBy::host);
+    if (found.count() < 0) throw ToldShortage();
+    std::vector<Crossing> crossings(found.count());
+    for (int i = 0; i < found.count(); ++i)
+        found.parameters(i, &crossings[i].onFirst, &crossings[i].onSecond);
     return crossings;
 }
 

@@ -5,6 +5,7 @@
 #include "autoface/frontend/curve_records.h"
 #include "autoface/frontend/lists.h"
 #include "autoface/prepass/prepass.h"
+#include "common/intersections.h"
 #include "common/vec3.h"
 #include "host/curves.h"
 #include "host/document.h"
@@ -50,15 +51,10 @@ void intersectCurvePair(ObjectHeader* a, ObjectHeader* b, double tolerance, Spli
                         SplitPoints& onB) {
     if (hostIsObjectOfClass(a, "line") && isConicObject(b))
         return intersectCurvePair(b, a, tolerance, onB, onA);
-    IntersectRequest request{.first = a, .second = b, .tolerance = tolerance};
-    const int count = hostIntersectCurves(&request);
-    const ScopeExit releaseData([&] {
-        if (request.release) request.release(&request);
-    });
-    if (count < 0) atSite(kIntersectingSite, [] { throw std::bad_alloc(); });
-    for (int i = 0; i < count; ++i)
-        atSite(kSplitPointSite,
-               [&] { request.getParameters(&request, i, &onA.emplace_back(), &onB.emplace_back()); });
+    Intersection found({.first = a, .second = b, .tolerance = tolerance}, Intersection::FoundBy::host);
+    if (found.count() < 0) atSite(kIntersectingSite, [] { throw std::bad_alloc(); });
+    for (int i = 0; i < found.count(); ++i)
+        atSite(kSplitPointSite, [&] { found.parameters(i, &onA.emplace_back(), &onB.emplace_back()); });
 }
 
 double contactTolerance() { return kContactInInches * (hostGetMetricFlag() ? kMillimetresPerInch : 1); }
