@@ -455,6 +455,66 @@ TEST_F(ViewMapping, ARecordKeptPastItsViewsEndIsRefusedWhileOtherViewsBeginAndEn
     EXPECT_LE(standin::viewPlaces().backedPages(), 1u);
 }
 
+// The temporary views' places come round from the end of their whole range to its start, and a page that
+// still holds a view is passed over whole there: a view kept from the first place stays readable while others
+// begin and end across the end.
+TEST_F(ViewMapping, TemporaryViewsComeRoundFromTheEndOfTheirRangeToItsStart) {
+    Places& places = viewPlaces();
+    constexpr std::size_t kPerPage = Places::kPageSize / 512;
+    const std::size_t pages = places.count() / kPerPage;
+    ASSERT_GT(pages, 2u);
+    const ViewRecord asked{kViewForExport, {}, {0, 0, 400, 300}};
+    places.passOverTo(0);
+    const DocDrawScope kept(0, asked);
+    ViewRecord* first = hostGetCurrentView();
+    places.passOverTo(places.count() - 1);
+    const auto pageOf = [&](const ViewRecord* record) {
+        return (reinterpret_cast<std::uintptr_t>(record) - reinterpret_cast<std::uintptr_t>(first)) /
+               Places::kPageSize;
+    };
+    std::vector<std::size_t> pagesTaken;
+    for (std::size_t round = 0; round < 2 * kPerPage; ++round) {
+        const DrawToDCScope inner(nullptr, nullptr, {0, 0, 200, 100});
+        ViewRecord* current = hostGetCurrentView();
+        ASSERT_NE(current, first) << round;
+        pagesTaken.push_back(pageOf(current));
+        EXPECT_NE(hostGetViewStamp(first), 0u);
+        EXPECT_LE(places.backedPages(), 2u);
+    }
+    EXPECT_EQ(std::ranges::count(pagesTaken, pages - 1), kPerPage);
+    EXPECT_EQ(std::ranges::count(pagesTaken, 1), kPerPage);
+    EXPECT_EQ(first->rect, asked.rect);
+}
+
+// Where the system reserves not even a page of addresses for temporary views, what needs one fails after the
+// memory alert and draws nothing, and the pairs still nest: each begin is ended by its end, and the view that
+// was current is current again.
+TEST_F(ViewDrawing, WithoutAddressesForTemporaryViewsADrawingFailsAfterTheAlert) {
+    addStick({-1, 0, 0}, {1, 0, 0});
+    placeViewsAnew(0);
+    const ScopeExit reserveAgain([] { placeViewsAnew(); });
+    reports().alerts.clear();
+    const ViewRecord* window = hostGetCurrentView();
+    const double pageOrigin[2] = {0, 0};
+    {
+        const Recorder recorder;
+        void* drawing = hostBeginDocDraw(0, {kViewForExport, {}, {0, 0, 200, 100}});
+        ASSERT_TRUE(drawing);
+        hostBeginDrawToDC(nullptr, pageOrigin, {0, 0, 50, 50});
+        EXPECT_EQ(hostGetCurrentView(), window);
+        hostDrawDocument(drawing, hostGetCurrentDocument(), {kViewForExport, {}, {0, 0, 800, 600}}, 400, 300,
+                         0);
+        hostEndDrawToDC();
+        EXPECT_EQ(hostEndDocDraw(drawing), 0);
+        EXPECT_TRUE(recorder.marks().empty());
+    }
+    EXPECT_EQ(hostGetCurrentView(), window);
+    EXPECT_EQ(unfinishedWork(), "");
+    EXPECT_THAT(reports().alerts, testing::AllOf(testing::Not(testing::IsEmpty()),
+                                                 testing::Each(testing::Eq("There is not enough memory."))));
+    EXPECT_THAT(outcomeOf("(preview.orv) aSave").message, testing::HasSubstr("memory"));
+}
+
 // Places come in turn: one is given again only after every other free one, those of a page that still holds
 // a place in use are passed over whole, and only pages that hold a place in use, or are being given out, are
 // backed by memory.

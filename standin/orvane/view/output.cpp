@@ -21,18 +21,24 @@ namespace {
 
 Recorder* newestRecorder = nullptr;
 
-// One for each hostBeginDrawToDC under way, the innermost last.
+// One for each hostBeginDrawToDC under way, the innermost last. The view is null where none could be had for
+// want of memory, and then what is drawn leaves no trace. The number of drawings of the document begun before
+// it tells whether one begun within it is still under way.
 struct DrawingToDC {
     void* outerDC;
     const View* view;
+    std::size_t documentDrawingsBefore;
 };
 
 // One for each hostBeginDocDraw under way, the innermost last. Its handle is a number that no other drawing
-// has had, so that a drawing that has ended is told from one that took its place.
+// has had, so that a drawing that has ended is told from one that took its place. The view is null where none
+// could be had for want of memory, and then the document is not drawn in it. The number of drawings to a
+// device context begun before it tells whether one begun within it is still under way.
 struct DocumentDrawing {
     std::uintptr_t handle;
     const View* view;
     bool outerPrinting;
+    std::size_t drawingsToDCBefore;
 };
 
 std::uintptr_t newDrawingHandle() {
@@ -123,10 +129,10 @@ bool movePixels(const PixelRect& rect, int dx, int dy) {
 
 void setPrinting(bool printing) { output.printing = printing; }
 
-bool isDocumentDrawing(const void* handle) {
-    return std::ranges::any_of(output.documentDrawings, [&](const DocumentDrawing& drawing) {
-        return reinterpret_cast<const void*>(drawing.handle) == handle;
-    });
+std::optional<const View*> documentDrawingView(const void* handle) {
+    for (const DocumentDrawing& drawing : output.documentDrawings)
+        if (reinterpret_cast<const void*>(drawing.handle) == handle) return drawing.view;
+    return std::nullopt;
 }
 
 std::string unfinishedOutput() {
@@ -197,18 +203,21 @@ void* hostSetDrawDC(void* dc) { return std::exchange(output.chosenDC, dc); }
 void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
-    View& view = beginTemporaryView(currentView());
-    view.cover(rect); // or else it covers what the current view does
-    output.toDCs.push_back({hostSetDrawDC(dc), &view});
+    View* const view = beginTemporaryView(currentView());
+    if (view) view->cover(rect); // or else it covers what the current view does
+    output.toDCs.push_back(
+        {hostSetDrawDC(view ? dc : platform::scratchDC()), view, output.documentDrawings.size()});
 }
 
 void hostEndDrawToDC() {
     if (output.toDCs.empty())
         return hostReportInternalError("%s", "hostEndDrawToDC without hostBeginDrawToDC");
-    if (!endTemporaryView(*output.toDCs.back().view))
+    const DrawingToDC& drawing = output.toDCs.back();
+    if (output.documentDrawings.size() > drawing.documentDrawingsBefore)
         return hostReportInternalError("%s",
                                        "hostEndDrawToDC before the drawing of the document begun in it");
-    hostSetDrawDC(output.toDCs.back().outerDC);
+    if (drawing.view) endTemporaryView(*drawing.view);
+    hostSetDrawDC(drawing.outerDC);
     output.toDCs.pop_back();
 }
 
@@ -218,28 +227,32 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 }
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
-    View& drawn = beginTemporaryView(windowView());
-    drawn.flags = view.flags;
-    drawn.origin = view.origin;
-    drawn.cover(view.rect); // or else it covers what the window does
+    View* const drawn = beginTemporaryView(windowView());
+    if (drawn) {
+        drawn->flags = view.flags;
+        drawn->origin = view.origin;
+        drawn->cover(view.rect); // or else it covers what the window does
+    }
     const DocumentDrawing& drawing = output.documentDrawings.emplace_back(
-        newDrawingHandle(), &drawn, std::exchange(output.printing, window == kPrintWindow));
+        newDrawingHandle(), drawn, std::exchange(output.printing, window == kPrintWindow),
+        output.toDCs.size());
     return reinterpret_cast<void*>(drawing.handle);
 }
 
 int hostEndDocDraw(void* handle) {
     const auto& drawings = output.documentDrawings;
     if (drawings.empty() || reinterpret_cast<void*>(drawings.back().handle) != handle) {
-        const bool underWay = isDocumentDrawing(handle);
+        const bool underWay = documentDrawingView(handle).has_value();
         hostReportInternalError("hostEndDocDraw is given %s", underWay
                                                                   ? "a drawing begun before the one under way"
                                                                   : "a handle of no drawing under way");
         return ERR_FAILED;
     }
-    if (!endTemporaryView(*drawings.back().view)) {
+    if (output.toDCs.size() > drawings.back().drawingsToDCBefore) {
         hostReportInternalError("%s", "hostEndDocDraw before hostEndDrawToDC");
         return ERR_FAILED;
     }
+    if (drawings.back().view) endTemporaryView(*drawings.back().view);
     output.printing = drawings.back().outerPrinting;
     output.documentDrawings.pop_back();
     return 0;

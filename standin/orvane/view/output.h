@@ -2,11 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "standin/orvane/view/marks.h"
 
 namespace standin {
+
+class View;
 
 // The pen as it would draw now.
 Pen currentPen();
@@ -41,9 +44,9 @@ void invalidateRect(const PixelRect& rect);
 // False for an object that is hidden or belongs to another view.
 bool isInView(const ObjectHeader& object);
 
-// True for the handle of a drawing of the document that hostBeginDocDraw began and hostEndDocDraw has not
-// ended.
-bool isDocumentDrawing(const void* handle);
+// For the handle of a drawing of the document that hostBeginDocDraw began and hostEndDocDraw has not ended,
+// its view, null where there was no memory for one; nothing for any other handle.
+std::optional<const View*> documentDrawingView(const void* handle);
 
 // The generic object's answer to CM_RECT_HIT.
 bool outlineMeetsSelectionRect(ObjectHeader* object);

@@ -3,6 +3,8 @@
 
 #include "standin/orvane/view/platform.h"
 
+#include <algorithm>
+
 namespace standin {
 
 // Where the process may not reserve so much, as under a limit on its address space, half as much is tried,
@@ -32,6 +34,13 @@ void Places::give(void* place) {
     const bool beingGivenOut = next_ % kPageSize != 0 && pageOf(next_) == page;
     --inUse_.at(page);
     if (!beingGivenOut) leavePage(page);
+}
+
+// The page being given out is let go of first where it holds no place in use.
+void Places::passOverTo(std::size_t index) {
+    if (reach_ == 0) return;
+    if (next_ % kPageSize != 0) leavePage(pageOf(next_));
+    next_ = std::min(index, count() - 1) * placeSize_ / kPageSize * kPageSize;
 }
 
 // Backs the first page from the next place on that holds no record, coming round to the start after the last.

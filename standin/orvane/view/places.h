@@ -32,6 +32,10 @@ public:
     // How many pages are backed by memory.
     std::size_t backedPages() const { return inUse_.size(); }
 
+    // For tests: the turn goes on from the start of the page that holds place `index`, as though every place
+    // before it had been given.
+    void passOverTo(std::size_t index);
+
     // The reserved range is backed and let go of in pages of this size, a multiple of the system's.
     static constexpr std::size_t kPageSize = 64 * 1024;
 

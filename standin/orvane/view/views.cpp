@@ -9,6 +9,7 @@
 #include "host/alerts.h"
 #include "host/document.h"
 #include "host/drawing.h"
+#include "host/memory.h"
 #include "host/script.h"
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
@@ -226,16 +227,38 @@ View& windowView() { return views.window; }
 
 View& currentView() { return views.temporary.empty() ? views.window : *views.temporary.back(); }
 
-Places& viewPlaces() {
-    static Places places(kTemporaryViewPlace, kTemporaryViewAddresses);
+namespace {
+
+std::optional<Places>& viewPlacesHeld() {
+    static std::optional<Places> places(std::in_place, kTemporaryViewPlace, kTemporaryViewAddresses);
     return places;
 }
 
-View& beginTemporaryView(const View& view) {
-    views.temporary.reserve(views.temporary.size() + 1);
+} // namespace
+
+Places& viewPlaces() { return *viewPlacesHeld(); }
+
+void placeViewsAnew(std::optional<std::size_t> reach) {
+    if (!views.temporary.empty())
+        return hostReportInternalError("%s",
+                                       "the places of temporary views are made anew while one is under way");
+    viewPlacesHeld().reset();
+    viewPlacesHeld().emplace(kTemporaryViewPlace, reach.value_or(kTemporaryViewAddresses));
+}
+
+View* beginTemporaryView(const View& view) {
+    try {
+        views.temporary.reserve(views.temporary.size() + 1);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return nullptr;
+    }
     void* place = viewPlaces().take();
-    if (!place) throw std::bad_alloc();
-    return *views.temporary.emplace_back(new (place) View(view));
+    if (!place) {
+        hostOutOfMemory();
+        return nullptr;
+    }
+    return views.temporary.emplace_back(new (place) View(view));
 }
 
 bool endTemporaryView(const View& view) {

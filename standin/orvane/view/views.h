@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/matrix4.h"
@@ -80,11 +81,15 @@ View& currentView();
 // order opposite to the one they began in: ending any but the innermost is refused, and answers false. A new
 // one is never where a view that ended was until every other place of viewPlaces has been taken, so that a
 // record kept past its view's end is not taken for another's; an ended view's record can no longer be read.
-View& beginTemporaryView(const View& view);
+// Null, once the user has been told that memory ran out, where no place can be had.
+View* beginTemporaryView(const View& view);
 bool endTemporaryView(const View& view);
 
 // Where temporary views are placed.
 STANDIN_API Places& viewPlaces();
+// For tests, while no temporary view is under way: the places anew, through `reach` bytes of addresses (0 as
+// where the system reserves none), or through the usual range.
+STANDIN_API void placeViewsAnew(std::optional<std::size_t> reach = std::nullopt);
 
 // The view of a record that the host gave and has not ended (the window's, or a temporary one); null for any
 // other record, which cannot be a View.

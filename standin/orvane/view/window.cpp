@@ -213,8 +213,10 @@ void hostAddRedrawHook(RedrawHook hook, int) {
 
 void hostDrawDocument(void* handle, DocumentRecord*, const ViewRecord& record, int width, int height,
                       int flags) {
-    if (!isDocumentDrawing(handle))
+    const std::optional<const View*> drawingView = documentDrawingView(handle);
+    if (!drawingView)
         return hostReportInternalError("%s", "hostDrawDocument is given a handle of no drawing under way");
+    if (!*drawingView) return; // begun without memory for its view, of which the user has been told
     const View& window = windowView();
     const double zoom = std::min(1.0 * width / window.width(), 1.0 * height / window.height());
     if (!std::isnormal(zoom) || zoom < 0) return;
@@ -222,7 +224,9 @@ void hostDrawDocument(void* handle, DocumentRecord*, const ViewRecord& record, i
     // An area that would reach beyond the ints is none that a view covers.
     const PixelPoint origin = record.origin;
     if (origin.x > INT_MAX - width || origin.y > INT_MAX - height) return;
-    View& view = beginTemporaryView(window);
+    View* const begun = beginTemporaryView(window);
+    if (!begun) return;
+    View& view = *begun;
     const ScopeExit endView([&] { endTemporaryView(view); });
     if (!view.coverAround({origin.x, origin.y, origin.x + width, origin.y + height}, window.worldCentre(),
                           window.pixelsPerUnit() * zoom))
