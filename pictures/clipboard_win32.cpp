@@ -104,9 +104,14 @@ bool suitsBitmap(const PixelRect& rect) {
     return suits(rect.right - rect.left) && suits(rect.bottom - rect.top);
 }
 
-void putPictures(Metafile metafile, const Vec3& inches, Bitmap bitmap) {
+// Without a metafile, the copy says why none was made, and goes on with the bitmap: the objects reach farther
+// than a metafile's numbers or any view (`fits` false), or there was no memory for it.
+void putPictures(bool fits, Metafile metafile, const Vec3& inches, Bitmap bitmap) {
     GlobalBlock picture = describePicture(metafile, inches);
-    if (!picture) hostPostAlert(0, "WCannot create MetaFile (out of memory?)", nullptr);
+    if (!fits)
+        hostPostAlert(0, hostTranslateText("WA picture this large cannot be made into a metafile"), nullptr);
+    else if (!picture)
+        hostPostAlert(0, "WCannot create MetaFile (out of memory?)", nullptr);
     const Clipboard clipboard(hostGetWindowHandle(kFrameWindow));
     if (!clipboard.takeOver()) return;
     if (clipboard.put(CF_METAFILEPICT, picture)) static_cast<void>(metafile.release());
@@ -120,9 +125,8 @@ void publishObjects(DocumentRecord* document, ObjectList* objects) {
     const Bounds box = boundsOfObjects(objects);
     const SavedDocView saved(document);
     const CopyFrame frame = frameObjects(document, objects, box, scale);
-    // Without a metafile the copy says that none could be made, and goes on with the bitmap.
-    putPictures(frame.holdsObjects && fitsMetafile(frame.rect) ? recordObjects(objects, frame.rect) : nullptr,
-                (box.max - box.min) * scale,
+    const bool fits = frame.holdsObjects && fitsMetafile(frame.rect);
+    putPictures(fits, fits ? recordObjects(objects, frame.rect) : nullptr, (box.max - box.min) * scale,
                 suitsBitmap(frame.rect) ? drawObjectsToBitmap(screen, objects, frame.rect, 0) : nullptr);
 }
 

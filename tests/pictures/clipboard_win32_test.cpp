@@ -137,9 +137,10 @@ Copied copiedHere() {
 // Two short lines a given number of pixels apart, the far one ending short of the largest doubles by a
 // number of pixels, zoomed out so far that a pixel is 2^1000 units. The copy frames them from their top left
 // corner, where the window must still map within the doubles, and its metafile is drawn in a view that
-// covers their pixels with a margin. Where no view can, no metafile holds them all: the copy says that it
-// cannot make one, and its bitmap, which no view limits, holds them. Where the window's corner cannot be put
-// at the lines, the view stays where it was: the metafile is of its area where that holds them, or none.
+// covers their pixels with a margin. Where no view can, no metafile holds them all: the copy says that they
+// are too large for one, and its bitmap, which no view limits, holds them. Where the window's corner cannot
+// be put at the lines, the view stays where it was: the metafile is of its area where that holds them, or
+// none.
 TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
     constexpr double kLargest = std::numeric_limits<double>::max();
     const double unitsPerPixel = std::ldexp(1.0, 1000);
@@ -175,7 +176,8 @@ TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
             EXPECT_TRUE(copied.linesInWindow);
             EXPECT_THAT(takeAlerts(), testing::IsEmpty());
         } else {
-            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr("Cannot create MetaFile")));
+            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr(
+                                          "A picture this large cannot be made into a metafile")));
         }
         EXPECT_TRUE(spansTheLines(copied.bitmapInk));
     }
@@ -184,8 +186,8 @@ TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsViewCoversEveryObject) {
 // A Windows metafile holds 16-bit numbers, and the copy's window, where the objects lie, is as many pixels
 // across as they take at the view's scale (96 a unit here). Lines that take 30,000 pixels, or 32,496 with
 // their margin just short of the largest 16-bit number, are recorded whole; at 40,000 pixels, across or down,
-// no window of a metafile reaches them at that scale: the copy says that it cannot make one, and since they
-// are too large for a bitmap too, puts neither.
+// no window of a metafile reaches them at that scale: the copy says that they are too large for one, and
+// since they are too large for a bitmap too, puts neither.
 TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsNumbersReachEveryObject) {
     const struct {
         const char* end;
@@ -211,7 +213,8 @@ TEST_F(Clipboard, AMetafileIsCopiedOnlyWhenItsNumbersReachEveryObject) {
             EXPECT_TRUE(copied.rowsInWindow);
             EXPECT_THAT(takeAlerts(), testing::IsEmpty());
         } else {
-            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr("Cannot create MetaFile")));
+            EXPECT_THAT(takeAlerts(), testing::ElementsAre(testing::HasSubstr(
+                                          "A picture this large cannot be made into a metafile")));
         }
         EXPECT_FALSE(copied.bitmapInk);
     }
