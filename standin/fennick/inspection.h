@@ -16,6 +16,14 @@ FENNICK_API std::size_t liveBlockCount();
 // How often FkTess::DoTessellation has run.
 FENNICK_API std::size_t tessellationCount();
 
+// What the last hidden-curve removal searched: the chords of its curves, the pairs of chords whose crossings
+// in the view it looked for, and the pairs of a chord and a facet where it looked for a piercing.
+struct HiddenCurveSearches {
+    std::size_t chords = 0, crossings = 0, piercings = 0;
+};
+
+FENNICK_API HiddenCurveSearches lastHiddenCurveSearches();
+
 // A facet of the coarse mesh by which the intersection and the hidden curves search a B-rep's faces.
 struct SearchFacet {
     std::array<Vec3, 3> corners;

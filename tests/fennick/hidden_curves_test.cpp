@@ -10,8 +10,8 @@ struct Curves {
     std::vector<FkBSplineCurve> visible, hidden;
 };
 
-Curves seenFrom(const FkBrep& brep, const Vec3& eye) {
-    FkHCR removal(brep.GetContext(), brep, frame(eye * 9, eye, {0, 0, 1}).Invert(), 1e-4, kUsualAngle);
+Curves seenFrom(const FkBrep& brep, const Vec3& eye, const Vec3& up = {0, 0, 1}) {
+    FkHCR removal(brep.GetContext(), brep, frame(eye * 9, eye, up).Invert(), 1e-4, kUsualAngle);
     EXPECT_EQ(removal.ComputeGlobalVisibility(), FK_SUCCESS);
     FkTA<const FkCurve*> visible, hidden;
     removal.GetVisibleCurves(visible, hidden);
@@ -106,6 +106,47 @@ TEST_F(HiddenCurves, AnEdgeCrumpledWithinTheToleranceIsRefused) {
     removal.GetVisibleCurves(visible, hidden);
     EXPECT_TRUE(visible.empty() && hidden.empty());
     EXPECT_NEAR(totalOf(seenFrom(make(box({}, {1, 1, 1})), {1, 1, 1}).visible), 9, 1e-4);
+}
+
+// Curves that lie exactly one behind another in the view: a strip folded back and forth seen along the stack
+// of its folds, where only the front fold shows, and a grid of cylinders seen along their axes, where only
+// the front layer's rims show and each seam is seen end on behind its rim. Each chord is searched against the
+// few places in the view that its neighbours cover, however deep the stack behind them, and never against the
+// facets of its own face.
+TEST_F(HiddenCurves, CurvesStackedInDepthAreSortedAtACostLinearInTheirNumber) {
+    constexpr int kFolds = 400;
+    const Maker folds = [&](FkBrep& brep) {
+        for (int i = 0; i < kFolds; ++i)
+            sheet(plane({0, double(i % 2), 0.1 * i}, {1, 0, 0}, {0, i % 2 ? -1.0 : 1.0, 0.1}))(brep);
+    };
+    const double side = std::hypot(1, 0.1);
+    constexpr int kRows = 2, kLayers = 10, kCylinders = kRows * kRows * kLayers;
+    constexpr double kRadius = 0.3, kHeight = 0.5;
+    const Maker grid = [&](FkBrep& brep) {
+        for (int i = 0; i < kCylinders; ++i)
+            moved(cylinder(kRadius, kHeight),
+                  {double(i % kRows), double(i / kRows % kRows), double(i / (kRows * kRows))})(brep);
+    };
+    const double rim = 2 * kPi * kRadius;
+    const struct {
+        const char* name;
+        Maker maker;
+        double visible, hidden;
+    } cases[] = {
+        {"folds", folds, 2 + 2 * side, kFolds - 1 + 2 * (kFolds - 1) * side},
+        {"cylinders", grid, kRows * kRows * rim,
+         (2 * kCylinders - kRows * kRows) * rim + kCylinders * kHeight},
+    };
+    // Each chord's box in the view meets those of its neighbours and of a few curves that cross it.
+    constexpr std::size_t kSearchesPerChord = 8;
+    for (const auto& [name, maker, visible, hidden] : cases) {
+        const Curves curves = seenFrom(make(maker), {0, 0, 1}, {0, 1, 0});
+        EXPECT_NEAR(totalOf(curves.visible), visible, 1e-4) << name;
+        EXPECT_NEAR(totalOf(curves.hidden), hidden, 1e-4) << name;
+        const fennick::HiddenCurveSearches searches = fennick::lastHiddenCurveSearches();
+        EXPECT_LE(searches.crossings, kSearchesPerChord * searches.chords) << name;
+        EXPECT_LE(searches.piercings, kSearchesPerChord * searches.chords) << name;
+    }
 }
 
 // Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.

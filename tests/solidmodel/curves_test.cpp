@@ -1,6 +1,7 @@
 // Splines to the kernel and back, curve arrays, and hidden curves.
 #include "host/curves.h"
 #include "solidmodel/splines.h"
+#include "standin/fennick/inspection.h"
 #include "standin/orvane/streams.h"
 #include "tests/solidmodel/fixture.h"
 
@@ -180,6 +181,9 @@ TEST_F(HiddenCurves, ASolidFoldedOntoALineShowsTheSameCurvesFromEitherSide) {
     for (const Vec3& from : {Vec3{1, 2, 3}, Vec3{-1, -2, -3}}) {
         ASSERT_TRUE(standin::setViewDirection(from, {0, 0, 1}));
         EXPECT_EQ(qwHCRBrep(hostGetCurrentView(), folded.get(), &visible, &hidden), 1);
+        // The folded face's facets crowd about the curves that lie on it, which never pierce it.
+        const fennick::HiddenCurveSearches searches = fennick::lastHiddenCurveSearches();
+        EXPECT_LE(searches.piercings, 8 * searches.chords);
         EXPECT_THAT(*visible, Not(IsEmpty()));
         EXPECT_THAT(*hidden, Not(IsEmpty()));
         totals.push_back(totalLength(visible) + totalLength(hidden));

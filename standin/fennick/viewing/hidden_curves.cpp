@@ -4,20 +4,27 @@
 #include "standin/fennick/viewing/hidden_curves.h"
 
 #include "standin/fennick/geometry/least_squares.h"
+#include "standin/fennick/inspection.h"
 #include "standin/fennick/meshing/facet_index.h"
 #include "standin/fennick/viewing/silhouettes.h"
 
+#include <cstdint>
 #include <map>
-#include <tuple>
 #include <utility>
 
 namespace fennick {
 namespace {
 
+HiddenCurveSearches searched;
+
 // A curve with more corners and cusps than this in one cube as wide as the tolerance is crumpled below what
 // can be seen, as a fit of a surface's rounding noise may be: cutting each curve behind each of them would
 // take time that grows with the square of its size.
 constexpr int kMostEndsInPlace = 64;
+
+// A chord's path is compared with others in the view at this many points, its ends among them.
+constexpr int kStackSamples = 5;
+using StackPlace = std::array<std::array<std::int64_t, 2>, kStackSamples>;
 
 // An edge or a silhouette.
 struct Candidate {
@@ -108,6 +115,7 @@ public:
             for (Curve& curve : findSilhouettes(mesh, std::min(curveTolerance, body.tolerance)))
                 candidates.emplace_back(std::move(curve), std::vector{mesh.face});
         indexChords();
+        indexFacets();
         cutBehindEnds();
     }
 
@@ -140,21 +148,83 @@ private:
         const Chord* chord;
     };
 
+    // Chords that lie one on another in the view, as a stack of edges seen end on does, make one stack, the
+    // nearest first. A curve crosses all of a stack where it crosses one, and is cut behind a point where it
+    // is cut behind the nearest point in line with it, so that searches meet each stack once.
     void indexChords() {
+        for (Candidate& candidate : candidates)
+            for (const Chord& chord : candidate.track.chords()) chords.push_back({&candidate, &chord});
+        searched.chords = chords.size();
+        double farthest = 0;
+        for (const auto& [owner, chord] : chords)
+            farthest = std::max({farthest, maxNorm(chord->from), maxNorm(chord->to)});
+        grain = noiseAt({farthest, 0, 0});
+        std::map<StackPlace, int> stackAt;
+        for (int i = 0; i < countOf(chords); ++i) {
+            const auto [place, inserted] = stackAt.try_emplace(placeOf(chords[i]), countOf(stacks));
+            if (inserted) stacks.emplace_back();
+            stacks[place->second].push_back(i);
+        }
         std::vector<Bounds> boxes;
-        for (Candidate& candidate : candidates) {
-            for (const Chord& chord : candidate.track.chords()) {
-                chords.push_back({&candidate, &chord});
-                boxes.push_back(flat(widened(chord.bounds(), tolerance)));
+        for (std::vector<int>& stack : stacks) {
+            std::ranges::sort(stack, std::greater{}, [&](int i) { return chords[i].chord->bounds().max.z; });
+            Bounds box = flat(widened(chords[stack.front()].chord->bounds(), tolerance));
+            for (const int i : stack) {
+                const Bounds reach = flat(widened(chords[i].chord->bounds(), tolerance));
+                extend(box, reach.min);
+                extend(box, reach.max);
             }
+            boxes.push_back(box);
         }
         chordIndex.emplace(boxes);
     }
 
+    // Where the chord's path lies in the view, to within rounding: its points at even steps, from the end
+    // that comes first.
+    StackPlace placeOf(const ChordRef& ref) const {
+        const auto& [owner, chord] = ref;
+        StackPlace place;
+        for (int i = 0; i < kStackSamples; ++i) {
+            const double t = std::lerp(chord->start(), chord->end(), i / (kStackSamples - 1.0));
+            place[i] = snapped(owner->track.at(t));
+        }
+        if (std::ranges::lexicographical_compare(place.rbegin(), place.rend(), place.begin(), place.end()))
+            std::ranges::reverse(place);
+        return place;
+    }
+
+    std::array<std::int64_t, 2> snapped(const Vec3& point) const {
+        return {std::llround(point.x / grain), std::llround(point.y / grain)};
+    }
+
+    // A curve never pierces the faces it lies on, which may have far more facets near it than any other: each
+    // face's facets are indexed apart, behind an index of the faces.
+    void indexFacets() {
+        const std::size_t faceCount = facets.mesh().faces.size();
+        facetsOf.resize(faceCount);
+        std::vector<std::vector<Bounds>> boxes(faceCount);
+        for (const Facet& facet : facets.facets()) {
+            facetsOf[facet.face].push_back(&facet);
+            boxes[facet.face].push_back(widened(facet.bounds(), facets.face(facet).body->tolerance));
+        }
+        std::vector<Bounds> faceBoxes;
+        for (const std::vector<Bounds>& ofFace : boxes) {
+            facetIndexes.emplace_back(ofFace);
+            // Turned inside out where the face has no facets, so that it meets nothing.
+            constexpr Vec3 kFar{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+            Bounds& faceBox = faceBoxes.emplace_back(Bounds{kFar, -kFar});
+            for (const Bounds& box : ofFace) {
+                extend(faceBox, box.min);
+                extend(faceBox, box.max);
+            }
+        }
+        faceIndex.emplace(faceBoxes);
+    }
+
     // Each curve's ends, corners and cusps: there an outline may begin without crossing the curve that it
     // hides. Whether any curve crumples is known before anything is cut, so that a scene that is refused
-    // costs no more than finding its cusps. Where several curves end at one point, as at a vertex, the
-    // curves behind it are cut there once.
+    // costs no more than finding its cusps. Where several curves end at one point in the view, as at a vertex
+    // or along a stack of edges seen end on, the curves behind it are cut there once.
     void cutBehindEnds() {
         std::vector<Vec3> points;
         for (Candidate& candidate : candidates) {
@@ -169,10 +239,14 @@ private:
                 points.push_back(candidate.curve.at(end));
             }
         }
-        std::ranges::sort(points, {}, [](const Vec3& p) { return std::tuple{p.x, p.y, p.z}; });
-        const auto [first, last] = std::ranges::unique(points);
-        points.erase(first, last);
-        for (const Vec3& point : points) cutBehind(point);
+        // Of the ends in line with one another, the nearest reaches every chord that the others do, and at
+        // the same place in the view.
+        std::map<std::array<std::int64_t, 2>, Vec3> nearest;
+        for (const Vec3& point : points) {
+            const auto [place, inserted] = nearest.try_emplace(snapped(point), point);
+            if (point.z > place->second.z) place->second = point;
+        }
+        for (const auto& [place, point] : nearest) cutBehind(point);
     }
 
     bool isHeaped(const Curve& curve, std::span<const double> ends) const {
@@ -187,47 +261,62 @@ private:
 
     void cutBehind(const Vec3& point) {
         const Vec3 target = flat(point);
-        for (const int i : chordIndex->find(boundsOf(target))) {
-            Candidate& owner = *chords[i].owner;
-            const Chord& chord = *chords[i].chord;
-            const Vec3 from = flat(chord.from), to = flat(chord.to);
-            if (chord.bounds().min.z > point.z + tolerance ||
-                distanceToSegment(target, from, to) > chord.margin + tolerance)
-                continue;
-            const Path projection = [&](double t) {
-                const CurvePoint here = owner.curve.evaluate(t);
-                return CurvePoint{flat(here.point), flat(here.derivative)};
-            };
-            const double seed = std::lerp(chord.range.min, chord.range.max, fractionAlong(target, from, to));
-            const double t = refineClosest(projection, target, seed, chord.range);
-            if (distance(projection(t).point, target) <= tolerance) owner.cuts.push_back(t);
-        }
+        for (const int stack : chordIndex->find(boundsOf(target)))
+            for (const int i : stacks[stack]) cutBehind(point, chords[i]);
+    }
+
+    void cutBehind(const Vec3& point, const ChordRef& ref) {
+        const auto& [owner, chord] = ref;
+        const Vec3 target = flat(point), from = flat(chord->from), to = flat(chord->to);
+        if (chord->bounds().min.z > point.z + tolerance ||
+            distanceToSegment(target, from, to) > chord->margin + tolerance)
+            return;
+        const Path projection = [&](double t) {
+            const CurvePoint here = owner->curve.evaluate(t);
+            return CurvePoint{flat(here.point), flat(here.derivative)};
+        };
+        const double seed = std::lerp(chord->start(), chord->end(), fractionAlong(target, from, to));
+        const double t = refineClosest(projection, target, seed, chord->range);
+        if (distance(projection(t).point, target) <= tolerance) owner->cuts.push_back(t);
     }
 
     void cutAtCrossings(Candidate& candidate, const Chord& chord) const {
         const Bounds box = chord.bounds();
-        for (const int i : chordIndex->find(flat(box))) {
-            const auto& [owner, other] = chords[i];
-            const bool adjoins = owner == &candidate && std::abs(other - &chord) <= 1;
-            if (adjoins || other->bounds().max.z < box.min.z - tolerance) continue;
-            findProjectedCrossings(candidate.track.path(), chord, owner->track.path(), *other,
-                                   candidate.cuts);
+        for (const int stack : chordIndex->find(flat(box))) {
+            // Its nearest chord, other than this one and its neighbours, unless that lies wholly behind.
+            for (const int i : stacks[stack]) {
+                const auto& [owner, other] = chords[i];
+                if (owner == &candidate && std::abs(other - &chord) <= 1) continue;
+                if (other->bounds().max.z >= box.min.z - tolerance) {
+                    ++searched.crossings;
+                    findProjectedCrossings(candidate.track.path(), chord, owner->track.path(), *other,
+                                           candidate.cuts);
+                }
+                break;
+            }
         }
     }
 
     void cutAtPiercings(Candidate& candidate, const Chord& chord) const {
-        for (const Facet* facet : facets.meeting(chord.bounds())) {
-            const Face& face = facets.face(*facet);
-            if (std::ranges::count(candidate.faces, &face)) continue;
-            const auto inside = facet->clip(chord.from, chord.to, chord.margin + tolerance);
-            if (!inside) continue;
-            // From both ends, since a curve that grazes a face may enter and leave it over one facet.
-            for (const double fraction : {inside->min, inside->max}) {
-                const double seed = std::lerp(chord.range.min, chord.range.max, fraction);
-                const Vec3 uv = facet->parametersNear(candidate.curve.at(seed));
-                if (const auto t = piercing(candidate.curve, chord.range, seed, face.surface(), uv))
-                    candidate.cuts.push_back(*t);
-            }
+        const Bounds box = chord.bounds();
+        for (const int face : faceIndex->find(box)) {
+            if (std::ranges::count(candidate.faces, facets.mesh().faces[face].face)) continue;
+            for (const int i : facetIndexes[face].find(box))
+                cutAtPiercings(candidate, chord, *facetsOf[face][i]);
+        }
+    }
+
+    void cutAtPiercings(Candidate& candidate, const Chord& chord, const Facet& facet) const {
+        ++searched.piercings;
+        const auto inside = facet.clip(chord.from, chord.to, chord.margin + tolerance);
+        if (!inside) return;
+        const Surface& surface = facets.face(facet).surface();
+        // From both ends, since a curve that grazes a face may enter and leave it over one facet.
+        for (const double fraction : {inside->min, inside->max}) {
+            const double seed = std::lerp(chord.range.min, chord.range.max, fraction);
+            const Vec3 uv = facet.parametersNear(candidate.curve.at(seed));
+            if (const auto t = piercing(candidate.curve, chord.range, seed, surface, uv))
+                candidate.cuts.push_back(*t);
         }
     }
 
@@ -275,10 +364,15 @@ private:
     }
 
     FacetIndex facets;
+    std::vector<std::vector<const Facet*>> facetsOf; // each face's, in the order of `facets`
+    std::deque<BoxIndex> facetIndexes;               // of their bounds, face by face
+    std::optional<BoxIndex> faceIndex;               // of the bounds of each face's facets
     double tolerance;
     std::deque<Candidate> candidates;
     std::vector<ChordRef> chords;
-    std::optional<BoxIndex> chordIndex;
+    std::vector<std::vector<int>> stacks; // positions in `chords`
+    std::optional<BoxIndex> chordIndex;   // of the stacks' bounds in the view
+    double grain = 0;                     // the rounding that places in the view are taken to within
     bool crumpled = false;
 };
 
@@ -287,6 +381,7 @@ private:
 std::optional<Visibility> computeVisibility(const Body& body, double tolerance, double angle,
                                             const std::function<bool(int)>& goOn) {
     constexpr int kPreparation = 40; // percent of the time
+    searched = {};
     if (!body.isWithinReach(tolerance) || !goOn(0)) return std::nullopt;
     Scene scene(body, tolerance, angle);
     if (!scene.isComplete() || scene.isCrumpled()) return std::nullopt;
@@ -298,5 +393,7 @@ std::optional<Visibility> computeVisibility(const Body& body, double tolerance, 
     }
     return result;
 }
+
+HiddenCurveSearches lastHiddenCurveSearches() { return searched; }
 
 } // namespace fennick
