@@ -165,16 +165,15 @@ private:
             if (inserted) stacks.emplace_back();
             stacks[place->second].push_back(i);
         }
-        std::vector<Bounds> boxes;
+        std::vector<Bounds> reaches, boxes;
+        for (const auto& [owner, chord] : chords) reaches.push_back(widened(chord->bounds(), tolerance));
         for (std::vector<int>& stack : stacks) {
-            std::ranges::sort(stack, std::greater{}, [&](int i) { return chords[i].chord->bounds().max.z; });
-            Bounds box = flat(widened(chords[stack.front()].chord->bounds(), tolerance));
+            std::ranges::sort(stack, std::greater{}, [&](int i) { return reaches[i].max.z; });
+            Bounds& box = boxes.emplace_back(flat(reaches[stack.front()]));
             for (const int i : stack) {
-                const Bounds reach = flat(widened(chords[i].chord->bounds(), tolerance));
-                extend(box, reach.min);
-                extend(box, reach.max);
+                extend(box, flat(reaches[i].min));
+                extend(box, flat(reaches[i].max));
             }
-            boxes.push_back(box);
         }
         chordIndex.emplace(boxes);
     }
@@ -184,10 +183,11 @@ private:
     StackPlace placeOf(const ChordRef& ref) const {
         const auto& [owner, chord] = ref;
         StackPlace place;
-        for (int i = 0; i < kStackSamples; ++i) {
-            const double t = std::lerp(chord->start(), chord->end(), i / (kStackSamples - 1.0));
-            place[i] = snapped(owner->track.at(t));
-        }
+        place.front() = snapped(chord->from);
+        place.back() = snapped(chord->to);
+        for (int i = 1; i + 1 < kStackSamples; ++i)
+            place[i] =
+                snapped(owner->track.at(std::lerp(chord->start(), chord->end(), i / (kStackSamples - 1.0))));
         if (std::ranges::lexicographical_compare(place.rbegin(), place.rend(), place.begin(), place.end()))
             std::ranges::reverse(place);
         return place;
