@@ -156,6 +156,17 @@ Value boundsArray(ObjectList* objects) {
     return std::vector<Value>{box.min, box.max};
 }
 
+// Keeps the host's own simple curves of the list that lie outside the drawing for the net, which puts them
+// back in their records should the word be undone whole. Without memory for it, the host is told.
+bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
+    for (ObjectHeader* object : objects) {
+        if (curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
+        hostOutOfMemory();
+        return false;
+    }
+    return true;
+}
+
 // All of the objects or none, decided once for the whole list, so none may be moved twice. Where one refuses
 // after others of the drawing moved, the net undoes the word whole, and the script's names of the objects
 // name what it puts in their places; only objects outside the drawing are tried on copies.
@@ -179,7 +190,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         beginUndoableChange(object);
     }
     // Without memory for what undo keeps, nothing moves, and undo goes on as though the word had not begun.
-    if (!isKeptOrTold(listed)) {
+    if (!isKeptOrTold(listed) || !keepOutsideCurves(listed)) {
         if (!forgetKeptSince(kept)) failOperation("there is not enough memory to keep what the objects were");
         fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }

@@ -99,6 +99,13 @@ struct CurveBytes {
     std::size_t first, size;
 };
 
+// One of the host's own simple curves outside the drawing, which undo does not keep, as it was before the
+// operation changed it; held until the operation ends.
+struct OutsideCurve {
+    Held<> curve;
+    CurveState before;
+};
+
 // A slot whose state from before the operation is made again from the moves since an earlier state.
 struct Repeated {
     std::size_t slot;
@@ -119,6 +126,7 @@ struct Operation {
     std::vector<CurveBytes> curvesBefore;
     std::vector<std::byte> curveStates;
     std::vector<Repeated> repeated;
+    std::vector<OutsideCurve> outside;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
 
@@ -426,6 +434,8 @@ void undoOperation(Operation& operation) {
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
+    // Curves outside the drawing go back first, before what follows them; the first state kept of one last.
+    for (const OutsideCurve& kept : std::views::reverse(operation.outside)) kept.before.putBack();
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
             keep(change->slot, restoreSlot(*change));
@@ -703,6 +713,20 @@ bool rememberBeforeFollowing(ObjectHeader* dependant) {
     return isKept(slot);
 }
 
+bool keepOutsideForOperation(ObjectHeader* curve) noexcept {
+    Operation* const operation = drawing.operation;
+    if (!operation || isInDrawing(drawingObjectHolding(curve))) return true;
+    try {
+        makeRoom(operation->outside, 1);
+        std::optional<CurveState> before = CurveState::of(curve);
+        if (!before) return false;
+        operation->outside.push_back({Held<>(curve), std::move(*before)});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool beginOperation() {
     if (drawing.operation) return false;
     Operation& operation = drawing.lastOpened;
@@ -764,7 +788,8 @@ Failure whyUndone(Operation& operation) {
 Failure endOperation() {
     Operation* const operation = std::exchange(drawing.operation, nullptr);
     if (!operation) return std::nullopt;
-    const ScopeExit ended([] {
+    const ScopeExit ended([&] {
+        operation->outside.clear();
         endOperationShortages();
         if (drawing.historyLost) dropHistory();
     });
