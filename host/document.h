@@ -52,7 +52,9 @@ void hostConvertUnitsToInches(double length, double* inches);
 // drawing scale, else 1.
 void hostGetDocUnitScale(int applyDrawingScale, double* scale);
 
-// Puts the object into the drawing, which holds it, and draws it when asked. Undoable.
+// Puts the object into the drawing, which holds it, and draws it when asked. Undoable. Without memory for it,
+// the host tells the user, the object stays out of the drawing, valid until the operation under way ends, and
+// that operation fails.
 void hostAddObjectToDrawing(ObjectHeader* object, int draw);
 // Adds and draws each member, then disposes of the list unless something holds it. Accepts null.
 void hostInsertObjectList(ObjectList* list);

@@ -23,6 +23,7 @@
 #include "standin/orvane/streams.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -41,6 +42,10 @@ namespace {
 constexpr std::size_t kMostMovesRepeated = 64;
 // The sure moves that the open step keeps; past them, each object moved is copied.
 constexpr std::size_t kMostSureMoves = 4096;
+// The objects handed to the drawing in one operation where it had no memory to take them, which it keeps
+// alive for their callers until the operation ends (hostAddObjectToDrawing); past these, such an object is
+// left to its caller.
+constexpr std::size_t kMostUnplaced = 16;
 
 // A move found sure, in the order of the open step: the slot moved, and the place of its matrix among the
 // step's matrices.
@@ -158,6 +163,8 @@ struct Drawing {
     std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
     std::vector<std::size_t> touchedSlots; // of the operation that ends
     bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
+    // Let go as the operation under way ends, or outside any, as the next one ends.
+    std::array<Held<>, kMostUnplaced> unplaced;
 };
 
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
@@ -790,6 +797,7 @@ Failure endOperation() {
     if (!operation) return std::nullopt;
     const ScopeExit ended([&] {
         operation->outside.clear();
+        std::ranges::fill(drawing.unplaced, Held<>());
         endOperationShortages();
         if (drawing.historyLost) dropHistory();
     });
@@ -974,11 +982,31 @@ void resetDrawing() {
 
 using namespace standin;
 
+namespace {
+
+// The room for a new slot and its entry in the undo log is found first, so that the object is placed and
+// logged whole. False, with nothing changed, without memory for it.
+bool placeInNewSlot(ObjectHeader* object) noexcept {
+    try {
+        makeRoom(drawing.slots, 1);
+        makeRoom(drawing.openStep, 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    drawing.slots.emplace_back();
+    putInSlot(drawing.slots.size() - 1, object);
+    return true;
+}
+
+} // namespace
+
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
-    if (!isInDrawing(object)) {
-        drawing.slots.emplace_back();
-        putInSlot(drawing.slots.size() - 1, object);
+    if (!isInDrawing(object) && !placeInNewSlot(object)) {
+        const auto free = std::ranges::find_if(drawing.unplaced, [](const Held<>& held) { return !held; });
+        if (free != drawing.unplaced.end()) *free = Held<>(object);
+        hostOutOfMemory();
+        return failOperation("there is not enough memory to put an object into the drawing");
     }
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
     if (draw) hostRedrawObject(object);

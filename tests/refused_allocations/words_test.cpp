@@ -1,6 +1,9 @@
 // Words run without memory, each allocation of the program's own refused in turn, in a chain on the same
 // objects.
+#include "common/objects.h"
 #include "common/operators.h"
+#include "host/document.h"
+#include "host/shapes.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
@@ -8,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,61 @@ TEST_F(WordsWithoutMemory, EachWordIsWholeOrNothingAndSaysWhich) {
             outcomeOf("aUndo");
             EXPECT_TRUE(drawingBytes() == (outcome ? undoneWhole : undoneBefore))
                 << "after an undo; the step " << (outcome ? "succeeded" : "failed: " + outcome.message);
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
+// A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
+// a word that puts in two. Nothing is thrown out of the host: a line is in the drawing, where undo takes out
+// what the call or the word put in and redo puts it back, or the host's alert is told once and the drawing is
+// as it was.
+TEST_F(WordsWithoutMemory, AnObjectIsPutIntoTheDrawingForUndoOrLeftOutAndTold) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const struct {
+        const char* name;
+        std::function<bool(ObjectHeader*)> put;
+        const char* countWhenIn;
+    } puts[] = {
+        {"by the call",
+         [](ObjectHeader* line) {
+             hostAddObjectToDrawing(line, 1);
+             return standin::isInDrawing(line);
+         },
+         "2"},
+        {"by a word",
+         [](ObjectHeader*) { return bool(standin::runScript("[a b] aInsert", [](std::string_view) {})); },
+         "3"},
+    };
+    for (const auto& [name, put, countWhenIn] : puts) {
+        SCOPED_TRACE(name);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf("[0 0] [1 0] aLine aInsert aStore /a [0 1] [1 1] aLine def /b [0 2] [1 2] aLine def");
+            const Bytes before = drawingBytes();
+            const Held<> line(hostMakeLineObject({0, 1, 0}, {1, 1, 0}));
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            bool isIn = false;
+            EXPECT_NO_THROW(isIn = put(line.get()));
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (isIn) {
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+                EXPECT_EQ(resultOf("aAll aCount"), countWhenIn);
+                const Bytes added = drawingBytes();
+                outputOf("aStore aUndo");
+                EXPECT_TRUE(drawingBytes() == before);
+                outputOf("aRedo");
+                EXPECT_TRUE(drawingBytes() == added);
+            } else {
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_TRUE(drawingBytes() == before);
+                outputOf("aStore aUndo");
+                EXPECT_EQ(resultOf("aAll aCount"), "0");
+            }
             if (!refused || HasFailure()) break;
         }
     }
