@@ -44,12 +44,24 @@ private:
     std::span<ObjectHeader* const> objects_;
 };
 
+// Keeps the host's own simple curves of the list that lie outside the drawing for the net, which puts them
+// back in their records should the word be undone whole. Without memory for it, the host is told.
+bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
+    for (ObjectHeader* object : objects) {
+        if (curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
+        hostOutOfMemory();
+        return false;
+    }
+    return true;
+}
+
 // An edit of the objects, undoable and shown in the window, all or nothing. Each object that refuses stays as
 // it was, and is not brought up to date, so nothing that follows it moves. Should one refuse after others
 // took the edit, the whole word is undone with what followed them. A failure is seen from the edit's end
 // rather than caught, which would unwind it twice. Undo keeps no state of an object outside the drawing: a
-// simple curve's is kept here, and any other that can be drawn is changed only once a copy of it has taken
-// the edit. A record that cannot be drawn, such as a style, is changed as it is.
+// simple curve's is kept here, and for the net, should it undo the word, and any other that can be drawn is
+// changed only once a copy of it has taken the edit. A record that cannot be drawn, such as a style, is
+// changed as it is.
 class ObjectsEdit : Pinned {
 public:
     explicit ObjectsEdit(ObjectList* objects) : objects_(objects) {
@@ -64,9 +76,10 @@ public:
         for (ObjectHeader* object : membersOf(objects)) beginUndoableChange(object);
         untouched_ = drawingStamp();
     }
-    // Without memory for what undo keeps, nothing is changed.
+    // Without memory for what undo and the net keep, nothing is changed.
     void requireKept() const {
-        if (!isKeptOrTold(ListedObjects(objects_).objects()))
+        const ListedObjects listing(objects_);
+        if (!isKeptOrTold(listing.objects()) || !keepOutsideCurves(listing.objects()))
             fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
     std::span<ObjectHeader* const> unkept() const { return unkept_; }
@@ -154,17 +167,6 @@ Value boundsArray(ObjectList* objects) {
     if (membersOf(objects).empty()) fail(OP_NOTHING);
     const Bounds box = boundsOf(objects);
     return std::vector<Value>{box.min, box.max};
-}
-
-// Keeps the host's own simple curves of the list that lie outside the drawing for the net, which puts them
-// back in their records should the word be undone whole. Without memory for it, the host is told.
-bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
-    for (ObjectHeader* object : objects) {
-        if (curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
-        hostOutOfMemory();
-        return false;
-    }
-    return true;
 }
 
 // All of the objects or none, decided once for the whole list, so none may be moved twice. Where one refuses

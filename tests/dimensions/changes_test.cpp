@@ -336,66 +336,68 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
     for (const auto& [name, change] : refused) EXPECT_GT(refusals[name], 0) << name;
 }
 
-// A line outside the drawing that a dimension of the drawing follows, moved with the dimension and a text in
-// lists of each order, with each allocation in turn refused: the word moves every object, or fails with the
-// memory alert and leaves the line, the dimension, the text and the drawing as they were. Either way a sound
-// move of the same list, undo and redo then give what a twin gives, and the drawing is stored again as it is
-// loaded.
-TEST_F(WithoutMemory, ALineOutsideTheDrawingThatADimensionFollowsMovesWithTheWordOrNotAtAll) {
+// A line outside the drawing that a dimension of the drawing follows, moved or given a colour with the
+// dimension and a text in lists of each order, with each allocation in turn refused: the word changes every
+// object, or fails with the memory alert and leaves the line, the dimension, the text and the drawing as they
+// were. Either way a sound move of the same list, undo and redo then give what a twin gives, and the drawing
+// is stored again as it is loaded.
+TEST_F(WithoutMemory, ALineOutsideTheDrawingThatADimensionFollowsChangesWithTheWordOrNotAtAll) {
     const std::string made =
         "/p [0 7] [3 7] aLine def "
         "/d [/dimtype 1 /pt0 [0 7] /pt1 [3 7] /dimoffset 0.5] false 0 aLMeztor def d aInsert d p aLinkPoints "
         "pop /t [/origin [0 3] /width 3 /string (A note)] aText def t aInsert ";
-    const auto bounds = [] { return resultOf("[p d t] {aBounds} forall"); };
+    const auto looks = [] { return resultOf("[p d t] {dup aBounds exch /colorno aGet} forall"); };
     struct State {
-        std::string bounds;
+        std::string looks;
         Bytes bytes;
     };
-    const auto state = [&] { return State{bounds(), standin::storeDrawing({}).value()}; };
-    for (const char* list : {"[p]", "[t p]", "[p t]", "[d p]", "[p d t]"}) {
-        SCOPED_TRACE(list);
-        const std::string moved = std::string(list) + " [1 0] aTranslate";
-        const std::string chain = std::string(list) + " [0 -2] aTranslate aUndo aRedo";
-        // The twins: as made, and moved, each before and after the chain.
-        std::array<State, 2> twin, twinChained;
-        for (const bool moves : {false, true}) {
-            outputOf(made + (moves ? moved : ""));
-            twin[moves] = state();
-            outputOf(chain);
-            twinChained[moves] = state();
+    const auto state = [&] { return State{looks(), standin::storeDrawing({}).value()}; };
+    for (const char* word : {"[1 0] aTranslate", "/colorno 3 aSet"}) {
+        for (const char* list : {"[p]", "[t p]", "[p t]", "[d p]", "[p d t]"}) {
+            SCOPED_TRACE(std::string(list) + " " + word);
+            const std::string changed = std::string(list) + " " + word;
+            const std::string chain = std::string(list) + " [0 -2] aTranslate aUndo aRedo";
+            // The twins: as made, and changed, each before and after the chain.
+            std::array<State, 2> twin, twinChained;
+            for (const bool changes : {false, true}) {
+                outputOf(made + (changes ? changed : ""));
+                twin[changes] = state();
+                outputOf(chain);
+                twinChained[changes] = state();
+                standin::reset();
+            }
+            ASSERT_NE(twin[0].looks, twin[1].looks);
+            standin::Outcome outcome;
+            withEachAllocationFailing({
+                .restore =
+                    [&] {
+                        standin::reset();
+                        outputOf(made);
+                        standin::reports() = {};
+                    },
+                .operation = [&] { outcome = standin::runScript(changed, [](std::string_view) {}); },
+                .check =
+                    [&] {
+                        outputOf("clear");
+                        const bool changes = bool(outcome);
+                        if (!changes) {
+                            EXPECT_FALSE(outcome.message.empty());
+                            EXPECT_THAT(standin::reports().alerts,
+                                        testing::ElementsAre("There is not enough memory."));
+                        }
+                        const State now = state();
+                        EXPECT_EQ(now.looks, twin[changes].looks);
+                        EXPECT_TRUE(now.bytes == twin[changes].bytes);
+                        outputOf(chain);
+                        const State chained = state();
+                        EXPECT_EQ(chained.looks, twinChained[changes].looks);
+                        EXPECT_TRUE(chained.bytes == twinChained[changes].bytes);
+                        expectStoredAgainAsLoaded("");
+                    },
+            });
             standin::reset();
+            if (HasFailure()) return;
         }
-        ASSERT_NE(twin[0].bounds, twin[1].bounds);
-        standin::Outcome outcome;
-        withEachAllocationFailing({
-            .restore =
-                [&] {
-                    standin::reset();
-                    outputOf(made);
-                    standin::reports() = {};
-                },
-            .operation = [&] { outcome = standin::runScript(moved, [](std::string_view) {}); },
-            .check =
-                [&] {
-                    outputOf("clear");
-                    const bool moves = bool(outcome);
-                    if (!moves) {
-                        EXPECT_FALSE(outcome.message.empty());
-                        EXPECT_THAT(standin::reports().alerts,
-                                    testing::ElementsAre("There is not enough memory."));
-                    }
-                    const State now = state();
-                    EXPECT_EQ(now.bounds, twin[moves].bounds);
-                    EXPECT_TRUE(now.bytes == twin[moves].bytes);
-                    outputOf(chain);
-                    const State chained = state();
-                    EXPECT_EQ(chained.bounds, twinChained[moves].bounds);
-                    EXPECT_TRUE(chained.bytes == twinChained[moves].bytes);
-                    expectStoredAgainAsLoaded("");
-                },
-        });
-        standin::reset();
-        if (HasFailure()) return;
     }
 }
 
