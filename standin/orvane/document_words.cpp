@@ -48,7 +48,7 @@ private:
 // back in their records should the word be undone whole. Without memory for it, the host is told.
 bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
     for (ObjectHeader* object : objects) {
-        if (curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
+        if (isInDrawing(object) || curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
         hostOutOfMemory();
         return false;
     }

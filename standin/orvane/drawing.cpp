@@ -135,11 +135,11 @@ struct Operation {
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
 
-    // Whether it has left the drawing as it found it, as most words do; `entries` is the length of the open
-    // step.
+    // Whether it has left the drawing as it found it and kept no curve outside it, as most words do;
+    // `entries` is the length of the open step.
     bool changedNothing(std::size_t entries) const {
         return entries == firstEntry && before.empty() && curvesBefore.empty() && repeated.empty() &&
-               regenerated.empty() && !refusal;
+               outside.empty() && regenerated.empty() && !refusal;
     }
 };
 
@@ -790,14 +790,17 @@ Failure whyUndone(Operation& operation) {
     }
 }
 
+// Out of line, since few operations keep a curve outside the drawing, or an object it could not take.
+[[gnu::noinline]] void letGoOfOutside(Operation& operation) noexcept { operation.outside.clear(); }
+[[gnu::noinline]] void letGoOfUnplaced() noexcept { std::ranges::fill(drawing.unplaced, Held<>()); }
+
 } // namespace
 
 Failure endOperation() {
     Operation* const operation = std::exchange(drawing.operation, nullptr);
     if (!operation) return std::nullopt;
-    const ScopeExit ended([&] {
-        operation->outside.clear();
-        std::ranges::fill(drawing.unplaced, Held<>());
+    const ScopeExit ended([] {
+        if (drawing.unplaced.front()) letGoOfUnplaced(); // filled from the first
         endOperationShortages();
         if (drawing.historyLost) dropHistory();
     });
@@ -807,6 +810,7 @@ Failure endOperation() {
         operation->curvesBefore.clear();
         operation->curveStates.clear();
         operation->repeated.clear();
+        if (!operation->outside.empty()) letGoOfOutside(*operation);
         operation->regenerated.clear();
         drawing.touchedSlots.clear();
     });
@@ -994,7 +998,8 @@ bool placeInNewSlot(ObjectHeader* object) noexcept {
         return false;
     }
     drawing.slots.emplace_back();
-    putInSlot(drawing.slots.size() - 1, object);
+    const std::size_t index = drawing.slots.size() - 1;
+    logChange(index, placeInSlot(index, object));
     return true;
 }
 
