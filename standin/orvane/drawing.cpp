@@ -163,7 +163,8 @@ struct Drawing {
     std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
     std::vector<std::size_t> touchedSlots; // of the operation that ends
     bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
-    // Let go as the operation under way ends, or outside any, as the next one ends.
+    // What hostAddObjectToDrawing had no memory to take, from the first: let go as the operation under way
+    // ends, or outside any, as the next one ends.
     std::array<Held<>, kMostUnplaced> unplaced;
 };
 
