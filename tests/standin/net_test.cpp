@@ -502,6 +502,27 @@ TEST_F(Net, ALinkThatWouldCloseARingIsRefusedAndLeavesNoTrace) {
     }
 }
 
+// A handle follows the key point that it lies on, however far out both lie: where a link's tolerance spans
+// more than the source's key points lie apart, each end of a copy still follows its own end.
+TEST_F(Net, EachLinkedHandleFollowsTheKeyPointItLiesOn) {
+    const std::pair<std::string, std::string> depths[] = {
+        {"0", "0"}, {"1e12", "1e+12"}, {"-1e300", "-1e+300"}};
+    for (const auto& [z, shown] : depths) {
+        SCOPED_TRACE(z);
+        standin::reset();
+        const std::string ends = "[0 0 " + z + "] [1 0 " + z + "] ";
+        outputOf("/s " + ends + "testStick def s aInsert " + ends + "testFollower aInsert");
+        EXPECT_EQ(resultOf("aAll 1 get s aLinkPoints"), "2");
+        outputOf("aStore");
+        expectFollowsAfter("s [0 1] aTranslate");
+        EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[0 1 " + shown + "] [1 1 " + shown + "]]");
+        expectFollowsAfter("s [2 0] aTranslate aStore");
+        expectFollowsAfter("aUndo");
+        expectFollowsAfter("aRedo");
+        expectStoredAgainAsItIs();
+    }
+}
+
 // Many followers of one source, more than are told apart by looking, each go on following it whichever of
 // them undo, redo, a deletion and the net put back as copies, and a clump of many, linked through the clump,
 // follows it member by member.

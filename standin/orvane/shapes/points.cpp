@@ -252,12 +252,15 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
         };
         std::vector<Made> made;
         for (const KeyPoint& point : own) {
-            const auto target = std::ranges::find_if(targets, [&](const KeyPoint& other) {
-                return distance(point.point, other.point) <=
-                       kLinkTolerance * std::max(1.0, maxNorm(point.point));
-            });
+            // The nearest of the source's key points, where it lies within the tolerance: far out, that may
+            // span several of them, and the first would take the handle to another's place.
+            const auto target = std::ranges::min_element(
+                targets, {}, [&](const KeyPoint& other) { return distance(point.point, other.point); });
+            const bool liesOnIt =
+                target != targets.end() &&
+                distance(point.point, target->point) <= kLinkTolerance * std::max(1.0, maxNorm(point.point));
             const auto handle = handles.links.find(point.address);
-            if (handle != handles.links.end() && target != targets.end())
+            if (handle != handles.links.end() && liesOnIt)
                 made.push_back(
                     {point.address, &handle->second, static_cast<std::size_t>(target - targets.begin())});
         }
