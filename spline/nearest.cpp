@@ -308,7 +308,7 @@ private:
             const Vec3 tangent = derivativeIn(unit_, curve_, foot.t, previousSign < 0 ? kBefore : kAfter);
             const double step = safeDivide(dot(toPoint(foot), tangent), lengthSquared(tangent)).value_or(0.0);
             const int sign = FPSign(step);
-            if (sign == 0) return foot;
+            if (sign == 0) return isFarthest(foot, tangent) ? leaveFarthest(foot.t) : foot;
             if (std::abs(step) > previousStep && sign != previousSign)
                 return steps == 0 ? std::nullopt : CurveProjectBracket(previousT, foot.t, previousSign);
 
@@ -342,6 +342,25 @@ private:
         int sign = approach(t, kAfter);
         if (sign <= 0) sign = approach(t, kBefore) < 0 ? -1 : 0;
         if (sign == 0) return footAt(curve_, t, kAfter);
+        return descendAlong(t, sign);
+    }
+
+    // Whether a foot at which Newton's step is nought lies where the distance is greatest about it, as on a
+    // curve's axis of symmetry seen from beyond its centre of curvature: there the second derivative of the
+    // squared distance, |c'|^2 + (c - p).c'', is negative.
+    bool isFarthest(const Foot& foot, const Vec3& tangent) const {
+        const Vec3 bend = unit_(CurveEval(curve_, foot.t, 2, kAfter));
+        return isFinite(bend) && lengthSquared(tangent) - dot(toPoint(foot), bend) < 0;
+    }
+
+    // Both ways lead nearer from such a foot; the nearer of the two feet that they reach.
+    Foot leaveFarthest(double t) const {
+        const Foot after = descendAlong(t, 1), before = descendAlong(t, -1);
+        return lengthSquared(toPoint(before)) < lengthSquared(toPoint(after)) ? before : after;
+    }
+
+    // The foot that the curve reaches from t going on that way (1: to higher parameters).
+    Foot descendAlong(double t, int sign) const {
         const int inward = sign > 0 ? kBefore : kAfter; // the side of the way taken
         double near = t, beyond = t;
         for (double step = kDeadZone;; step *= 2) {

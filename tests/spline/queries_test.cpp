@@ -480,6 +480,39 @@ TEST_F(OtherQueries, AProjectionLeavesACuspForAFootBesideIt) {
     }
 }
 
+// Started where the distance is greatest on both sides at once, Newton's step is nought: the projection goes
+// on to a nearer foot on either side. On the parabola y = x^2, from its vertex, towards points on its axis
+// beyond the centre of curvature (the feet lie at x = ±sqrt(y - 1/2)); on a circle, from its seam, towards
+// points on the diameter through it beyond the centre (the foot lies opposite). A point below the centre of
+// curvature keeps its foot at the vertex.
+TEST_F(OtherQueries, AProjectionStartedWhereTheDistanceIsGreatestLeavesIt) {
+    const Spline parabola =
+        uniformNurb(4,
+                    {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}})
+            .make();
+    const Spline round = circle(1).make();
+    const Vec3 vertex{0, 0, 0}, seam{1, 0, 0};
+    const struct {
+        const Spline& curve;
+        Vec3 start, point, foot; // for the parabola, either foot
+    } cases[] = {{parabola, vertex, {0, 1, 0}, {std::sqrt(0.5), 0.5, 0}},
+                 {parabola, vertex, {0, 0.6, 0}, {std::sqrt(0.1), 0.1, 0}},
+                 {parabola, vertex, {0, 3, 0}, {std::sqrt(2.5), 2.5, 0}},
+                 {parabola, vertex, {0, 0.4, 0}, vertex},
+                 {round, seam, {-0.5, 0, 0}, {-1, 0, 0}},
+                 {round, seam, {-3, 0, 0}, {-1, 0, 0}},
+                 {round, seam, {0, 0, 0.5}, seam}};
+    for (const auto& [curve, start, point, foot] : cases) {
+        SCOPED_TRACE(testing::Message() << "point " << point);
+        double t = -1;
+        Vec3 found{};
+        ProjectPointRequest request{&start, &point, &t, &found};
+        ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+        const Vec3 mirrored{-foot.x, foot.y, foot.z};
+        EXPECT_TRUE(isNear(found, foot, 1e-6) || isNear(found, mirrored, 1e-6)) << found << ", t " << t;
+    }
+}
+
 TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
     registerWrappedCurve();
     const Owned<> round(wrapCurve(circle(1).make().release()));
