@@ -62,12 +62,13 @@ public:
             return entry != unsettled.end() && entry->second >= kMaxUnsettledSeeds;
         };
         if (std::ranges::any_of(facets, isSpent)) return Trace::settled;
-        const auto seed = settle(guess, {});
+        bool onKnownCurve = false;
+        const auto seed = settle(guess, {}, &onKnownCurve);
         if (!seed) {
             for (const Facet* facet : facets) ++unsettled[facet];
             return Trace::unsettled;
         }
-        if (length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
+        if (onKnownCurve || length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
             deadEnds.contains(cellOf(seed->point)))
             return Trace::settled;
         const std::vector<Meeting> chain = trace(*seed);
@@ -139,6 +140,26 @@ private:
         return false;
     }
 
+    // Whether both surfaces' points lie within the tolerance of a curve traced already, inside the stretch
+    // that it covers, at parameters that agree with its own on both faces. Newton's method would settle there
+    // on that curve, within a few tolerances of where it passes, which is where isKnown looks.
+    bool liesOnKnownCurve(const ParameterPair& uv, const std::array<Vec3, 2>& points) const {
+        const auto isNear = [&](const Vec3& a, const Vec3& b) { return distance(a, b) <= tolerance; };
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            if (!tracks[i].mayPass(points[0], tolerance)) continue;
+            const double t = tracks[i].closest(points[0]);
+            const Interval covered = tracks[i].domain();
+            if (!(t > covered.min && t < covered.max)) continue;
+            const Vec3 onCurve = tracks[i].at(t);
+            const auto agrees = [&](int side) {
+                return isNear(points[side], onCurve) &&
+                       isNear(surface(side).at(midpoint(curves[i].onFace[side].at(t), uv[side])), onCurve);
+            };
+            if (agrees(0) && agrees(1)) return true;
+        }
+        return false;
+    }
+
     // A parameter that is at the side of its box and would leave it stays, and the others do the work.
     std::array<double, 4> stepInside(const ParameterPair& uv, std::array<Vec4, 4> columns,
                                      const Vec4& target) const {
@@ -153,8 +174,10 @@ private:
         return held ? newtonStep(columns, target) : step;
     }
 
-    // Newton's method on both surfaces at once, kept inside the faces' parameter boxes.
-    std::optional<Meeting> settle(ParameterPair uv, const Section& section) const {
+    // Newton's method on both surfaces at once, kept inside the faces' parameter boxes. Given `onKnownCurve`,
+    // it stops where the points lie on a curve traced already, and says so: most seeds settle on one.
+    std::optional<Meeting> settle(ParameterPair uv, const Section& section,
+                                  bool* onKnownCurve = nullptr) const {
         double lastMiss = HUGE_VAL;
         for (int round = 0; round < 50; ++round) {
             for (const int side : {0, 1}) uv[side] = clampTo(sides[side].region->box(), uv[side]);
@@ -163,6 +186,10 @@ private:
             const double miss = length(target.xyz) + std::abs(target.w);
             if (miss <= precisionAt(a.point))
                 return Meeting{uv, a.point, cross(surface(0).normal(uv[0]), surface(1).normal(uv[1]))};
+            if (onKnownCurve && miss <= 2 * tolerance && liesOnKnownCurve(uv, {a.point, b.point})) {
+                *onKnownCurve = true;
+                return Meeting{uv, a.point, {}};
+            }
             if (round > 2 && miss > 0.9 * lastMiss) break;
             lastMiss = miss;
 
