@@ -184,6 +184,13 @@ TEST_F(Tessellation, ALoopOnASurfaceThatFoldsOntoItselfIsCoveredWhole) {
     }
 }
 
+// Whether the triangle, of any turn but not flat, holds the point.
+bool covers(const std::array<Vec3, 3>& triangle, const Vec3& point) {
+    int left = 0;
+    for (int i = 0; i < 3; ++i) left += Triangles::areaOf({triangle[i], triangle[(i + 1) % 3], point}).z > 0;
+    return left % 3 == 0 && std::abs(Triangles::areaOf(triangle).z) > 1e-12;
+}
+
 // Corners on a small lattice make loops that touch, overlap, cross and run through each other's corners.
 TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
     std::mt19937 random(7);
@@ -195,12 +202,6 @@ TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
             hole = {corner(), corner(), corner()};
             loops.push_back(polygon({hole.begin(), hole.end()}));
         }
-        const auto covers = [](const std::array<Vec3, 3>& triangle, const Vec3& point) {
-            int left = 0;
-            for (int i = 0; i < 3; ++i)
-                left += Triangles::areaOf({triangle[i], triangle[(i + 1) % 3], point}).z > 0;
-            return left % 3 == 0 && std::abs(Triangles::areaOf(triangle).z) > 1e-12;
-        };
         const Triangles mesh =
             trianglesOf(make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), loops)), 0, 0, round % 2 * 0.4);
         for (int probe = 0; probe < 20; ++probe) {
@@ -211,6 +212,32 @@ TEST_F(Tessellation, TangledLoopsCoverWhatTheyWindRound) {
                 << "round " << round;
         }
     }
+}
+
+// Holes on a lattice of twelfths whose sides cross where others pass, and meet the square's sides. Each
+// crossing, once snapped to the mesh's grid, lies beside the sides that pass there: one on which no point lay
+// in the round before, and which that round left whole, must be searched again for it all the same.
+TEST_F(Tessellation, ACrossingBesideASideLeftWholeIsMeshedWhereTheLoopsWind) {
+    const int corners[][3][2] = {{{5, 7}, {0, 0}, {11, 8}},
+                                 {{2, 9}, {8, 7}, {8, 2}},
+                                 {{10, 3}, {8, 8}, {4, 6}},
+                                 {{9, 3}, {12, 4}, {4, 4}}};
+    std::vector<Loop> loops{unitSquare()};
+    std::vector<std::array<Vec3, 3>> holes;
+    for (const auto& hole : corners) {
+        std::array<Vec3, 3>& triangle = holes.emplace_back();
+        for (int i = 0; i < 3; ++i) triangle[i] = Vec3{double(hole[i][0]), double(hole[i][1]), 0} / 12;
+        loops.push_back(polygon({triangle.begin(), triangle.end()}));
+    }
+    const Triangles mesh = trianglesOf(make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), loops)), 0, 0, 0.4);
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            const Vec3 point{(i + 0.37) / 60, (j + 0.61) / 60, 0};
+            const auto coversPoint = [&](const auto& triangle) { return covers(triangle, point); };
+            ASSERT_EQ(std::ranges::count_if(mesh.corners, coversPoint),
+                      std::ranges::none_of(holes, coversPoint))
+                << point.x << " " << point.y;
+        }
 }
 
 // Near its middle each point lies in the boxes of hundreds of the spikes' sides.
