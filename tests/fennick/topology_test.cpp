@@ -258,14 +258,31 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
 }
 
 // A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
-// settle there: the line where a plane crosses it is found whole, or the intersection fails and inserts none.
+// settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
+// inserts none. The uprights: planes, nearly square to it, at several places, and a bow whose crossing lies
+// where the square's two facets meet, close enough to their common side that neither holds it with room for
+// the bow's margin.
 TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
-    for (const double weight : {1e-4, 1e-8, 1e-16, 1e-20}) {
-        for (const double x : {0.5, 0.9, 0.99}) {
-            SCOPED_TRACE(testing::Message() << "weight " << weight << ", x " << x);
+    struct Upright {
+        Patch patch;
+        std::function<double(double)> xAt; // where it crosses z = 0, at y
+    };
+    std::vector<Upright> uprights;
+    for (const double x : {0.5, 0.9, 0.99})
+        uprights.push_back(
+            {plane({x, -1, -1}, {0, 3, 0}, {0.001, 0, 2}), [x](double) { return x + 0.0005; }});
+    const Spline bow{2, {0, 0, 0, 1, 1, 1}, {{0.3, -1, -1}, {0.9, 0.5, -1}, {0.3, 2, -1}}, {1, 1, 1}};
+    uprights.push_back({extruded(bow, {0, 0, 2}), [](double y) {
+                            const double t = (y + 1) / 3;
+                            return 0.3 * (1 - t) * (1 - t) + 1.8 * t * (1 - t) + 0.3 * t * t;
+                        }});
+    for (const double weight : {1e-4, 1e-8, 1e-12, 1e-16, 1e-20}) {
+        for (std::size_t which = 0; which < uprights.size(); ++which) {
+            const auto& [patch, xAt] = uprights[which];
+            SCOPED_TRACE(testing::Message() << "weight " << weight << ", upright " << which);
             const Spline crowded{2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}, {1, 1, weight}};
             FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0})));
-            FkBrep upright = make(sheet(plane({x, -1, -1}, {0, 3, 0}, {0.001, 0, 2})));
+            FkBrep upright = make(sheet(patch));
             const std::size_t edges[] = {edgesOf(flat).size(), edgesOf(upright).size()};
             const FkStatus status =
                 FkTopologyIntersector(context, flat, upright, kIntersectionTolerance, kUsualAngle)
@@ -278,16 +295,18 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
                 EXPECT_EQ(edgesOf(upright).size(), edges[1]);
                 continue;
             }
+            double expected = 0;
+            for (int i = 1; i <= 1000; ++i)
+                expected += std::hypot(xAt(i / 1000.0) - xAt((i - 1) / 1000.0), 1 / 1000.0);
             for (const FkBrep* brep : {&flat, &upright}) {
                 double total = 0, worst = 0;
                 for (const FkEdge* edge : edgesOf(*brep)) {
                     if (!edge->IsManifold()) continue;
                     total += lengthOf(edge->GetCurve());
                     for (const Vec3& point : samplesOf(edge->GetCurve()))
-                        worst = std::max(
-                            {worst, std::abs(point.z), std::abs(point.x - x - 0.0005 * (point.z + 1))});
+                        worst = std::max({worst, std::abs(point.z), std::abs(point.x - xAt(point.y))});
                 }
-                EXPECT_NEAR(total, 1, kIntersectionTolerance);
+                EXPECT_NEAR(total, expected, kIntersectionTolerance);
                 EXPECT_LT(worst, kIntersectionTolerance);
             }
         }

@@ -349,14 +349,22 @@ private:
 };
 
 // Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
-// of the target's plane, and its way through within the target's sides by as much. There the two faces cross.
-bool passesThrough(const Facet& cutter, const Facet& target, double tolerance) {
+// of the target's plane, and its way through within the target's sides by as much, or within a side that
+// another facet of the face goes on from (one whose middle lies inside the face). There the two faces cross.
+bool passesThrough(const Facet& cutter, const Facet& target, const TrimRegion& targetFace, double tolerance) {
     const std::array<Vec3, 3>& corners = target.corners;
     const Vec3 normal = unit(cross(corners[1] - corners[0], corners[2] - corners[0]));
     const double reach = cutter.margin + target.margin + tolerance;
+    std::array<double, 3> inset{};
+    for (int i = 0; i < 3; ++i)
+        inset[i] =
+            targetFace.locate(midpoint(target.uv[i], target.uv[(i + 1) % 3]), tolerance) == Place::Inside
+                ? 0
+                : reach;
     const auto isWellInside = [&](const Vec3& point) {
         for (int i = 0; i < 3; ++i)
-            if (!(dot(point - corners[i], unit(cross(corners[(i + 1) % 3] - corners[i], normal))) < -reach))
+            if (!(dot(point - corners[i], unit(cross(corners[(i + 1) % 3] - corners[i], normal))) <
+                  -inset[i]))
                 return false;
         return true;
     };
@@ -420,7 +428,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
                 if (trace == FacePair::Trace::refused) return false;
                 settled |= trace == FacePair::Trace::settled;
             }
-            if (!settled && (passesThrough(a, *b, tolerance) || passesThrough(*b, a, tolerance)))
+            if (!settled && (passesThrough(a, *b, *sides[1].region, tolerance) ||
+                             passesThrough(*b, a, *sides[0].region, tolerance)))
                 return false;
         }
     }
