@@ -330,11 +330,12 @@ bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::
            (!takesCurrentStyle || (currentCharStyleFits() && takesStyleLength(text, defaultCharSize())));
 }
 
-// The line ends that break the paragraph as the bytes go in: typed into the edited text under INSERT_REFLOW,
-// a pair counts once and a lone line feed, which goes in as a blank, not at all. Appended to a text that is
-// not being edited, each line feed breaks it, and the count of every line end is at least that.
+// The line ends that break the paragraph as the bytes go in: typed into the edited text, every line end, but
+// under INSERT_REFLOW a pair counts once and a lone line feed, which goes in as a blank, not at all. Appended
+// to a text that is not being edited (appendBytes), each line feed, reflowed or not, and nothing else.
 std::size_t breaksIn(const TextObject& text, std::string_view typed) {
-    if (!(insertion.flags & INSERT_REFLOW) || !isEdited(text))
+    if (!isEdited(text)) return static_cast<std::size_t>(std::ranges::count(typed, '\n'));
+    if (!(insertion.flags & INSERT_REFLOW))
         return static_cast<std::size_t>(std::ranges::count_if(typed, isLineEnd));
     std::size_t breaks = 0;
     for (std::size_t at = 0; at < typed.size();) {

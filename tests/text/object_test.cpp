@@ -437,6 +437,20 @@ TEST_F(Storage, NoTextHoldsMoreParagraphsThanItsRecord) {
     EXPECT_TRUE(recordOf(full.get()));
 }
 
+// Appended to a full text that is not being edited, a carriage return is a character like any other, reflowed
+// or not: it goes in, and the text still holds as many paragraphs as its record.
+TEST_F(Storage, CarriageReturnsAppendedToAFullTextGoInAsCharacters) {
+    const Owned<TextObject> full = makeBox(std::string(32767, '\n'));
+    for (const int flags : {int{INSERT_INTERACTIVE}, INSERT_INTERACTIVE | INSERT_REFLOW}) {
+        txSetInsFlags(flags);
+        EXPECT_EQ(hostInsertText(full.get(), "a\rb\r", 4), 0) << flags;
+    }
+    txSetInsFlags(INSERT_INTERACTIVE);
+    EXPECT_EQ(paragraphsOf(*full).size(), 32767u);
+    EXPECT_EQ(paragraphsOf(*full).back(), "a\rb\ra\rb\r");
+    EXPECT_TRUE(recordOf(full.get()));
+}
+
 // Appends one-letter paragraphs, in front of the last or at the end, until the text is full, and answers
 // whether each went in, the next is refused, and the text then holds exactly as many as its record can.
 bool fillsExactly(TextObject& text, bool inFrontOfLast) {
