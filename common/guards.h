@@ -64,6 +64,19 @@ inline int rethrowShortage(int status) {
     return status;
 }
 
+// A change given up for what was asked of it, not for a fault: the guard tells the user why, and answers the
+// refusal's status where the body answers a status.
+class Refusal {
+public:
+    explicit Refusal(int status) : status_(status) {}
+    virtual ~Refusal() = default;
+    virtual void tell() const = 0;
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
 // Runs the body of an export or a callback. An exception is reported to the host and becomes `failure`.
 template <class Body>
 auto guarded(std::invoke_result_t<Body> failure, Body&& body) noexcept {
@@ -72,6 +85,9 @@ auto guarded(std::invoke_result_t<Body> failure, Body&& body) noexcept {
     } catch (const ToldShortage&) {
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
+    } catch (const Refusal& refusal) {
+        refusal.tell();
+        if constexpr (std::is_same_v<decltype(failure), int>) return refusal.status();
     } catch (const std::exception& error) {
         hostReportInternalError("%s", error.what());
     }

@@ -320,14 +320,16 @@ bool reachesStart(const Joining& joining, std::string_view typed) {
 // Whether the text stays sound after the change. It makes a paragraph at each line end, and one each time
 // that the joined paragraph passes the length limit, less those that it joins away. A paragraph that is
 // split, or emptied because the deletions reach its start, takes the current character style at the drawing's
-// scale, which is tried only then (that style must take its size there, and the text its reach): other
-// changes keep the styles that the paragraph has.
+// scale, which is tried only then: where that style cannot take its size there, the edit is refused with
+// CurrentCharStyleBeyondRange, and otherwise the text must take its reach. Other changes keep the styles that
+// the paragraph has.
 bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::string_view typed = {}) {
     const Joining joining = joiningAtSelection(text);
     const std::size_t made = lineEnds + paragraphsBeyondOne(joining.length + bytes);
     const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(joining, typed);
+    if (takesCurrentStyle && !currentCharStyleFits()) throw CurrentCharStyleBeyondRange(ERR_FAILED);
     return (made <= joining.removed || hasRoomForParagraphs(text, made - joining.removed)) &&
-           (!takesCurrentStyle || (currentCharStyleFits() && takesStyleLength(text, defaultCharSize())));
+           (!takesCurrentStyle || takesStyleLength(text, defaultCharSize()));
 }
 
 // The line ends that break the paragraph as the bytes go in: typed into the edited text, every line end, but

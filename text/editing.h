@@ -10,7 +10,8 @@ namespace texts {
 
 // Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
 // text gets the bytes at its end, with a new paragraph for each line feed. Bytes that would leave the text
-// unsound change nothing, and the answer is false.
+// unsound change nothing, and the answer is false; those that would give a paragraph the current character
+// style where the drawing's scale takes it beyond its range throw CurrentCharStyleBeyondRange.
 bool InsertBytes(TextObject& text, std::string_view bytes);
 
 class KeptParagraphs;
@@ -35,7 +36,7 @@ private:
 std::size_t reflowBreakLength(std::string_view bytes);
 
 // The answers to CM_TEXT_DELETE_SELECTION and CM_TEXT_PASTE: ERR_RANGE for a change that would leave the text
-// unsound, which then changes nothing.
+// unsound, which then changes nothing. The current character style beyond range is thrown, as by InsertBytes.
 int deleteSelection(TextObject& text);
 int PasteText(TextObject& text, TextObject* source);
 

@@ -107,13 +107,12 @@ StyleRecord* defaultCharStyle() {
     return interned(copyOf(style));
 }
 
-int refuseCurrentCharStyle() {
+void CurrentCharStyleBeyondRange::tell() const {
     hostPostAlert(
         0,
         "TA text cannot take the current character style at this drawing scale: its size would be beyond "
         "the range.",
         nullptr);
-    return ERR_RANGE;
 }
 
 void keepDefaultCharStyle() { scaledCurrentStyle(); }

@@ -1,6 +1,7 @@
 // Counted references to style records, and the one way in which a style is changed: through an interned copy.
 #pragma once
 
+#include "common/guards.h"
 #include "text/text.h"
 
 #include <span>
@@ -45,16 +46,16 @@ StyleRecord* copyAtSize(const StyleRecord* style, double size);
 
 // What defaultCharStyle throws where the current character style refuses the size that the drawing's scale
 // gives it: a text that took it could not be stored. A change that may give a paragraph that style asks
-// currentCharStyleFits first, or refuses on this: every message to a text that meets it is refused for range
-// by the class procedure, with the alert (refuseCurrentCharStyle), and each export answers its own refusal.
-struct CurrentCharStyleBeyondRange : std::range_error {
-    CurrentCharStyleBeyondRange()
-        : std::range_error("the current character style cannot take its size at the drawing's scale") {}
+// currentCharStyleFits first, or refuses on this: the guard of the message or call that meets it tells the
+// user why and answers the status, ERR_RANGE, and each export that answers its own refusal catches it first.
+// An edit that the style refuses throws it with ERR_FAILED, the answer of an edit that has told the user why
+// it failed, so that the caller tells only of ERR_RANGE, what a text cannot hold.
+struct CurrentCharStyleBeyondRange : std::range_error, Refusal {
+    explicit CurrentCharStyleBeyondRange(int status = ERR_RANGE)
+        : std::range_error("the current character style cannot take its size at the drawing's scale"),
+          Refusal(status) {}
+    void tell() const override;
 };
-
-// Tells the user that the current character style cannot take its size at the drawing's scale, and answers
-// ERR_RANGE.
-int refuseCurrentCharStyle();
 
 // The current character style at the drawing's scale, with a reference for the caller, and its size. The size
 // is set as any other is, so the style tests it against its range.

@@ -60,22 +60,13 @@ int answerStyle(StyleRecord* style, MessageArg slot) {
     return 0;
 }
 
-// Every message that would give a paragraph the current character style where the drawing's scale takes
-// that style's size beyond its range is refused so, with the alert.
-template <class Answer>
-int refusingCurrentCharStyle(Answer answer) {
-    try {
-        return answer();
-    } catch (const CurrentCharStyleBeyondRange&) {
-        return refuseCurrentCharStyle();
-    }
-}
-
 // A change of the characters or the styles answers a lack of memory with ERR_FAILED, once the host has been
-// told, as the text's exports do: the host answers -1 for an object that has no text.
+// told, as the text's exports do: the host answers -1 for an object that has no text. A change that would
+// give a paragraph the current character style where the drawing's scale takes that style's size beyond its
+// range is refused with the alert, as every other message is by the class's guard.
 template <class Change>
 int changed(Change change) {
-    return guarded(int{ERR_FAILED}, [&] { return refusingCurrentCharStyle(change); });
+    return guarded(int{ERR_FAILED}, change);
 }
 
 int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
@@ -159,7 +150,7 @@ int answerMessage(TextObject* text, int message, MessageArg a, MessageArg b, Mes
 }
 
 int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
-    const int answer = refusingCurrentCharStyle([&] { return answerMessage(text, message, a, b, c); });
+    const int answer = answerMessage(text, message, a, b, c);
     // A refused change leaves the text as it was, and an edited text whose lines are current has just been
     // laid out by its edit. A text whose paragraphs a plug-in wrote in place is fitted when the host brings
     // it up to date, unless that is the layout under way growing the box, which fits it itself.

@@ -441,11 +441,15 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
         ParaRec* made = nullptr;
         EXPECT_EQ(textAddParagraph(text.get(), nullptr, nullptr, "two", 3, nullptr, 0, &made), ERR_RANGE);
         EXPECT_EQ(made, nullptr);
-        EXPECT_NE(hostInsertText(text.get(), "\nthree", 6), 0);
+        // An edit refused so tells why, as a restyle does, and answers that it has.
+        standin::reports() = {};
+        EXPECT_EQ(hostInsertText(text.get(), "\nthree", 6), ERR_FAILED);
         putCaret(text.get(), 3);
-        EXPECT_NE(hostInsertText(text.get(), "\r", 1), 0);
+        EXPECT_EQ(hostInsertText(text.get(), "\r", 1), ERR_FAILED);
         selectChars(text.get(), 0, 3);
-        EXPECT_NE(hostDeleteSelection(text.get()), 0);
+        EXPECT_EQ(hostDeleteSelection(text.get()), ERR_FAILED);
+        EXPECT_THAT(standin::reports().alerts, testing::Each(testing::HasSubstr("drawing scale")));
+        EXPECT_EQ(standin::reports().alerts.size(), 3u);
         // A copy of the selection, which ends with an empty paragraph, holds only what it could store.
         ObjectHeader* copy = nullptr;
         EXPECT_EQ(hostCopyTextSelection(text.get(), &copy), 0);
@@ -456,18 +460,19 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
         EXPECT_EQ(storedBytes(text.get()), before);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
 
-        // A text without paragraphs would be edited, or restyled, in one in that style; a restyle is told why
-        // it is refused.
+        // A text without paragraphs would be edited, or restyled, in one in that style; an insertion and a
+        // restyle are told why they are refused.
         const Owned<TextObject> empty(static_cast<TextObject*>(hostNewObject(hostClassIdByName("textEd"))));
         EXPECT_NE(hostSelectAllText(empty.get()), 0);
         EXPECT_NE(clickAt(empty.get(), {0, 0, 0}), 0);
-        EXPECT_NE(hostInsertText(empty.get(), "a", 1), 0);
         standin::reports() = {};
+        EXPECT_EQ(hostInsertText(empty.get(), "a", 1), ERR_FAILED);
         EXPECT_EQ(setCharAttr(empty.get(), "flag", int{FACE_BOLD}), ERR_RANGE);
         EXPECT_EQ(hostSetParaStyleAttr(empty.get(), *OwnedValue::name("leftIndent"), *OwnedValue(0.5)),
                   ERR_RANGE);
         EXPECT_THAT(standin::reports().alerts,
-                    ElementsAre(testing::HasSubstr("drawing scale"), testing::HasSubstr("drawing scale")));
+                    ElementsAre(testing::HasSubstr("drawing scale"), testing::HasSubstr("drawing scale"),
+                                testing::HasSubstr("drawing scale")));
         EXPECT_EQ(empty->paraHead, nullptr);
         EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
 
