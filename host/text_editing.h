@@ -46,7 +46,8 @@ int hostDeleteSelection(ObjectHeader* object);
 // Stores a new text object, the caller's, with the selection; answers 1 and stores null when nothing is
 // selected.
 int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy);
-// Keeps the texts that are being edited for undo, ahead of a paste.
+// Keeps the texts that are being edited for undo, ahead of a paste. Where memory runs out for that, the host
+// says so, and the paste that follows changes none of them and answers ERR_FAILED.
 void hostBeginTextPaste();
 // Replaces the selection by the characters and styles of another text object.
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source);

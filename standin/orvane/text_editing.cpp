@@ -8,6 +8,7 @@
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct TextEditing {
     bool doubleByte = false;
     bool wasStarted = false;
     std::vector<ObjectHeader*> objects; // those that the keyboard works on; not held
+    // hostBeginTextPaste could not keep one of them for undo, and the host has said so: the paste that
+    // follows goes into none.
+    bool pasteUnkept = false;
 } editing;
 
 const WordSet kTextWords([] { defineWord("aDoubleByteText", [](bool on) { setDoubleByteText(on); }); });
@@ -33,7 +37,17 @@ int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageAr
     if (answer < 0) return answer;
     editing.objects = {object};
     editing.wasStarted = true;
+    editing.pasteUnkept = false;
     return answer;
+}
+
+// Whether the object is an edited one that the paste under way must leave as it is, since it could not be
+// kept for undo as the paste began. The first that the paste reaches ends it.
+bool isRefusedAsPasteBegan(ObjectHeader* object) {
+    if (!editing.pasteUnkept || std::ranges::find(editing.objects, object) == editing.objects.end())
+        return false;
+    editing.pasteUnkept = false;
+    return true;
 }
 
 // A change to the text may change the object's box, and its class need not regenerate it: the drawing learns
@@ -104,11 +118,13 @@ int hostFinishTextBox(ObjectHeader* object) {
 
 void hostSetTextEditList(ObjectList* list) {
     editing.objects.assign(membersOf(list).begin(), membersOf(list).end());
+    editing.pasteUnkept = false;
 }
 
 int hostMoveCaret(ObjectHeader* object, int code) { return sendToText(object, CM_TEXT_MOVE_CARET, code); }
 
 int hostInsertText(ObjectHeader* object, const char* chars, int length) {
+    if (isRefusedAsPasteBegan(object)) return ERR_FAILED;
     return changeTextUndoably(object, CM_TEXT_INSERT, chars, length);
 }
 
@@ -119,12 +135,16 @@ int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy) {
     return sendToText(object, CM_TEXT_COPY_SELECTION, copy);
 }
 
+// Where one of the edited objects cannot be kept, the host is told, and the paste that follows, of a text
+// object or of characters, fails and changes none of them: a later try at keeping it might succeed, and the
+// paste go in after the user heard that there was not the memory for it.
 void hostBeginTextPaste() {
     for (ObjectHeader* object : editing.objects) rememberForUndo(object);
+    editing.pasteUnkept = !isKeptOrTold(editing.objects);
 }
 
-// The edited objects were kept for undo as the paste began; one that could not be is not changed.
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source) {
+    if (isRefusedAsPasteBegan(object)) return ERR_FAILED;
     return changeTextUndoably(object, CM_TEXT_PASTE, source);
 }
 

@@ -339,8 +339,9 @@ TEST_F(Operators, ANewTextTakesTheCurrentStyleAtTheScaleThroughAChainOfChanges) 
     outputOf("1 aSetDrawingScale");
 }
 
-// A paste into an edited text of the drawing is kept for undo first: where memory runs out for that, or for
-// the paste, the text is as it was and the user hears of the memory; otherwise undo takes the paste back.
+// A paste into an edited text of the drawing is kept for undo first: where memory runs out for that, as the
+// paste begins or as it goes in, or for the paste, the text is as it was and the user hears of the memory;
+// otherwise the paste goes in without an alert and undo takes it back.
 TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
     const Owned<TextObject> source = makeBox("xy");
     Bytes before;
@@ -364,6 +365,7 @@ TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
         .check =
             [&] {
                 if (answer == 0) {
+                    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty()) << "pasted after an alert";
                     EXPECT_EQ(resultOf("t /string aGet"), "(xy)");
                     outputOf("aUndo");
                     ASSERT_EQ(resultOf("aAll aCount"), "1") << "undone";
