@@ -181,9 +181,9 @@ ObjectList* pasteScratchList(const Vec3& centre) {
 // What offerToEach answers when no object took the request.
 constexpr int kNobodyTook = -1;
 
-// Asks the objects in order, until one answers 0 or more (a refusal for range, ERR_RANGE, among them) or runs
-// out of memory, and gives that answer: a text that could not take the request for want of memory ends it,
-// and the user has been told.
+// Asks the objects in order, until one answers 0 or more (a refusal for range, ERR_RANGE, among them) or
+// fails once the user has been told why (ERR_FAILED), and gives that answer: a text that could not take the
+// request for want of memory, or for the current character style, ends it.
 template <class Request>
 int offerToEach(const ObjectList* objects, const Request& request) {
     for (ObjectHeader* object : membersOf(objects))
@@ -191,8 +191,9 @@ int offerToEach(const ObjectList* objects, const Request& request) {
     return kNobodyTook;
 }
 
-// The word's status for a text's answer: a text that refused fails it. A text tells of a lack of memory
-// itself, but not of a change that it refuses for range, which is told here.
+// The word's status for a text's answer: a text that refused fails it. A text tells of what it fails with
+// ERR_FAILED itself (a lack of memory, or a current character style that the drawing's scale takes beyond its
+// range), but not of more than it can hold, ERR_RANGE, which is told here.
 int statusOfTextAnswer(int answer) {
     if (answer == ERR_RANGE)
         hostPostAlert(
@@ -214,21 +215,36 @@ bool putText(ObjectHeader* object) {
     return true;
 }
 
+// The edited texts are kept for undo once there is something to paste, just before it goes in.
 int pasteScratchText(const ObjectList* selection) {
     for (ObjectHeader* source : membersOf(scratchList))
-        if (hostIsObjectOfClass(source, "textEd"))
+        if (hostIsObjectOfClass(source, "textEd")) {
+            hostBeginTextPaste();
             return offerToEach(selection,
                                [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
+        }
     return kNobodyTook;
 }
 
+// The text of the selection that is being edited, if the selection holds it.
+ObjectHeader* editedTextIn(const ObjectList* selection) {
+    ObjectHeader* const edited = txGetCE()->object;
+    for (ObjectHeader* object : membersOf(selection))
+        if (edited && object == edited) return edited;
+    return nullptr;
+}
+
+// Characters go into the edited text: any other text of the selection would take them at its end.
 int pasteClipboardText(const ObjectList* selection) {
     const std::optional<std::string> text = Clipboard(hostGetFrameWindow()).text();
     if (!text) return kNobodyTook;
+    hostBeginTextPaste();
+    const auto insert = [&](ObjectHeader* object) {
+        return hostInsertText(object, text->data(), static_cast<int>(text->size()));
+    };
     txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
-    const int answer = offerToEach(selection, [&](ObjectHeader* edited) {
-        return hostInsertText(edited, text->data(), static_cast<int>(text->size()));
-    });
+    ObjectHeader* const edited = editedTextIn(selection);
+    const int answer = edited ? insert(edited) : offerToEach(selection, insert);
     txSetInsFlags(INSERT_INTERACTIVE);
     return answer;
 }
@@ -272,7 +288,6 @@ int copyText() {
 int pasteText() {
     const ObjectList* selection = txGroupSel();
     if (!selection) return OP_FAILED;
-    hostBeginTextPaste();
     const int answer = scratchList ? pasteScratchText(selection) : pasteClipboardText(selection);
     return statusOfTextAnswer(answer);
 }

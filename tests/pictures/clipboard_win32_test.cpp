@@ -57,6 +57,18 @@ protected:
     }
 
     static bool canPaste() { return hostGetEditFlags() & kEditCanPaste; }
+
+    // Two texts of the drawing, the second below the first, both in the text selection and neither edited;
+    // the drawing holds them.
+    std::pair<ObjectHeader*, ObjectHeader*> selectTwoTexts(std::string_view first, std::string_view second) {
+        ObjectList* lists[2] = {};
+        ObjectHeader* const texts[2] = {
+            txMakeTextBox(first.data(), static_cast<int>(first.size()), 7, 1, {}, &lists[0]),
+            txMakeTextBox(second.data(), static_cast<int>(second.size()), 7, 1, {0, -5, 0}, &lists[1])};
+        for (ObjectList* list : lists) hostInsertObjectList(list);
+        outputOf("aAll 400 300 aTextSetSel");
+        return {texts[0], texts[1]};
+    }
 };
 
 TEST_F(Clipboard, AnotherProgramGetsAMetafileAndUpToASizeABitmap) {
@@ -267,27 +279,50 @@ TEST_F(Clipboard, TextGoesOutAndComesInWhileItIsEdited) {
     EXPECT_EQ(charactersOf(text.get()), "abc\nabc\none\ntwo");
 }
 
-// The text selection holds another text in front of the edited one: the copy is the edited text's, and a
-// paste into the other brings it.
-TEST_F(Clipboard, TheEditedTextIsCopiedWhereverItStandsInTheTextSelection) {
-    ObjectList* lists[2] = {};
-    const Held<> first(txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]));
-    const Held<> edited(txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]));
-    for (ObjectList* list : lists) hostInsertObjectList(list);
-    outputOf("aAll 400 300 aTextSetSel");
-    hostSelectAllText(edited.get());
+// The text selection holds another text in front of the edited one: the copy is the edited text's, a paste
+// into the other brings it, and characters that another program supplies go into the edited text too.
+TEST_F(Clipboard, TheEditedTextIsCopiedAndPastedIntoWhereverItStandsInTheTextSelection) {
+    const auto [first, edited] = selectTwoTexts("abc", "xyz");
+    hostSelectAllText(edited);
     outputOf("aTextScratchCopy");
     EXPECT_EQ(seenByPeer(), "text xyz\n;");
-    hostSelectAllText(first.get());
+    hostSelectAllText(first);
+    outputOf("aTextScratchPaste");
+    EXPECT_EQ(charactersOf(first), "xyz\n");
+    EXPECT_EQ(charactersOf(edited), "xyz");
+
+    runPeer("text");
+    hostSelectAllText(edited);
     outputOf("aTextScratchPaste aTextClrSel");
-    EXPECT_EQ(charactersOf(first.get()), "xyz\n");
-    EXPECT_EQ(charactersOf(edited.get()), "xyz");
+    EXPECT_EQ(charactersOf(first), "xyz\n");
+    EXPECT_EQ(charactersOf(edited), "one\ntwo");
+}
+
+// Where the current character style cannot take its size at the drawing's scale, a paste that would give a
+// paragraph that style, of the scratch text or of characters from another program, fails the word with the
+// text's one alert, which says why, and leaves both texts as they were.
+TEST_F(Clipboard, APasteThatTheCurrentStyleRefusesAtTheScaleIsToldOnce) {
+    const auto [copied, edited] = selectTwoTexts("abc", "xyz");
+    hostSelectAllText(copied);
+    outputOf("aTextScratchCopy");
+    outputOf("1e-20 aSetDrawingScale");
+    for (const bool fromAnotherProgram : {false, true}) {
+        SCOPED_TRACE(fromAnotherProgram);
+        if (fromAnotherProgram) runPeer("text");
+        outputOf("aAll 400 300 aTextSetSel");
+        hostSelectAllText(edited);
+        standin::reports() = {};
+        EXPECT_EQ(outcomeOf("aTextScratchPaste").status, OP_FAILED);
+        EXPECT_THAT(standin::reports().alerts, testing::ElementsAre(testing::HasSubstr("drawing scale")));
+        outputOf("aTextClrSel");
+        EXPECT_EQ(textsOfDrawing(), (std::vector<std::string>{"abc", "xyz"}));
+    }
 }
 
 // A copy of one text is pasted while the text selection holds it and, behind it, the edited one. Where a
 // text runs out of memory on the way, also the first as it is kept for undo, the user hears of it, the word
-// fails and neither text changes; otherwise the edited text takes the paste, and undo takes it back. (The
-// host's own keeping for undo may fall short and then succeed on the next try, with one alert.)
+// fails and neither text changes; otherwise the edited text takes the paste without an alert, and undo takes
+// it back.
 TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
     using Strings = std::vector<std::string>;
     const auto chars = [] {
@@ -301,14 +336,10 @@ TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
         .restore =
             [&] {
                 standin::reset();
-                ObjectList* lists[2] = {};
-                const Held<> copied(txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]));
-                const Held<> edited(txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]));
-                for (ObjectList* list : lists) hostInsertObjectList(list);
-                outputOf("aAll 400 300 aTextSetSel");
-                hostSelectAllText(copied.get());
+                const auto [copied, edited] = selectTwoTexts("abc", "xyz");
+                hostSelectAllText(copied);
                 outputOf("aTextScratchCopy");
-                hostSelectAllText(edited.get());
+                hostSelectAllText(edited);
                 outputOf("aStore");
                 standin::reports() = {};
             },
@@ -324,7 +355,7 @@ TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
                 } else {
                     EXPECT_EQ(status, 0);
                     EXPECT_EQ(chars(), (Strings{"abc", "abc\n"}));
-                    EXPECT_LE(alerts.size(), 1u) << "pasted after a text ran out of memory";
+                    EXPECT_THAT(alerts, testing::IsEmpty()) << "pasted after a text ran out of memory";
                 }
                 outcomeOf("aStore aUndo");
                 outputOf("aTextClrSel");
@@ -340,26 +371,23 @@ TEST_F(Clipboard, APasteThatATextRefusesForRangeFailsTheWord) {
     std::string full;
     for (int para = 1; para < 32767; ++para) full += "x\n"; // as many paragraphs as a text holds
     full += 'x';
-    ObjectList* lists[2] = {};
-    const Held<> small(txMakeTextBox("ab", 2, 7, 1, {}, &lists[0]));
-    const Held<> big(txMakeTextBox(full.data(), static_cast<int>(full.size()), 7, 1, {0, -5, 0}, &lists[1]));
+    const auto [small, big] = selectTwoTexts("ab", full);
     ASSERT_TRUE(small && big);
-    for (ObjectList* list : lists) hostInsertObjectList(list);
-    outputOf("aAll 400 300 aTextSetSel");
-    hostSelectAllText(big.get());
+    hostSelectAllText(big);
     outputOf("aTextScratchCopy"); // with the last paragraph's end, one paragraph more
-    hostSelectAllText(small.get());
+    hostSelectAllText(small);
     standin::reports() = {};
     EXPECT_EQ(outcomeOf("aTextScratchPaste").status, OP_FAILED);
-    EXPECT_EQ(standin::reports().alerts.size(), 1u);
-    EXPECT_EQ(charactersOf(small.get()), "ab");
+    EXPECT_THAT(standin::reports().alerts,
+                testing::ElementsAre(testing::HasSubstr("more than a text holds")));
+    EXPECT_EQ(charactersOf(small), "ab");
 
-    hostSelectAllText(small.get());
+    hostSelectAllText(small);
     outputOf("aTextScratchCopy");
-    hostSelectAllText(big.get());
+    hostSelectAllText(big);
     outputOf("aStore");
     EXPECT_EQ(outcomeOf("aTextScratchPaste").status, OP_OK);
-    EXPECT_EQ(charactersOf(big.get()), "ab\n");
+    EXPECT_EQ(charactersOf(big), "ab\n");
     outputOf("aStore aUndo aTextClrSel");
     EXPECT_EQ(textsOfDrawing(), (std::vector<std::string>{"ab", full})) << "undone";
 }
@@ -375,11 +403,7 @@ TEST_F(Clipboard, ACopyThatRunsOutOfMemoryFailsTheWord) {
         .restore =
             [&] {
                 standin::reset();
-                ObjectList* lists[2] = {};
-                copied = txMakeTextBox("abc", 3, 7, 1, {}, &lists[0]);
-                edited = txMakeTextBox("xyz", 3, 7, 1, {0, -5, 0}, &lists[1]);
-                for (ObjectList* list : lists) hostInsertObjectList(list);
-                outputOf("aAll 400 300 aTextSetSel");
+                std::tie(copied, edited) = selectTwoTexts("abc", "xyz");
                 hostSelectAllText(copied);
                 standin::reports() = {};
             },
