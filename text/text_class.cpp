@@ -100,8 +100,10 @@ bool isUnfitted(const TextObject& text) {
     return text.has(TEXT_UNFITTED) && text.paraHead && !text.has(TEXT_ONE_RUN);
 }
 
-// The changes after which the box's height may no longer fit the paragraphs.
-bool mayUnsettleHeight(int message) {
+// The messages after which the box's height may no longer fit the paragraphs: the changes, and the host
+// bringing up to date a text whose paragraphs a plug-in wrote in place, unless that is the layout under way
+// growing the box, which fits it itself.
+bool mayUnsettleHeight(const TextObject& text, int message) {
     switch (message) {
     case CM_SET_ATTR:
     case CM_END_HANDLE_MOVE:
@@ -111,6 +113,7 @@ bool mayUnsettleHeight(int message) {
     case CM_SET_TEXT_STYLE_ATTR:
     case CM_SET_PARA_STYLE_ATTR:
     case CM_SET_CHAR_STYLE_ATTR:   return true;
+    case CM_REGENERATE:            return isUnfitted(text) && !isBeingLaidOut(text);
     default:                       return false;
     }
 }
@@ -152,11 +155,8 @@ int answerMessage(TextObject* text, int message, MessageArg a, MessageArg b, Mes
 int TextClassProc(TextObject* text, int message, MessageArg a, MessageArg b, MessageArg c) {
     const int answer = answerMessage(text, message, a, b, c);
     // A refused change leaves the text as it was, and an edited text whose lines are current has just been
-    // laid out by its edit. A text whose paragraphs a plug-in wrote in place is fitted when the host brings
-    // it up to date, unless that is the layout under way growing the box, which fits it itself.
-    const bool mayHaveUnsettled = mayUnsettleHeight(message) ||
-                                  (message == CM_REGENERATE && isUnfitted(*text) && !isBeingLaidOut(*text));
-    if (answer == 0 && mayHaveUnsettled) settleHeightUnlessLaidOut(*text);
+    // laid out by its edit.
+    if (answer == 0 && mayUnsettleHeight(*text, message)) settleHeightUnlessLaidOut(*text);
     return answer;
 }
 
