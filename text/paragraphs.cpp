@@ -331,10 +331,23 @@ void ParaDeleteChars(ParaRec& para, std::uint32_t position, std::uint32_t count)
     giveBackSpareRoom(para);
 }
 
+namespace {
+
+// What a split moves into a paragraph of its own, and only that is copied: from the start, the whole
+// paragraph with all its runs; from the end, nothing, in the current character style, as a paragraph emptied
+// takes.
+ParaRec* restOf(const ParaRec& para, std::uint32_t position) {
+    if (position == 0) return makeRecord(para.paraStyle, para.text(), para.runs.all());
+    if (position == para.length) return makeRecord(para.paraStyle, {}, {});
+    return makePiece(para, position, para.length);
+}
+
+} // namespace
+
 ParaRec& ParaSplit(TextObject& text, ParaRec& para, std::uint32_t position) {
-    ParaRec& rest = addCopyOf(text, para.next, para);
+    ParaRec* const piece = restOf(para, position);
+    ParaRec& rest = addRecord(text, para.next, piece);
     ScopeExit discard([&] { ParaFree(text, &rest); });
-    ParaDeleteChars(rest, 0, position);
     ParaDeleteChars(para, position, para.length - position);
     discard.dismiss();
     return rest;
