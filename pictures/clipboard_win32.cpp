@@ -4,6 +4,7 @@
 #include "common/drawing.h"
 #include "common/drawing_dc_win32.h"
 #include "common/objects.h"
+#include "common/offers.h"
 #include "host/document.h"
 #include "host/text_editing.h"
 #include "pictures/classes.h"
@@ -181,14 +182,11 @@ ObjectList* pasteScratchList(const Vec3& centre) {
 // What offerToEach answers when no object took the request.
 constexpr int kNobodyTook = -1;
 
-// Asks the objects in order, until one answers 0 or more (a refusal for range, ERR_RANGE, among them) or
-// fails once the user has been told why (ERR_FAILED), and gives that answer: a text that could not take the
-// request for want of memory, or for the current character style, ends it.
+// Asks the texts in order: a text that could not take the request for want of memory, or for the current
+// character style, ends it, and the user has been told.
 template <class Request>
 int offerToEach(const ObjectList* objects, const Request& request) {
-    for (ObjectHeader* object : membersOf(objects))
-        if (const int answer = request(object); answer >= 0 || answer == ERR_FAILED) return answer;
-    return kNobodyTook;
+    return firstAnswerAmong(objects, request, kNobodyTook);
 }
 
 // The word's status for a text's answer: a text that refused fails it. A text tells of what it fails with

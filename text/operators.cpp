@@ -1,6 +1,7 @@
 // The module's start, and the script operators that work on the text selection.
 #include "common/operators.h"
 #include "common/module.h"
+#include "common/offers.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
 #include "text/attributes.h"
@@ -35,12 +36,10 @@ bool pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*,
     return taken;
 }
 
-// Offers an action to the selected objects in turn, until one answers, or runs out of memory.
+// Offers an action to the selected objects in turn, until one answers or fails after telling the host.
 template <class Action>
 int firstAnswer(Action action) {
-    for (ObjectHeader* object : membersOf(txGroupSel()))
-        if (const int answer = action(object); answer >= 0 || answer == ERR_FAILED) return answer;
-    return OP_NOTHING;
+    return firstAnswerAmong(txGroupSel(), action, OP_NOTHING);
 }
 
 int aTextSetSel(ObjectList* list, double x, double y) {
