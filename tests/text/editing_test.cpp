@@ -415,15 +415,14 @@ TEST_F(Editing, SurvivesAnyFailedAllocation) {
     makeBold(original.get(), 2, 10);
     const Owned<> clipboard = copiedSelection(original.get());
     withEachAllocationFailing([&] {
-        ObjectHeader* copy = nullptr;
-        if (hostDuplicateObject(original.get(), &copy) != 0) return;
-        const Owned<> text(copy);
-        hostSelectAllText(copy);
-        hostMoveCaret(copy, CARET_RIGHT | CARET_EXTEND);
-        setCharAttr(copy, "size", 2.0);
-        hostPasteTextObject(copy, clipboard.get());
-        hostInsertText(copy, "a\nb\b\b\b\b", 7);
-        hostDrawObject(copy);
+        const Owned<TextObject> text = copyOrNone(original.get());
+        if (!text) return;
+        hostSelectAllText(text.get());
+        hostMoveCaret(text.get(), CARET_RIGHT | CARET_EXTEND);
+        setCharAttr(text.get(), "size", 2.0);
+        hostPasteTextObject(text.get(), clipboard.get());
+        hostInsertText(text.get(), "a\nb\b\b\b\b", 7);
+        hostDrawObject(text.get());
     });
 }
 

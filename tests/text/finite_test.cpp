@@ -685,9 +685,8 @@ TEST_F(Finite, AnAttributeListThatRunsOutOfMemoryIsAllOrNothing) {
     const Bytes after = storedBytes(once.get());
     const Owned<TextObject> original = placedText();
     withEachAllocationFailing([&] {
-        ObjectHeader* copy = nullptr;
-        if (hostDuplicateObject(original.get(), &copy) != 0) return;
-        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        const Owned<TextObject> text = copyOrNone(original.get());
+        if (!text) return;
         text->anchorPoint = original->anchorPoint;
         text->anchorCode = original->anchorCode;
         apply(text.get());
@@ -704,9 +703,8 @@ TEST_F(Finite, AParagraphThatRunsOutOfMemoryIsAllOrNothing) {
     const Owned<TextObject> original = makeBox("abc\nde");
     const Bytes before = storedBytes(original.get());
     withEachAllocationFailing([&] {
-        ObjectHeader* copy = nullptr;
-        if (hostDuplicateObject(original.get(), &copy) != 0) return;
-        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        const Owned<TextObject> text = copyOrNone(original.get());
+        if (!text) return;
         ParaRec* made = nullptr;
         const int status = textAddParagraph(text.get(), text->paraHead->prev, nullptr, longChars.data(),
                                             static_cast<int>(longChars.size()), nullptr, 0, &made);
@@ -733,9 +731,8 @@ TEST_F(Finite, CharactersPutIntoAParagraphThatRunOutOfMemoryAreAllOrNothing) {
     const Owned<TextObject> original = makeBox("abc\nde");
     const Bytes before = storedBytes(original.get());
     withEachAllocationFailing([&] {
-        ObjectHeader* copy = nullptr;
-        if (hostDuplicateObject(original.get(), &copy) != 0) return;
-        const Owned<TextObject> text(static_cast<TextObject*>(copy));
+        const Owned<TextObject> text = copyOrNone(original.get());
+        if (!text) return;
         txInsertText2(text.get(), text->paraHead, 1, 2, longChars.data(), static_cast<int>(longChars.size()),
                       nullptr);
         standin::failAllocationAfter(-1);

@@ -43,6 +43,13 @@ inline void type(ObjectHeader* text, std::string_view bytes) {
     ASSERT_EQ(hostInsertText(text, bytes.data(), static_cast<int>(bytes.size())), 0);
 }
 
+// A copy of the text, or none where memory runs out for it, as it may while allocations are refused.
+inline Owned<TextObject> copyOrNone(TextObject* text) {
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateObject(text, &copy) != 0) return Owned<TextObject>();
+    return Owned<TextObject>(static_cast<TextObject*>(copy));
+}
+
 inline Strings paragraphsOf(const TextObject& text) {
     Strings paragraphs;
     for (const ParaRec* para = text.paraHead; para; para = text.after(para))
