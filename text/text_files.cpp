@@ -90,16 +90,15 @@ Vec3 viewCentre() {
 }
 
 int importIntoNewBox(const std::string& path, int flags, int& made) {
-    Owned<ObjectList> owner = newTextBox(viewCentre(), kImportBoxWidth, kImportBoxHeight);
-    if (!owner) return OP_FAILED;
-    TextObject* text = &textOfBox(owner.get());
-    if (const int refusal = CentreOneLine(*text, kImportBoxHeight)) return refusal;
+    NewTextBox box = newTextBox(viewCentre(), kImportBoxWidth, kImportBoxHeight);
+    if (!box.list) return box.status;
+    TextObject* text = &box.text();
     hostSetTextSelection(text, 0.0, 0.0);
     const int status = ImportFile(*text, path, flags);
     fitNaturalWidth(*text);
     hostFinishTextBox(text);
     made = 1;
-    hostInsertObjectList(owner.release());
+    hostInsertObjectList(box.list.release());
     return status;
 }
 

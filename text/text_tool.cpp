@@ -127,15 +127,20 @@ std::optional<Vec3> trackedDiagonal(std::span<const TrackPick> picks, const std:
     return second - first;
 }
 
+NewTextBox newCentredBox(const BoxRequest& box) {
+    NewTextBox made{newBox(box)};
+    if (!made.list) return {nullptr, OP_FAILED};
+    if (const int refusal = CentreOneLine(made.text(), box.height)) return {nullptr, refusal};
+    return made;
+}
+
 bool insertTrackedBox(const Vec3& corner, const Vec3& diagonal) {
-    const BoxRequest box{corner, std::abs(diagonal.x), std::abs(diagonal.y)};
-    Owned<ObjectList> made = newBox(box);
-    if (!made) return false;
-    TextObject* text = &textOfBox(made.get());
+    NewTextBox made = newCentredBox({corner, std::abs(diagonal.x), std::abs(diagonal.y)});
+    if (!made.list) return false;
+    TextObject* text = &made.text();
     const Vec3 toTopLeft{std::min(diagonal.x, 0.0), std::max(diagonal.y, 0.0), 0};
     moveOriginTo(*text, transformPoint(text->transform, toTopLeft));
-    if (CentreOneLine(*text, box.height) != 0) return false;
-    hostInsertObjectList(made.release());
+    hostInsertObjectList(made.list.release());
     hostFinishTracking();
     hostRegisterUndo([](MessageArg, MessageArg, MessageArg) { txTextClrSel(); }, text, 0, 0);
     return true;
@@ -181,10 +186,9 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     if (count == 0 || count % 2 != 0) return ERR_ARRAY_LENGTH;
 
     const BoxRequest box = requestedBox(attributes);
-    Owned<ObjectList> made = newBox(box);
-    if (!made) return OP_FAILED;
-    TextObject* text = &textOfBox(made.get());
-    if (const int refusal = CentreOneLine(*text, box.height)) return refusal;
+    NewTextBox made = newCentredBox(box);
+    if (!made.list) return made.status;
+    TextObject* text = &made.text();
     // A value that the text refuses, or memory that runs out, fails the maker; a value that it does not know
     // is passed over.
     int refusal = OP_OK;
@@ -197,12 +201,12 @@ int aText(const ScriptValue& attributes, ObjectList*& list) {
     });
     if (refusal != OP_OK) return refusal;
     if (!box.width) fitNaturalWidth(*text);
-    list = made.release();
+    list = made.list.release();
     return OP_OK;
 }
 
-Owned<ObjectList> newTextBox(const Vec3& origin, double width, double height) {
-    return newBox({origin, width, height});
+NewTextBox newTextBox(const Vec3& origin, double width, double height) {
+    return newCentredBox({origin, width, height});
 }
 
 void aTextTrack(const PixelPoint& start, double width, double height, int sizeOnClick, const char* prompt,
