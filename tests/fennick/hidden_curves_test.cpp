@@ -27,6 +27,31 @@ double totalOf(const std::vector<FkBSplineCurve>& curves) {
     return total;
 }
 
+// The graph of a polynomial of degree 5 at most over [0, 1], given by its coefficients from the constant up,
+// as one Bezier span in parameters.
+Spline graphOf(const std::array<double, 6>& coefficients) {
+    const auto choose = [](int n, int k) {
+        double ways = 1;
+        for (int i = 1; i <= k; ++i) ways = ways * (n - k + i) / i;
+        return ways;
+    };
+    Spline graph{5, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {}, std::vector<double>(6, 1)};
+    for (int j = 0; j <= 5; ++j) {
+        double y = 0;
+        for (int i = 0; i <= j; ++i) y += choose(j, i) / choose(5, i) * coefficients[i];
+        graph.points.push_back({j / 5.0, y, 0});
+    }
+    return graph;
+}
+
+Spline reversed(Spline spline) {
+    std::ranges::reverse(spline.points);
+    std::ranges::reverse(spline.weights);
+    std::ranges::reverse(spline.knots);
+    for (double& knot : spline.knots) knot = 1 - knot;
+    return spline;
+}
+
 using HiddenCurves = KernelTest;
 
 TEST_F(HiddenCurves, VisibleAndHiddenLengths) {
@@ -146,6 +171,41 @@ TEST_F(HiddenCurves, CurvesStackedInDepthAreSortedAtACostLinearInTheirNumber) {
         const fennick::HiddenCurveSearches searches = fennick::lastHiddenCurveSearches();
         EXPECT_LE(searches.crossings, kSearchesPerChord * searches.chords) << name;
         EXPECT_LE(searches.piercings, kSearchesPerChord * searches.chords) << name;
+    }
+}
+
+// Two edges that pass through the same five points in the view part between them: a parabola, and a quintic
+// that winds about it, crossing it at even steps along its first quarter. One sheet lies beneath the parabola
+// and another above the quintic, and a strip behind both shows through the gap where the quintic rises above
+// the parabola, whichever of the two edges is nearer.
+TEST_F(HiddenCurves, EdgesThatMeetInTheViewOnlyAtTheirSamplesAreSearchedApart) {
+    // 0.3 + 0.32 x (1/4 - x), and that plus 1.6 x (x - 1/16) (x - 1/8) (x - 3/16) (x - 1/4).
+    const std::array<double, 6> parabola{0.3, 0.08, -0.32, 0, 0, 0};
+    std::array<double, 6> winding = parabola;
+    const std::array<double, 6> wave{0, 1.6 * 3 / 8192, -1.6 * 25 / 2048, 1.6 * 35 / 256, -1.6 * 5 / 8, 1.6};
+    for (int i = 0; i < 6; ++i) winding[i] += wave[i];
+    const auto gap = [](double x) {
+        return 1.6 * x * (x - 1 / 16.) * (x - 1 / 8.) * (x - 3 / 16.) * (x - 1 / 4.);
+    };
+    const Spline below = graphOf(parabola), above = graphOf(winding);
+    constexpr double kSize = 1000;
+    const auto square = [&](double z) { return plane({0, 0, z}, {kSize, 0, 0}, {0, kSize, 0}); };
+    // Beneath the parabola, and above the quintic at either depth.
+    const Maker lower = sheet(
+        square(2), {{polyline({{0, 0.3, 0}, {0, 0, 0}, {1, 0, 0}, below.points.back()}), reversed(below)}});
+    const Maker strip =
+        sheet(square(-1), {polygon({{0.03, 0.2, 0}, {0.035, 0.2, 0}, {0.035, 0.4, 0}, {0.03, 0.4, 0}})});
+    const double shown = kSize * (gap(0.03) + gap(0.035)), stripLength = 2 * 200 + 2 * 5;
+    for (const double depth : {1, 3}) {
+        const Maker upper = sheet(
+            square(depth), {{above, polyline({above.points.back(), {1, 1, 0}, {0, 1, 0}, {0, 0.3, 0}})}});
+        const Curves curves = seenFrom(make(both(strip, both(lower, upper))), {0, 0, 1}, {0, 1, 0});
+        std::array<double, 2> ofStrip{};
+        for (const bool hidden : {false, true})
+            for (const FkCurve& curve : hidden ? curves.hidden : curves.visible)
+                if (samplesOf(curve, 2)[1].z < 0) ofStrip[hidden] += lengthOf(curve);
+        EXPECT_NEAR(ofStrip[false], shown, 1e-6) << depth;
+        EXPECT_NEAR(ofStrip[true], stripLength - shown, 1e-6) << depth;
     }
 }
 

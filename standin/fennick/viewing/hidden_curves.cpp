@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace fennick {
@@ -22,9 +23,13 @@ HiddenCurveSearches searched;
 // take time that grows with the square of its size.
 constexpr int kMostEndsInPlace = 64;
 
-// A chord's path is compared with others in the view at this many points, its ends among them.
-constexpr int kStackSamples = 5;
-using StackPlace = std::array<std::array<std::int64_t, 2>, kStackSamples>;
+// Two chords of curves of one degree lie on one path where they agree at one point more than that degree, or
+// than twice it for rational curves: a span is one polynomial of that degree, or one ratio of two. A chord of
+// a curve that would need more points than this lies in a stack of its own.
+constexpr int kMostStackSamples = 9;
+// The chord's points in the view at even steps, its ends among them, then its curve's degree and whether it
+// is rational.
+using StackPlace = std::vector<std::array<std::int64_t, 2>>;
 
 // An edge or a silhouette.
 struct Candidate {
@@ -161,9 +166,11 @@ private:
         grain = noiseAt({farthest, 0, 0});
         std::map<StackPlace, int> stackAt;
         for (int i = 0; i < countOf(chords); ++i) {
-            const auto [place, inserted] = stackAt.try_emplace(placeOf(chords[i]), countOf(stacks));
-            if (inserted) stacks.emplace_back();
-            stacks[place->second].push_back(i);
+            std::optional<StackPlace> place = placeOf(chords[i]);
+            const int stack = place ? stackAt.try_emplace(*std::move(place), countOf(stacks)).first->second
+                                    : countOf(stacks);
+            if (stack == countOf(stacks)) stacks.emplace_back();
+            stacks[stack].push_back(i);
         }
         std::vector<Bounds> reaches, boxes;
         for (const auto& [owner, chord] : chords) reaches.push_back(widened(chord->bounds(), tolerance));
@@ -178,18 +185,21 @@ private:
         chordIndex.emplace(boxes);
     }
 
-    // Where the chord's path lies in the view, to within rounding: its points at even steps, from the end
-    // that comes first.
-    StackPlace placeOf(const ChordRef& ref) const {
+    // Where the chord's path lies in the view, to within rounding, read from the end that comes first; none
+    // where its curve's degree is too high to tell that from a few points.
+    std::optional<StackPlace> placeOf(const ChordRef& ref) const {
         const auto& [owner, chord] = ref;
-        StackPlace place;
+        const Curve& curve = owner->curve;
+        const int samples = (curve.rational ? 2 : 1) * curve.knots.degree + 1;
+        if (samples > kMostStackSamples) return std::nullopt;
+        StackPlace place(samples);
         place.front() = snapped(chord->from);
         place.back() = snapped(chord->to);
-        for (int i = 1; i + 1 < kStackSamples; ++i)
-            place[i] =
-                snapped(owner->track.at(std::lerp(chord->start(), chord->end(), i / (kStackSamples - 1.0))));
+        for (int i = 1; i + 1 < samples; ++i)
+            place[i] = snapped(owner->track.at(std::lerp(chord->start(), chord->end(), i / (samples - 1.0))));
         if (std::ranges::lexicographical_compare(place.rbegin(), place.rend(), place.begin(), place.end()))
             std::ranges::reverse(place);
+        place.push_back({curve.knots.degree, curve.rational});
         return place;
     }
 
