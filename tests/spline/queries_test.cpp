@@ -94,7 +94,8 @@ TEST_P(Queries, TheTangentFromAPointOnTheCurveIsThereAndFromInsideThereIsNone) {
 
 // With each allocation from the host's heap refused in turn, the tangent, on the spline and on a curve whose
 // crossings the host finds, is found, or the query fails (-1) after the user has been told once that memory
-// ran out: never that there is no tangent.
+// ran out: never that there is no tangent. The shortage was that query's alone: the next, from inside the
+// curve, finds none.
 TEST_P(Queries, TheTangentFromAPointIsFoundOrFailsAfterOneAlertWithoutTheHostsMemory) {
     registerWrappedCurve();
     const Owned<> wrapped(wrapCurve(duplicate(parabola.get()).release()));
@@ -120,6 +121,9 @@ TEST_P(Queries, TheTangentFromAPointIsFoundOrFailsAfterOneAlertWithoutTheHostsMe
                                            } else {
                                                EXPECT_EQ(answer, -1);
                                                EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
+                                               const Vec3 inside{0, 2, 0};
+                                               TangentFromPointRequest none{&pick, &inside, nullptr, &found};
+                                               EXPECT_EQ(sendMessage(curve, CM_TANGENT_FROM_POINT, &none), 0);
                                            }
                                        }});
     }
