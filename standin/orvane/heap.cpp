@@ -47,6 +47,14 @@ BlockPrefix* prefixOf(void* block) {
     return prefix;
 }
 
+// Counts an allocation asked for, and answers whether it is to be refused.
+bool isRefused() {
+    ++heap.allocations;
+    const bool refused = heap.untilFailure >= 0 && heap.untilFailure-- == 0;
+    heap.failures += refused;
+    return refused;
+}
+
 bool grow(void*& block, std::size_t size) {
     BlockPrefix* old = block ? prefixOf(block) : nullptr;
     const std::size_t oldSize = old ? old->size : 0;
@@ -56,11 +64,9 @@ bool grow(void*& block, std::size_t size) {
         return true;
     }
 
-    ++heap.allocations;
-    const bool refused = heap.untilFailure >= 0 && heap.untilFailure-- == 0;
+    if (isRefused()) return false;
     const std::size_t total = sizeof(BlockPrefix) + size;
-    auto* prefix =
-        refused ? nullptr : static_cast<BlockPrefix*>(old ? std::realloc(old, total) : std::calloc(1, total));
+    auto* prefix = static_cast<BlockPrefix*>(old ? std::realloc(old, total) : std::calloc(1, total));
     if (!prefix) {
         ++heap.failures;
         return false;
@@ -98,6 +104,14 @@ ScriptShortages::ScriptShortages() {
 ScriptShortages::~ScriptShortages() {
     if (--heap.scripts == 0) tellShortageAnew();
 }
+
+bool admitPooledBlock() {
+    if (isRefused()) return false;
+    ++heap.liveBlocks;
+    return true;
+}
+
+void releasePooledBlock() { --heap.liveBlocks; }
 
 std::size_t blockSizeOf(const void* block) { return prefixOf(const_cast<void*>(block))->size; }
 

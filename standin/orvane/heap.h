@@ -42,6 +42,11 @@ public:
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.
 STANDIN_API void failAllocationAfter(long successes);
 
+// A block that the host keeps in a pool of its own is asked for, refused and counted as one of its heap's:
+// false where it is refused. Each one admitted is given back by releasePooledBlock.
+bool admitPooledBlock();
+void releasePooledBlock();
+
 // The room of a block of the host's heap, at least the size it was last asked for.
 std::size_t blockSizeOf(const void* block);
 

@@ -5,15 +5,33 @@
 #include "host/shapes.h"
 #include "host/tracking.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if ORVANE_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace standin {
 namespace {
@@ -35,11 +53,91 @@ struct Followers {
     Link* last = nullptr;
 };
 
-// A link is made, passed and undone without allocating: a handle's entry lives as long as the handle, and
-// the followers of a source are a chain through the entries, so that a link is all or nothing and its cost
-// does not grow with the other followers of its source.
+// A handle's point and its entry share a slot of a pool, so that making a handle searches nothing and the
+// handles of an object lie side by side, however many handles the drawing and its undo log hold. A link is
+// made, passed and undone without allocating: a handle's entry lives as long as the handle, and the followers
+// of a source are a chain through the entries, so that a link is all or nothing and its cost does not grow
+// with the other followers of its source.
+struct HandleSlot {
+    Vec3 point; // first: a handle is the address of its slot
+    Link link;
+    HandleSlot* nextFree = nullptr;
+    bool isAlive = false;
+};
+
+// What lies in a free slot, which a sanitizer may then report read or written.
+void markFree(HandleSlot& slot) {
+#if ORVANE_ADDRESS_SANITIZER
+    ASAN_POISON_MEMORY_REGION(&slot, offsetof(HandleSlot, nextFree));
+#else
+    (void)slot;
+#endif
+}
+
+void markTaken(HandleSlot& slot) {
+#if ORVANE_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(&slot, offsetof(HandleSlot, nextFree));
+#else
+    (void)slot;
+#endif
+}
+
+// The slots, in chunks that are never freed, as the entries of a map would not be. Whether an address is that
+// of a live handle is told from the chunks' places, without reading what lies there.
+class HandlePool {
+public:
+    // A slot for a new handle, holding `point` and linked to nothing. Throws std::bad_alloc, and then takes
+    // none.
+    HandleSlot& take(const Vec3& point) {
+        if (!firstFree) addChunk();
+        HandleSlot& slot = *std::exchange(firstFree, firstFree->nextFree);
+        markTaken(slot);
+        slot.point = point;
+        slot.link = {};
+        slot.isAlive = true;
+        return slot;
+    }
+
+    void give(HandleSlot& slot) {
+        slot.isAlive = false;
+        slot.nextFree = firstFree;
+        firstFree = &slot;
+        markFree(slot);
+    }
+
+    // The slot of the live handle at that address; null for any other address.
+    HandleSlot* slotOf(const Vec3* address) const {
+        const std::uintptr_t place = placeOf(address);
+        const auto after = std::ranges::upper_bound(chunks, place, {},
+                                                    [](const Chunk& chunk) { return placeOf(chunk.get()); });
+        if (after == chunks.begin()) return nullptr;
+        const std::uintptr_t offset = place - placeOf(std::prev(after)->get());
+        if (offset >= kChunkSize * sizeof(HandleSlot) || offset % sizeof(HandleSlot) != 0) return nullptr;
+        HandleSlot& slot = (*std::prev(after))[offset / sizeof(HandleSlot)];
+        return slot.isAlive ? &slot : nullptr;
+    }
+
+private:
+    using Chunk = std::unique_ptr<HandleSlot[]>;
+    static constexpr std::size_t kChunkSize = 1024; // slots
+
+    static std::uintptr_t placeOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
+
+    void addChunk() {
+        chunks.reserve(chunks.size() + 1);
+        Chunk chunk = std::make_unique<HandleSlot[]>(kChunkSize);
+        for (std::size_t index = kChunkSize; index-- > 0;) give(chunk[index]);
+        const auto place = std::ranges::upper_bound(chunks, placeOf(chunk.get()), {},
+                                                    [](const Chunk& each) { return placeOf(each.get()); });
+        chunks.insert(place, std::move(chunk));
+    }
+
+    std::vector<Chunk> chunks; // in the order of their places
+    HandleSlot* firstFree = nullptr;
+};
+
 struct PointHandles {
-    std::unordered_map<const Vec3*, Link> links;                 // one for every handle that is alive
+    HandlePool handles;                                          // one slot for every handle that is alive
     std::unordered_map<const ObjectHeader*, Followers> bySource; // only sources that something follows
 };
 
@@ -235,7 +333,7 @@ void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}
 std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
     std::vector<PointHandle> handles;
     for (const KeyPoint& key : keyPointsOf(object))
-        if (pointHandles().links.contains(key.address))
+        if (pointHandles().handles.slotOf(key.address))
             handles.push_back(const_cast<PointHandle>(key.address));
     return handles;
 }
@@ -259,10 +357,10 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
             const bool liesOnIt =
                 target != targets.end() &&
                 distance(point.point, target->point) <= kLinkTolerance * std::max(1.0, maxNorm(point.point));
-            const auto handle = handles.links.find(point.address);
-            if (handle != handles.links.end() && liesOnIt)
+            HandleSlot* const handle = handles.handles.slotOf(point.address);
+            if (handle && liesOnIt)
                 made.push_back(
-                    {point.address, &handle->second, static_cast<std::size_t>(target - targets.begin())});
+                    {point.address, &handle->link, static_cast<std::size_t>(target - targets.begin())});
         }
         if (made.empty()) return 0;
         Holders holders;
@@ -296,11 +394,10 @@ bool passLinks(ObjectHeader* from, ObjectHeader* to) {
         };
         std::vector<Passed> passed;
         for (std::size_t index = 0; index < std::min(was.size(), now.size()); ++index) {
-            const auto old = handles.links.find(was[index].address);
-            const auto fresh = handles.links.find(now[index].address);
-            if (old != handles.links.end() && fresh != handles.links.end() && old != fresh &&
-                old->second.source)
-                passed.push_back({&old->second, &fresh->second, now[index].address});
+            HandleSlot* const old = handles.handles.slotOf(was[index].address);
+            HandleSlot* const fresh = handles.handles.slotOf(now[index].address);
+            if (old && fresh && old != fresh && old->link.source)
+                passed.push_back({&old->link, &fresh->link, now[index].address});
         }
         Holders holders;
         if (!passed.empty()) findHolders(to, now, holders);
@@ -326,11 +423,11 @@ using namespace standin;
 
 PointHandle hostNewPoint(const Vec3& point) {
     return guarded(nullptr, [&]() -> PointHandle {
-        HostBlock<Vec3> handle(allocateBlock<Vec3>());
-        if (!handle) return nullptr;
-        *handle = point;
-        pointHandles().links[handle.get()] = {};
-        return handle.release();
+        HandlePool& handles = pointHandles().handles;
+        HandleSlot& slot = handles.take(point);
+        if (admitPooledBlock()) return &slot.point;
+        handles.give(slot);
+        return nullptr;
     });
 }
 
@@ -339,9 +436,9 @@ void hostSetPoint(PointHandle handle, const Vec3& point) {
 }
 
 int hostRefreshPoint(PointHandle handle) {
-    const auto entry = pointHandles().links.find(handle);
-    if (entry == pointHandles().links.end() || !entry->second.source) return 0;
-    const Link link = entry->second;
+    const HandleSlot* const slot = pointHandles().handles.slotOf(handle);
+    if (!slot || !slot->link.source) return 0;
+    const Link link = slot->link;
     // Without memory to list the source's key points the handle stays, off its source: the operation under
     // way fails, and is undone whole.
     const std::optional<int> moved = guarded(std::optional<int>(), [&]() -> std::optional<int> {
@@ -355,10 +452,15 @@ int hostRefreshPoint(PointHandle handle) {
 }
 
 void hostFreePoint(PointHandle* handle) {
-    auto& links = pointHandles().links;
-    if (const auto entry = links.find(*handle); entry != links.end()) {
-        unlink(entry->second);
-        links.erase(entry);
+    if (!*handle) return;
+    HandlePool& handles = pointHandles().handles;
+    HandleSlot* const slot = handles.slotOf(*handle);
+    if (!slot) {
+        std::fputs("Orvane: a point handle was freed twice, or does not come from the host\n", stderr);
+        std::abort();
     }
-    freeBlock(*handle);
+    unlink(slot->link);
+    handles.give(*slot);
+    releasePooledBlock();
+    *handle = nullptr;
 }
