@@ -9,6 +9,7 @@
 #include "text/styles.h"
 #include "text/tokens.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -16,13 +17,18 @@ namespace texts {
 
 namespace {
 
-// The number of paragraphs of each text that has any, kept by what links and frees them, so that the limit
-// on paragraphs costs no walk. An entry holds while the text begins with the paragraph that it names; a text
-// whose ring changed in any other way is counted again, once.
+// The number of paragraphs of each long text, kept by what links and frees them, so that the limit on
+// paragraphs costs no walk. An entry holds while the text begins with the paragraph that it names; a text
+// whose ring changed in any other way is counted again, once. A short text is counted by walking its few
+// paragraphs, which costs no more than its entry would, so that the many one-line texts of a drawing and of
+// its undo log make no entries.
 struct Tally {
     const ParaRec* head;
     std::size_t count;
 };
+
+// A text of fewer paragraphs than this is counted by a walk.
+constexpr std::size_t kFewParagraphs = 32;
 
 struct CountState {
     std::unordered_map<const TextObject*, Tally> tallies;
@@ -34,25 +40,29 @@ struct CountState {
 
 CountState counts;
 
-std::size_t walkCount(const TextObject& text) {
+// The text's paragraphs, counted up to `most`.
+std::size_t walkCount(const TextObject& text, std::size_t most = SIZE_MAX) {
     std::size_t count = 0;
-    for (const ParaRec* para = text.paraHead; para; para = text.after(para)) ++count;
+    for (const ParaRec* para = text.paraHead; para && count < most; para = text.after(para)) ++count;
     return count;
 }
 
-// The text's entry, made when it has none. Both may throw std::bad_alloc, and then change nothing.
-Tally& entryOf(const TextObject& text) {
+// The text's entry, up to date, made when a text that has none is found long; null for a short text without
+// one. May throw std::bad_alloc, and then changes nothing.
+Tally* tallyOf(const TextObject& text) {
     if (counts.lastText != &text) {
-        counts.lastTally = &counts.tallies[&text];
+        const auto found = counts.tallies.find(&text);
+        if (found != counts.tallies.end())
+            counts.lastTally = &found->second;
+        else if (walkCount(text, kFewParagraphs) < kFewParagraphs)
+            return nullptr;
+        else
+            counts.lastTally = &counts.tallies[&text];
         counts.lastText = &text;
     }
-    return *counts.lastTally;
-}
-
-Tally& tallyOf(const TextObject& text) {
-    Tally& tally = entryOf(text);
+    Tally& tally = *counts.lastTally;
     if (tally.head != text.paraHead || !text.paraHead) tally = {text.paraHead, walkCount(text)};
-    return tally;
+    return &tally;
 }
 
 void forgetCount(const TextObject& text) {
@@ -186,10 +196,10 @@ std::vector<std::uint32_t> cutsOf(const ParaRec& para) {
 // freed.
 ParaRec& addRecord(TextObject& text, ParaRec* before, ParaRec* para) {
     ScopeExit discard([&] { freeRecord(para); });
-    Tally& tally = tallyOf(text);
+    Tally* const tally = tallyOf(text);
     discard.dismiss();
     link(text, para, before);
-    tally = {text.paraHead, tally.count + 1};
+    if (tally) *tally = {text.paraHead, tally->count + 1};
     return *para;
 }
 
@@ -235,7 +245,8 @@ void ensureParagraph(TextObject& text) {
 std::size_t paragraphCount(const TextObject& text) {
     if (!text.paraHead) return 0;
     try {
-        return tallyOf(text).count;
+        const Tally* const tally = tallyOf(text);
+        return tally ? tally->count : walkCount(text);
     } catch (const std::bad_alloc&) { // counted without keeping the count
         return walkCount(text);
     }
