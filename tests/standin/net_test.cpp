@@ -3,6 +3,7 @@
 #include "common/operators.h"
 #include "host/points.h"
 #include "host/shapes.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/translators.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
@@ -294,6 +295,24 @@ TEST_F(Net, AnUndoneOperationPutsBackWhatFollowedItsLinks) {
         expectFollowsAfter("aAll 0 get [0 1] aTranslate");
         expectStoredAgainAsItIs();
     }
+}
+
+// A handle made once a linked one is freed follows nothing until it is linked, and the source's other
+// followers go on following it: a freed handle leaves its source's followers whole.
+TEST_F(Net, AHandleMadeOnceALinkedOneIsFreedFollowsOnlyItsOwnLink) {
+    outputOf("/s [0 0 0] [1 0 0] testStick def s aInsert "
+             "/a [0 0 0] [1 0 0] testFollower def a s aLinkPoints pop "
+             "/f [0 0 0] [1 0 0] testFollower def f s aLinkPoints pop "
+             "/b [0 0 0] [1 0 0] testFollower def b s aLinkPoints pop");
+    const int blocks = standin::liveBlockCount();
+    outputOf("/f 0 def");
+    ASSERT_LT(standin::liveBlockCount(), blocks) << "the follower was not freed";
+    outputOf("/g [0 0 0] [1 0 0] testFollower def s [0 1] aTranslate");
+    EXPECT_EQ(resultOf("[a b g] { aBounds } forall"),
+              "[[0 1 0] [1 1 0]] [[0 1 0] [1 1 0]] [[0 0 0] [1 0 0]]");
+    outputOf("g [0 1] aTranslate g s aLinkPoints pop s [0 1] aTranslate");
+    EXPECT_EQ(resultOf("[a b g] { aBounds } forall"),
+              "[[0 2 0] [1 2 0]] [[0 2 0] [1 2 0]] [[0 2 0] [1 2 0]]");
 }
 
 // Undo and redo put back each object with the links to and from it, so that a dependant goes on following

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -61,14 +62,19 @@ struct Followers {
 struct HandleSlot {
     Vec3 point; // first: a handle is the address of its slot
     Link link;
-    HandleSlot* nextFree = nullptr;
-    bool isAlive = false;
 };
 
-// What lies in a free slot, which a sanitizer may then report read or written.
+// A free slot's link names this mark as its holder, which no link of a handle can; its point holds the next
+// free slot.
+alignas(ObjectHeader) char freeSlotMark;
+ObjectHeader* const kFreeSlot = reinterpret_cast<ObjectHeader*>(&freeSlotMark);
+
+// What lies in a free slot but its holder, which a sanitizer may then report read or written.
 void markFree(HandleSlot& slot) {
 #if ORVANE_ADDRESS_SANITIZER
-    ASAN_POISON_MEMORY_REGION(&slot, offsetof(HandleSlot, nextFree));
+    ASAN_POISON_MEMORY_REGION(&slot.point, sizeof slot.point);
+    ASAN_POISON_MEMORY_REGION(&slot.link.source,
+                              sizeof slot - offsetof(HandleSlot, link) - offsetof(Link, source));
 #else
     (void)slot;
 #endif
@@ -76,31 +82,30 @@ void markFree(HandleSlot& slot) {
 
 void markTaken(HandleSlot& slot) {
 #if ORVANE_ADDRESS_SANITIZER
-    ASAN_UNPOISON_MEMORY_REGION(&slot, offsetof(HandleSlot, nextFree));
+    ASAN_UNPOISON_MEMORY_REGION(&slot, sizeof slot);
 #else
     (void)slot;
 #endif
 }
 
 // The slots, in chunks that are never freed, as the entries of a map would not be. Whether an address is that
-// of a live handle is told from the chunks' places, without reading what lies there.
+// of a live handle is told from the chunks' places and the slot's holder, without reading anything else.
 class HandlePool {
 public:
     // A slot for a new handle, holding `point` and linked to nothing. Throws std::bad_alloc, and then takes
     // none.
     HandleSlot& take(const Vec3& point) {
         if (!firstFree) addChunk();
-        HandleSlot& slot = *std::exchange(firstFree, firstFree->nextFree);
+        HandleSlot& slot = *firstFree;
         markTaken(slot);
-        slot.point = point;
-        slot.link = {};
-        slot.isAlive = true;
+        std::memcpy(&firstFree, &slot.point, sizeof firstFree);
+        slot = {point, {}};
         return slot;
     }
 
-    void give(HandleSlot& slot) {
-        slot.isAlive = false;
-        slot.nextFree = firstFree;
+    void give(HandleSlot& slot) noexcept {
+        slot.link = {.holder = kFreeSlot};
+        std::memcpy(&slot.point, &firstFree, sizeof firstFree);
         firstFree = &slot;
         markFree(slot);
     }
@@ -108,13 +113,12 @@ public:
     // The slot of the live handle at that address; null for any other address.
     HandleSlot* slotOf(const Vec3* address) const {
         const std::uintptr_t place = placeOf(address);
-        const auto after = std::ranges::upper_bound(chunks, place, {},
-                                                    [](const Chunk& chunk) { return placeOf(chunk.get()); });
+        const auto after = std::ranges::upper_bound(chunks, place, {}, startOf);
         if (after == chunks.begin()) return nullptr;
-        const std::uintptr_t offset = place - placeOf(std::prev(after)->get());
+        const std::uintptr_t offset = place - startOf(*std::prev(after));
         if (offset >= kChunkSize * sizeof(HandleSlot) || offset % sizeof(HandleSlot) != 0) return nullptr;
         HandleSlot& slot = (*std::prev(after))[offset / sizeof(HandleSlot)];
-        return slot.isAlive ? &slot : nullptr;
+        return slot.link.holder != kFreeSlot ? &slot : nullptr;
     }
 
 private:
@@ -122,14 +126,13 @@ private:
     static constexpr std::size_t kChunkSize = 1024; // slots
 
     static std::uintptr_t placeOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
+    static std::uintptr_t startOf(const Chunk& chunk) { return placeOf(chunk.get()); }
 
     void addChunk() {
         chunks.reserve(chunks.size() + 1);
         Chunk chunk = std::make_unique<HandleSlot[]>(kChunkSize);
         for (std::size_t index = kChunkSize; index-- > 0;) give(chunk[index]);
-        const auto place = std::ranges::upper_bound(chunks, placeOf(chunk.get()), {},
-                                                    [](const Chunk& each) { return placeOf(each.get()); });
-        chunks.insert(place, std::move(chunk));
+        chunks.insert(std::ranges::upper_bound(chunks, startOf(chunk), {}, startOf), std::move(chunk));
     }
 
     std::vector<Chunk> chunks; // in the order of their places
