@@ -24,6 +24,9 @@ constexpr std::int32_t kNullText = -1; // in place of a length
 struct Stream : ObjectStream {
     ByteReader input;
     Bytes output;
+    // A trial write only counts what it would write, since nobody reads its bytes.
+    bool isTrial = false;
+    std::size_t counted = 0;
     Failure failure;
     int depth = 0;
     std::vector<Held<>> shared; // in the order in which they were completed
@@ -34,7 +37,9 @@ struct Stream : ObjectStream {
 
     Stream(char way, int format) : ObjectStream{way, {}, format} {}
 
-    std::size_t position() const { return isReading() ? input.position() : output.size(); }
+    std::size_t position() const {
+        return isReading() ? input.position() : isTrial ? counted : output.size();
+    }
 
     // The result of a call that began at `start`.
     int movedSince(std::size_t start) const { return failure ? -1 : static_cast<int>(position() - start); }
@@ -52,10 +57,18 @@ struct Stream : ObjectStream {
         return bytes;
     }
 
+    void write(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        if (isTrial)
+            counted += size;
+        else
+            output.insert(output.end(), bytes, bytes + size);
+    }
+
     void move(void* data, std::size_t size) {
         auto* bytes = static_cast<std::uint8_t*>(data);
         if (!isReading())
-            output.insert(output.end(), bytes, bytes + size);
+            write(bytes, size);
         else if (const auto taken = take(size); failure)
             std::fill_n(bytes, size, 0);
         else
@@ -75,7 +88,7 @@ const Stream& streamOf(const ObjectStream* stream) { return *static_cast<const S
 void noteNumbers(Stream& stream, std::size_t count, std::size_t width) {
     if (!stream.numbers || stream.isReading() || stream.failure) return;
     for (std::size_t index = 0; index < count; ++index)
-        stream.numbers->push_back({stream.output.size() + index * width, width, stream.recordClass});
+        stream.numbers->push_back({stream.position() + index * width, width, stream.recordClass});
 }
 
 void moveShortInt(Stream& stream, int& value) {
@@ -161,8 +174,9 @@ ObjectHeader* readRecord(Stream& stream, ClassId classId) {
 
 // A class is stored as its name, after a length byte. An empty name stands for no object.
 void writeClassName(Stream& stream, std::string_view name) {
-    stream.output.push_back(static_cast<std::uint8_t>(name.size()));
-    stream.output.insert(stream.output.end(), name.begin(), name.end());
+    const auto length = static_cast<std::uint8_t>(name.size());
+    stream.write(&length, sizeof length);
+    stream.write(name.data(), name.size());
 }
 
 ClassId readClassName(Stream& stream) {
@@ -192,12 +206,13 @@ std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
 
 Failure whyUnwritable(std::span<ObjectHeader* const> objects) {
     Stream stream('w', kCurrentFileFormat);
+    stream.isTrial = true;
     for (ObjectHeader* object : objects) {
         if (hostWriteObject(&stream, object) < 0)
             return stream.failure.value_or(
                 formatText("a \"%s\" cannot be stored", className(object->classId)));
         // A place in the bytes is asked for only within the writing of one object.
-        stream.output.clear();
+        stream.counted = 0;
     }
     return std::nullopt;
 }
