@@ -899,6 +899,31 @@ TEST_F(Changes, RefusedShiftsLeaveTheChainAsThoughNoneWasTried) {
     }
 }
 
+// A line that many dimensions follow, their handles and those of their copies kept for undo more than a
+// thousand, moved in steps that are undone, redone and left for a new move: every dimension goes on following
+// it, and the drawing gives the bytes of a twin that only made the moves that stand.
+TEST_F(Changes, ManyDimensionsFollowTheirLineThroughUndoRedoAndAMoveThatEndsTheRedo) {
+    std::string made = "/e [0 0] [3 0] aLine def e aInsert ";
+    for (int i = 0; i < 200; ++i)
+        made += "[/dimtype 1 /pt0 [0 0] /pt1 [3 0] /dimoffset " + std::to_string(0.25 + 0.01 * i) +
+                "] false 0 aLMeztor dup aInsert e aLinkPoints pop ";
+    const std::string last = "e [0.5 -2] aTranslate aStore ";
+    outputOf(made + "aStore e [0 0.5] aTranslate aStore e [0 1] aTranslate aStore " + last);
+    const Bytes twin = standin::storeDrawing({}).value();
+    standin::reset();
+
+    outputOf(made +
+             "aStore e [0 0.5] aTranslate aStore e [0.25 0] aTranslate aStore aUndo aUndo aRedo "
+             "e [0 1] aTranslate aStore aUndo aRedo " +
+             last);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+    standin::reset();
+    expectStoredAgainAsLoaded(made +
+                              "e [0 0.5] aTranslate aStore e [0.25 0] aTranslate aStore aUndo aUndo "
+                              "aRedo e [0 1] aTranslate aStore aUndo aRedo " +
+                              last);
+}
+
 // A list of lines, each followed by a dimension, that one word moves: a move that the dimensions refuse
 // leaves every object of the list as it was, and the sound moves, undo and redo after it give the bytes of a
 // twin that was never refused, with each dimension on its line; the drawing is stored again as it was loaded.
