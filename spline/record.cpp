@@ -88,8 +88,12 @@ SplinePtr NewSpline(int order, int dim, int capacity, bool rational) {
         return nullptr;
     }
     record->classId = splineClassId;
-    sendToParent(splineClassId, CM_CREATE, record, &record);
     ++splineCount;
+    // The parents fail where the record cannot be given an id, which the host has told.
+    if (sendToParent(splineClassId, CM_CREATE, record, &record) != 0) {
+        FreeSpline(record);
+        return nullptr;
+    }
     return SplinePtr(record);
 }
 

@@ -50,9 +50,10 @@ Owned<TextObject> copyParagraphs(const TextObject& text) {
     return text.paraHead ? TextCopyRange(text, {startOf(text), endOf(text)}) : emptyBoxLike(text);
 }
 
+// The parents fail where the copy cannot be given an id, which the host has told.
 Owned<TextObject> withGenericPart(TextObject& text, Owned<TextObject> copy) {
     TextObject* slot = copy.get();
-    passToParent(text, CM_COPY, &slot);
+    if (passToParent(text, CM_COPY, &slot) != 0) throw ToldShortage();
     return copy;
 }
 
@@ -60,8 +61,7 @@ Owned<TextObject> withGenericPart(TextObject& text, Owned<TextObject> copy) {
 
 int copyText(TextObject& text, TextObject** slot) {
     if (!*slot) *slot = copyParagraphs(text).release();
-    passToParent(text, CM_COPY, slot);
-    return 0;
+    return passToParent(text, CM_COPY, slot);
 }
 
 Owned<TextObject> copyWholeText(TextObject& text) { return withGenericPart(text, copyParagraphs(text)); }

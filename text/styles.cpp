@@ -26,8 +26,9 @@ int restyleCopy(StyleRecord*& slot, Change change) {
         hostDestroyObject(copy);
         return refusal;
     }
+    StyleRecord* const shared = interned(copy); // first, since it may run out of memory
     styleRelease(slot);
-    slot = interned(copy);
+    slot = shared;
     return 0;
 }
 

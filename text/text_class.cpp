@@ -21,10 +21,10 @@ namespace {
 
 ClassId classId = 0;
 
+// The parents fail where the text cannot be given an id, which the host has told.
 int createText(TextObject** slot) {
     if (!*slot) *slot = TextObjectAlloc(nullptr).release();
-    passToParent(**slot, CM_CREATE, slot);
-    return 0;
+    return passToParent(**slot, CM_CREATE, slot);
 }
 
 int TextObjectFree(TextObject* text) {
@@ -173,12 +173,13 @@ int passToParent(TextObject& text, int message, MessageArg a, MessageArg b, Mess
 }
 
 Owned<TextObject> TextObjectAlloc(const StyleRecord* style) {
+    TextObject* record = nullptr;
+    resizeOrThrow(record, 1);
+    record->classId = classId;
+    Owned<TextObject> text(record);
     StyleRef copy(copyOf(style ? style : styleCurrentText()));
-    TextObject* text = nullptr;
-    resizeOrThrow(text, 1);
-    text->classId = classId;
     text->textStyle = style ? copy.take() : styleInternText(copy.take());
-    return Owned<TextObject>(text);
+    return text;
 }
 
 Matrix4 viewAlignedAt(const Vec3& origin) {

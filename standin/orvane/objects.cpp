@@ -274,7 +274,10 @@ void giveBack(std::uint32_t id) {
 } // namespace
 
 bool giveNewId(ObjectHeader& object) {
-    if (ids.next > kObjectIdMask && !startIdsAgain()) return false;
+    if (ids.next > kObjectIdMask && !startIdsAgain()) {
+        hostOutOfMemory();
+        return false;
+    }
     addHolder(object);
     object.objectId = ids.next++;
     const std::uint32_t following = ids.next;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -278,8 +279,15 @@ void styleRelease(StyleRecord* style) {
 
 void styleCopy(const StyleRecord* style, StyleRecord** copy) { *copy = makeStyle(contentsOf(style)); }
 
+// Without memory for the table, the copy is let go of all the same, as its caller handed it over.
 StyleRecord* styleIntern(StyleRecord* copy) {
-    Style* shared = module.shared.try_emplace(contentsOf(copy), &styleOf(copy)).first->second;
+    Style* shared = nullptr;
+    try {
+        shared = module.shared.try_emplace(contentsOf(copy), &styleOf(copy)).first->second;
+    } catch (const std::bad_alloc&) {
+        styleRelease(copy);
+        throw;
+    }
     shared->shared = true;
     styleAddRef(shared);
     styleRelease(copy);
