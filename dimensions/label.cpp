@@ -47,9 +47,10 @@ void setLabel(MeztorRec& dimension, TextObject* text) {
     dimension.textObject = retain(text);
 }
 
-Owned<TextObject> copyOfLabel(TextObject* text) {
+Owned<TextObject> copyOfLabel(TextObject* text, LabelCopy kind) {
     ObjectHeader* made = nullptr;
-    if (hostDuplicateObject(text, &made) != 0) throw ToldShortage();
+    const auto duplicate = kind == LabelCopy::inItsPlace ? hostDuplicateKeepingIds : hostDuplicateObject;
+    if (duplicate(text, &made) != 0) throw ToldShortage();
     Owned<TextObject> copy(static_cast<TextObject*>(made));
     Vec3 point{};
     unsigned anchor = 0;

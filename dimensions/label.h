@@ -48,8 +48,9 @@ int setTextAttrs(TextObject* text, Settings... settings) {
 // Takes over a new text object, or null, in place of the present one.
 void setLabel(MeztorRec& dimension, TextObject* text);
 // A copy of the text at its place: a copy of a text has no anchor of itself. The text fails a copy only once
-// it has told the host, and this throws.
-Owned<TextObject> copyOfLabel(TextObject* text);
+// it has told the host, and this throws. A copy kept to be put back in the text's place takes its id.
+enum class LabelCopy { anew, inItsPlace };
+Owned<TextObject> copyOfLabel(TextObject* text, LabelCopy kind = LabelCopy::anew);
 
 // The text of a new dimension, a centred one-run text in the current character style; null when there is no
 // memory. Where that style cannot be drawn at the drawing's scale (its size in the drawing beyond a float,

@@ -230,7 +230,8 @@ bool isSetMessage(int message) {
 // keeper the line items that they replace.
 KeptParts::KeptParts(MeztorRec& dimension)
     : dimension(dimension), items(dimension.lineItems),
-      text(dimension.textObject ? copyOfLabel(dimension.textObject) : nullptr), strings(dimension) {
+      text(dimension.textObject ? copyOfLabel(dimension.textObject, LabelCopy::inItsPlace) : nullptr),
+      strings(dimension) {
     if (UnderWay* change = items ? trialOf(dimension) : nullptr) {
         change->keeper = this;
         depth = static_cast<std::size_t>(change - underWay.data());

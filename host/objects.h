@@ -139,6 +139,9 @@ void hostUnregisterObject(ObjectHeader* object);
 
 // Stores a copy made by CM_COPY; nonzero, and null, when none was made.
 int hostDuplicateObject(ObjectHeader* object, ObjectHeader** copy);
+// The same, for a copy that stands for the object, as one kept to be put back in its place: it takes the
+// object's id, and so does each copy that its class makes of what the object holds while it is copied.
+int hostDuplicateKeepingIds(ObjectHeader* object, ObjectHeader** copy);
 // Gives `destination` the pen, colour, layer and line width of `source`.
 void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination);
 // Transforms the object in place and regenerates it; 0 when done. *result is the object, or the replacement

@@ -399,8 +399,7 @@ bool stillLogged(std::span<const std::variant<SlotChange, UndoCall>> entries, st
 Held<> repeatMoves(const Repeated& repeated) {
     const MovesSince& since = repeated.since;
     ObjectHeader* copy = nullptr;
-    if (hostDuplicateObject(since.base.get(), &copy) != 0) return {};
-    takeIdOf(*since.base, *copy);
+    if (hostDuplicateKeepingIds(since.base.get(), &copy) != 0) return {};
     std::size_t left = since.count;
     for (const SureMove& move : std::span(drawing.sureMoves).subspan(since.from)) {
         if (left == 0) break;
@@ -569,9 +568,8 @@ Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     }
 
     ObjectHeader* copy = nullptr;
-    if (hostDuplicateObject(object, &copy) != 0) return {};
+    if (hostDuplicateKeepingIds(object, &copy) != 0) return {};
     Held<> earlier(copy);
-    takeIdOf(*object, *earlier);
     earlier->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
     // Without memory to log the copy, the slot is not kept, which its caller tells.
     try {

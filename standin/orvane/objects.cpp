@@ -165,14 +165,20 @@ struct ObjectIds {
     // header's reserved bytes, which no class uses.
     std::vector<const ObjectHeader*> holders;
     bool knowsEveryHolder = true;
-    // The ids from here to `next` were given one after the other, and no object has taken one of them: each
-    // is held by the object that it was given, if any. Some of those that their objects let go, ascending.
+    // The ids from here to `next` were given one after the other: each is held by the object that it was
+    // given, if any, and by the records that took it from that object, each of which is listed once in
+    // `taken` until one of the holders lets it go. Some of those that their objects let go, ascending.
     std::uint32_t ownFrom = 1;
     std::vector<std::uint32_t> letGo;
+    std::vector<std::uint32_t> taken;
+    // Copies under way that stand for their objects: each copy made within them takes the id of what it
+    // copies.
+    int copiesKeepingIds = 0;
 };
 
-// Enough for an object and its parts, let go in any order.
+// Enough for an object and its parts, let go in any order, and for the copies that stand for them.
 constexpr std::size_t kMostLetGo = 16;
+constexpr std::size_t kMostTaken = 16;
 
 ObjectIds ids;
 
@@ -243,18 +249,37 @@ bool startIdsAgain(std::uint32_t from = 1) {
     passHeld();
     ids.ownFrom = ids.next;
     ids.letGo.clear();
+    ids.taken.clear();
     return ids.next <= kObjectIdMask;
 }
 
 void raiseOwnFrom(std::uint32_t id) {
     ids.ownFrom = std::max(ids.ownFrom, id);
     std::erase_if(ids.letGo, [](std::uint32_t held) { return held < ids.ownFrom; });
+    std::erase_if(ids.taken, [](std::uint32_t held) { return held < ids.ownFrom; });
+}
+
+// Another record holds the id, which goes back only once every holder has let it go.
+void noteTaken(std::uint32_t id) {
+    if (id < ids.ownFrom || id >= ids.next) return;
+    if (ids.taken.size() < kMostTaken) {
+        try {
+            ids.taken.push_back(id);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    raiseOwnFrom(id + 1); // it cannot go back
 }
 
 // The ids that their objects let go go back once they are the last given, so that objects made and destroyed
 // in turn or together spend none.
 void giveBack(std::uint32_t id) {
     if (id < ids.ownFrom || id >= ids.next) return;
+    if (const auto holder = std::ranges::find(ids.taken, id); holder != ids.taken.end()) {
+        ids.taken.erase(holder); // another still holds it
+        return;
+    }
     if (id + 1 < ids.next) {
         if (ids.letGo.size() == kMostLetGo) raiseOwnFrom(ids.letGo.front() + 1);
         try {
@@ -290,7 +315,7 @@ void takeIdOf(const ObjectHeader& object, ObjectHeader& record) {
     const std::uint32_t id = object.objectId & kObjectIdMask;
     if (&record == &object || (record.objectId & kObjectIdMask) == id) return;
     giveBack(record.objectId & kObjectIdMask);
-    if (id >= ids.ownFrom && id < ids.next) raiseOwnFrom(id + 1); // two objects hold it now
+    noteTaken(id);
     record.objectId = object.objectId;
 }
 
@@ -458,9 +483,19 @@ void hostUnregisterObject(ObjectHeader* object) {
 
 int hostDuplicateObject(ObjectHeader* object, ObjectHeader** copy) {
     ObjectHeader* made = nullptr;
-    if (sendMessage(object, CM_COPY, &made) != 0) hostDestroyObject(std::exchange(made, nullptr));
+    if (sendMessage(object, CM_COPY, &made) != 0)
+        hostDestroyObject(std::exchange(made, nullptr));
+    else if (made && ids.copiesKeepingIds > 0)
+        takeIdOf(*object, *made);
     *copy = made;
     return made ? 0 : 1;
+}
+
+// The copies of its parts that a class makes while it copies the object are made here, within.
+int hostDuplicateKeepingIds(ObjectHeader* object, ObjectHeader** copy) {
+    ++ids.copiesKeepingIds;
+    const ScopeExit done([] { --ids.copiesKeepingIds; });
+    return hostDuplicateObject(object, copy);
 }
 
 void hostCopyObjectAttrs(const ObjectHeader* source, ObjectHeader* destination) {

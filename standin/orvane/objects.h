@@ -103,9 +103,10 @@ private:
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
 
 // Object ids. An object that is made, or read without one, is given the next id of 24 bits, and a record that
-// stands for another object (its state kept for undo, a replacement) takes that object's id instead. The id
-// given last goes back when the object given it lets it go before another id is given: a copy that takes
-// another's id, or one that is destroyed at once, spends none. When the ids run out, they start again from 1,
+// stands for another object (its state kept for undo, a replacement, and the copies of its parts made within
+// hostDuplicateKeepingIds) takes that object's id instead. The id given last goes back when every record
+// given it or taking it lets it go before another id is given: a copy that takes another's id, or one that
+// is destroyed at once, spends none. When the ids run out, they start again from 1,
 // passing over every id that an object holds; the host knows each object given an id until its class frees
 // it (hostUnregisterObject). False, and no id, when every id is held or the objects holding them are not
 // all known, for want of memory to list them: the object cannot be made, and the host tells of it as of

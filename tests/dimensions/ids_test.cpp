@@ -1,6 +1,7 @@
 // Object ids: a change spends none, and once they run out they start again, passing over the ids that objects
 // hold, so that no two objects ever share one. The next id is set near the last for these tests.
 #include "standin/orvane/document.h"
+#include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/streams.h"
@@ -10,6 +11,8 @@
 #include <set>
 
 namespace {
+
+const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("launch")); }); // aGetObjectByID
 
 class ObjectIds : public DimensionTest {
 protected:
@@ -67,6 +70,43 @@ TEST_F(ObjectIds, AreNotSpentByChangesThatKeepNothingNew) {
               "{A /textsize 1e300 aSet} stopped pop", "B [0 1] aTranslate"})
             outputOf(step);
     EXPECT_EQ(standin::nextObjectId(), next);
+}
+
+// Kept and refused changes of dimensions of the drawing, each a step of undo, spend no id, and neither do
+// undo and redo: a copy kept for undo, and the copy of a text that takes back a refused change, take the ids
+// of what they copy. Each dimension is found by its id all along, and keeps the id of its text; loaded, the
+// drawing's objects get ids anew, and changing them again spends none.
+TEST_F(ObjectIds, AreNotSpentByChangesOfTheDrawingNorByTheirUndo) {
+    outputOf(inserted() + "aStore");
+    const std::string names = "[L R A B]";
+    const auto foundByTheirIds = [&] {
+        return resultOf(names + " { dup /id aGet aAll exch aGetObjectByID eq } forall");
+    };
+    const auto idsOfNames = [&] { return resultOf(names + " { /id aGet } forall"); };
+    const std::uint32_t next = standin::nextObjectId();
+    const std::set<std::uint32_t> held = heldIds();
+    const std::string ids = idsOfNames();
+    for (int round = 0; round < 3; ++round)
+        for (const char* step : kChanges) outputOf(std::string(step) + " aStore");
+    EXPECT_EQ(standin::nextObjectId(), next);
+    EXPECT_EQ(heldIds(), held);
+    outputOf("aUndo aUndo aUndo aRedo");
+    EXPECT_EQ(standin::nextObjectId(), next);
+    EXPECT_EQ(heldIds(), held);
+    EXPECT_EQ(idsOfNames(), ids);
+    EXPECT_EQ(foundByTheirIds(), "true true true true");
+
+    const Bytes saved = drawingBytes();
+    standin::reset();
+    ASSERT_EQ(standin::restoreDrawing(saved), std::nullopt);
+    const std::uint32_t loaded = standin::nextObjectId();
+    const std::set<std::uint32_t> heldOnceLoaded = heldIds();
+    outputOf("/L aAll 0 get def /R aAll 1 get def /A aAll 2 get def /B aAll 3 get def");
+    for (const char* step : kChanges) outputOf(std::string(step) + " aStore");
+    outputOf("aUndo aRedo");
+    EXPECT_EQ(standin::nextObjectId(), loaded);
+    EXPECT_EQ(heldIds(), heldOnceLoaded);
+    EXPECT_EQ(foundByTheirIds(), "true true true true");
 }
 
 // The ids run out while a drawing is made, and again while more is made, changed, undone and redone, and as
