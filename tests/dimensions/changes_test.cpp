@@ -401,9 +401,9 @@ TEST_F(WithoutMemory, ALineOutsideTheDrawingThatADimensionFollowsChangesWithTheW
     }
 }
 
-// A drag ends with the host's layout of what it dragged: where that runs out of memory, the word fails after
-// one alert, and the drag is undone whole, or was whole already, as a twin that had all the memory it asked
-// for shows it; where the word succeeds, the dimension shows what the twin shows.
+// A drag ends with the host's layout of what it dragged. Wherever memory runs out, the word's answer says
+// what happened: where it fails, after one alert, the drag is undone whole; where it succeeds, the dimension
+// shows what a twin that had all the memory it asked for shows, and its bytes are the twin's.
 TEST_F(WithoutMemory, ADragIsUndoneWholeWhereItsLastLayoutRunsOut) {
     for (const Sample& sample : samples()) {
         if (sample.script.find(" true ") != std::string::npos ||
@@ -437,19 +437,16 @@ TEST_F(WithoutMemory, ADragIsUndoneWholeWhereItsLastLayoutRunsOut) {
                 [&] {
                     outputOf("clear");
                     const Look now(held());
+                    const Bytes bytes = standin::storeDrawing({}).value();
                     if (outcome) {
+                        EXPECT_TRUE(bytes == twinBytes);
                         EXPECT_TRUE(lookAlike(now, twin));
                         EXPECT_THAT(standin::reports().alerts,
                                     testing::Not(testing::Contains("There is not enough memory.")));
                         return;
                     }
-                    const Bytes bytes = standin::storeDrawing({}).value();
-                    if (bytes == twinBytes) {
-                        EXPECT_TRUE(lookAlike(now, twin));
-                    } else {
-                        EXPECT_TRUE(bytes == beforeBytes);
-                        EXPECT_TRUE(lookAlike(now, *before));
-                    }
+                    EXPECT_TRUE(bytes == beforeBytes) << outcome.message;
+                    EXPECT_TRUE(lookAlike(now, *before));
                     EXPECT_THAT(standin::reports().alerts,
                                 testing::Contains("There is not enough memory.").Times(1));
                 },

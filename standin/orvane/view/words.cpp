@@ -67,7 +67,14 @@ void definePickWords() {
                [](ObjectHeader* object, int index) { requireInRange(selectHandle(object, index)); });
     defineWord("aDrag", [](ObjectHeader* object, Vec3 from, Vec3 to) {
         if (!isInDrawing(object)) fail(ERR_FAILED, "the object is not in the drawing");
-        return Value::listOf(dragObject(object, from, to));
+        ObjectHeader* const dragged = dragObject(object, from, to);
+        // Its answer comes after the drag: where there is no memory for it, the drag is undone whole.
+        try {
+            return Value::listOf(dragged);
+        } catch (const ScriptError&) {
+            failOperation("there is not enough memory");
+            throw;
+        }
     });
 }
 
