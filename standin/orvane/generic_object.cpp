@@ -13,6 +13,7 @@
 namespace standin {
 namespace {
 
+// A record that its class filled by a copy before passing this on has its id already.
 int createObject(const ObjectHeader* receiver, ObjectHeader** slot) {
     if (!*slot) *slot = allocateBlock<ObjectHeader>();
     if (!*slot) return -1;
@@ -22,7 +23,7 @@ int createObject(const ObjectHeader* receiver, ObjectHeader** slot) {
     object.pen = currentStyle().pen;
     object.color = currentStyle().color;
     object.layer = currentStyle().layer;
-    return giveNewId(object) ? 0 : -1;
+    return object.objectId || giveNewId(object) ? 0 : -1;
 }
 
 int copyObject(const ObjectHeader& source, ObjectHeader** slot) {

@@ -59,6 +59,18 @@ void change() {
     for (const char* step : kChanges) outputOf(step);
 }
 
+// A dimension of any class that is made and let go spends no id: it is given one, and so is its text, and
+// both go back. One that was in the drawing is kept by undo.
+TEST_F(ObjectIds, AreNotSpentByADimensionMadeAndLetGo) {
+    for (const Sample& sample : samples()) {
+        if (sample.script.find("aInsert") != std::string::npos) continue;
+        SCOPED_TRACE(sample.name);
+        const std::uint32_t next = standin::nextObjectId();
+        outputOf(sample.script + " clear");
+        EXPECT_EQ(standin::nextObjectId(), next);
+    }
+}
+
 // A change that keeps nothing new, kept or refused, of dimensions outside the drawing, which keep no undo,
 // spends no id: not for the copies that it is tried on, nor for what its layout makes and lets go.
 TEST_F(ObjectIds, AreNotSpentByChangesThatKeepNothingNew) {
