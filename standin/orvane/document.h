@@ -90,6 +90,10 @@ bool isOperationOpen();
 // Ends the operation under way, and answers why it was undone, if it was, or why an undo, a redo or the end
 // of a step under it failed, which are not undone.
 std::optional<std::string> endOperation();
+// Begins an operation that fails at its end, and is undone whole, for the reason that the one ended before
+// it failed (`failure`, what endOperation answered): for a word that goes on once what it did is settled,
+// which must not then succeed.
+void beginFailedOperation(std::string_view failure);
 // How the undo log and the drawing stood when the operation under way began: where the states kept for it
 // began, and the drawing's stamp. None when no operation is under way.
 struct OperationStart {

@@ -755,9 +755,11 @@ std::optional<OperationStart> operationStart() {
 
 namespace {
 
+constexpr std::string_view kUndoneSince = "it was undone, since ";
+
 // Undoes the operation whole for the reason given.
 std::string undoForFailure(Operation& operation, std::string why) {
-    std::string said = "it was undone, since " + withoutPlace(why);
+    std::string said = std::string(kUndoneSince) + withoutPlace(why);
     // What undoing calls may open operations of its own.
     Operation undone = std::move(operation);
     undoOperation(undone);
@@ -824,6 +826,11 @@ Failure endOperation() {
         hostOutOfMemory();
         return notUndoneForMemory();
     }
+}
+
+void beginFailedOperation(std::string_view failure) {
+    if (!beginOperation()) return;
+    failOperation(failure.starts_with(kUndoneSince) ? failure.substr(kUndoneSince.size()) : failure);
 }
 
 bool isOperationRefused() { return drawing.operation && drawing.operation->refusal; }

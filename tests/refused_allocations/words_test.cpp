@@ -22,7 +22,23 @@ int makeFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
     return OP_OK;
 }
 
+int putLine() {
+    hostAddObjectToDrawing(hostMakeLineObject({0, 3, 0}, {1, 3, 0}), 1);
+    return OP_OK;
+}
+
+// As a module's word may: puts a new line into the drawing, runs a script, and puts in another, whatever the
+// script answered.
+int putRunPut() {
+    putLine();
+    hostExecScript("/ran true def");
+    hostAddObjectToDrawing(hostMakeLineObject({0, 4, 0}, {1, 4, 0}), 1);
+    return OP_OK;
+}
+
 const ModuleSetUp setUp([] {
+    registerOperator<"", putLine>("wordsPutLine");
+    registerOperator<"", putRunPut>("wordsPutRunPut");
     registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("wordsFollower");
     registerOperator<"A{DDD}A{DDD}#Q", makeStick>("wordsStick");
 });
@@ -144,6 +160,48 @@ TEST_F(WordsWithoutMemory, AnObjectIsPutIntoTheDrawingForUndoOrLeftOutAndTold) {
             }
             if (!refused || HasFailure()) break;
         }
+    }
+}
+
+// A word that goes on after a script it ran, with each allocation refused in turn: where the drawing could
+// not take the first line, what the word does after the script is undone too, and the word fails. Either the
+// word put in both lines, as undo shows, or it failed with the host's alert and left the drawing as it was,
+// or as it had settled it before the script, with the first line.
+TEST_F(WordsWithoutMemory, AWordThatGoesOnAfterAScriptItRanIsWholeOrFails) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const auto start = [] {
+        standin::reset();
+        outputOf("[0 0] [1 0] aLine aInsert aStore");
+    };
+    start();
+    const Bytes before = drawingBytes();
+    outputOf("wordsPutLine");
+    const Bytes settled = drawingBytes();
+    start();
+    outputOf("wordsPutRunPut");
+    const Bytes whole = drawingBytes();
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        start();
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("wordsPutRunPut", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        outputOf("clear");
+        if (outcome) {
+            EXPECT_TRUE(drawingBytes() == whole);
+            outputOf("aStore aUndo");
+            EXPECT_EQ(resultOf("aAll aCount"), "1");
+        } else {
+            EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            const Bytes after = drawingBytes();
+            EXPECT_TRUE(after == before || after == settled);
+            outputOf("aStore aUndo");
+            EXPECT_EQ(resultOf("aAll aCount"), after == before ? "0" : "1");
+        }
+        if (!refused || HasFailure()) break;
     }
 }
 

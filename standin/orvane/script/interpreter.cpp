@@ -117,12 +117,17 @@ void runWord(const std::function<void()>& word) {
 }
 
 // A procedure that a word runs, as `repeat` does, runs word by word, each one operation; what the word itself
-// did before is settled first, and it goes on as a new operation afterwards.
+// did before is settled first, and it goes on as a new operation afterwards. Where what it did was undone or
+// failed, the procedure does not run, and what the word goes on to do is undone too, so that the word fails
+// even where its caller, as a module may, goes on after the procedure failed.
 class WordByWord {
 public:
     WordByWord() : paused_(isOperationOpen()) {
         if (!paused_) return;
-        if (const std::optional<std::string> failure = endOperation()) fail(ERR_FAILED, *failure);
+        if (const std::optional<std::string> failure = endOperation()) {
+            beginFailedOperation(*failure);
+            fail(ERR_FAILED, *failure);
+        }
     }
     WordByWord(const WordByWord&) = delete;
     WordByWord& operator=(const WordByWord&) = delete;
