@@ -49,7 +49,7 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
 // as a word's or a plug-in's own, of a member of an object of the drawing changes that object, which is kept;
 // within one, the change is part of what holds it, which was kept as that began.
 void rememberChangeOf(ObjectHeader* object) {
-    if (updates.underWay.empty() && updates.transformsUnderWay == 0) object = drawingObjectHolding(object);
+    if (!isWithinAnotherChange()) object = drawingObjectHolding(object);
     rememberForUndo(object);
 }
 
@@ -426,6 +426,8 @@ std::uint64_t changeCount() { return updates.changes; }
 void countChange() { ++updates.changes; }
 
 bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
+
+bool isWithinAnotherChange() { return !updates.underWay.empty() || updates.transformsUnderWay > 0; }
 
 const OutermostTransform* outermostTransform(const Matrix4& matrix) {
     const OutermostTransform& outermost = updates.outermost;

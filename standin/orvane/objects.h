@@ -150,6 +150,10 @@ void countChange();
 // every depth.
 bool decidesTransformWhole();
 
+// Whether an object's transform or update is under way: a change begun within one is part of it, and that
+// change decides for it.
+bool isWithinAnotherChange();
+
 // Within its scope, transforms count as decided: the caller has found that every object it moves takes the
 // transform, and containers move their members without asking again.
 class DecidedTransforms : Pinned {

@@ -70,8 +70,9 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 // not restyled. An object that refuses is as it was, so the drawing learns of no change; where it refuses
 // after others of the drawing took the style, the operation is undone whole, and where none did, the
 // operation lets go of the states that it kept for undo, so that the undo log is as it was too; a text
-// outside the drawing that refuses undoes the others alike. A text that another object of the drawing holds
-// is restyled within that object's own change, which decides for it.
+// outside the drawing that refuses undoes the others alike. A text that another object of the drawing holds,
+// or that an object restyles as it is transformed or brought up to date (a dimension its label), is restyled
+// within that object's own change, which decides for it: the states that the operation kept stay kept.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
     rememberForUndo(object);
@@ -79,7 +80,8 @@ int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const
     if (answer == 0) noteChange(object);
     const std::optional<OperationStart> start = operationStart();
     if (answer == 0 || answer == -1 || !start) return answer;
-    if (!isInDrawing(object) && isInDrawing(drawingObjectHolding(object))) return answer;
+    if (isWithinAnotherChange() || (!isInDrawing(object) && isInDrawing(drawingObjectHolding(object))))
+        return answer;
     if (drawingStamp() != start->stamp || !forgetKeptSince(start->kept)) refuseOperation(object, "its style");
     return answer;
 }

@@ -990,4 +990,58 @@ TEST_F(Changes, AListHeldByNamesThatReachesOutsideTheDrawingRefusedAMoveStaysWho
     expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after("L", "e"));
 }
 
+// A clump of a line and a turned dimension, under a map that the dimension's text refuses though the line
+// surely takes it: the word fails and leaves the clump, each member, what follows the clump and the drawing's
+// bytes as they were, whether it names the clump or a list of the drawing; the sound moves, undo and redo
+// after it give the bytes of a twin that was never refused, and the drawing is stored again as it was loaded.
+TEST_F(Changes, AClumpWhoseMemberRefusesATransformStaysWhole) {
+    const std::string clump =
+        "[[1 1] [5 1] aLine [/dimtype 1 /pt0 [1 1] /pt1 [5 1] /dimoffset 1] false 0 "
+        "aLMeztor] aClump aInsert aAll 0 get [0 -1 0 3.14  1 0 0 -1.34  0 0 1 0  0 0 0 1] "
+        "aTransform ";
+    const std::string followed =
+        clump + "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop ";
+    // Two dimensions, and two clumps of a line and a circle, the second following the first, and one
+    // dimension following the second clump.
+    const std::string linked =
+        "/s 7.1162766281101426 def [/dimtype 1 /pt0 [s s] /pt1 [s 3 mul s] /dimoffset s 0.5 mul] false 0 "
+        "aLMeztor aInsert aAll 0 get aDuplicate aInsert "
+        "/s 1.0847114961314661 def [[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert "
+        "aAll 2 get aDuplicate 0 get dup aInsert aAll 2 get aLinkPoints pop "
+        "aAll 2 get [0 -1 0 3.14  1 0 0 -0.38  0 0 1 0  0 0 0 1] aTransform aAll 0 get /textsize 1e12 aSet "
+        "aAll [1e-40 0 0 7.05  0 0.72 0 -5e36  0 0 -2.29 0  0 0 0 1] aTransform "
+        "aAll 1 get aAll 3 get aLinkPoints pop aAll 3 get [-4.26 -8.84] aTranslate ";
+    const std::string map = " [-1e39 0 0 -1e200  0 1 0 0  0 0 1 0  0 0 0 1] aTransform ";
+    const struct {
+        std::string made, refused;
+    } cases[] = {
+        {clump, "aAll 0 get" + map},
+        {clump, "aAll" + map},
+        {followed, "aAll 0 get" + map},
+        {linked, "aAll [-7.22 0 0 0  0 6.83 0 0  0 0 1 0  0 0 0 1] aTransform "},
+    };
+    const std::string after = "aAll 0 get [0.5 -0.25] aTranslate aUndo aRedo aAll 0 get [0 1] aTranslate ";
+    const auto handles = [] { return resultOf("[aAll {aHandles} forall]"); };
+    for (const auto& [made, refused] : cases) {
+        SCOPED_TRACE(made + refused);
+        outputOf(made);
+        const std::string before = handles();
+        const Bytes stored = standin::storeDrawing({}).value();
+        outputOf(after);
+        const Bytes twin = standin::storeDrawing({}).value();
+        standin::reset();
+
+        outputOf(made);
+        const standin::Outcome refusal = outcomeOf(refused);
+        EXPECT_FALSE(refusal);
+        EXPECT_FALSE(refusal.message.empty());
+        EXPECT_EQ(handles(), before);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == stored);
+        outputOf(after);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+        standin::reset();
+        expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after);
+    }
+}
+
 } // namespace
