@@ -426,6 +426,20 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
+// A copy that the net puts back may have been made out of date, as a dimension's copy is. It is brought up to
+// date at once, where what follows it was put back with it or never moved: left for the next word, its
+// update would have what follows it follow again, and a follower that refused would fail that word too.
+void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
+    const FollowersStay followersStay;
+    const auto update = [](std::size_t index) {
+        ObjectHeader* object = drawing.slots[index].object.get();
+        if (object && object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+    };
+    for (const auto& entry : replaced)
+        if (const auto* change = std::get_if<SlotChange>(&entry)) update(change->slot);
+    for (const CurveBytes& kept : curves) update(kept.slot);
+}
+
 void undoOperation(Operation& operation) {
     // The room is found before anything changes, so that it is put back whole. The states made again from
     // moves are made first, while the moves since their bases are known.
@@ -455,6 +469,7 @@ void undoOperation(Operation& operation) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
+    bringUpToDate(discarded, operation.curvesBefore);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);

@@ -21,6 +21,7 @@ struct Updates {
     std::vector<ObjectObserver> observers;
     int queryDepth = 0;
     int transformsUnderWay = 0; // and scopes of decided transforms
+    int followersStay = 0;
     OutermostTransform outermost;
     std::uint64_t changes = 0;
 };
@@ -357,7 +358,7 @@ bool isKeptOrTold(std::span<ObjectHeader* const> objects) {
 }
 
 void updateLinked(ObjectHeader* dependant) {
-    if (isBeingUpdated(dependant)) return;
+    if (updates.followersStay > 0 || isBeingUpdated(dependant)) return;
     // Without memory for the note it could not follow again once all has moved: the operation under way
     // fails, after the host's alert, and is undone whole.
     FollowerNote* note = nullptr;
@@ -426,6 +427,9 @@ std::uint64_t changeCount() { return updates.changes; }
 void countChange() { ++updates.changes; }
 
 bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
+
+FollowersStay::FollowersStay() { ++updates.followersStay; }
+FollowersStay::~FollowersStay() { --updates.followersStay; }
 
 bool isWithinAnotherChange() { return !updates.underWay.empty() || updates.transformsUnderWay > 0; }
 

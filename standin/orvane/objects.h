@@ -150,6 +150,14 @@ void countChange();
 // every depth.
 bool decidesTransformWhole();
 
+// Within its scope, objects brought up to date leave what follows them where it is: objects put back
+// together, as the net puts back an operation, already agree with what follows them.
+class FollowersStay : Pinned {
+public:
+    FollowersStay();
+    ~FollowersStay();
+};
+
 // Whether an object's transform or update is under way: a change begun within one is part of it, and that
 // change decides for it.
 bool isWithinAnotherChange();

@@ -98,12 +98,22 @@ void requireDone(const Failure& failure) {
     if (failure) fail(ERR_FAILED, *failure);
 }
 
+// What a file holds is brought up to date before anything is written. Should that make an object refuse, as
+// one that follows another may, the net undoes the word, which then says why: nothing is written, so no file
+// is made and one that was there stays as it was.
+bool isReadyToWrite(auto&& objects) {
+    for (ObjectHeader* object : objects)
+        if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+    return !isOperationRefused();
+}
+
 void load(const std::string& path) {
     requireDone(loadDrawing(path));
     fileChoices().documentPath = path;
 }
 
 void save(const std::string& path) {
+    if (!isReadyToWrite(drawingObjects())) return;
     requireDone(saveDrawing(path));
     fileChoices().documentPath = path;
 }
@@ -133,6 +143,7 @@ std::string fixedName(const Translator& type, const std::string& path) {
 // The handler's answer decides, but for handlers that answer 0 once a message box has told the user of a
 // failure. An alert that a module posts on the way (a layout's notice) does not make the export fail.
 void runExport(const Translator& type, const std::string& path, int options, ObjectList* objects) {
+    if (!isReadyToWrite(membersOf(objects))) return;
     const int earlierMessageBoxes = reports().messageBoxes;
     exportFailure.clear();
     const int status = type.handler.exporter(path.c_str(), static_cast<int>(path.size()), options, objects);
@@ -179,6 +190,7 @@ void exportAs(const std::string& label, const std::string& path, bool selectionO
 void exportOwnFormat(const std::string& /*label*/, const std::string& path, int /*decimals*/,
                      bool selectionOnly) {
     if (selectionOnly) fail(ERR_RANGE, "a drawing file holds the whole drawing");
+    if (!isReadyToWrite(drawingObjects())) return;
     requireDone(saveDrawing(path));
 }
 

@@ -1,6 +1,9 @@
 // Chains of changes on the same dimensions: each change is kept only when the dimension stays sound, and
 // leaves the dimension as reading it back gives it, so that a drawing is stored again as it was loaded.
 #include "common/attributes.h"
+#include "common/files.h"
+#include "common/operators.h"
+#include "host/translators.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/streams.h"
 #include "tests/dimensions/fixture.h"
@@ -1041,6 +1044,82 @@ TEST_F(Changes, AClumpWhoseMemberRefusesATransformStaysWhole) {
         EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
         standin::reset();
         expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after);
+    }
+}
+
+// An angular dimension followed by its copy at the far end of z, where the copy cannot follow it. Every
+// change of the dimension is undone whole, and what the net puts back is up to date: the words after it, a
+// fit, a save, a change of the copy, undo and redo, do not fail for the follower that the net undid already.
+const char* const kUnfollowable =
+    "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert "
+    "aAll 0 get [1 0 0 0  0 1 0 0  0 0 1 -1.7976931348623157e+308  0 0 0 1] aTransform "
+    "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop ";
+
+TEST_F(Changes, ThatTheNetUndidLeaveTheNextWordsAlone) {
+    const std::string path = scratchFile("followed.orv");
+    const std::string after = "aFitView (" + path + ") aSave aAll 1 get /colorno 3 aSet aUndo aRedo ";
+    for (const char* refused : {"aAll 0 get /colorno 2 aSet ", "aAll 0 get [1 1] aTranslate "}) {
+        SCOPED_TRACE(refused);
+        outputOf(kUnfollowable);
+        const Bytes before = standin::storeDrawing({}).value();
+        const standin::Outcome refusal = outcomeOf(refused);
+        EXPECT_FALSE(refusal);
+        EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        const standin::Outcome next = outcomeOf(after);
+        EXPECT_TRUE(next) << next.message;
+        standin::reset();
+        expectStoredAgainAsLoaded(kUnfollowable + std::string("{ ") + refused + "} stopped pop " + after);
+    }
+}
+
+// A plug-in's change that leaves its object for the host to bring up to date.
+int leaveOutOfDate(ObjectHeader* object) {
+    object->setFlag(OBJECT_OUT_OF_DATE);
+    return OP_OK;
+}
+
+// Writes the number of objects that it is given.
+int exportCount(const char* path, int length, int, ObjectList* objects) {
+    const std::string count = std::to_string(std::ranges::distance(membersOf(objects)));
+    return writeFile(std::string(path, length).c_str(), bytesOf(count)) ? OP_OK : OP_FAILED;
+}
+
+const ModuleSetUp setUp([] {
+    registerOperator<"Q", leaveOutOfDate>("testLeaveOutOfDate");
+    hostRegisterTranslator(",Counts,*.cnt,TEXT", exportCount, TRANSLATOR_EXPORT);
+});
+
+// The same dimension left out of date: a save or an export brings it up to date before it writes, the copy
+// refuses to follow, and the word is undone whole and writes nothing, neither a new file nor over one that
+// was there. Once it is up to date, the same word writes.
+TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
+    for (const char* name : {"refused.orv", "refused.cnt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = scratchFile(name);
+        const std::string write =
+            "(" + path + ") " + (std::string_view(name).ends_with(".orv") ? "aSave" : "aExport");
+        const auto content = [&]() -> std::optional<std::string> {
+            const std::optional<Bytes> bytes = readFile(path.c_str());
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        };
+        outputOf(kUnfollowable);
+        const Bytes before = standin::storeDrawing({}).value();
+        for (const bool wasThere : {false, true}) {
+            if (wasThere) {
+                ASSERT_TRUE(writeFile(path.c_str(), bytesOf("there")));
+            }
+            outputOf("aAll 0 get testLeaveOutOfDate");
+            const standin::Outcome refusal = outcomeOf(write);
+            EXPECT_FALSE(refusal);
+            EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+            EXPECT_TRUE(content() == (wasThere ? std::optional<std::string>("there") : std::nullopt));
+            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        }
+        outputOf(write);
+        EXPECT_TRUE(content() && content() != "there");
+        standin::reset();
     }
 }
 
