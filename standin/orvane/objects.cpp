@@ -7,6 +7,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,8 +39,12 @@ public:
 
 bool isOnScreen(const ObjectHeader* object) { return updates.queryDepth == 0 && isInDrawing(object); }
 
+// The replacement is the same object to the user, as what undo and redo put in its place is: what follows the
+// object follows the replacement, and what the object follows, the replacement follows. Without memory to
+// pass the links, none are passed and the operation under way fails.
 void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
     passIdentity(*object, *replacement);
+    passLinks(object, replacement);
     if (isInDrawing(object))
         replaceInDrawing(object, replacement);
     else

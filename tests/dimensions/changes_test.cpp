@@ -1123,4 +1123,29 @@ TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
     }
 }
 
+// A jogged radius that follows its circle, and a map that turns the circle into an ellipse: the ellipse takes
+// the circle's place as the same object, and the dimension follows it there, after the transform as after its
+// undo and redo; the moves after it, and storing and loading, give the same bytes either way.
+TEST_F(Changes, ThatReplaceAFollowedCircleAgreeWithTheirRedo) {
+    const std::string made =
+        "/c [5 5] 5 aCircle def c aInsert aFitView [10 5] aToPixel c [/dimtype 1] aRMeztorex "
+        "/d exch def d aInsert d c aLinkPoints pop aStore "
+        "c [8.56 0 0 0  0 2.58 0 0  0 0 1 0  0 0 0 1] aTransform ";
+    const std::string after = "aAll 0 get [1 1] aTranslate ";
+    outputOf(made);
+    const std::string followed = resultOf("d aHandles");
+    outputOf(after);
+    const std::string moved = resultOf("d aHandles");
+    const Bytes twin = standin::storeDrawing({}).value();
+    standin::reset();
+
+    outputOf(made + "aUndo aRedo ");
+    EXPECT_EQ(resultOf("d aHandles"), followed);
+    outputOf(after);
+    EXPECT_EQ(resultOf("d aHandles"), moved);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+    standin::reset();
+    expectStoredAgainAsLoaded(made + "aUndo aRedo " + after + "aUndo aRedo");
+}
+
 } // namespace
