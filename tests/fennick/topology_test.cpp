@@ -259,13 +259,15 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
 
 // A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
 // settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
-// inserts none. The uprights: planes, nearly square to it, at several places, and a bow whose crossing lies
+// inserts none. The uprights: planes, nearly square to it, at several places, a bow whose crossing lies
 // where the square's two facets meet, close enough to their common side that neither holds it with room for
-// the bow's margin.
+// the bow's margin, and a slanted plane whose crossing runs from the square's uncrowded part, where it is
+// traced up to where the parameters crowd, on across the facets' common side to the crowded part's border.
 TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
     struct Upright {
         Patch patch;
         std::function<double(double)> xAt; // where it crosses z = 0, at y
+        double yTo = 1;                    // where it leaves the square
     };
     std::vector<Upright> uprights;
     for (const double x : {0.5, 0.9, 0.99})
@@ -276,9 +278,11 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
                             const double t = (y + 1) / 3;
                             return 0.3 * (1 - t) * (1 - t) + 1.8 * t * (1 - t) + 0.3 * t * t;
                         }});
+    uprights.push_back(
+        {plane({-0.5, -0.5, -1}, {2, 2, 0}, {0.3, -0.3, 2}), [](double y) { return y + 0.3; }, 0.7});
     for (const double weight : {1e-4, 1e-8, 1e-12, 1e-16, 1e-20}) {
         for (std::size_t which = 0; which < uprights.size(); ++which) {
-            const auto& [patch, xAt] = uprights[which];
+            const auto& [patch, xAt, yTo] = uprights[which];
             SCOPED_TRACE(testing::Message() << "weight " << weight << ", upright " << which);
             const Spline crowded{2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}, {1, 1, weight}};
             FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0})));
@@ -297,7 +301,7 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
             }
             double expected = 0;
             for (int i = 1; i <= 1000; ++i)
-                expected += std::hypot(xAt(i / 1000.0) - xAt((i - 1) / 1000.0), 1 / 1000.0);
+                expected += std::hypot(xAt(yTo * i / 1000.0) - xAt(yTo * (i - 1) / 1000.0), yTo / 1000.0);
             for (const FkBrep* brep : {&flat, &upright}) {
                 double total = 0, worst = 0;
                 for (const FkEdge* edge : edgesOf(*brep)) {

@@ -50,9 +50,9 @@ public:
           maxStep(std::min(sizeOf(both[0]), sizeOf(both[1])) / 8) {}
 
     // What a trace from a pair of facets' parameters came to: Newton's method settled (on a curve found, one
-    // known already, or a trace that went nowhere), settled nowhere, or found a curve that a face's
-    // parameters cannot follow within the tolerance.
-    enum class Trace { settled, unsettled, refused };
+    // known already, or where the surfaces touch), settled where a trace takes no step either way, settled
+    // nowhere, or found a curve that a face's parameters cannot follow within the tolerance.
+    enum class Trace { settled, wentNowhere, unsettled, refused };
 
     // Traces the curve near these parameters, which the two facets gave, unless it is known already or a
     // trace from there went nowhere.
@@ -68,13 +68,12 @@ public:
             for (const Facet* facet : facets) ++unsettled[facet];
             return Trace::unsettled;
         }
-        if (onKnownCurve || length(seed->direction) < kMinSeedSine || isKnown(*seed) ||
-            deadEnds.contains(cellOf(seed->point)))
-            return Trace::settled;
+        if (onKnownCurve || length(seed->direction) < kMinSeedSine || isKnown(*seed)) return Trace::settled;
+        if (deadEnds.contains(cellOf(seed->point))) return Trace::wentNowhere;
         const std::vector<Meeting> chain = trace(*seed);
         if (chain.size() < 2) {
             deadEnds.insert(cellOf(seed->point));
-            return Trace::settled;
+            return Trace::wentNowhere;
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) return Trace::refused;
@@ -419,8 +418,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
             FacePair& pair = pairs.try_emplace({a.face, b->face}, sides, tolerance, angle).first->second;
             // A pair of facets gives a point where each side of either passes the other. Each is tried:
             // where two crossings pass the same facets, the first points may all settle on the one. Where
-            // the faces surely cross but Newton's method settles from none of them, as where a surface
-            // crowds its parameters, the crossing would be missing.
+            // the faces surely cross but Newton's method settles from none of them, or only where no trace
+            // takes a step, as where a surface crowds its parameters, the crossing would be missing.
             bool settled = false;
             for (const Vec3& point : points) {
                 const FacePair::Trace trace =
