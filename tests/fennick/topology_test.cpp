@@ -261,8 +261,9 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
 // settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
 // inserts none. The uprights: planes, nearly square to it, at several places, a bow whose crossing lies
 // where the square's two facets meet, close enough to their common side that neither holds it with room for
-// the bow's margin, and a slanted plane whose crossing runs from the square's uncrowded part, where it is
-// traced up to where the parameters crowd, on across the facets' common side to the crowded part's border.
+// the bow's margin, and slanted planes whose crossings run from the square's uncrowded part into the crowded
+// one: one across the facets' common side to the crowded part's border, where a seed settles but no trace
+// steps, and one whose trace goes on, where the face's parameters may not follow it.
 TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
     struct Upright {
         Patch patch;
@@ -280,6 +281,8 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
                         }});
     uprights.push_back(
         {plane({-0.5, -0.5, -1}, {2, 2, 0}, {0.3, -0.3, 2}), [](double y) { return y + 0.3; }, 0.7});
+    uprights.push_back(
+        {plane({-0.15, -1, -1}, {1.5, 3, 0}, {0, 0, 2}), [](double y) { return 0.35 + 0.5 * y; }});
     for (const double weight : {1e-4, 1e-8, 1e-12, 1e-16, 1e-20}) {
         for (std::size_t which = 0; which < uprights.size(); ++which) {
             const auto& [patch, xAt, yTo] = uprights[which];

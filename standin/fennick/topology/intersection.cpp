@@ -9,6 +9,7 @@
 #include "standin/fennick/topology/trimming.h"
 
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace fennick {
@@ -23,6 +24,9 @@ constexpr std::size_t kMaxSteps = 20000;
 // the other face is meshed, to a minute for one pair of faces; a facet of an ordinary mesh meets few enough
 // facets never to reach the bound.
 constexpr int kMaxUnsettledSeeds = 256;
+// How near a seed that settles on a curve traced already lies to it, in tolerances. Another curve of the same
+// faces that runs this close is taken for the one traced.
+constexpr double kKnownReach = 4;
 
 using ParameterPair = std::array<Vec3, 2>;
 
@@ -125,9 +129,10 @@ private:
     // The two sides of a seam are one place in space, but a curve traced up to one does not go on from the
     // other.
     bool isKnown(const Meeting& seed) const {
-        const auto isNear = [&](const Vec3& point) { return distance(point, seed.point) <= 4 * tolerance; };
+        const double reach = kKnownReach * tolerance;
+        const auto isNear = [&](const Vec3& point) { return distance(point, seed.point) <= reach; };
         for (std::size_t i = 0; i < curves.size(); ++i) {
-            if (!tracks[i].mayPass(seed.point, 4 * tolerance)) continue;
+            if (!tracks[i].mayPass(seed.point, reach)) continue;
             for (const double t :
                  {tracks[i].closest(seed.point), tracks[i].domain().min, tracks[i].domain().max}) {
                 const auto agrees = [&](int side) {
@@ -321,7 +326,23 @@ private:
         for (const int side : {0, 1})
             curve.onFace[side] = fitCurve([&](double t) { return meetingAt(t).uv[side]; }, breaks,
                                           kFitShare * tolerance / stretch[side], units[side]);
+        if (!keepsToCurve(curve, breaks)) return std::nullopt;
         return curve;
+    }
+
+    // Whether both faces' curves in their parameters lead near enough to the curve in space, at the meetings
+    // and halfway between them, for a seed on it to be known there. Where a surface's stretch changes by
+    // orders of magnitude along the curve, as where weights crowd its parameters, the fitted curve in the
+    // parameters can stray from it by more; every seed would then trace the curve again.
+    bool keepsToCurve(const Crossing& curve, std::span<const double> breaks) const {
+        const auto keepsAt = [&](double t) {
+            const Vec3 point = curve.inSpace.at(t);
+            return distance(surface(0).at(curve.onFace[0].at(t)), point) <= kKnownReach * tolerance &&
+                   distance(surface(1).at(curve.onFace[1].at(t)), point) <= kKnownReach * tolerance;
+        };
+        for (std::size_t i = 1; i < breaks.size(); ++i)
+            if (!keepsAt(breaks[i - 1]) || !keepsAt(std::midpoint(breaks[i - 1], breaks[i]))) return false;
+        return keepsAt(breaks.back());
     }
 
     // A face whose border the piece follows has that edge already.
