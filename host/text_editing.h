@@ -47,7 +47,7 @@ int hostDeleteSelection(ObjectHeader* object);
 // selected.
 int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy);
 // Keeps the texts that are being edited for undo, ahead of a paste. Where memory runs out for that, the host
-// says so, and the paste that follows changes none of them and answers ERR_FAILED.
+// says so, and the paste that follows in the same operation changes none of them and answers ERR_FAILED.
 void hostBeginTextPaste();
 // Replaces the selection by the characters and styles of another text object.
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source);

@@ -87,6 +87,8 @@ STANDIN_API void deselectAll();
 // moved. Begins an operation unless one is under way, and answers whether it did.
 bool beginOperation();
 bool isOperationOpen();
+// The serial of the operation under way, which no other operation of the drawing has; 0 outside any.
+std::uint64_t operationSerial();
 // Ends the operation under way, and answers why it was undone, if it was, or why an undo, a redo or the end
 // of a step under it failed, which are not undone.
 std::optional<std::string> endOperation();

@@ -763,6 +763,8 @@ bool beginOperation() {
 
 bool isOperationOpen() { return drawing.operation != nullptr; }
 
+std::uint64_t operationSerial() { return drawing.operation ? drawing.operation->serial : 0; }
+
 std::optional<OperationStart> operationStart() {
     if (!drawing.operation) return std::nullopt;
     return OperationStart{{drawing.operation->firstEntry, 0}, drawing.operation->firstStamp};

@@ -20,8 +20,9 @@ struct TextEditing {
     bool wasStarted = false;
     std::vector<ObjectHeader*> objects; // those that the keyboard works on; not held
     // hostBeginTextPaste could not keep one of them for undo, and the host has said so: the paste that
-    // follows goes into none.
+    // follows, within the same operation, goes into none.
     bool pasteUnkept = false;
+    std::uint64_t pasteOperation = 0; // the operation in which that paste began
 } editing;
 
 const WordSet kTextWords([] { defineWord("aDoubleByteText", [](bool on) { setDoubleByteText(on); }); });
@@ -42,8 +43,10 @@ int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageAr
 }
 
 // Whether the object is an edited one that the paste under way must leave as it is, since it could not be
-// kept for undo as the paste began. The first that the paste reaches ends it.
+// kept for undo as the paste began. The first that the paste reaches ends it, and so does the end of the
+// operation in which it began, whether or not the paste came: a later edit is not refused for it.
 bool isRefusedAsPasteBegan(ObjectHeader* object) {
+    if (editing.pasteUnkept && editing.pasteOperation != operationSerial()) editing.pasteUnkept = false;
     if (!editing.pasteUnkept || std::ranges::find(editing.objects, object) == editing.objects.end())
         return false;
     editing.pasteUnkept = false;
@@ -137,12 +140,13 @@ int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy) {
     return sendToText(object, CM_TEXT_COPY_SELECTION, copy);
 }
 
-// Where one of the edited objects cannot be kept, the host is told, and the paste that follows, of a text
-// object or of characters, fails and changes none of them: a later try at keeping it might succeed, and the
-// paste go in after the user heard that there was not the memory for it.
+// Where one of the edited objects cannot be kept, the host is told, and the paste that follows in the same
+// operation, of a text object or of characters, fails and changes none of them: a later try at keeping it
+// might succeed, and the paste go in after the user heard that there was not the memory for it.
 void hostBeginTextPaste() {
     for (ObjectHeader* object : editing.objects) rememberForUndo(object);
     editing.pasteUnkept = !isKeptOrTold(editing.objects);
+    editing.pasteOperation = operationSerial();
 }
 
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source) {

@@ -381,6 +381,36 @@ TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
     EXPECT_GT(failures, 0);
 }
 
+// A paste begun where the edited text could not be kept for undo, and then not made (no object took it),
+// leaves nothing behind it: the words that follow edit that text as they would have.
+TEST_F(Operators, APasteBegunWithoutMemoryLeavesNoLaterEditRefused) {
+    Bytes before;
+    int failures = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                setCurrentStyles();
+                startEditing("ab");
+                outputOf("aStore");
+                hostSelectAllText(&newest());
+                before = storedBytes(&newest());
+                standin::reports() = {};
+            },
+        .operation = [&] { hostBeginTextPaste(); },
+        .check =
+            [&] {
+                failures += !standin::reports().alerts.empty();
+                EXPECT_TRUE(storedBytes(&newest()) == before);
+                standin::reports() = {};
+                EXPECT_EQ(resultOf("(xy) aTextIns t /string aGet"), "(xy)");
+                EXPECT_EQ(resultOf("aTextAllSel (z) aTextIns t /string aGet"), "(z)");
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            },
+    });
+    EXPECT_GT(failures, 0);
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
