@@ -490,6 +490,28 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
     }
 }
 
+// An import into the edited text that reaches a line end where the current character style cannot take its
+// size is refused whole with that style's alert, though the blocks before the line end would have gone in;
+// once the scale lets the style be, the same import goes in whole.
+TEST_F(Finite, AnImportThatMeetsTheCurrentCharacterStyleBeyondRangeLeavesTheTextAsItWas) {
+    const std::string file = scratchFile("long.txt");
+    std::ofstream(file) << std::string(600, 'x') << "\nmore\n";
+    outputOf("/t [/width 6 /string (one)] aText def t aInsert t 0 0 aTextSetSel 5 aTextCursCtl");
+    const auto text = [] { return static_cast<TextObject*>(standin::drawingObjects().back()); };
+    const Bytes before = storedBytes(text());
+    outputOf("1e-20 aSetDrawingScale");
+    standin::reports() = {};
+    EXPECT_FALSE(outcomeOf("(" + file + ") 0 aTextImport"));
+    EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("drawing scale")));
+    EXPECT_EQ(storedBytes(text()), before);
+    outputOf("1 aSetDrawingScale");
+    standin::reports() = {};
+    EXPECT_TRUE(outcomeOf("(" + file + ") 0 aTextImport"));
+    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+    EXPECT_THAT(paragraphsOf(*text()), ElementsAre("one" + std::string(600, 'x'), "more", ""));
+    EXPECT_TRUE(storesAndLoadsAlike(text()));
+}
+
 // A sound text, far out or narrow already, then given a width that the layout, which measures in floats,
 // would keep as none, by an attribute or a drag: each is refused and leaves the text as it was, still
 // drawing, and a width a float holds then goes in, however thin the box is beside its origin.
