@@ -69,10 +69,10 @@ int updateLinked(AngularMeztorRec& dimension) {
     });
 }
 
-// Seen from the other side, the text is laid out again, as any change: it stays as it was when it could not
-// be stored so.
+// Seen from the other side, the text is laid out again, as any change, which notes the side: it stays as it
+// was when it could not be stored so.
 void drawAngular(AngularMeztorRec& dimension) {
-    if (facesOtherSide(dimension)) changeSoundly(dimension, [&] { noteViewingSide(dimension); });
+    if (facesOtherSide(dimension)) changeSoundly(dimension, [] {});
     dimDraw(&dimension);
 }
 

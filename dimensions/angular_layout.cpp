@@ -114,7 +114,6 @@ bool noteViewingSide(AngularMeztorRec& dimension) {
 }
 
 void layOut(AngularMeztorRec& dimension) {
-    noteViewingSide(dimension);
     resetLabel(dimension);
     dimDeleteLines(&dimension);
     const double inner = angleBetween(firstDirection(dimension), secondDirection(dimension));

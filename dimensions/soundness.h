@@ -64,6 +64,11 @@ bool isSound(Record& dimension) {
 // follow its text point on its own makes its ratios and offsets agree with it here.
 inline void settle(MeztorRec&) {}
 
+// What a change notes of the view in which it is made, before its layout: an angular dimension, the side
+// from which the view sees its plane. Reading a record keeps what it stored, so a layout reads the side and
+// never notes it.
+inline bool noteViewingSide(MeztorRec&) { return false; }
+
 // Settles the record and lays it out, and tells whether it is sound then; a sound record is up to date. A
 // record whose fields are not finite is neither settled nor laid out.
 template <class Record>
@@ -253,10 +258,10 @@ enum class Relayout { byTrial, byHost, byTrialForHost };
 void noteLaidOutForHost(const MeztorRec& dimension);
 bool sparesLayout(const MeztorRec& dimension, int message);
 
-// Makes a change, then lays the dimension out as reading it would, and keeps the change only when the
-// dimension is sound; else the dimension is as it was. The change answers false when it cannot be made, as
-// when the text refuses it. Tells whether the change was kept. Within a change of the same dimension it only
-// makes the change, and the outer change decides.
+// Makes a change, notes what it sees of the current view, then lays the dimension out as reading it would,
+// and keeps the change only when the dimension is sound; else the dimension is as it was. The change answers
+// false when it cannot be made, as when the text refuses it. Tells whether the change was kept. Within a
+// change of the same dimension it only makes the change, and the outer change decides.
 template <class Record, class Change>
 bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayout::byTrial) {
     const auto made = [&] {
@@ -274,6 +279,7 @@ bool changeSoundly(Record& dimension, Change change, Relayout relayout = Relayou
         const MemoryWatch watch;
         const bool changed = made();
         watch.check();
+        if (changed) noteViewingSide(dimension);
         const bool sound = changed && laysOutSoundly(dimension);
         watch.check();
         if (sound) {

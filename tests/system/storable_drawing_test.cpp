@@ -116,6 +116,45 @@ TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
     }
 }
 
+// What a dimension stores depends on no view: a dimension changed in any view, and changed again, undone and
+// redone, is saved, loads in a fresh drawing seen from the top and is saved again with the same bytes.
+TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) {
+    const std::string angle = "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert ";
+    const std::string horizontal = "[/dimtype 1 /pt0 [5 5] /pt1 [15 5] /dimoffset 2] false 0 aLMeztor "
+                                   "aInsert aAll 0 get /dimtype 0 aSet ";
+    for (const std::string& drawing : {
+             // Seen edge on, then from below, where the loading view sees it from above.
+             angle + "/front aSetView aAll 0 get [-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+             // Stood up and seen from behind.
+             angle + "aAll 0 get [1 0 0 0  0 0 1 0  0 -1 0 0  0 0 0 1] aTransform /front aSetView "
+                     "aAll 0 get [1 1] aTranslate",
+         }) {
+        SCOPED_TRACE(drawing);
+        const auto expectAlike = [](const Bytes& again, const Bytes& first) {
+            EXPECT_TRUE(again == first)
+                << "they differ from byte " << std::ranges::mismatch(again, first).in1 - again.begin();
+        };
+        // A save draws its preview from the top; the drawing is stored alike without one.
+        const auto expectStoredAgainAlike = [&](const std::string& words) {
+            standin::reset();
+            outputOf(words);
+            const Bytes stored = storedDrawing();
+            standin::reset();
+            ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
+            expectAlike(storedDrawing(), stored);
+
+            standin::reset();
+            outputOf(words);
+            const Bytes first = savedBytes("first.orv");
+            standin::reset();
+            outputOf("(" + scratchFile("first.orv") + ") aLoad");
+            expectAlike(savedBytes("again.orv"), first);
+        };
+        expectStoredAgainAlike(drawing);
+        expectStoredAgainAlike(drawing + " aStore aAll 0 get [0.5 0.25] aTranslate aStore aUndo aRedo");
+    }
+}
+
 // A dimension makes its text at once, in the current character style, also when it is about to be read; a
 // text takes its styles from the file. At any drawing scale, and with the current character size at either
 // end of its range, what could be made is stored, loads under that style and scale, and is stored again as it
