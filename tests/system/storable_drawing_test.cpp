@@ -128,6 +128,9 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
              // Stood up and seen from behind.
              angle + "aAll 0 get [1 0 0 0  0 0 1 0  0 -1 0 0  0 0 0 1] aTransform /front aSetView "
                      "aAll 0 get [1 1] aTranslate",
+             // The top view set again, in the top view.
+             std::string("[/dimtype 1 /pt0 [5 5] /pt1 [10 2.5] /dimoffset 1.5] false 0 aLMeztor aInsert "
+                         "/top aSetView aAll 0 get /rottext 3 aSet aAll 0 get /dimtype 0 aSet"),
          }) {
         SCOPED_TRACE(drawing);
         const auto expectAlike = [](const Bytes& again, const Bytes& first) {

@@ -83,11 +83,16 @@ Matrix4 screenToWorld() {
     return inverse(transform.toScreen).value_or(currentView().toWorld());
 }
 
+// Adding zero makes a negative zero positive. Axes hold no sign that their numbers do not need: what is made
+// from them, down to a text's transform, is the same in a view set again as in a view set once.
+Vec3 withPositiveZeros(const Vec3& v) { return {v.x + 0.0, v.y + 0.0, v.z + 0.0}; }
+
 // Unit x, y and z of the right-handed frame whose x runs along `x` and whose y is nearest to `towardsY`.
 std::optional<View::Axes> frameFrom(const Vec3& x, const Vec3& towardsY) {
     const Vec3 z = cross(unit(x), unit(towardsY));
     if (!(length(z) > kParallelSine)) return std::nullopt;
-    return View::Axes{unit(x), cross(unit(z), unit(x)), unit(z)};
+    return View::Axes{withPositiveZeros(unit(x)), withPositiveZeros(cross(unit(z), unit(x))),
+                      withPositiveZeros(unit(z))};
 }
 
 // Takes `origin` to zero and the axes to x, y and z.
@@ -294,7 +299,8 @@ bool setViewDirection(const Vec3& towardsViewer, const Vec3& up) {
     if (!frame) return false;
     const auto [out, upright, left] = *frame;
     View& view = views.window;
-    if (!view.place({-left, upright, out}, view.pixelsPerUnit(), view.worldCentre(), view.screenCentre()))
+    if (!view.place({withPositiveZeros(-left), upright, out}, view.pixelsPerUnit(), view.worldCentre(),
+                    view.screenCentre()))
         return false;
     hostRefreshDocView(nullptr);
     return true;
