@@ -37,10 +37,14 @@ LinearFrame frameFrom(const Vec3& along, const Vec3& across) {
     return {along, across, unit(cross(along, across))};
 }
 
+// Vertical and horizontal are those of the plan, as an import places them, whatever the work plane: the
+// work plane is not stored, and the ratio and offset that the text point gives in this frame are, so a
+// dimension is laid out alike in whichever view or work plane it is changed or read. (A maker aligns a new
+// one with the work plane instead, and keeps the axes.)
 LinearFrame measuringFrame(const LinearMeztorRec& dimension) {
     switch (dimension.dimtype) {
-    case LINEAR_VERTICAL:       return frameFrom(-*hostGetAxisVector(1), *hostGetAxisVector(0));
-    case LINEAR_HORIZONTAL:     return frameFrom(*hostGetAxisVector(0), *hostGetAxisVector(1));
+    case LINEAR_VERTICAL:       return frameFrom(-kYAxis, kXAxis);
+    case LINEAR_HORIZONTAL:     return frameFrom(kXAxis, kYAxis);
     case LINEAR_POINT_TO_POINT: return obliqueFrame(dimension);
     case LINEAR_PERPENDICULAR:  {
         const LinearFrame slanted = frameFrom(*dimension.pt1 - *dimension.pt0, unit(dimension.dimvect));

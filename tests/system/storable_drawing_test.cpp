@@ -131,6 +131,8 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
              // The top view set again, in the top view.
              std::string("[/dimtype 1 /pt0 [5 5] /pt1 [10 2.5] /dimoffset 1.5] false 0 aLMeztor aInsert "
                          "/top aSetView aAll 0 get /rottext 3 aSet aAll 0 get /dimtype 0 aSet"),
+             // Its text dragged in the front view's plane.
+             horizontal + "/front aSetView aAll 0 get dup aHandles 2 get [2 9 0] aDrag pop",
          }) {
         SCOPED_TRACE(drawing);
         const auto expectAlike = [](const Bytes& again, const Bytes& first) {
