@@ -70,6 +70,12 @@ void addWitnessLines(AngularMeztorRec& dimension, const DimensionArc& arc) {
     dimension.offset = narrowed(std::min(first, second));
 }
 
+// Also between points near the end of the doubles, where their sum overflows.
+Vec3 halfway(const Vec3& a, const Vec3& b) {
+    const Vec3 sum = a + b;
+    return isFinite(sum) ? sum * 0.5 : a * 0.5 + b * 0.5;
+}
+
 } // namespace
 
 void fitToLines(AngularMeztorRec& dimension) {
@@ -81,7 +87,7 @@ void fitToLines(AngularMeztorRec& dimension) {
 
     // The arc lies `offset` beyond the vertex, or beyond the point that is farther out.
     const double reach = dimension.offset - std::min({toVertex0, toVertex1, 0.0});
-    const Vec3 centre = midpoint(nearest0, nearest1);
+    const Vec3 centre = halfway(nearest0, nearest1);
     const Vec3 start = point0 + first * (toVertex0 + reach), end = point1 + second * (toVertex1 + reach);
     hostSetPoint(dimension.textpt,
                  settings.isPlatformOne()

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -783,6 +784,32 @@ TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
     EXPECT_NEAR(valueOf(straight) / chord, 1, 1e-9);
     const Bytes stored = storedBytes(straight.get());
     EXPECT_EQ(storedBytes(objectFromBytes(stored).get()), stored);
+}
+
+// An angle that a transform took to the end of the doubles follows its lines there too: the vertex, halfway
+// between them, is found without their coordinates' sum overflowing. Linked to a copy of itself, it follows
+// a change of the copy that moves nothing, and a move, undone and redone.
+TEST_F(Changes, AnAngleAtTheEndOfTheDoublesFollowsWhereItsTransformTookIt) {
+    for (const std::string shift : {"0 0 -1.7976931348623157e+308", "1.7976931348623157e+308 0 0"}) {
+        SCOPED_TRACE(shift);
+        std::istringstream by(shift);
+        std::string x, y, z;
+        by >> x >> y >> z;
+        const std::string made = "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert "
+                                 "aAll 0 get [1 0 0 " +
+                                 x + "  0 1 0 " + y + "  0 0 1 " + z +
+                                 "  0 0 0 1] aTransform "
+                                 "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop aStore ";
+        const std::string changes = "aAll 0 get /colorno 2 aSet aStore aAll 0 get [1 1] aTranslate aStore ";
+        standin::reset();
+        outputOf(made);
+        for (const std::string& change : {changes, std::string("aUndo aUndo aRedo aRedo")}) {
+            EXPECT_TRUE(outcomeOf(change)) << change;
+            EXPECT_EQ(resultOf("aAll 1 get /pt0 aGet"), resultOf("aAll 0 get /pt0 aGet"));
+        }
+        standin::reset();
+        expectStoredAgainAsLoaded(made + changes + "aUndo aRedo");
+    }
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
