@@ -18,12 +18,14 @@ constexpr double kStubFactor = 3.5;
 constexpr double kLargestParameter = 1e30;
 
 // The host makes no arc of a zero radius or normal, nor one whose radius it cannot square or whose box leaves
-// the doubles. Any other arc that it does not make, it lacked the memory for.
+// the doubles, nor one that starts along its normal, as the arms of an angle whose plane was turned away
+// from the lines that it follows may. Any other arc that it does not make, it lacked the memory for.
 bool hostMakesArc(const Vec3& start, const Vec3& centre, const Vec3& normal) {
     const double radiusSquared = distanceSquared(start, centre);
     const double reach = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
     return std::isnormal(radiusSquared) && std::isnormal(lengthSquared(normal)) &&
-           std::isfinite(reach + std::sqrt(radiusSquared));
+           std::isfinite(reach + std::sqrt(radiusSquared)) &&
+           length(cross(unit(normal), unit(start - centre))) > kNegligible;
 }
 
 // The arc from `start` to the ray through `end`, or null when the host makes none. Throws when the host

@@ -5,6 +5,7 @@
 #include "common/operators.h"
 #include "host/translators.h"
 #include "standin/orvane/console.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/streams.h"
 #include "tests/dimensions/fixture.h"
 
@@ -810,6 +811,30 @@ TEST_F(Changes, AnAngleAtTheEndOfTheDoublesFollowsWhereItsTransformTookIt) {
         standin::reset();
         expectStoredAgainAsLoaded(made + changes + "aUndo aRedo");
     }
+}
+
+// A copy of an angle that follows it, stood up out of the plane of the lines that it follows, starts an arm
+// of its arc along its normal, where the host makes no arc: that is no lack of memory, and the copy follows
+// when its source changes.
+TEST_F(Changes, AnAngleTurnedOutOfThePlaneOfWhatItFollowsFollowsWithoutAMemoryAlert) {
+    const std::string made =
+        "/s 5.6153771047035823 def [[s s] [s 2 mul s] aLine [s s] [s 2 mul s 2 mul] aLine] "
+        "[/dimoffset s 0.4 mul] aAMeztor aInsert aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get "
+        "aLinkPoints pop aAll 0 get [0 -1 0 1.46  1 0 0 -6.28  0 0 1 0  0 0 0 1] aTransform "
+        "aAll 1 get [1 0 0 0  0 0 1 0  0 -1 0 0  0 0 0 1] aTransform aStore ";
+    const char* const changes[] = {"false aSetMetric", "aStore aAll 0 get [0.5 0.25] aTranslate", "aUndo",
+                                   "aRedo"};
+    outputOf(made);
+    const long alerts = standin::memoryAlertCount();
+    std::string chain = made;
+    for (const char* change : changes) {
+        EXPECT_TRUE(outcomeOf(change)) << change;
+        chain += std::string(change) + " ";
+    }
+    EXPECT_EQ(standin::memoryAlertCount(), alerts);
+    EXPECT_EQ(resultOf("aAll 1 get /pt0 aGet"), resultOf("aAll 0 get /pt0 aGet"));
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
