@@ -470,18 +470,27 @@ TEST_F(Layout, ArcPiecesRunFromTheirEndsToTheText) {
     }
 }
 
+// A change made in a view lays the text out for that view's side too, before any drawing, and the side that
+// it was last laid out for stays until it is changed or drawn again.
 TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
     for (const char* mode : {"", "/rottext 2"}) {
         const Dimension dimension = make(angular(mode));
         const auto facing = [&] {
-            hostDrawObject(dimension.get());
             const TextBox box = textBoxOf(dimension);
             return unit(cross(box[1] - box[0], box[0] - box[3]));
         };
+        const auto drawnFacing = [&] {
+            hostDrawObject(dimension.get());
+            return facing();
+        };
         standin::setViewDirection({0, 0, 1}, {0, 1, 0});
-        EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
+        EXPECT_TRUE(isNear(drawnFacing(), {0, 0, 1})) << mode;
         standin::setViewDirection({0, 0, -1}, {0, 1, 0});
-        EXPECT_TRUE(isNear(facing(), {0, 0, -1})) << mode;
+        EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
+        EXPECT_TRUE(isNear(drawnFacing(), {0, 0, -1})) << mode;
+        standin::setViewDirection({0, 0, 1}, {0, 1, 0});
+        transform(dimension, translationMatrix({0.5, 0, 0}));
+        EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
     }
 }
 
