@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ADDRESS_SANITIZER 1
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace {
 
 using testing::HasSubstr;
@@ -313,6 +320,27 @@ TEST_F(Net, AHandleMadeOnceALinkedOneIsFreedFollowsOnlyItsOwnLink) {
     outputOf("g [0 1] aTranslate g s aLinkPoints pop s [0 1] aTranslate");
     EXPECT_EQ(resultOf("[a b g] { aBounds } forall"),
               "[[0 2 0] [1 2 0]] [[0 2 0] [1 2 0]] [[0 2 0] [1 2 0]]");
+}
+
+// A handle kept past its freeing is told as a freed heap block would be, however many handles are made
+// meanwhile: reading it is reported, and freeing it again stops the host rather than free another handle.
+TEST_F(Net, AFreedHandleIsHeldBackFromTheHandlesMadeNext) {
+#if TEST_ADDRESS_SANITIZER
+    PointHandle freed = hostNewPoint({1, 2, 3});
+    ASSERT_NE(freed, nullptr);
+    PointHandle const stale = freed;
+    hostFreePoint(&freed);
+    EXPECT_EQ(freed, nullptr);
+    std::vector<PointHandle> made(2000);
+    for (PointHandle& handle : made) handle = hostNewPoint({});
+    EXPECT_THAT(made, testing::Not(testing::Contains(stale)));
+    EXPECT_TRUE(__asan_address_is_poisoned(stale));
+    PointHandle again = stale;
+    EXPECT_DEATH(hostFreePoint(&again), "a point handle was freed twice");
+    for (PointHandle& handle : made) hostFreePoint(&handle);
+#else
+    GTEST_SKIP() << "only the address sanitizer tells a freed handle";
+#endif
 }
 
 // Undo and redo put back each object with the links to and from it, so that a dependant goes on following

@@ -11,6 +11,7 @@
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVANE_ADDRESS_SANITIZER 1
@@ -105,9 +107,16 @@ public:
 
     void give(HandleSlot& slot) noexcept {
         slot.link = {.holder = kFreeSlot};
-        std::memcpy(&slot.point, &firstFree, sizeof firstFree);
-        firstFree = &slot;
+#if ORVANE_ADDRESS_SANITIZER
+        // A freed slot is held back for a while, as the heap holds back a freed block, so that a handle used
+        // after it was freed is reported rather than naming the next handle made.
         markFree(slot);
+        HandleSlot* const oldest = std::exchange(heldBack[nextHeldBack], &slot);
+        nextHeldBack = (nextHeldBack + 1) % heldBack.size();
+        if (oldest) addFree(*oldest);
+#else
+        addFree(slot);
+#endif
     }
 
     // The slot of the live handle at that address; null for any other address.
@@ -131,12 +140,27 @@ private:
     void addChunk() {
         chunks.reserve(chunks.size() + 1);
         Chunk chunk = std::make_unique<HandleSlot[]>(kChunkSize);
-        for (std::size_t index = kChunkSize; index-- > 0;) give(chunk[index]);
+        for (std::size_t index = kChunkSize; index-- > 0;) {
+            chunk[index].link = {.holder = kFreeSlot};
+            addFree(chunk[index]);
+        }
         chunks.insert(std::ranges::upper_bound(chunks, startOf(chunk), {}, startOf), std::move(chunk));
+    }
+
+    // Puts a slot that holds no handle first in the free list.
+    void addFree(HandleSlot& slot) noexcept {
+        markTaken(slot);
+        std::memcpy(&slot.point, &firstFree, sizeof firstFree);
+        firstFree = &slot;
+        markFree(slot);
     }
 
     std::vector<Chunk> chunks; // in the order of their places
     HandleSlot* firstFree = nullptr;
+#if ORVANE_ADDRESS_SANITIZER
+    std::array<HandleSlot*, 4 * kChunkSize> heldBack{}; // the slots freed last, oldest at `nextHeldBack`
+    std::size_t nextHeldBack = 0;
+#endif
 };
 
 struct PointHandles {
