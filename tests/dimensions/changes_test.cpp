@@ -8,6 +8,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/streams.h"
 #include "tests/dimensions/fixture.h"
+#include "tests/standin/follower.h"
 
 #include <gmock/gmock.h>
 
@@ -1099,13 +1100,37 @@ TEST_F(Changes, AClumpWhoseMemberRefusesATransformStaysWhole) {
     }
 }
 
-// An angular dimension followed by its copy at the far end of z, where the copy cannot follow it. Every
-// change of the dimension is undone whole, and what the net puts back is up to date: the words after it, a
-// fit, a save, a change of the copy, undo and redo, do not fail for the follower that the net undid already.
+// "refusingpair", a follower that refuses every linked update, as a follower that cannot follow does.
+int refusingProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c);
+
+ClassId refusingClass() {
+    static const ClassId id = registerClass<refusingProc>("refusingpair", followerClass());
+    return id;
+}
+
+int refusingProc(Follower* follower, int message, MessageArg a, MessageArg b, MessageArg c) {
+    switch (message) {
+    case CM_CREATE:        return createRecord(refusingClass(), a.as<Follower*>()) ? 0 : -1;
+    case CM_UPDATE_LINKED: return -1;
+    default:               return sendToParent(refusingClass(), message, follower, a, b, c);
+    }
+}
+
+int makeRefusingFollower(const Vec3& from, const Vec3& to, ObjectHeader** made) {
+    auto* follower = static_cast<Follower*>(hostNewObject(refusingClass()));
+    if (!follower) return OP_FAILED;
+    hostSetPoint(follower->ends[0], from);
+    hostSetPoint(follower->ends[1], to);
+    *made = follower;
+    return OP_OK;
+}
+
+// An angular dimension followed by a stick on its lines that refuses to follow it. Every change of the
+// dimension is undone whole, and what the net puts back is up to date: the words after it, a fit, a save, a
+// change of the stick, undo and redo, do not fail for the follower that the net undid already.
 const char* const kUnfollowable =
     "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert "
-    "aAll 0 get [1 0 0 0  0 1 0 0  0 0 1 -1.7976931348623157e+308  0 0 0 1] aTransform "
-    "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop ";
+    "[1 1 0] [2 1 0] testRefusingFollower dup aInsert aAll 0 get aLinkPoints pop ";
 
 TEST_F(Changes, ThatTheNetUndidLeaveTheNextWordsAlone) {
     const std::string path = scratchFile("followed.orv");
@@ -1139,10 +1164,11 @@ int exportCount(const char* path, int length, int, ObjectList* objects) {
 
 const ModuleSetUp setUp([] {
     registerOperator<"Q", leaveOutOfDate>("testLeaveOutOfDate");
+    registerOperator<"A{DDD}A{DDD}#Q", makeRefusingFollower>("testRefusingFollower");
     hostRegisterTranslator(",Counts,*.cnt,TEXT", exportCount, TRANSLATOR_EXPORT);
 });
 
-// The same dimension left out of date: a save or an export brings it up to date before it writes, the copy
+// The same dimension left out of date: a save or an export brings it up to date before it writes, the stick
 // refuses to follow, and the word is undone whole and writes nothing, neither a new file nor over one that
 // was there. Once it is up to date, the same word writes.
 TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
