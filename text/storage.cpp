@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace texts {
@@ -162,7 +163,8 @@ private:
         std::vector<StyleRef> held;
         std::vector<StyleRun> runs;
         for (int index = 0; index < stored.runCount; ++index) {
-            const StyleRef& style = held.emplace_back(styleRead(stream_));
+            StyleRef read(styleRead(stream_)); // let go of if there is no room to hold it
+            const StyleRef& style = held.emplace_back(std::move(read));
             int start = 0;
             if (!style || !take(hostStreamFields(stream_, "i", &start))) return false;
             runs.push_back({style.get(), static_cast<std::uint32_t>(start)});
@@ -185,11 +187,19 @@ private:
     }
 
     void internStyles() const {
-        text_.textStyle = styleIntern(text_.textStyle);
+        intern(text_.textStyle);
         for (ParaRec* para = text_.paraHead; para; para = text_.after(para)) {
-            para->paraStyle = styleIntern(para->paraStyle);
-            for (StyleRun& run : para->runs.all()) run.style = styleIntern(run.style);
+            intern(para->paraStyle);
+            for (StyleRun& run : para->runs.all()) intern(run.style);
         }
+    }
+
+    // Interning lets go of the style it is handed even when it runs out of memory, so the slot hands it a
+    // reference of its own and keeps the one it holds until the shared style takes its place.
+    static void intern(StyleRecord*& slot) {
+        styleAddRef(slot);
+        StyleRecord* const shared = styleIntern(slot);
+        styleRelease(std::exchange(slot, shared));
     }
 
     TextObject& text_;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -76,7 +77,8 @@ int readObjects(ObjectStream* stream, std::vector<Held<>>& objects) {
     for (hostStreamFields(stream, "l", &count); count > 0; --count) {
         ObjectHeader* object = nullptr;
         if (hostReadObject(stream, &object) < 0 || !object) return -1;
-        objects.emplace_back(object);
+        Held<> read(object); // let go of if there is no room to hold it
+        objects.push_back(std::move(read));
     }
     return bytesLeft(stream) == 0 ? 0 : failStream(stream, "there is data after the last object");
 }

@@ -1,0 +1,58 @@
+// Texts read without memory, each allocation of the program's own refused in turn.
+#include "standin/orvane/console.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/modules.h"
+#include "standin/orvane/streams.h"
+#include "tests/refused_allocations/refused_allocations.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace {
+
+const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("text")); });
+
+class TextsWithoutMemory : public HostTest {
+protected:
+    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+};
+
+// A text's styles are shared with those of equal contents once it is read, which takes memory where no text
+// holds them yet. A load that runs out of memory there, or anywhere else, leaves nothing in the drawing and
+// no block behind, after the host's alert told once; one that succeeds gives what a load with all memory
+// gives.
+TEST_F(TextsWithoutMemory, ALoadedTextIsWholeOrNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string path = scratchFile("styles.orv"), load = "(" + path + ") aLoad";
+    outputOf("/t [/string (ab\ncd)] aText def t aInsert t /size 17 aTextPutCharStyle "
+             "t /leftIndent 2 aTextPutParaStyle t /leftMargin 3 aTextPutTextStyle (" +
+             path + ") aSave");
+    standin::reset();
+    outputOf(load);
+    const Bytes whole = drawingBytes();
+    ASSERT_EQ(resultOf("aAll aCount"), "1");
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        const int blocks = standin::liveBlockCount();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript(load, [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        outputOf("clear");
+        if (outcome) {
+            EXPECT_EQ(drawingBytes(), whole);
+        } else {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_EQ(resultOf("aAll aCount"), "0");
+        }
+        standin::reset();
+        EXPECT_EQ(standin::liveBlockCount(), blocks) << "blocks were left over";
+        if (!refused || HasFailure()) break;
+    }
+}
+
+} // namespace
