@@ -122,6 +122,8 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
     const std::string angle = "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert ";
     const std::string horizontal = "[/dimtype 1 /pt0 [5 5] /pt1 [15 5] /dimoffset 2] false 0 aLMeztor "
                                    "aInsert aAll 0 get /dimtype 0 aSet ";
+    const std::string pointToPoint =
+        "[/dimtype 2 /pt0 [5 5] /pt1 [15 5] /dimoffset 2] false 0 aLMeztor aInsert ";
     for (const std::string& drawing : {
              // Seen edge on, then from below, where the loading view sees it from above.
              angle + "/front aSetView aAll 0 get [-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
@@ -133,6 +135,10 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
                          "/top aSetView aAll 0 get /rottext 3 aSet aAll 0 get /dimtype 0 aSet"),
              // Its text dragged in the front view's plane.
              horizontal + "/front aSetView aAll 0 get dup aHandles 2 get [2 9 0] aDrag pop",
+             // Set to horizontal, and its text turned, in the front view; set to vertical in the right view
+             // after its text was turned in the top view.
+             pointToPoint + "/front aSetView aAll 0 get /dimtype 1 aSet aAll 0 get /rottext 2 aSet",
+             pointToPoint + "aAll 0 get /rottext 2 aSet /right aSetView aAll 0 get /dimtype 0 aSet",
          }) {
         SCOPED_TRACE(drawing);
         const auto expectAlike = [](const Bytes& again, const Bytes& first) {
