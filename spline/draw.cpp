@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace spline {
 namespace {
@@ -85,12 +86,23 @@ void drawAsLines(const BezierSegment& segment) {
 
 // The power of two that brings the segment's largest weight into [1, 2). Scaling every homogeneous point by
 // it leaves the curve as it is and each product exact, and keeps a weight near the largest double from
-// overflowing when the view moves it.
+// overflowing when the view moves it. Where that would carry a weighted coordinate beyond a quarter of the
+// doubles' reach (a small weight of a point near the largest double), the scale is the power of two that
+// brings the largest weighted coordinate there instead. The largest weight is then at least an eighth, since
+// a sound point divided by its weight is a double.
 double weightScale(const BezierSegment& segment) {
-    double largest = 0;
-    for (int i = 0; i < segment.order(); ++i)
-        largest = std::max(largest, std::abs(segment.weightedPoint(i).weight));
-    return largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
+    constexpr int kQuarterOfReach = std::numeric_limits<double>::max_exponent - 3;
+    double largestWeight = 0, largestCoordinate = 0;
+    for (int i = 0; i < segment.order(); ++i) {
+        const auto [weighted, weight] = segment.weightedPoint(i);
+        largestWeight = std::max(largestWeight, std::abs(weight));
+        largestCoordinate =
+            std::max({largestCoordinate, std::abs(weighted.x), std::abs(weighted.y), std::abs(weighted.z)});
+    }
+    if (!(largestWeight > 0 && std::isfinite(largestWeight))) return 1.0;
+    const double scale = std::ldexp(1.0, -std::ilogb(largestWeight));
+    if (!(largestCoordinate > 0 && std::isfinite(largestCoordinate))) return scale;
+    return std::min(scale, std::ldexp(1.0, kQuarterOfReach - std::ilogb(largestCoordinate)));
 }
 
 void drawAsRational(const BezierSegment& segment) {

@@ -161,3 +161,63 @@ TEST_F(Boxes, HoldAFarCurveAndItsPieceThroughStoringAndLoading) {
 }
 
 } // namespace
+
+namespace {
+
+// Every object of the drawing, in a view that shows its box, draws only finite marks.
+void expectEveryObjectDrawnFinite(std::size_t count) {
+    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+    ASSERT_EQ(objects.size(), count);
+    for (ObjectHeader* object : objects) {
+        Bounds box{};
+        hostGetObjectBox(object, box);
+        ASSERT_TRUE(isFinite(box.min) && isFinite(box.max)) << box;
+        showBox(box);
+        for (const int mode : {1, 0}) { // as lines, and by the host's curves
+            standin::setCurveDrawMode(mode);
+            const standin::Recorder recorder;
+            hostDrawObject(object);
+            ASSERT_FALSE(recorder.marks().empty());
+            for (const standin::Mark& mark : recorder.marks())
+                for (const Vec3& point : mark.screen)
+                    EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y))
+                        << point << " in " << box << ", mode " << mode;
+        }
+    }
+}
+
+// A piece of a rational spline has weights below 1 and, once a map gathers it at the largest double,
+// weighted coordinates near that double: scaling its weights up for the view must not overflow them.
+TEST_F(Boxes, APieceGatheredAtTheLargestDoubleIsDrawnFiniteThroughMovesUndoAndStoring) {
+    ASSERT_EQ(script("/s 2.119122309051904 def [s 2 mul s] [s s 2 mul] [0 s] aArc3 aInsert"), 0);
+    ASSERT_EQ(script("aAll 0 get aToSpline aInsert"), 0);
+    ASSERT_EQ(script("aAll 1 get 0.32 0.48 aCurvePiece aInsert"), 0);
+    ASSERT_EQ(script("aAll [4.9999999999999998e+36 0 0 -1.0000000000000001e+300  0 -4.89 0 "
+                     "-1.7976931348623157e+308  0 0 -9.76 0  0 0 0 1] aTransform"),
+              0);
+    standin::closeUndoStep();
+    expectEveryObjectDrawnFinite(3);
+    const std::optional<Bytes> gathered = standin::storeDrawing({});
+    ASSERT_TRUE(gathered);
+
+    ASSERT_EQ(script("aAll [0.5 0 0 0  0 0.5 0 0  0 0 1 0  0 0 0 1] aTransform"), 0);
+    standin::closeUndoStep();
+    expectEveryObjectDrawnFinite(3);
+    const std::optional<Bytes> moved = standin::storeDrawing({});
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved, gathered);
+
+    ASSERT_EQ(script("aUndo"), 0);
+    expectEveryObjectDrawnFinite(3);
+    EXPECT_EQ(standin::storeDrawing({}), gathered);
+    ASSERT_EQ(script("aRedo"), 0);
+    expectEveryObjectDrawnFinite(3);
+    EXPECT_EQ(standin::storeDrawing({}), moved);
+
+    standin::reset();
+    ASSERT_FALSE(standin::restoreDrawing(*moved));
+    expectEveryObjectDrawnFinite(3);
+    EXPECT_EQ(standin::storeDrawing({}), moved);
+}
+
+} // namespace
