@@ -42,9 +42,9 @@ void fitToLines(AngularMeztorRec& dimension);
 void fitNewDimension(AngularMeztorRec& dimension);
 // The normal of the plane of two directions; the z axis if they are parallel.
 Vec3 normalOfAngle(const Vec3& first, const Vec3& second);
-// Brings kFacesAway up to date for the current view, and tells whether it has changed. The side is what the
+// Brings kFacesAway up to date for the current view. The side is what the
 // user last saw: a maker, a draw and every change note it (`changeSoundly`), and a record keeps it as stored.
-bool noteViewingSide(AngularMeztorRec& dimension);
+void noteViewingSide(AngularMeztorRec& dimension);
 // Whether kFacesAway is out of date for the current view.
 bool facesOtherSide(const AngularMeztorRec& dimension);
 // The layout for the side that the record keeps: the dimension is drawn as it stands from there, and changes

@@ -113,10 +113,8 @@ bool facesOtherSide(const AngularMeztorRec& dimension) {
     return (dot(*dimension.normal, viewDirection()) < 0) != bool(dimension.rottext & kFacesAway);
 }
 
-bool noteViewingSide(AngularMeztorRec& dimension) {
-    const bool changed = facesOtherSide(dimension);
-    if (changed) dimension.rottext ^= kFacesAway;
-    return changed;
+void noteViewingSide(AngularMeztorRec& dimension) {
+    if (facesOtherSide(dimension)) dimension.rottext ^= kFacesAway;
 }
 
 void layOut(AngularMeztorRec& dimension) {

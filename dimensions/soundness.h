@@ -67,7 +67,7 @@ inline void settle(MeztorRec&) {}
 // What a change notes of the view in which it is made, before its layout: an angular dimension, the side
 // from which the view sees its plane. Reading a record keeps what it stored, so a layout reads the side and
 // never notes it.
-inline bool noteViewingSide(MeztorRec&) { return false; }
+inline void noteViewingSide(MeztorRec&) {}
 
 // Settles the record and lays it out, and tells whether it is sound then; a sound record is up to date. A
 // record whose fields are not finite is neither settled nor laid out.
