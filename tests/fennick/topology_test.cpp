@@ -10,6 +10,24 @@ constexpr double kIntersectionTolerance = 1e-5;
 using Topology = KernelTest;
 using UseCounts = std::map<int, int>; // how many edges have each number of uses
 
+// The length of a B-rep's manifold edges, which are where faces cross, and how far their points stray from
+// either of the two surfaces that meet there, each given by an equation that is zero on it.
+struct CrossingEdges {
+    double total = 0, worst = 0;
+};
+
+CrossingEdges crossingEdgesOf(const FkBrep& brep, const std::function<double(const Vec3&)>& onFirst,
+                              const std::function<double(const Vec3&)>& onSecond) {
+    CrossingEdges found;
+    for (const FkEdge* edge : edgesOf(brep)) {
+        if (!edge->IsManifold()) continue;
+        found.total += lengthOf(edge->GetCurve());
+        for (const Vec3& point : samplesOf(edge->GetCurve()))
+            found.worst = std::max({found.worst, std::abs(onFirst(point)), std::abs(onSecond(point))});
+    }
+    return found;
+}
+
 UseCounts useCountsOf(const FkBrep& brep) {
     UseCounts counts;
     for (const FkEdge* edge : edgesOf(brep)) ++counts[edge->GetUseCount()];
@@ -166,13 +184,7 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
             FkTopologyIntersector(context, a, b, kIntersectionTolerance, kUsualAngle).IntersectInsertRelate(),
             FK_SUCCESS);
         for (const FkBrep* brep : {&a, &b}) {
-            double total = 0, worst = 0;
-            for (const FkEdge* edge : edgesOf(*brep)) {
-                if (!edge->IsManifold()) continue;
-                total += lengthOf(edge->GetCurve());
-                for (const Vec3& point : samplesOf(edge->GetCurve()))
-                    worst = std::max({worst, std::abs(onFirst(point)), std::abs(onSecond(point))});
-            }
+            const auto [total, worst] = crossingEdgesOf(*brep, onFirst, onSecond);
             EXPECT_NEAR(total, expected, 1e-3);
             EXPECT_LT(worst, kIntersectionTolerance);
             EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &b], 0.03);
@@ -243,13 +255,9 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
                           .IntersectInsertRelate(),
                       FK_SUCCESS);
             for (const FkBrep* brep : {&square, &slanted}) {
-                double total = 0, worst = 0;
-                for (const FkEdge* edge : edgesOf(*brep)) {
-                    if (!edge->IsManifold()) continue;
-                    total += lengthOf(edge->GetCurve());
-                    for (const Vec3& point : samplesOf(edge->GetCurve()))
-                        worst = std::max({worst, std::abs(point.z), std::abs(point.y - 0.35 * size)});
-                }
+                const auto [total, worst] = crossingEdgesOf(
+                    *brep, [&](const Vec3& point) { return point.z; },
+                    [&](const Vec3& point) { return point.y - 0.35 * size; });
                 EXPECT_NEAR(total, size, kIntersectionTolerance);
                 EXPECT_LT(worst, kIntersectionTolerance);
             }
@@ -306,13 +314,9 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
             for (int i = 1; i <= 1000; ++i)
                 expected += std::hypot(xAt(yTo * i / 1000.0) - xAt(yTo * (i - 1) / 1000.0), yTo / 1000.0);
             for (const FkBrep* brep : {&flat, &upright}) {
-                double total = 0, worst = 0;
-                for (const FkEdge* edge : edgesOf(*brep)) {
-                    if (!edge->IsManifold()) continue;
-                    total += lengthOf(edge->GetCurve());
-                    for (const Vec3& point : samplesOf(edge->GetCurve()))
-                        worst = std::max({worst, std::abs(point.z), std::abs(point.x - xAt(point.y))});
-                }
+                const auto [total, worst] = crossingEdgesOf(
+                    *brep, [&](const Vec3& point) { return point.z; },
+                    [&](const Vec3& point) { return point.x - xAt(point.y); });
                 EXPECT_NEAR(total, expected, kIntersectionTolerance);
                 EXPECT_LT(worst, kIntersectionTolerance);
             }
