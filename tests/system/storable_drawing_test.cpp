@@ -21,6 +21,16 @@ protected:
         outputOf("(" + scratchFile(name) + ") aSave");
         return savedFile(scratchFile(name));
     }
+
+    // What the drawing that the words make saves as, and what it saves as again once loaded afresh.
+    std::pair<Bytes, Bytes> savedAndSavedAgain(const std::string& words) {
+        standin::reset();
+        outputOf(words);
+        Bytes first = savedBytes("first.orv");
+        standin::reset();
+        outputOf("(" + scratchFile("first.orv") + ") aLoad");
+        return {std::move(first), savedBytes("again.orv")};
+    }
 };
 
 constexpr const char* kRadiusOfACircle = "/c [0 0] 1 aCircle def c aInsert "
@@ -107,12 +117,8 @@ TEST_F(StorableDrawing, ADrawingSavedFromAnyViewIsSavedAgainWithTheSameBytes) {
           std::string("[[1 1] [3 1] aLine [1 1] [2 3] aLine] [/dimoffset 0.8 /rottext 2] aAMeztor aInsert "
                       "/front aSetView aAll 0 get [1 0 0 0  0 -1 0 0  0 0 1 0  0 0 0 1] aTransform")}) {
         SCOPED_TRACE(drawing);
-        standin::reset();
-        outputOf(drawing);
-        const Bytes first = savedBytes("first.orv");
-        standin::reset();
-        outputOf("(" + scratchFile("first.orv") + ") aLoad");
-        EXPECT_EQ(savedBytes("again.orv"), first);
+        const auto [first, again] = savedAndSavedAgain(drawing);
+        EXPECT_EQ(again, first);
     }
 }
 
@@ -154,12 +160,8 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
             ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
             expectAlike(storedDrawing(), stored);
 
-            standin::reset();
-            outputOf(words);
-            const Bytes first = savedBytes("first.orv");
-            standin::reset();
-            outputOf("(" + scratchFile("first.orv") + ") aLoad");
-            expectAlike(savedBytes("again.orv"), first);
+            const auto [first, again] = savedAndSavedAgain(words);
+            expectAlike(again, first);
         };
         expectStoredAgainAlike(drawing);
         expectStoredAgainAlike(drawing + " aStore aAll 0 get [0.5 0.25] aTranslate aStore aUndo aRedo");
