@@ -19,6 +19,19 @@ protected:
         outputOf("/t [/width 6 /string (" + chars + ")] aText def t aInsert t 0 0 aTextSetSel");
     }
 
+    // From a fresh drawing, a stored text "ab" edited with all of it selected, for a paste over it; gives the
+    // bytes that the text holds before the paste.
+    static Bytes startPastingOverAll() {
+        standin::reset();
+        setCurrentStyles();
+        startEditing("ab");
+        outputOf("aStore");
+        hostSelectAllText(&newest());
+        Bytes before = storedBytes(&newest());
+        standin::reports() = {};
+        return before;
+    }
+
     std::string fileWith(std::string_view bytes) {
         EXPECT_TRUE(writeFile(scratchFile("in.txt").c_str(), bytesOf(bytes)));
         return "(" + scratchFile("in.txt") + ") ";
@@ -347,16 +360,7 @@ TEST_F(Operators, APasteIntoATextOfTheDrawingIsUndoneOrNotMade) {
     Bytes before;
     int answer = 0, failures = 0;
     withEachAllocationFailing({
-        .restore =
-            [&] {
-                standin::reset();
-                setCurrentStyles();
-                startEditing("ab");
-                outputOf("aStore");
-                hostSelectAllText(&newest());
-                before = storedBytes(&newest());
-                standin::reports() = {};
-            },
+        .restore = [&] { before = startPastingOverAll(); },
         .operation =
             [&] {
                 hostBeginTextPaste();
@@ -387,16 +391,7 @@ TEST_F(Operators, APasteBegunWithoutMemoryLeavesNoLaterEditRefused) {
     Bytes before;
     int failures = 0;
     withEachAllocationFailing({
-        .restore =
-            [&] {
-                standin::reset();
-                setCurrentStyles();
-                startEditing("ab");
-                outputOf("aStore");
-                hostSelectAllText(&newest());
-                before = storedBytes(&newest());
-                standin::reports() = {};
-            },
+        .restore = [&] { before = startPastingOverAll(); },
         .operation = [&] { hostBeginTextPaste(); },
         .check =
             [&] {
