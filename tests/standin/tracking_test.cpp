@@ -11,14 +11,17 @@
 #include "host/text_editing.h"
 #include "host/tracking.h"
 #include "standin/orvane/shapes/points.h"
+#include "standin/orvane/streams.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
+#include "standin/orvane/view/views.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
 #include "tests/support/scripts.h"
 
 using namespace standin;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace {
@@ -391,6 +394,41 @@ TEST_F(Dragging, ScriptsSetTheViewPickAndDrag) {
               "[100 50] [[0 0 0] [3 0 2]] true false");
     EXPECT_EQ(outcomeOf("(sideways) aSetView").status, ERR_RANGE);
     EXPECT_EQ(outcomeOf("[0 0] 0 aZoom").status, ERR_RANGE);
+}
+
+// A drag moves what it drags by the difference between where the mouse points and where the drag stands. Far
+// from the origin that difference rounds to minus the far coordinate, and the move would land at the origin:
+// such a drag, of a handle or of the whole line, is refused whole and leaves the drawing as it was. Nearer,
+// the drag lands where the mouse points, within a pixel, and undo takes it back.
+TEST_F(Dragging, ThatCannotLandWhereTheMousePointsIsRefusedWhole) {
+    const Vec3 target{-4.77, 2.5, 1.25};
+    const double pixel = 1 / kPixelsPerInch; // at the zoom of a new window
+    for (const double far : {3.0, 1e10, 1e154, 1.7976931348623157e308})
+        for (int axis = 0; axis < 3; ++axis)
+            for (const char* selection : {"dup 1 aSelectHandle ", ""}) {
+                Vec3 start{};
+                start[axis] = far;
+                SCOPED_TRACE(
+                    formatText("%g on axis %d, %s", far, axis, *selection ? "by a handle" : "whole"));
+                reset();
+                ASSERT_TRUE(outcomeOf(
+                    formatText("[0 0 0] [%.17g %.17g %.17g] aLine aInsert", start.x, start.y, start.z)));
+                closeUndoStep();
+                const std::optional<Bytes> before = storeDrawing({});
+                const Outcome outcome = outcomeOf(std::string("aAll 0 get ") + selection +
+                                                  "dup aHandles 1 get [-4.77 2.5 1.25] aDrag");
+                if (far >= 1e154) {
+                    EXPECT_THAT(outcome.message,
+                                HasSubstr("aDrag: it was undone, since the drag cannot be made "
+                                          "this far from the origin"));
+                    EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+                    continue;
+                }
+                ASSERT_TRUE(outcome) << outcome.message;
+                EXPECT_LE(distance(handlesOf(drawingObjects().front())[1], target), pixel);
+                ASSERT_TRUE(undo());
+                EXPECT_TRUE(storeDrawing({}) == before) << "undo left the drawing changed";
+            }
 }
 
 } // namespace

@@ -159,25 +159,37 @@ private:
     bool refused_ = false;
 };
 
-// Answers the objects as they are afterwards. A cancel takes them back to where they were. Without memory for
-// what undo keeps of them, none moves, and the operation fails after the alert.
+// Whether a move of `to - from`, added to `from`, lands where the mouse points, within a pixel of the view.
+// Far from the origin it may not: from (2e154, 0) the move to (-4.77, 0) rounds to (-2e154, 0), which lands
+// at the origin.
+bool isReachedFrom(const Vec3& from, const Vec3& to) {
+    return distance(from + (to - from), to) <= 1 / currentView().pixelsPerUnit();
+}
+
+// Answers the objects as they are afterwards. A cancel takes them back to where they were. A drag whose move,
+// a step or the whole of it, cannot land where the mouse points fails, and the operation is undone whole.
+// Without memory for what undo keeps of them, none moves, and the operation fails after the alert.
 std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
-    const long alerts = memoryAlertCount();
     for (ObjectHeader* object : objects) rememberForUndo(object);
-    if (!std::ranges::all_of(objects, isKeptForUndo)) {
-        if (memoryAlertCount() == alerts) hostOutOfMemory();
+    if (!isKeptOrTold(objects)) {
         failOperation("there is not enough memory to keep what the objects were");
         return objects;
     }
     std::vector<Drag> drags;
     for (ObjectHeader* object : objects) drags.emplace_back(object, start);
 
-    // A step that an object refuses undoes the operation whole, so the drag follows the mouse no further.
+    // A step that an object refuses, or one that cannot reach the mouse, undoes the operation whole, so the
+    // drag follows the mouse no further.
     Vec3 position = start;
     int feedbackMode = 0;
     bool refused = false;
     const auto moveTo = [&](const Vec3& target) {
         if (refused) return;
+        if (!isReachedFrom(position, target) || !isReachedFrom(start, target)) {
+            refused = true;
+            failOperation("the drag cannot be made this far from the origin");
+            return;
+        }
         const int mode = tool.feedbackWanted ? feedbackMode : kNoFeedback;
         refused = !std::ranges::all_of(drags, [&](Drag& each) { return each.move(target - position, mode); });
         if (refused) return;
