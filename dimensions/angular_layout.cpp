@@ -131,6 +131,8 @@ void layOut(AngularMeztorRec& dimension) {
         (dimension.isOuter() ? addOuterArcs : addInnerArcs)(dimension, arc);
         addFrameLines(dimension, arc.box);
         followTextPoint(dimension);
+    } else {
+        moveLabel(dimension, *dimension.textpt); // with no plane to lay out in, the text stands at its point
     }
     sendToParent(classIds.ameztor, CM_REGENERATE, &dimension);
 }

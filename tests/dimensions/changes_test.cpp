@@ -6,7 +6,10 @@
 #include "host/translators.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/heap.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
+#include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/recorder.h"
 #include "tests/dimensions/fixture.h"
 #include "tests/standin/follower.h"
 
@@ -836,6 +839,51 @@ TEST_F(Changes, AnAngleTurnedOutOfThePlaneOfWhatItFollowsFollowsWithoutAMemoryAl
     EXPECT_EQ(resultOf("aAll 1 get /pt0 aGet"), resultOf("aAll 0 get /pt0 aGet"));
     standin::reset();
     expectStoredAgainAsLoaded(chain);
+}
+
+// A jogged radius and an angle gathered at one far point, the angle following the radius. A drag of the
+// radius back towards the origin cannot land where the mouse points, since its move rounds to minus the far
+// point, and is refused whole, by a handle or bodily; a drag that lands there counts, and the angle follows
+// it, its text too. Each object draws only finite points in a view of its box.
+TEST_F(Changes, AGatheredJoggedRadiusIsDraggedWhereTheMousePointsOrNotAtAll) {
+    const std::string made =
+        std::string(kCircle) + kJogged +
+        "/A [[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor def A aInsert "
+        "[D A] [0 0 0 2e154  0 0 0 1.7976931348623157e308  0 0 0 0  0 0 0 1] aTransform "
+        "A D aLinkPoints pop aStore ";
+    // Centred on the box, as close as a mapping of finite numbers lets a view come to a box so far out.
+    const auto expectDrawnInViewOfItsBox = [] {
+        for (ObjectHeader* object : standin::drawingObjects()) {
+            const Bounds box = boundsOf(object);
+            const double reach = std::max({maxNorm(box.min), maxNorm(box.max), 1.0});
+            ASSERT_TRUE(
+                standin::setViewCentre(box.min * 0.5 + box.max * 0.5,
+                                       std::min(96.0, std::numeric_limits<double>::max() / 4 / reach)));
+            const standin::Recorder recorder;
+            hostDrawObject(object);
+            for (const standin::Mark& mark : recorder.marks())
+                for (const Vec3& point : mark.screen)
+                    EXPECT_TRUE(isFinite(point))
+                        << point << " drawn by a " << standin::className(object->classId);
+        }
+    };
+    ASSERT_TRUE(outcomeOf(made));
+    expectDrawnInViewOfItsBox();
+    const std::optional<Bytes> gathered = standin::storeDrawing({});
+    for (const char* grip : {"", "D 1 aSelectHandle "}) {
+        SCOPED_TRACE(grip);
+        const standin::Outcome refused =
+            outcomeOf(std::string(grip) + "D dup aHandles 1 get [-4.77 0 0] aDrag");
+        EXPECT_THAT(refused.message,
+                    testing::HasSubstr(
+                        "aDrag: it was undone, since the drag cannot be made this far from the origin"));
+        EXPECT_TRUE(standin::storeDrawing({}) == gathered) << "the drawing changed";
+    }
+    const std::string sound = "D false aSelect D dup aHandles 1 get [2e154 0 0] aDrag pop aStore ";
+    ASSERT_TRUE(outcomeOf(sound));
+    EXPECT_EQ(resultOf("A /textpt aGet"), "[2e+154 0 0]");
+    expectDrawnInViewOfItsBox();
+    expectStoredAgainAsLoaded(made + sound + "aUndo aRedo");
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
