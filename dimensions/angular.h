@@ -36,6 +36,15 @@ ASSERT_RECORD_SIZE(AngularMeztorRec, 184);
 
 END_RECORDS
 
+// The runs of the two lines, from the first point of each to its second.
+struct LineRuns {
+    Vec3 first, second;
+};
+LineRuns lineRuns(const AngularMeztorRec& dimension);
+// Where the lines, which ran along `before`, have left the plane, as when what they follow was turned, the
+// plane turns with them: the angle runs the same way about the new normal, and the x direction keeps its
+// place beside the first line. Lines that stay in the plane, or span none, leave it as it is.
+void turnPlaneWithLines(AngularMeztorRec& dimension, const LineRuns& before);
 // Finds the vertex, and puts the second points and the text point on the arc.
 void fitToLines(AngularMeztorRec& dimension);
 // The first fit: the ratio is that of the inner angle, and the text of an outer one goes opposite.

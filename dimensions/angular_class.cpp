@@ -64,7 +64,9 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 
 int updateLinked(AngularMeztorRec& dimension) {
     return followSoundly(dimension, [&] {
+        const LineRuns before = lineRuns(dimension);
         refreshHandles(dimension.handles());
+        turnPlaneWithLines(dimension, before);
         fitToLines(dimension);
     });
 }

@@ -5,11 +5,29 @@
 #include "dimensions/soundness.h"
 #include "dimensions/value_text.h"
 
+#include <array>
+#include <optional>
+
 namespace dimensions {
 namespace {
 
+// Lines whose plane's normal lies this near the stored one, by one less the cosine between them, have not
+// left the plane: far looser than the rounding of a plane found again from the lines, far tighter than a turn
+// that a user makes (1e-12 is a turn of 1.4e-6 radians).
+constexpr double kSamePlane = 1e-12;
+
 Vec3 firstDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt0 - *dimension.pt0); }
 Vec3 secondDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt1 - *dimension.pt1); }
+
+// The plane's own axes: along the first line as it lies in the plane, across it, and the unit normal.
+// Nothing where the line runs along the normal, or has no length.
+std::optional<std::array<Vec3, 3>> frameOf(const Vec3& first, const Vec3& normal) {
+    if (first == Vec3{}) return std::nullopt;
+    const Vec3 direction = unit(first);
+    const Vec3 along = direction - normal * dot(direction, normal);
+    if (length(along) < kNegligible) return std::nullopt;
+    return std::array{unit(along), cross(normal, unit(along)), normal};
+}
 
 // True on the line too.
 bool isTextClockwiseOf(const AngularMeztorRec& dimension, const Vec3& direction, const Vec3& normal) {
@@ -96,6 +114,33 @@ void fitToLines(AngularMeztorRec& dimension) {
     hostSetPoint(dimension.ctrpt, centre);
     hostSetPoint(dimension.endpt0, start);
     hostSetPoint(dimension.endpt1, end);
+}
+
+LineRuns lineRuns(const AngularMeztorRec& dimension) {
+    return {*dimension.endpt0 - *dimension.pt0, *dimension.endpt1 - *dimension.pt1};
+}
+
+void turnPlaneWithLines(AngularMeztorRec& dimension, const LineRuns& before) {
+    const LineRuns now = lineRuns(dimension);
+    if (*dimension.normal == Vec3{} || now.first == Vec3{} || now.second == Vec3{}) return;
+    const Vec3 normal = unit(*dimension.normal);
+    const Vec3 spanned = cross(unit(now.first), unit(now.second));
+    if (length(spanned) < kNegligible) return; // parallel lines: no plane of their own
+    Vec3 turned = unit(spanned);
+    if (1 - std::abs(dot(turned, normal)) <= kSamePlane) return;
+
+    // The angle runs the same way about the new normal as it ran about the old one; where the lines were
+    // parallel, the new normal is the one nearer the old.
+    const bool hadLines = before.first != Vec3{} && before.second != Vec3{};
+    const double side = hadLines ? dot(cross(unit(before.first), unit(before.second)), normal) : 0;
+    if (side < 0 || (side == 0 && dot(turned, normal) < 0)) turned = -turned;
+    const auto from = frameOf(before.first, normal), to = frameOf(now.first, turned);
+    if (!from || !to) return;
+    Vec3 xDirection{};
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        xDirection += (*to)[axis] * dot(*dimension.planeXDir, (*from)[axis]);
+    hostSetPoint(dimension.normal, turned);
+    hostSetPoint(dimension.planeXDir, unit(xDirection));
 }
 
 void fitNewDimension(AngularMeztorRec& dimension) {

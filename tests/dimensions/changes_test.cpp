@@ -886,6 +886,42 @@ TEST_F(Changes, AGatheredJoggedRadiusIsDraggedWhereTheMousePointsOrNotAtAll) {
     expectStoredAgainAsLoaded(made + sound + "aUndo aRedo");
 }
 
+// A copy of an angle that follows it follows it into the plane that a turn about y takes it to, and lays out
+// as the angle does there, through undo, redo, a second turn and storing; so does a copy that was turned on
+// its own, once the angle moves.
+TEST_F(Changes, AnAngleFollowsWhatItFollowsIntoAnotherPlane) {
+    const std::string made = "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert "
+                             "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop aStore ";
+    const char* const aboutY = "[0.8 0 0.6 1.5  0 1 0 0  -0.6 0 0.8 -2  0 0 0 1] aTransform aStore ";
+    const std::vector<std::string> steps = {
+        std::string("aAll 0 get ") + aboutY, "aUndo aRedo", std::string("aAll 0 get ") + aboutY,
+        std::string("aAll 1 get ") + aboutY + "aAll 0 get [0.5 0.25] aTranslate aStore "};
+    const auto expectAlike = [] {
+        for (const char* key : {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"}) {
+            const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+            const Vec3 angle = pointAttribute(objects.at(0), key).value();
+            const Vec3 copy = pointAttribute(objects.at(1), key).value();
+            EXPECT_LE(distance(copy, angle), 1e-12) << key << ": " << copy << " for " << angle;
+        }
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        const TextBox angle = textBoxOf(Dimension(static_cast<MeztorRec*>(objects.at(0))));
+        const TextBox copy = textBoxOf(Dimension(static_cast<MeztorRec*>(objects.at(1))));
+        for (std::size_t corner = 0; corner < angle.size(); ++corner)
+            EXPECT_LE(distance(copy[corner], angle[corner]), 1e-12) << "the text's corner " << corner;
+    };
+    ASSERT_TRUE(outcomeOf(made));
+    std::string chain = made;
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        const standin::Outcome outcome = outcomeOf(step);
+        ASSERT_TRUE(outcome) << outcome.message;
+        chain += step + " ";
+        expectAlike();
+    }
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.
