@@ -1030,12 +1030,14 @@ bool placeInNewSlot(ObjectHeader* object) noexcept {
 
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
+    const bool comesBack = object->hasFlag(OBJECT_REMOVED);
     if (!isInDrawing(object) && !placeInNewSlot(object)) {
         const auto free = std::ranges::find_if(drawing.unplaced, [](const Held<>& held) { return !held; });
         if (free != drawing.unplaced.end()) *free = Held<>(object);
         hostOutOfMemory();
         return failOperation("there is not enough memory to put an object into the drawing");
     }
+    if (comesBack) followOnEntering(object);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
     if (draw) hostRedrawObject(object);
 }

@@ -1310,4 +1310,112 @@ TEST_F(Changes, ThatReplaceAFollowedCircleAgreeWithTheirRedo) {
     expectStoredAgainAsLoaded(made + "aUndo aRedo " + after + "aUndo aRedo");
 }
 
+// A line followed by a linear dimension and an angle, and a stick that refuses to follow it: one of them is
+// taken out of the drawing, the line moved and turned. What is out stays where it was, and never refuses its
+// source's change; undoing the move and then its removal puts it back on the line, still linked, so that the
+// next move of the line takes it along (or is refused, by the stick). Redone, the drawing gives the bytes of
+// a twin that took the follower out once and for all.
+const char* const kFollowed =
+    "/e [0 0] [10 0] aLine def e aInsert "
+    "/D [/dimtype 1 /pt0 [0 0] /pt1 [10 0] /dimoffset 1] false 0 aLMeztor 0 get def D aInsert "
+    "/A [[0 0] [10 0] aLine [0 0] [10 5] aLine] [/dimoffset 2] aAMeztor 0 get def A aInsert "
+    "D e aLinkPoints A e aLinkPoints pop pop ";
+const char* const kStick = "/R [0 0 0] [10 0 0] testRefusingFollower def R aInsert R e aLinkPoints pop ";
+const char* const kMoveAndTurn = "e [0 3] aTranslate e [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform ";
+
+TEST_F(Changes, ThatTakeAFollowerOutOfTheDrawingLeaveItUntilItComesBackLinked) {
+    const auto handles = [] { return resultOf("[aAll {aHandles} forall]"); };
+    const std::string withStick = kFollowed + std::string(kStick);
+    const struct {
+        std::string made;
+        const char* follower;
+    } cases[] = {{kFollowed, "D"}, {kFollowed, "A"}, {withStick, "R"}};
+    for (const auto& [made, follower] : cases) {
+        SCOPED_TRACE(follower);
+        const std::string out = "aStore " + std::string(follower) + " aDelete aStore ";
+        const std::string again = "aStore e [1 1] aTranslate ";
+        const std::string next = "e [2 0] aTranslate ";
+        outputOf(made + out + kMoveAndTurn + again);
+        const Bytes twin = standin::storeDrawing({}).value();
+        standin::reset();
+        outputOf(made);
+        const standin::Outcome nextAsMade = outcomeOf(next);
+        const std::string followedAsMade = handles();
+        standin::reset();
+
+        outputOf(made);
+        const std::string asMade = handles();
+        const std::string itsOwn = resultOf(std::string(follower) + " aHandles");
+        outputOf(out + kMoveAndTurn);
+        EXPECT_EQ(resultOf(std::string(follower) + " aHandles"), itsOwn);
+        outputOf("aStore aUndo aUndo ");
+        EXPECT_EQ(handles(), asMade);
+        outputOf("aRedo aRedo " + again);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+        outputOf("aStore aUndo aUndo aUndo ");
+        EXPECT_EQ(handles(), asMade);
+        const standin::Outcome nextMove = outcomeOf(next);
+        EXPECT_EQ(bool(nextMove), bool(nextAsMade)) << nextMove.message;
+        EXPECT_EQ(handles(), followedAsMade);
+        standin::reset();
+        expectStoredAgainAsLoaded(made + out + kMoveAndTurn + "aStore aUndo aUndo aRedo aRedo " + again);
+    }
+}
+
+// A follower that a script still holds, taken out of the drawing by a delete or by an undone insert, while
+// its line moves on in steps that end its redo: it stays where it was, and the stick does not refuse the
+// moves. Put into the drawing again, it follows the line once as it enters, and goes on following it; the
+// stick, which refuses to, is not let in, and the line still moves freely.
+TEST_F(Changes, ThatPutATakenOutFollowerIntoTheDrawingAgainFollowItsSourceFirst) {
+    const auto handles = [](const char* object) { return resultOf(std::string(object) + " aHandles"); };
+    const char* const copied = "aStore /C A aDuplicate 0 get def C aInsert C e aLinkPoints pop aStore aUndo ";
+    const struct {
+        std::string made, out;
+        const char* follower;
+        const char* twin; // what follows the line as the follower would
+    } cases[] = {
+        {kFollowed, "aStore D aDelete aStore ", "D", "D"},
+        {kFollowed, copied, "C", "A"},
+        {kFollowed + std::string(kStick), "aStore R aDelete aStore ", "R", nullptr},
+    };
+    // An angle moves only its linked points, so that what it follows once lands elsewhere than what it
+    // follows twice: the twin follows the two moves as one.
+    const std::string moves = "e [0 3] aTranslate aStore e [2 -1] aTranslate aStore ";
+    const std::string once = "e [2 2] aTranslate aStore ";
+    const std::string after = "e [1 1] aTranslate ";
+    for (const auto& [made, out, follower, twin] : cases) {
+        SCOPED_TRACE(follower);
+        const std::string in = std::string(follower) + " aInsert ";
+        std::string followed, followedAfter;
+        if (twin) {
+            outputOf(made + once);
+            followed = handles(twin);
+            outputOf(after);
+            followedAfter = handles(twin);
+        }
+        standin::reset();
+
+        outputOf(made + out);
+        const std::string itsOwn = handles(follower);
+        outputOf(moves);
+        EXPECT_EQ(handles(follower), itsOwn);
+        const std::string drawn = resultOf("aAll aCount");
+        const standin::Outcome entered = outcomeOf(in);
+        if (twin) {
+            EXPECT_TRUE(entered) << entered.message;
+            EXPECT_EQ(handles(follower), followed);
+            outputOf(after);
+            EXPECT_EQ(handles(follower), followedAfter);
+        } else {
+            EXPECT_FALSE(entered);
+            EXPECT_THAT(entered.message, testing::HasSubstr("refused to follow its links"));
+            EXPECT_EQ(resultOf("aAll aCount"), drawn);
+            const standin::Outcome moved = outcomeOf(after);
+            EXPECT_TRUE(moved) << moved.message;
+        }
+        standin::reset();
+        expectStoredAgainAsLoaded(made + out + moves + "{ " + in + "} stopped pop " + after);
+    }
+}
+
 } // namespace

@@ -290,10 +290,21 @@ private:
     static inline FollowedSource* innermost = nullptr;
 };
 
-// Lets what holds each handle linked to the source follow it, once, in the order they were linked. Most
-// sources have a few followers, so that the holders are told apart by looking through those found so far;
-// past that, by a set, so that the cost grows as the followers do. Without memory to list them none follows,
-// and the operation under way, which has moved the source, fails and is undone whole.
+// Whether what holds a handle lies, at any depth, in an object taken out of the drawing. Such a follower
+// keeps its links but does not follow while it is out, so that it never refuses a change of what stays: what
+// undo or redo puts back stands where its sources then stand, and what comes back otherwise follows them as
+// it enters (followOnEntering). An object that was never in the drawing, as a plug-in's own, follows wherever
+// it is.
+bool isTakenOut(const ObjectHeader* holder) {
+    while (holder->owner) holder = holder->owner;
+    return holder->hasFlag(OBJECT_REMOVED);
+}
+
+// Lets what holds each handle linked to the source follow it, once, in the order they were linked, but for
+// what is taken out of the drawing. Most sources have a few followers, so that the holders are told apart by
+// looking through those found so far; past that, by a set, so that the cost grows as the followers do.
+// Without memory to list them none follows, and the operation under way, which has moved the source, fails
+// and is undone whole.
 void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
@@ -304,6 +315,7 @@ void updateDependants(ObjectHeader* source) {
         std::optional<std::unordered_set<const ObjectHeader*>> seen;
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
+            if (isTakenOut(holder)) continue;
             const bool isNew =
                 seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
             if (!isNew) continue;
@@ -408,6 +420,30 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
         }
         return static_cast<int>(made.size());
     });
+}
+
+void followOnEntering(ObjectHeader* object) {
+    PointHandles& handles = pointHandles();
+    if (handles.bySource.empty()) return; // nothing is linked
+    std::vector<ObjectHeader*> holders;
+    const bool isListed = guarded(false, [&] {
+        const std::vector<KeyPoint> own = keyPointsOf(object);
+        std::vector<const KeyPoint*> linked;
+        for (const KeyPoint& point : own)
+            if (const HandleSlot* handle = handles.handles.slotOf(point.address);
+                handle && handle->link.source)
+                linked.push_back(&point);
+        if (linked.empty()) return true;
+        Holders found;
+        findHolders(object, own, found);
+        for (const KeyPoint* point : linked)
+            if (ObjectHeader* holder = found.at(point->address);
+                std::ranges::find(holders, holder) == holders.end())
+                holders.push_back(holder);
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 bool passLinks(ObjectHeader* from, ObjectHeader* to) {

@@ -29,6 +29,12 @@ STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 // operation under way fails, and the answer is false.
 bool passLinks(ObjectHeader* from, ObjectHeader* to);
 
+// Lets what holds each linked handle of the object, itself or a member at any depth, follow its links once,
+// as an object taken out of the drawing comes back into it by another way than undo and redo: while it was
+// out it did not follow. Where one refuses, or memory runs out, the operation under way fails and is undone
+// whole.
+void followOnEntering(ObjectHeader* object);
+
 // Those of the object's key points that are point handles.
 STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
