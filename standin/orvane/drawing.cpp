@@ -298,9 +298,12 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     drawing.abandonedSteps.push_back(takeOpenStep());
 }
 
+void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
+
 // Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
 // that goes back again. The room for it is found first; where memory runs out for the links that follow an
-// object back, what was reverted is taken back, and the operation under way fails.
+// object back, what was reverted is taken back, and the operation under way fails. What it puts back is
+// brought up to date at once, as the net's undo does, and what follows it stays.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
@@ -315,6 +318,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
             return true;
         }
     to.push_back(takeOpenStep());
+    bringUpToDate(to.back(), {});
     return true;
 }
 
@@ -426,9 +430,10 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
-// A copy that the net puts back may have been made out of date, as a dimension's copy is. It is brought up to
-// date at once, where what follows it was put back with it or never moved: left for the next word, its
-// update would have what follows it follow again, and a follower that refused would fail that word too.
+// A copy that the net, undo or redo puts back may have been made out of date, as a dimension's copy is. It is
+// brought up to date at once, where what follows it was put back with it or was not changed since: left for
+// the next word, its update would have what follows it follow again, and a follower that refused would fail
+// that word for a change that was taken back already.
 void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
     const FollowersStay followersStay;
     const auto update = [](std::size_t index) {

@@ -1234,6 +1234,33 @@ TEST_F(Changes, ThatTheNetUndidLeaveTheNextWordsAlone) {
     }
 }
 
+// The same stick, linked only once the angle's move was stored, where the move took the angle onto it:
+// undoing the move puts back the angle's copy, which is laid out anew, and the stick, which no step holds,
+// stays where it was. The words after the undo, and after its redo, do not fail for the stick; the angle is
+// where undo and redo put it, and the drawing is stored again as it was loaded.
+TEST_F(Changes, ThatUndoAndRedoPutBackLeaveTheNextWordsAlone) {
+    const std::string angle = "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert ";
+    const std::string made = angle +
+                             "[1.5 1.5 0] [2.5 1.5 0] testRefusingFollower aInsert aStore "
+                             "aAll 0 get [0.5 0.5] aTranslate aStore aAll 1 get aAll 0 get aLinkPoints ";
+    const std::string next = "aFitView aAll 0 get aBounds pop aAll 1 get aHandles ";
+    outputOf(angle);
+    const std::string before = resultOf("aAll 0 get aHandles");
+    standin::reset();
+    for (const char* revert : {"aUndo ", "aUndo aRedo "}) {
+        SCOPED_TRACE(revert);
+        EXPECT_EQ(resultOf(made), "1");
+        const std::string moved = resultOf("aAll 0 get aHandles");
+        outputOf(revert);
+        const standin::Outcome words = outcomeOf(next);
+        EXPECT_TRUE(words) << words.message;
+        EXPECT_EQ(resultOf("aAll 0 get aHandles"), std::string_view(revert) == "aUndo " ? before : moved);
+        EXPECT_EQ(resultOf("aAll 1 get aHandles"), "[[1.5 1.5 0] [2.5 1.5 0]]");
+        standin::reset();
+        expectStoredAgainAsLoaded(made + "pop " + revert + next);
+    }
+}
+
 // A plug-in's change that leaves its object for the host to bring up to date.
 int leaveOutOfDate(ObjectHeader* object) {
     object->setFlag(OBJECT_OUT_OF_DATE);
