@@ -172,6 +172,42 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     }
 }
 
+// A dimension deleted while its line moved on, put into the drawing again with each allocation refused in
+// turn: it enters with its ends on the line's, or stays out, after the host's alert, told once. Either way
+// the line then moves freely, and once in, the dimension follows it. Undo keeps nothing of an object outside
+// the drawing, so one left out may have followed part way; put in again, it follows whole.
+TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStaysOut) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string ends = "[f aHandles dup 1 get exch 2 get] ";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/s [0 0] [4 0] aLine def s aInsert "
+                           "/f [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def "
+                           "f aInsert f s aLinkPoints aStore f aDelete aStore s [0 1] aTranslate aStore"),
+                  "2");
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("f aInsert", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (!outcome) {
+            EXPECT_FALSE(outcome.message.empty());
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_EQ(resultOf("clear aAll aCount"), "1");
+            outputOf("s [2 0] aTranslate f aInsert");
+        } else {
+            EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+            outputOf("s [2 0] aTranslate");
+        }
+        EXPECT_EQ(resultOf("aAll aCount"), "2");
+        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+        outputOf("s [0 1] aTranslate");
+        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+        if (!refused || HasFailure()) break;
+    }
+}
+
 // A move of a clump that two followers follow, with each allocation refused in turn: whether it succeeds or
 // fails, each follower lies on the stick it follows, and a failure tells the host's alert once.
 TEST_F(LinksWithoutMemory, AMoveOfASourceLeavesNoFollowerBehind) {
