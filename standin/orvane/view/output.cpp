@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 #include "common/guards.h"
@@ -21,24 +22,18 @@ namespace {
 
 Recorder* newestRecorder = nullptr;
 
-// One for each hostBeginDrawToDC under way, the innermost last. The view is null where none could be had for
-// want of memory, and then what is drawn leaves no trace. The number of drawings of the document begun before
-// it tells whether one begun within it is still under way.
-struct DrawingToDC {
-    void* outerDC;
+// One for each drawing to a device context (hostBeginDrawToDC) or of the document (hostBeginDocDraw) under
+// way, the innermost last: the two kinds nest within each other, and a drawing ends only as the innermost.
+// The view is null where none could be had for want of memory: then what is drawn to a device context leaves
+// no trace, and the document is not drawn in a drawing of it. A drawing of the document is known by a handle
+// that no other drawing has had, so that a drawing that has ended is told from one that took its place.
+struct DrawingUnderWay {
+    enum class Kind { ToDC, OfDocument };
+    Kind kind;
     const View* view;
-    std::size_t documentDrawingsBefore;
-};
-
-// One for each hostBeginDocDraw under way, the innermost last. Its handle is a number that no other drawing
-// has had, so that a drawing that has ended is told from one that took its place. The view is null where none
-// could be had for want of memory, and then the document is not drawn in it. The number of drawings to a
-// device context begun before it tells whether one begun within it is still under way.
-struct DocumentDrawing {
-    std::uintptr_t handle;
-    const View* view;
-    bool outerPrinting;
-    std::size_t drawingsToDCBefore;
+    void* outerDC = nullptr;    // to a device context: the one that it takes the place of
+    std::uintptr_t handle = 0;  // of the document
+    bool outerPrinting = false; // of the document: whether a page was being drawn before it
 };
 
 std::uintptr_t newDrawingHandle() {
@@ -54,9 +49,8 @@ struct Output {
     bool unseen = false;
     void* chosenDC = nullptr;   // takes precedence over
     void* redirectDC = nullptr; // this, which stands in for the window
-    std::vector<DrawingToDC> toDCs;
     bool printing = false;
-    std::vector<DocumentDrawing> documentDrawings;
+    std::vector<DrawingUnderWay> drawings;
     bool skipOutside = true;
     std::optional<PixelRect> clip;
 } output;
@@ -64,6 +58,12 @@ struct Output {
 void* otherDC() { return output.chosenDC ? output.chosenDC : output.redirectDC; }
 
 bool isDiverted() { return isHooked() || output.capture || otherDC(); }
+
+// The innermost drawing of the kind under way, or null.
+const DrawingUnderWay* innermost(DrawingUnderWay::Kind kind) {
+    const auto found = std::ranges::find(output.drawings | std::views::reverse, kind, &DrawingUnderWay::kind);
+    return found == output.drawings.rend() ? nullptr : &*found;
+}
 
 } // namespace
 
@@ -130,15 +130,18 @@ bool movePixels(const PixelRect& rect, int dx, int dy) {
 void setPrinting(bool printing) { output.printing = printing; }
 
 std::optional<const View*> documentDrawingView(const void* handle) {
-    for (const DocumentDrawing& drawing : output.documentDrawings)
-        if (reinterpret_cast<const void*>(drawing.handle) == handle) return drawing.view;
+    for (const DrawingUnderWay& drawing : output.drawings)
+        if (drawing.kind == DrawingUnderWay::Kind::OfDocument &&
+            reinterpret_cast<const void*>(drawing.handle) == handle)
+            return drawing.view;
     return std::nullopt;
 }
 
 std::string unfinishedOutput() {
     std::string report;
     if (isHooked()) report += "A draw hook is still set.\n";
-    if (otherDC() || !output.toDCs.empty()) report += "Drawing still goes to another device context.\n";
+    if (otherDC() || innermost(DrawingUnderWay::Kind::ToDC))
+        report += "Drawing still goes to another device context.\n";
     return report;
 }
 
@@ -205,20 +208,21 @@ void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
     View* const view = beginTemporaryView(currentView());
     if (view) view->cover(rect); // or else it covers what the current view does
-    output.toDCs.push_back(
-        {hostSetDrawDC(view ? dc : platform::scratchDC()), view, output.documentDrawings.size()});
+    output.drawings.push_back({.kind = DrawingUnderWay::Kind::ToDC,
+                               .view = view,
+                               .outerDC = hostSetDrawDC(view ? dc : platform::scratchDC())});
 }
 
 void hostEndDrawToDC() {
-    if (output.toDCs.empty())
+    if (!innermost(DrawingUnderWay::Kind::ToDC))
         return hostReportInternalError("%s", "hostEndDrawToDC without hostBeginDrawToDC");
-    const DrawingToDC& drawing = output.toDCs.back();
-    if (output.documentDrawings.size() > drawing.documentDrawingsBefore)
+    const DrawingUnderWay& drawing = output.drawings.back();
+    if (drawing.kind != DrawingUnderWay::Kind::ToDC)
         return hostReportInternalError("%s",
                                        "hostEndDrawToDC before the drawing of the document begun in it");
     if (drawing.view) endTemporaryView(*drawing.view);
     hostSetDrawDC(drawing.outerDC);
-    output.toDCs.pop_back();
+    output.drawings.pop_back();
 }
 
 void hostMapViewToDC(void*, ViewRecord& view) {
@@ -233,27 +237,27 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
         drawn->origin = view.origin;
         drawn->cover(view.rect); // or else it covers what the window does
     }
-    const DocumentDrawing& drawing = output.documentDrawings.emplace_back(
-        newDrawingHandle(), drawn, std::exchange(output.printing, window == kPrintWindow),
-        output.toDCs.size());
+    const DrawingUnderWay& drawing =
+        output.drawings.emplace_back(DrawingUnderWay::Kind::OfDocument, drawn, nullptr, newDrawingHandle(),
+                                     std::exchange(output.printing, window == kPrintWindow));
     return reinterpret_cast<void*>(drawing.handle);
 }
 
 int hostEndDocDraw(void* handle) {
-    const auto& drawings = output.documentDrawings;
-    if (drawings.empty() || reinterpret_cast<void*>(drawings.back().handle) != handle) {
+    const DrawingUnderWay* ofDocument = innermost(DrawingUnderWay::Kind::OfDocument);
+    if (!ofDocument || reinterpret_cast<void*>(ofDocument->handle) != handle) {
         const bool underWay = documentDrawingView(handle).has_value();
         hostReportInternalError("hostEndDocDraw is given %s", underWay
                                                                   ? "a drawing begun before the one under way"
                                                                   : "a handle of no drawing under way");
         return ERR_FAILED;
     }
-    if (output.toDCs.size() > drawings.back().drawingsToDCBefore) {
+    if (ofDocument != &output.drawings.back()) {
         hostReportInternalError("%s", "hostEndDocDraw before hostEndDrawToDC");
         return ERR_FAILED;
     }
-    if (drawings.back().view) endTemporaryView(*drawings.back().view);
-    output.printing = drawings.back().outerPrinting;
-    output.documentDrawings.pop_back();
+    if (ofDocument->view) endTemporaryView(*ofDocument->view);
+    output.printing = ofDocument->outerPrinting;
+    output.drawings.pop_back();
     return 0;
 }
