@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <ranges>
 #include <utility>
 
 #include "common/guards.h"
 #include "host/alerts.h"
+#include "host/memory.h"
 #include "host/script.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
@@ -24,13 +26,14 @@ Recorder* newestRecorder = nullptr;
 
 // One for each drawing to a device context (hostBeginDrawToDC) or of the document (hostBeginDocDraw) under
 // way, the innermost last: the two kinds nest within each other, and a drawing ends only as the innermost.
-// The view is null where none could be had for want of memory: then what is drawn to a device context leaves
-// no trace, and the document is not drawn in a drawing of it. A drawing of the document is known by a handle
-// that no other drawing has had, so that a drawing that has ended is told from one that took its place.
+// The view is null where none could be had for want of memory: then the document is not drawn in it, and
+// nothing is painted while it is under way. A drawing of the document is known by a handle that no other
+// drawing has had, so that a drawing that has ended is told from one that took its place.
 struct DrawingUnderWay {
     enum class Kind { ToDC, OfDocument };
     Kind kind;
     const View* view;
+    bool paintsNothing;         // it has no view, or it lies within a drawing that paints nothing
     void* outerDC = nullptr;    // to a device context: the one that it takes the place of
     std::uintptr_t handle = 0;  // of the document
     bool outerPrinting = false; // of the document: whether a page was being drawn before it
@@ -51,6 +54,9 @@ struct Output {
     void* redirectDC = nullptr; // this, which stands in for the window
     bool printing = false;
     std::vector<DrawingUnderWay> drawings;
+    // Drawings begun where the list had no room for them, of which the user has been told: the innermost
+    // under way, since none is listed within one. Nothing is painted while one is under way.
+    std::size_t unlisted = 0;
     bool skipOutside = true;
     std::optional<PixelRect> clip;
 } output;
@@ -58,6 +64,36 @@ struct Output {
 void* otherDC() { return output.chosenDC ? output.chosenDC : output.redirectDC; }
 
 bool isDiverted() { return isHooked() || output.capture || otherDC(); }
+
+// While a drawing without a view of its own is under way, what is drawn is kept or handed to a hook, but not
+// painted: the picture of a drawing within it would be partial.
+bool paintsNothing() {
+    return output.unlisted > 0 || (!output.drawings.empty() && output.drawings.back().paintsNothing);
+}
+
+// Whether there is room in the list for one more drawing, after which adding it wants no memory; where there
+// is none, the user is told, and the drawing counts as unlisted. Within an unlisted drawing none is looked
+// for.
+bool listsOneMore() {
+    if (output.unlisted == 0) {
+        try {
+            output.drawings.reserve(output.drawings.size() + 1);
+            return true;
+        } catch (const std::bad_alloc&) {
+            hostOutOfMemory();
+        }
+    }
+    ++output.unlisted;
+    return false;
+}
+
+const DrawingUnderWay* listedDocumentDrawing(const void* handle) {
+    for (const DrawingUnderWay& drawing : output.drawings)
+        if (drawing.kind == DrawingUnderWay::Kind::OfDocument &&
+            reinterpret_cast<const void*>(drawing.handle) == handle)
+            return &drawing;
+    return nullptr;
+}
 
 // The innermost drawing of the kind under way, or null.
 const DrawingUnderWay* innermost(DrawingUnderWay::Kind kind) {
@@ -71,11 +107,16 @@ bool isHooked() { return output.screenPointHook || output.pixelHook; }
 
 bool isWindowWatched() { return !isDiverted() && (newestRecorder || platform::existingWindowDC()); }
 
-bool isOutputWanted() { return !output.unseen && (isDiverted() || isWindowWatched()); }
+bool isOutputWanted() {
+    if (output.unseen) return false;
+    if (isHooked() || output.capture) return true;
+    return !paintsNothing() && (otherDC() || newestRecorder || platform::existingWindowDC());
+}
 
 void emit(const Mark& mark) {
     if (output.unseen || isHooked()) return;
     if (output.capture) return output.capture->push_back(mark);
+    if (paintsNothing()) return;
     if (void* dc = otherDC()) return platform::paintOnDC(dc, mark);
     if (newestRecorder) newestRecorder->add(mark);
     if (void* dc = platform::existingWindowDC()) platform::paintOnDC(dc, mark);
@@ -130,10 +171,8 @@ bool movePixels(const PixelRect& rect, int dx, int dy) {
 void setPrinting(bool printing) { output.printing = printing; }
 
 std::optional<const View*> documentDrawingView(const void* handle) {
-    for (const DrawingUnderWay& drawing : output.drawings)
-        if (drawing.kind == DrawingUnderWay::Kind::OfDocument &&
-            reinterpret_cast<const void*>(drawing.handle) == handle)
-            return drawing.view;
+    if (const DrawingUnderWay* drawing = listedDocumentDrawing(handle)) return drawing->view;
+    if (output.unlisted > 0) return nullptr;
     return std::nullopt;
 }
 
@@ -142,6 +181,7 @@ std::string unfinishedOutput() {
     if (isHooked()) report += "A draw hook is still set.\n";
     if (otherDC() || innermost(DrawingUnderWay::Kind::ToDC))
         report += "Drawing still goes to another device context.\n";
+    if (output.unlisted > 0) report += "A drawing begun without memory was not ended.\n";
     return report;
 }
 
@@ -195,7 +235,7 @@ void hostGetDrawTarget(void** window, void** dc) {
         *window =
             output.printing ? reinterpret_cast<void*>(kPrintWindow) : hostGetWindowHandle(kDocumentWindow);
     if (!dc) return;
-    if (isHooked() || output.capture)
+    if (isHooked() || output.capture || paintsNothing())
         *dc = platform::scratchDC();
     else
         *dc = otherDC() ? otherDC() : platform::windowDC();
@@ -206,14 +246,20 @@ void* hostSetDrawDC(void* dc) { return std::exchange(output.chosenDC, dc); }
 void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
+    if (!listsOneMore()) return;
     View* const view = beginTemporaryView(currentView());
     if (view) view->cover(rect); // or else it covers what the current view does
     output.drawings.push_back({.kind = DrawingUnderWay::Kind::ToDC,
                                .view = view,
-                               .outerDC = hostSetDrawDC(view ? dc : platform::scratchDC())});
+                               .paintsNothing = !view || paintsNothing(),
+                               .outerDC = hostSetDrawDC(dc)});
 }
 
 void hostEndDrawToDC() {
+    if (output.unlisted > 0) {
+        --output.unlisted;
+        return;
+    }
     if (!innermost(DrawingUnderWay::Kind::ToDC))
         return hostReportInternalError("%s", "hostEndDrawToDC without hostBeginDrawToDC");
     const DrawingUnderWay& drawing = output.drawings.back();
@@ -231,33 +277,42 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 }
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
+    const std::uintptr_t handle = newDrawingHandle();
+    if (!listsOneMore()) return reinterpret_cast<void*>(handle);
     View* const drawn = beginTemporaryView(windowView());
     if (drawn) {
         drawn->flags = view.flags;
         drawn->origin = view.origin;
         drawn->cover(view.rect); // or else it covers what the window does
     }
-    const DrawingUnderWay& drawing =
-        output.drawings.emplace_back(DrawingUnderWay::Kind::OfDocument, drawn, nullptr, newDrawingHandle(),
-                                     std::exchange(output.printing, window == kPrintWindow));
-    return reinterpret_cast<void*>(drawing.handle);
+    output.drawings.push_back({.kind = DrawingUnderWay::Kind::OfDocument,
+                               .view = drawn,
+                               .paintsNothing = !drawn || paintsNothing(),
+                               .handle = handle,
+                               .outerPrinting = std::exchange(output.printing, window == kPrintWindow)});
+    return reinterpret_cast<void*>(handle);
 }
 
+// An unlisted drawing keeps neither its kind nor its handle: any handle that is not of a listed drawing ends
+// the innermost.
 int hostEndDocDraw(void* handle) {
-    const DrawingUnderWay* ofDocument = innermost(DrawingUnderWay::Kind::OfDocument);
-    if (!ofDocument || reinterpret_cast<void*>(ofDocument->handle) != handle) {
-        const bool underWay = documentDrawingView(handle).has_value();
-        hostReportInternalError("hostEndDocDraw is given %s", underWay
+    const DrawingUnderWay* given = listedDocumentDrawing(handle);
+    if (!given && output.unlisted > 0) {
+        --output.unlisted;
+        return 0;
+    }
+    if (!given || output.unlisted > 0 || given != innermost(DrawingUnderWay::Kind::OfDocument)) {
+        hostReportInternalError("hostEndDocDraw is given %s", given
                                                                   ? "a drawing begun before the one under way"
                                                                   : "a handle of no drawing under way");
         return ERR_FAILED;
     }
-    if (ofDocument != &output.drawings.back()) {
+    if (given != &output.drawings.back()) {
         hostReportInternalError("%s", "hostEndDocDraw before hostEndDrawToDC");
         return ERR_FAILED;
     }
-    if (ofDocument->view) endTemporaryView(*ofDocument->view);
-    output.printing = ofDocument->outerPrinting;
+    if (given->view) endTemporaryView(*given->view);
+    output.printing = given->outerPrinting;
     output.drawings.pop_back();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "standin/orvane/view/platform.h"
 
 #include <algorithm>
+#include <new>
 
 namespace standin {
 
@@ -44,13 +45,19 @@ void Places::passOverTo(std::size_t index) {
 }
 
 // Backs the first page from the next place on that holds no record, coming round to the start after the last.
+// Fails where the system backs none, or there is no memory to note it as backed.
 bool Places::enterPage() {
     for (std::size_t passed = 0; passed < reach_ / kPageSize; ++passed, next_ += kPageSize) {
         if (next_ == reach_) next_ = 0;
-        const auto [entry, isFree] = inUse_.try_emplace(pageOf(next_), 0);
-        if (!isFree) continue;
+        const std::size_t page = pageOf(next_);
+        if (inUse_.contains(page)) continue;
+        try {
+            inUse_.emplace(page, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         if (platform::backAddresses(base_ + next_, kPageSize)) return true;
-        inUse_.erase(entry);
+        inUse_.erase(page);
         return false;
     }
     return false;

@@ -22,7 +22,8 @@ public:
     Places(const Places&) = delete;
     Places& operator=(const Places&) = delete;
 
-    // A place backed by memory, or null when the system gives none, or every page holds a record.
+    // A place backed by memory, or null when the system gives none, there is no memory to note a page as
+    // backed, or every page holds a record.
     void* take();
     // Lets go of a place that take gave.
     void give(void* place);

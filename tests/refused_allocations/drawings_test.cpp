@@ -1,0 +1,149 @@
+// Drawings of the document and to a device context begun without memory, each allocation of the program's own
+// refused in turn: a drawing is begun whole, or begun with nothing drawn in it, after the host's alert;
+// either way its end ends it, and the same drawing begun again with memory draws what it always draws.
+#include "common/objects.h"
+#include "host/drawing.h"
+#include "host/view.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/modules.h"
+#include "standin/orvane/session.h"
+#include "standin/orvane/view/recorder.h"
+#include "standin/orvane/view/views.h"
+#include "tests/refused_allocations/refused_allocations.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("Meztor")); });
+
+class DrawingsWithoutMemory : public HostTest {};
+
+enum class Begin { OfDocument, ToDC };
+
+constexpr ViewRecord kAsked{kViewForExport, {}, {0, 0, 400, 300}};
+constexpr PixelRect kDeviceArea{0, 0, 300, 200};
+constexpr double kPageOrigin[2] = {0, 0};
+
+// What a run of the drawing left: the window's picture of what reached it and its count of marks, and whether
+// an allocation was refused as it began.
+struct Drawn {
+    standin::Image image;
+    std::size_t marks;
+    bool refused;
+};
+
+// Holds `held` drawings of the document open, begins the drawings with allocation `refusedAt` (from 0)
+// refused, then, with all memory, draws each object of the drawing, and the document in the innermost drawing
+// of it, and ends them all, innermost first.
+Drawn drawWith(const std::vector<Begin>& begins, std::size_t held, long refusedAt) {
+    std::vector<void*> holding;
+    for (std::size_t i = 0; i < held; ++i) holding.push_back(hostBeginDocDraw(0, kAsked));
+    const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+    const standin::Recorder recorder;
+    std::vector<void*> handles;
+    handles.reserve(begins.size());
+    refuseAllocationAfter(refusedAt);
+    for (const Begin begin : begins) {
+        if (begin == Begin::OfDocument) {
+            handles.push_back(hostBeginDocDraw(0, kAsked));
+        } else {
+            hostBeginDrawToDC(nullptr, kPageOrigin, kDeviceArea);
+            handles.push_back(nullptr);
+        }
+    }
+    refuseAllocationAfter(-1);
+    const bool refused = wasAllocationRefused();
+    for (ObjectHeader* object : objects) hostDrawObject(object);
+    for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle)
+        if (*handle) {
+            hostDrawDocument(*handle, hostGetCurrentDocument(), kAsked, 400, 300, 0);
+            break;
+        }
+    for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle) {
+        if (*handle)
+            EXPECT_EQ(hostEndDocDraw(*handle), 0);
+        else
+            hostEndDrawToDC();
+    }
+    for (auto handle = holding.rbegin(); handle != holding.rend(); ++handle)
+        EXPECT_EQ(hostEndDocDraw(*handle), 0);
+    return {recorder.image(), recorder.marks().size(), refused};
+}
+
+// Each begin in turn is the first to take a place on a new page of the temporary views' places, after as many
+// drawings held open as the rest of the page needs. For the first begin none is held: it is the first drawing
+// since the host was reset, so that the list of drawings under way has no room for it yet either. Each run
+// starts from the same drawing of a line and a dimension and ends with every view and drawing ended, no
+// exception out of the host and no mistake told. A run whose beginning was refused an allocation paints
+// nothing, after the alert; then the same drawing with all memory draws as its twin, which had all memory
+// from the start, and leaves the drawing with the same bytes.
+TEST_F(DrawingsWithoutMemory, ADrawingIsBegunWholeOrDrawsNothingAndEndsEitherWay) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kDrawing =
+        "[-1 0] [1 0] aLine aInsert [/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor aInsert";
+    const struct {
+        const char* name;
+        std::vector<Begin> begins;
+    } drawings[] = {
+        {"of the document", {Begin::OfDocument}},
+        {"to a device context", {Begin::ToDC}},
+        {"to a device context within one of the document", {Begin::OfDocument, Begin::ToDC}},
+        {"of the document within one to a device context", {Begin::ToDC, Begin::OfDocument}},
+    };
+    constexpr std::size_t kViewsPerPage = standin::Places::kPageSize / 512; // a temporary view's place
+    for (const auto& [name, begins] : drawings) {
+        for (std::size_t crossing = 0; crossing < begins.size(); ++crossing) {
+            SCOPED_TRACE(std::string("a drawing ") + name + ", begin " + std::to_string(crossing) +
+                         " on a new page");
+            const std::size_t held = (kViewsPerPage - crossing) % kViewsPerPage;
+            const auto run = [&](long refusedAt) {
+                standin::viewPlaces().passOverTo(0);
+                return drawWith(begins, held, refusedAt);
+            };
+            standin::reset();
+            outputOf(kDrawing);
+            const Drawn twin = run(-1);
+            const Bytes twinBytes = standin::storeDrawing({}).value_or(Bytes{});
+            ASSERT_GT(twin.image.ink(), 0);
+            const ViewRecord* window = hostGetCurrentView();
+            for (long refusedAt = 0;; ++refusedAt) {
+                SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+                standin::reset();
+                outputOf(kDrawing);
+                standin::reports().alerts.clear();
+                bool refused = false;
+                try {
+                    const Drawn drawn = run(refusedAt);
+                    refused = drawn.refused;
+                    if (refused) {
+                        EXPECT_THAT(standin::reports().alerts,
+                                    testing::ElementsAre("There is not enough memory."));
+                        EXPECT_EQ(drawn.marks, 0u);
+                    } else {
+                        EXPECT_EQ(drawn.image, twin.image);
+                    }
+                    EXPECT_EQ(hostGetCurrentView(), window);
+                    EXPECT_EQ(standin::unfinishedWork(), "");
+                    EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+                    const Drawn again = run(-1);
+                    EXPECT_EQ(again.image, twin.image);
+                    EXPECT_EQ(again.marks, twin.marks);
+                    EXPECT_EQ(standin::storeDrawing({}).value_or(Bytes{}), twinBytes);
+                } catch (const std::exception& escaped) {
+                    refuseAllocationAfter(-1);
+                    ADD_FAILURE() << escaped.what() << " left the host";
+                }
+                if (!refused || HasFailure()) break;
+            }
+        }
+    }
+    standin::reset();
+}
+
+} // namespace
