@@ -145,10 +145,9 @@ void settleForView() {
 // The preview shows the drawing from the top, fitted, whatever the window shows: the file keeps no view, and
 // the same drawing must give the same preview however it was come by.
 std::vector<std::uint8_t> previewMetafile() {
-    View* const begun = beginTemporaryView(View());
+    const TemporaryView begun{View()};
     if (!begun) throw ToldShortage();
     View& view = *begun;
-    const ScopeExit endView([&] { endTemporaryView(view); });
     view.cover({0, 0, kWidth, kHeight});
 
     const DrawingSequence sequence;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/guards.h"
 #include "common/matrix4.h"
 #include "host/view.h"
 #include "standin/orvane/api.h"
@@ -84,6 +85,21 @@ View& currentView();
 // Null, once the user has been told that memory ran out, where no place can be had.
 View* beginTemporaryView(const View& view);
 bool endTemporaryView(const View& view);
+
+// A temporary view that ends as the scope does; none where beginTemporaryView answers null.
+class TemporaryView : Pinned {
+public:
+    explicit TemporaryView(const View& view) : view_(beginTemporaryView(view)) {}
+    ~TemporaryView() {
+        if (view_) endTemporaryView(*view_);
+    }
+
+    explicit operator bool() const { return view_ != nullptr; }
+    View& operator*() const { return *view_; }
+
+private:
+    View* view_;
+};
 
 // Where temporary views are placed.
 STANDIN_API Places& viewPlaces();

@@ -224,10 +224,9 @@ void hostDrawDocument(void* handle, DocumentRecord*, const ViewRecord& record, i
     // An area that would reach beyond the ints is none that a view covers.
     const PixelPoint origin = record.origin;
     if (origin.x > INT_MAX - width || origin.y > INT_MAX - height) return;
-    View* const begun = beginTemporaryView(window);
+    const TemporaryView begun(window);
     if (!begun) return;
     View& view = *begun;
-    const ScopeExit endView([&] { endTemporaryView(view); });
     if (!view.coverAround({origin.x, origin.y, origin.x + width, origin.y + height}, window.worldCentre(),
                           window.pixelsPerUnit() * zoom))
         return;
