@@ -35,10 +35,12 @@ constexpr std::size_t kTemporaryViewPlace = 512;
 static_assert(sizeof(View) <= kTemporaryViewPlace);
 
 // Records are told apart by address alone, so temporary views take their places in turn through this many
-// bytes of addresses: a place is given again only after 131,072 other views where addresses have 32 bits, and
-// about 134 million where they have 64, and a record kept past its view's end is refused until then. Only the
-// views under way take memory.
+// bytes of addresses, a whole number of pages: a place is given again only after every other, and a record
+// kept past its view's end is refused until then. Only the views under way take memory.
 constexpr std::size_t kTemporaryViewAddresses = std::size_t{64} << (sizeof(void*) >= 8 ? 30 : 20);
+static_assert(kTemporaryViewAddresses % Places::kPageSize == 0);
+// The places, each given once before any is given again.
+static_assert(kTemporaryViewAddresses / kTemporaryViewPlace == (sizeof(void*) >= 8 ? 134'217'728 : 131'072));
 
 std::uint32_t newStamp() {
     static std::uint32_t last = 0;
