@@ -13,6 +13,14 @@ namespace standin {
 // address that was kept past its record's end names no record. Only the pages that hold a record in use, and
 // the one being given out, are backed by memory; a place let go of may no longer be read. A page that still
 // holds a record when the places come round to it again is passed over whole.
+//
+// This suits records that are few and brief, as temporary views are. Point handles are many and long-lived,
+// one for each defining point that an object of the drawing or a copy kept for undo keeps in one, and take a
+// pool of their own (`HandlePool`, standin/orvane/shapes/points.cpp) that takes a freed slot again at once:
+// given in turn, a page would stay backed while any one of its handles lives, up to a page of memory for a
+// handle, and where addresses have 32 bits the range would come round after some millions of handles. The
+// sanitizer's build holds freed handles back for a while instead, so that a handle used after it was freed
+// is reported there.
 class STANDIN_API Places {
 public:
     // Places of `placeSize` bytes, a power of two no larger than a page, through `reach` bytes of addresses,
