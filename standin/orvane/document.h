@@ -69,11 +69,12 @@ void endSureMove(ObjectHeader* object, bool moved);
 // memory ran out for the copy.
 bool rememberBeforeFollowing(ObjectHeader* dependant);
 
-// Keeps the present state of one of the host's own simple curves (curveStateSize) that lies outside the
-// drawing, which undo does not keep, for the net under the operation under way: should the operation be
-// undone whole, the curve's own record is put back as it was, so that whatever names it still names it.
-// True, with nothing kept, for a curve in the drawing or outside any operation; false without memory.
-bool keepOutsideForOperation(ObjectHeader* curve) noexcept;
+// Keeps the present state of an object outside the drawing, which undo does not keep, for the net under the
+// operation under way, where that state lies whole in records of the host's own (RecordState): should the
+// operation be undone whole, those records are put back as they were, so that whatever names the object or
+// a member of it still names it. True, with nothing kept, for an object in the drawing or of another kind, or
+// outside any operation; false without memory.
+bool keepOutsideForOperation(ObjectHeader* object) noexcept;
 
 // The selection is the drawing's objects that are selected as a whole or have a selected handle.
 STANDIN_API std::vector<ObjectHeader*> selectedObjects();

@@ -44,11 +44,11 @@ private:
     std::span<ObjectHeader* const> objects_;
 };
 
-// Keeps the host's own simple curves of the list that lie outside the drawing for the net, which puts them
-// back in their records should the word be undone whole. Without memory for it, the host is told.
+// Keeps the objects of the list that lie outside the drawing, where their state lies in the host's records,
+// for the net, which puts them back should the word be undone whole. Without memory for it, the host is told.
 bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
     for (ObjectHeader* object : objects) {
-        if (isInDrawing(object) || curveStateSize(object) == 0 || keepOutsideForOperation(object)) continue;
+        if (isInDrawing(object) || keepOutsideForOperation(object)) continue;
         hostOutOfMemory();
         return false;
     }
@@ -67,7 +67,7 @@ public:
     explicit ObjectsEdit(ObjectList* objects) : objects_(objects) {
         for (ObjectHeader* object : membersOf(objects)) {
             if (!isDrawable(object) || isInDrawing(drawingObjectHolding(object))) continue;
-            if (std::optional<CurveState> state = CurveState::of(object))
+            if (std::optional<RecordState> state = RecordState::of(object))
                 outsideCurves_.push_back(std::move(*state));
             else
                 unkept_.push_back(object);
@@ -103,17 +103,17 @@ public:
 private:
     // What follows one or holds it follows it back.
     void putBackOutsideCurves() const {
-        for (const CurveState& state : outsideCurves_) {
+        for (const RecordState& state : outsideCurves_) {
             if (state.isAsKept()) continue;
             state.putBack();
-            state.curve()->setFlag(OBJECT_OUT_OF_DATE);
+            state.object()->setFlag(OBJECT_OUT_OF_DATE);
         }
     }
 
     ObjectList* objects_;
     KeptMark kept_{};
     std::uint64_t untouched_ = 0;
-    std::vector<CurveState> outsideCurves_;
+    std::vector<RecordState> outsideCurves_;
     std::vector<ObjectHeader*> unkept_;
     bool finished_ = false;
 };

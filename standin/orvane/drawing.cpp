@@ -104,13 +104,6 @@ struct CurveBytes {
     std::size_t first, size;
 };
 
-// One of the host's own simple curves outside the drawing, which undo does not keep, as it was before the
-// operation changed it; held until the operation ends.
-struct OutsideCurve {
-    Held<> curve;
-    CurveState before;
-};
-
 // A slot whose state from before the operation is made again from the moves since an earlier state.
 struct Repeated {
     std::size_t slot;
@@ -131,7 +124,9 @@ struct Operation {
     std::vector<CurveBytes> curvesBefore;
     std::vector<std::byte> curveStates;
     std::vector<Repeated> repeated;
-    std::vector<OutsideCurve> outside;
+    // Objects outside the drawing, which undo does not keep, as they were before the operation changed them;
+    // held until it ends.
+    std::vector<RecordState> outside;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
 
@@ -461,7 +456,7 @@ void undoOperation(Operation& operation) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
     // Curves outside the drawing go back first, before what follows them; the first state kept of one last.
-    for (const OutsideCurve& kept : std::views::reverse(operation.outside)) kept.before.putBack();
+    for (const RecordState& kept : std::views::reverse(operation.outside)) kept.putBack();
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
             keep(change->slot, restoreSlot(*change));
@@ -739,14 +734,13 @@ bool rememberBeforeFollowing(ObjectHeader* dependant) {
     return isKept(slot);
 }
 
-bool keepOutsideForOperation(ObjectHeader* curve) noexcept {
+bool keepOutsideForOperation(ObjectHeader* object) noexcept {
     Operation* const operation = drawing.operation;
-    if (!operation || isInDrawing(drawingObjectHolding(curve))) return true;
+    if (!operation || isInDrawing(drawingObjectHolding(object))) return true;
     try {
         makeRoom(operation->outside, 1);
-        std::optional<CurveState> before = CurveState::of(curve);
-        if (!before) return false;
-        operation->outside.push_back({Held<>(curve), std::move(*before)});
+        if (std::optional<RecordState> before = RecordState::of(object))
+            operation->outside.push_back(std::move(*before));
     } catch (const std::bad_alloc&) {
         return false;
     }

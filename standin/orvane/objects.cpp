@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ranges>
 #include <unordered_map>
 #include <utility>
 
@@ -141,14 +142,48 @@ void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state) {
     countChange();
 }
 
-std::optional<CurveState> CurveState::of(ObjectHeader* object) {
-    const std::size_t size = curveStateSize(object);
-    if (size == 0) return std::nullopt;
-    CurveState state;
-    state.curve_ = object;
-    state.bytes_.resize(size);
-    keepCurveState(*object, state.bytes_);
+namespace {
+
+bool isClumpOrWall(const ObjectHeader* object) {
+    return object->classId == shapeClasses.clump || object->classId == shapeClasses.wall;
+}
+
+// Whether the object's state lies whole in records of the host's own.
+bool liesInRecords(ObjectHeader* object) {
+    if (isPlainCurve(object->classId)) return true;
+    return isClumpOrWall(object) && std::ranges::all_of(everyChildOf(object), liesInRecords);
+}
+
+} // namespace
+
+void RecordState::keep(ObjectHeader* record, std::size_t size) {
+    const std::size_t first = bytes_.size();
+    bytes_.resize(first + size);
+    std::memcpy(bytes_.data() + first, static_cast<const void*>(record), size);
+    parts_.push_back({Held<>(record), first, size});
+    if (isPlainCurve(record->classId)) return;
+    // Of a container, the header: its chain is its members, kept with their own records.
+    for (ObjectHeader* member : everyChildOf(record))
+        keep(member, isPlainCurve(member->classId) ? curveStateSize(member) : sizeof(ObjectHeader));
+}
+
+std::optional<RecordState> RecordState::of(ObjectHeader* object) {
+    if (!liesInRecords(object)) return std::nullopt;
+    RecordState state;
+    state.keep(object, isPlainCurve(object->classId) ? curveStateSize(object) : sizeof(ObjectHeader));
     return state;
+}
+
+bool RecordState::isAsKept() const {
+    return std::ranges::all_of(parts_, [&](const Part& part) {
+        return std::memcmp(part.record.get(), bytes_.data() + part.first, part.size) == 0;
+    });
+}
+
+void RecordState::putBack() const {
+    // A holder's header keeps the box of its members as they were.
+    for (const Part& part : std::views::reverse(parts_))
+        putBackCurveState(*part.record, std::span(bytes_).subspan(part.first, part.size));
 }
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {

@@ -84,18 +84,27 @@ void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state);
 // Whether the curve's record holds these bytes as they are.
 bool isCurveStateKept(const ObjectHeader& curve, std::span<const std::byte> state);
 
-// The same, kept on its own.
-class CurveState {
+// The state of an object that lies whole in records of the host's own: one of its simple curves, or a clump
+// or wall of them at any depth, whose state is its header with its members' records. Kept on its own, and put
+// back into the same records, so that whatever names the object or one of its members names it as it was.
+class RecordState {
 public:
-    // None for an object of another class.
-    static std::optional<CurveState> of(ObjectHeader* object);
+    // None for an object of another class, or for a container that holds one. Throws std::bad_alloc.
+    static std::optional<RecordState> of(ObjectHeader* object);
 
-    ObjectHeader* curve() const { return curve_; }
-    bool isAsKept() const { return isCurveStateKept(*curve_, bytes_); }
-    void putBack() const { putBackCurveState(*curve_, bytes_); }
+    ObjectHeader* object() const { return parts_.front().record.get(); }
+    bool isAsKept() const;
+    // Members go back before what holds them. Wants no memory.
+    void putBack() const;
 
 private:
-    ObjectHeader* curve_ = nullptr; // not held: whoever keeps the state keeps the curve alive
+    struct Part {
+        Held<> record;           // the object, or a member of it, which the state keeps alive
+        std::size_t first, size; // of its bytes in `bytes_`
+    };
+    void keep(ObjectHeader* record, std::size_t size);
+
+    std::vector<Part> parts_; // the object first, each holder before its members
     std::vector<std::byte> bytes_;
 };
 

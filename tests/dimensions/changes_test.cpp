@@ -345,69 +345,91 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
     for (const auto& [name, change] : refused) EXPECT_GT(refusals[name], 0) << name;
 }
 
-// A line outside the drawing that a dimension of the drawing follows, moved or given a colour with the
-// dimension and a text in lists of each order, with each allocation in turn refused: the word changes every
-// object, or fails with the memory alert and leaves the line, the dimension, the text and the drawing as they
-// were. Either way a sound move of the same list, undo and redo then give what a twin gives, and the drawing
-// is stored again as it is loaded.
-TEST_F(WithoutMemory, ALineOutsideTheDrawingThatADimensionFollowsChangesWithTheWordOrNotAtAll) {
-    const std::string made =
-        "/p [0 7] [3 7] aLine def "
-        "/d [/dimtype 1 /pt0 [0 7] /pt1 [3 7] /dimoffset 0.5] false 0 aLMeztor def d aInsert d p aLinkPoints "
-        "pop /t [/origin [0 3] /width 3 /string (A note)] aText def t aInsert ";
-    const auto looks = [] { return resultOf("[p d t] {dup aBounds exch /colorno aGet} forall"); };
-    struct State {
-        std::string looks;
-        Bytes bytes;
-    };
-    const auto state = [&] { return State{looks(), standin::storeDrawing({}).value()}; };
-    for (const char* word : {"[1 0] aTranslate", "/colorno 3 aSet"}) {
-        for (const char* list : {"[p]", "[t p]", "[p t]", "[d p]", "[p d t]"}) {
-            SCOPED_TRACE(std::string(list) + " " + word);
-            const std::string changed = std::string(list) + " " + word;
-            const std::string chain = std::string(list) + " [0 -2] aTranslate aUndo aRedo";
-            // The twins: as made, and changed, each before and after the chain.
-            std::array<State, 2> twin, twinChained;
-            for (const bool changes : {false, true}) {
-                outputOf(made + (changes ? changed : ""));
-                twin[changes] = state();
-                outputOf(chain);
-                twinChained[changes] = state();
+// Objects outside the drawing, some of which a dimension of the drawing follows, moved or given a colour in
+// lists of each order, with each allocation in turn refused: the word changes every object, or fails with the
+// memory alert, told once, and leaves every object and the drawing as they were. Either way a sound move of
+// the same list, undo and redo then give what a twin gives, and the drawing is stored again as it is loaded.
+class OutsideTheDrawing : public WithoutMemory {
+protected:
+    // `made` makes the objects, `looked` lists those whose boxes and colours are compared.
+    static void expectEachChangedWithTheWordOrNotAtAll(const std::string& made, const std::string& looked,
+                                                       std::span<const char* const> lists) {
+        const std::string looking = looked + " {dup aBounds exch /colorno aGet} forall";
+        struct State {
+            std::string looks;
+            Bytes bytes;
+        };
+        const auto state = [&] { return State{resultOf(looking), standin::storeDrawing({}).value()}; };
+        for (const char* word : {"[1 0] aTranslate", "/colorno 3 aSet"}) {
+            for (const char* list : lists) {
+                SCOPED_TRACE(std::string(list) + " " + word);
+                const std::string changed = std::string(list) + " " + word;
+                const std::string chain = std::string(list) + " [0 -2] aTranslate aUndo aRedo";
+                // The twins: as made, and changed, each before and after the chain.
+                std::array<State, 2> twin, twinChained;
+                for (const bool changes : {false, true}) {
+                    outputOf(made + (changes ? changed : ""));
+                    twin[changes] = state();
+                    outputOf(chain);
+                    twinChained[changes] = state();
+                    standin::reset();
+                }
+                ASSERT_NE(twin[0].looks, twin[1].looks);
+                standin::Outcome outcome;
+                withEachAllocationFailing({
+                    .restore =
+                        [&] {
+                            standin::reset();
+                            outputOf(made);
+                            standin::reports() = {};
+                        },
+                    .operation = [&] { outcome = standin::runScript(changed, [](std::string_view) {}); },
+                    .check =
+                        [&] {
+                            outputOf("clear");
+                            const bool changes = bool(outcome);
+                            if (!changes) {
+                                EXPECT_FALSE(outcome.message.empty());
+                                EXPECT_THAT(standin::reports().alerts,
+                                            testing::ElementsAre("There is not enough memory."));
+                            }
+                            const State now = state();
+                            EXPECT_EQ(now.looks, twin[changes].looks);
+                            EXPECT_TRUE(now.bytes == twin[changes].bytes);
+                            outputOf(chain);
+                            const State chained = state();
+                            EXPECT_EQ(chained.looks, twinChained[changes].looks);
+                            EXPECT_TRUE(chained.bytes == twinChained[changes].bytes);
+                            expectStoredAgainAsLoaded("");
+                        },
+                });
                 standin::reset();
+                if (HasFailure()) return;
             }
-            ASSERT_NE(twin[0].looks, twin[1].looks);
-            standin::Outcome outcome;
-            withEachAllocationFailing({
-                .restore =
-                    [&] {
-                        standin::reset();
-                        outputOf(made);
-                        standin::reports() = {};
-                    },
-                .operation = [&] { outcome = standin::runScript(changed, [](std::string_view) {}); },
-                .check =
-                    [&] {
-                        outputOf("clear");
-                        const bool changes = bool(outcome);
-                        if (!changes) {
-                            EXPECT_FALSE(outcome.message.empty());
-                            EXPECT_THAT(standin::reports().alerts,
-                                        testing::ElementsAre("There is not enough memory."));
-                        }
-                        const State now = state();
-                        EXPECT_EQ(now.looks, twin[changes].looks);
-                        EXPECT_TRUE(now.bytes == twin[changes].bytes);
-                        outputOf(chain);
-                        const State chained = state();
-                        EXPECT_EQ(chained.looks, twinChained[changes].looks);
-                        EXPECT_TRUE(chained.bytes == twinChained[changes].bytes);
-                        expectStoredAgainAsLoaded("");
-                    },
-            });
-            standin::reset();
-            if (HasFailure()) return;
         }
     }
+};
+
+const char* const kFollowedLine =
+    "/p [0 7] [3 7] aLine def "
+    "/d [/dimtype 1 /pt0 [0 7] /pt1 [3 7] /dimoffset 0.5] false 0 aLMeztor def d aInsert d p aLinkPoints "
+    "pop /t [/origin [0 3] /width 3 /string (A note)] aText def t aInsert ";
+
+TEST_F(OutsideTheDrawing, ALineThatADimensionFollowsChangesWithTheWordOrNotAtAll) {
+    const char* const lists[] = {"[p]", "[t p]", "[p t]", "[d p]", "[p d t]"};
+    expectEachChangedWithTheWordOrNotAtAll(kFollowedLine, "[p d t]", lists);
+}
+
+// A clump outside the drawing whose line a dimension of the drawing follows: its state lies in its members'
+// records too.
+TEST_F(OutsideTheDrawing, AClumpWhoseLineADimensionFollowsChangesWithTheWordOrNotAtAll) {
+    const std::string made =
+        std::string(kFollowedLine) +
+        "/q [0 11] [3 11] aLine def /c [q [[5 11] 1 aCircle] aClump] aClump def "
+        "/f [/dimtype 1 /pt0 [0 11] /pt1 [3 11] /dimoffset 0.5] false 0 aLMeztor def f aInsert "
+        "f q aLinkPoints pop ";
+    const char* const lists[] = {"[c]", "[c p]", "[t c]", "[p c d t]"};
+    expectEachChangedWithTheWordOrNotAtAll(made, "[p d t c f]", lists);
 }
 
 // A drag ends with the host's layout of what it dragged. Wherever memory runs out, the word's answer says
