@@ -198,9 +198,11 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
     }
     // A sure move has no undo state kept to put back, and is put back by its records.
     const PutBack putBack = !isSure && isOperationOpen() ? PutBack::byNet : PutBack::byRecords;
+    const long shortages = memoryAlertCount();
     {
         const FollowersNoted followers;
         moved = transformAllOrNone(objects, matrix, outlook, putBack);
+        if (!moved && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
         if (!moved && putBack == PutBack::byNet) fail(ERR_FAILED, "an object cannot be transformed");
         if (!followers.isEmpty())
             for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object);

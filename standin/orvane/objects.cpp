@@ -413,7 +413,14 @@ void updateLinked(ObjectHeader* dependant) {
         // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
         if (!rememberBeforeFollowing(dependant) && isOperationOpen() && !isKeptOrTold(dependant))
             return failOperation("there is not enough memory to keep what follows a changed object");
-        if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) refuseOperation(dependant, "to follow its links");
+        // One that gives up for want of memory, having told the host, did not refuse.
+        const long shortages = memoryAlertCount();
+        if (sendMessage(dependant, CM_UPDATE_LINKED) < 0) {
+            if (memoryAlertCount() != shortages)
+                failOperation("there is not enough memory to follow a changed object");
+            else
+                refuseOperation(dependant, "to follow its links");
+        }
     }
     hostUpdateObject(dependant, 1);
     // The update that ends the follow is the follow's own. Notes are not moved as others are made.

@@ -349,6 +349,7 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
 // lists of each order, with each allocation in turn refused: the word changes every object, or fails with the
 // memory alert, told once, and leaves every object and the drawing as they were. Either way a sound move of
 // the same list, undo and redo then give what a twin gives, and the drawing is stored again as it is loaded.
+// A word that fails for memory says so, and not that an object refused.
 class OutsideTheDrawing : public WithoutMemory {
 protected:
     // `made` makes the objects, `looked` lists those whose boxes and colours are compared.
@@ -388,8 +389,9 @@ protected:
                         [&] {
                             outputOf("clear");
                             const bool changes = bool(outcome);
+                            // A lack of memory is told once, as such, and as no refusal.
                             if (!changes) {
-                                EXPECT_FALSE(outcome.message.empty());
+                                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
                                 EXPECT_THAT(standin::reports().alerts,
                                             testing::ElementsAre("There is not enough memory."));
                             }
