@@ -18,7 +18,8 @@ STANDIN_API std::vector<ObjectHeader*> drawingObjects();
 STANDIN_API bool isInDrawing(const ObjectHeader* object);
 // What the drawing holds in the object's place: the object itself, or, once undo, redo, an operation undone
 // whole or a replacement has taken it out of the drawing, what took its place there, when that is the same
-// object to the user (it has its id). Else the object. A name that a script gave an object names this.
+// object to the user (it has its id); outside the drawing, what an operation undone whole put in its place
+// (OutsideState). Else the object. A name that a script gave an object names this.
 STANDIN_API ObjectHeader* inPlaceOfRemoved(ObjectHeader* object);
 inline ObjectHeader* inPlaceOf(ObjectHeader* object) {
     return object && object->hasFlag(OBJECT_REMOVED) ? inPlaceOfRemoved(object) : object; // most are not
@@ -70,10 +71,9 @@ void endSureMove(ObjectHeader* object, bool moved);
 bool rememberBeforeFollowing(ObjectHeader* dependant);
 
 // Keeps the present state of an object outside the drawing, which undo does not keep, for the net under the
-// operation under way, where that state lies whole in records of the host's own (RecordState): should the
-// operation be undone whole, those records are put back as they were, so that whatever names the object or
-// a member of it still names it. True, with nothing kept, for an object in the drawing or of another kind, or
-// outside any operation; false without memory.
+// operation under way (OutsideState): should the operation be undone whole, it is put back, so that whatever
+// names the object names it as it was. True, with nothing kept, for an object in the drawing or held within
+// one, for a symbol or what cannot be drawn, or outside any operation; false without memory.
 bool keepOutsideForOperation(ObjectHeader* object) noexcept;
 
 // The selection is the drawing's objects that are selected as a whole or have a selected handle.

@@ -58,10 +58,10 @@ bool keepOutsideCurves(std::span<ObjectHeader* const> objects) {
 // An edit of the objects, undoable and shown in the window, all or nothing. Each object that refuses stays as
 // it was, and is not brought up to date, so nothing that follows it moves. Should one refuse after others
 // took the edit, the whole word is undone with what followed them. A failure is seen from the edit's end
-// rather than caught, which would unwind it twice. Undo keeps no state of an object outside the drawing: a
-// simple curve's is kept here, and for the net, should it undo the word, and any other that can be drawn is
-// changed only once a copy of it has taken the edit. A record that cannot be drawn, such as a style, is
-// changed as it is.
+// rather than caught, which would unwind it twice. Undo keeps no state of an object outside the drawing: the
+// net keeps it, should it undo the word (what lies in the host's own records is put back here too), and one
+// that does not lie in them is changed only once a copy of it has taken the edit. A record that cannot be
+// drawn, such as a style, is changed as it is.
 class ObjectsEdit : Pinned {
 public:
     explicit ObjectsEdit(ObjectList* objects) : objects_(objects) {
@@ -83,6 +83,8 @@ public:
             fail(ERR_FAILED, "there is not enough memory to keep what the objects were");
     }
     std::span<ObjectHeader* const> unkept() const { return unkept_; }
+    // From here on the objects themselves change, those outside the drawing too.
+    void beginOnObjects() { changesUnkept_ = !unkept_.empty(); }
     // What took the change was brought up to date as it took it, and what refused is as it was: both are only
     // drawn again. Outside the destructor, so that what fails there fails the word, which the net undoes.
     void finish() {
@@ -93,7 +95,8 @@ public:
     ~ObjectsEdit() {
         if (finished_) return;
         putBackOutsideCurves();
-        if (drawingStamp() != untouched_ || !forgetKeptSince(kept_))
+        // The net puts back what is outside the drawing and not in the host's records, from its copies.
+        if (drawingStamp() != untouched_ || changesUnkept_ || !forgetKeptSince(kept_))
             failOperation("an object refused the change");
         guarded([&] {
             for (ObjectHeader* object : membersOf(objects_)) showChanged(object);
@@ -115,6 +118,7 @@ private:
     std::uint64_t untouched_ = 0;
     std::vector<RecordState> outsideCurves_;
     std::vector<ObjectHeader*> unkept_;
+    bool changesUnkept_ = false;
     bool finished_ = false;
 };
 
@@ -146,6 +150,7 @@ void editObjects(ObjectList* objects, const Edit& edit) {
     ObjectsEdit editing(objects);
     editing.requireKept();
     if (!editing.unkept().empty()) tryOnCopies(editing.unkept(), edit);
+    editing.beginOnObjects();
     edit(objects);
     editing.finish();
 }

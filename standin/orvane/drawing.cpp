@@ -126,7 +126,7 @@ struct Operation {
     std::vector<Repeated> repeated;
     // Objects outside the drawing, which undo does not keep, as they were before the operation changed them;
     // held until it ends.
-    std::vector<RecordState> outside;
+    std::vector<OutsideState> outside;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
 
@@ -456,7 +456,7 @@ void undoOperation(Operation& operation) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
     // Curves outside the drawing go back first, before what follows them; the first state kept of one last.
-    for (const RecordState& kept : std::views::reverse(operation.outside)) kept.putBack();
+    for (const OutsideState& kept : std::views::reverse(operation.outside)) kept.putBack();
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
             keep(change->slot, restoreSlot(*change));
@@ -510,9 +510,13 @@ bool isInDrawing(const ObjectHeader* object) {
 }
 
 ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
-    if (object->drawingSlot >= drawing.slots.size()) return object;
-    ObjectHeader* const placed = drawing.slots[object->drawingSlot].object.get();
-    return placed && placed->objectId == object->objectId ? placed : object;
+    if (object->drawingSlot < drawing.slots.size()) {
+        ObjectHeader* const placed = drawing.slots[object->drawingSlot].object.get();
+        if (placed && placed->objectId == object->objectId) return placed;
+    }
+    // Outside the drawing, a copy that the net put back in its place, which may have been moved since.
+    ObjectHeader* const put = putInPlaceOf(object);
+    return put == object ? object : inPlaceOf(put);
 }
 
 ObjectHeader* drawingObjectHolding(ObjectHeader* object) {
@@ -739,7 +743,7 @@ bool keepOutsideForOperation(ObjectHeader* object) noexcept {
     if (!operation || isInDrawing(drawingObjectHolding(object))) return true;
     try {
         makeRoom(operation->outside, 1);
-        if (std::optional<RecordState> before = RecordState::of(object))
+        if (std::optional<OutsideState> before = OutsideState::of(object))
             operation->outside.push_back(std::move(*before));
     } catch (const std::bad_alloc&) {
         return false;

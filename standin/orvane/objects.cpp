@@ -144,46 +144,132 @@ void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state) {
 
 namespace {
 
-bool isClumpOrWall(const ObjectHeader* object) {
-    return object->classId == shapeClasses.clump || object->classId == shapeClasses.wall;
-}
-
 // Whether the object's state lies whole in records of the host's own.
 bool liesInRecords(ObjectHeader* object) {
     if (isPlainCurve(object->classId)) return true;
-    return isClumpOrWall(object) && std::ranges::all_of(everyChildOf(object), liesInRecords);
+    return movedChainOf(object, shapeClasses) && std::ranges::all_of(everyChildOf(object), liesInRecords);
 }
 
 } // namespace
 
-void RecordState::keep(ObjectHeader* record, std::size_t size) {
-    const std::size_t first = bytes_.size();
+// Of a container, the header: its chain is its members, kept with their own records.
+void RecordState::keep(ObjectHeader* record, ObjectHeader* holder, std::size_t place) {
+    const bool isCurve = isPlainCurve(record->classId);
+    const std::size_t first = bytes_.size(), size = isCurve ? curveStateSize(record) : sizeof(ObjectHeader);
     bytes_.resize(first + size);
     std::memcpy(bytes_.data() + first, static_cast<const void*>(record), size);
-    parts_.push_back({Held<>(record), first, size});
-    if (isPlainCurve(record->classId)) return;
-    // Of a container, the header: its chain is its members, kept with their own records.
-    for (ObjectHeader* member : everyChildOf(record))
-        keep(member, isPlainCurve(member->classId) ? curveStateSize(member) : sizeof(ObjectHeader));
+    parts_.push_back({Held<>(record), first, size, holder, place});
+    if (isCurve) return;
+    const std::vector<ObjectHeader*> members = everyChildOf(record);
+    for (std::size_t index = 0; index < members.size(); ++index) keep(members[index], record, index);
 }
 
 std::optional<RecordState> RecordState::of(ObjectHeader* object) {
     if (!liesInRecords(object)) return std::nullopt;
     RecordState state;
-    state.keep(object, isPlainCurve(object->classId) ? curveStateSize(object) : sizeof(ObjectHeader));
+    state.keep(object, nullptr, 0);
     return state;
 }
 
 bool RecordState::isAsKept() const {
     return std::ranges::all_of(parts_, [&](const Part& part) {
-        return std::memcmp(part.record.get(), bytes_.data() + part.first, part.size) == 0;
+        return (!part.holder || part.record->owner == part.holder) &&
+               std::memcmp(part.record.get(), bytes_.data() + part.first, part.size) == 0;
     });
 }
 
+namespace {
+
+// Puts the member back in the place in its holder's chain that a replacement took, as the same object: the
+// chain's count, and the links, go back to it.
+void putBackInChain(ObjectHeader& member, ObjectHeader& holder, std::size_t place) {
+    ObjectHeader** link = movedChainOf(&holder, shapeClasses);
+    for (; *link && place > 0; --place) link = &(*link)->next;
+    ObjectHeader* replacement = *link;
+    if (!replacement) return;
+    passLinks(replacement, &member);
+    member.next = std::exchange(replacement->next, nullptr);
+    member.owner = std::exchange(replacement->owner, nullptr);
+    *link = retain(&member);
+    release(replacement);
+}
+
+} // namespace
+
+// A holder's header keeps the box of its members as they were.
 void RecordState::putBack() const {
-    // A holder's header keeps the box of its members as they were.
-    for (const Part& part : std::views::reverse(parts_))
+    for (const Part& part : std::views::reverse(parts_)) {
         putBackCurveState(*part.record, std::span(bytes_).subspan(part.first, part.size));
+        if (part.holder && part.record->owner != part.holder)
+            putBackInChain(*part.record, *part.holder, part.place);
+    }
+}
+
+namespace {
+
+using PutInPlace = std::list<std::pair<const ObjectHeader*, Held<>>>;
+
+// Objects outside the drawing that a copy was put back in place of, each with that copy. Few: one for each
+// word undone whole after it changed such an object, while a script still names it.
+struct PutInPlaceOfObjects {
+    PutInPlace copies;
+    bool isObserved = false;
+};
+PutInPlaceOfObjects putInPlace;
+
+// The copy is let go once the object has left the list, so that a copy put back in place of the copy,
+// freed with it, finds the list whole.
+void forgetPutInPlace(ObjectHeader* object) {
+    if (putInPlace.copies.empty()) return;
+    PutInPlace& copies = putInPlace.copies;
+    const auto found = std::ranges::find(copies, object, &PutInPlace::value_type::first);
+    if (found == copies.end()) return;
+    PutInPlace gone;
+    gone.splice(gone.end(), copies, found);
+}
+
+// Whether a copy of the object may stand in its place outside the drawing: what holds it as a member, or
+// refers to it otherwise than by a script's name (an instance its symbol), would not follow.
+bool isReplaceable(const ObjectHeader* object) {
+    return !object->owner && isDrawable(object) && object->classId != shapeClasses.symbolMaster;
+}
+
+} // namespace
+
+std::optional<OutsideState> OutsideState::of(ObjectHeader* object) {
+    OutsideState state;
+    state.records_ = RecordState::of(object);
+    if (state.records_) return state;
+    object = drawingObjectHolding(object);
+    if (!isReplaceable(object)) return std::nullopt;
+    if (!std::exchange(putInPlace.isObserved, true)) addObjectObserver({nullptr, forgetPutInPlace});
+    ObjectHeader* copy = nullptr;
+    if (hostDuplicateKeepingIds(object, &copy) != 0) throw std::bad_alloc();
+    state.copy_ = Held<>(copy);
+    state.object_ = Held<>(object);
+    state.place_.emplace_back(object, Held<>());
+    return state;
+}
+
+void OutsideState::putBack() const {
+    if (records_) return records_->putBack();
+    if (place_.empty()) return;
+    // An object kept more than once in an operation is put back last to its first state.
+    ObjectHeader* const object = putInPlaceOf(object_.get());
+    passLinks(object, copy_.get());
+    object->setFlag(OBJECT_REMOVED);
+    place_.front() = {object, copy_};
+    putInPlace.copies.splice(putInPlace.copies.end(), place_);
+}
+
+ObjectHeader* putInPlaceOf(ObjectHeader* object) {
+    for (std::size_t steps = putInPlace.copies.size(); steps > 0 && object->hasFlag(OBJECT_REMOVED);
+         --steps) {
+        const auto found = std::ranges::find(putInPlace.copies, object, &PutInPlace::value_type::first);
+        if (found == putInPlace.copies.end()) break;
+        object = found->second.get();
+    }
+    return object;
 }
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {
@@ -571,9 +657,13 @@ int hostTransformObject(ObjectHeader* object, const Matrix4& matrix, ObjectHeade
 
 // The copy's transform lies within a decided one, as within hostCopyTransformedObject, but the copy is not
 // brought up to date: nothing sees it before it is destroyed, and only its answer counts.
+// A copy that cannot be made is a lack of memory, which the host is told of.
 bool standin::takesTransformOnCopy(ObjectHeader* object, const Matrix4& matrix) {
     ObjectHeader* copy = nullptr;
-    if (hostDuplicateObject(object, &copy) != 0) return false;
+    if (hostDuplicateObject(object, &copy) != 0) {
+        hostOutOfMemory();
+        return false;
+    }
     Owned<> tried(copy);
     ObjectHeader* transformed = copy;
     int status = 0;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,12 +102,38 @@ private:
     struct Part {
         Held<> record;           // the object, or a member of it, which the state keeps alive
         std::size_t first, size; // of its bytes in `bytes_`
+        ObjectHeader* holder;    // the container whose chain holds it; null for the object
+        std::size_t place;       // in that chain
     };
-    void keep(ObjectHeader* record, std::size_t size);
+    void keep(ObjectHeader* record, ObjectHeader* holder, std::size_t place);
 
     std::vector<Part> parts_; // the object first, each holder before its members
     std::vector<std::byte> bytes_;
 };
+
+// An object outside the drawing, which undo does not keep, as it was before a change: its records where its
+// state lies whole in them, and otherwise a copy that stands for it (hostDuplicateKeepingIds). A copy put
+// back takes the object's place: what follows the object follows the copy, what the object follows the copy
+// follows, and a name that a script gave the object names the copy from then on (inPlaceOf), while the
+// object, taken out, is held by whoever held it. Whatever names a member of such an object names the member
+// as it moved.
+class OutsideState {
+public:
+    // None without memory for the copy, which the host was told of. Throws std::bad_alloc.
+    static std::optional<OutsideState> of(ObjectHeader* object);
+
+    // Wants no memory but for the links, which are left where they are without it, as undo leaves them.
+    void putBack() const;
+
+private:
+    std::optional<RecordState> records_;
+    Held<> object_, copy_;
+    // The place, made beforehand, that the copy takes among those put in place of objects.
+    mutable std::list<std::pair<const ObjectHeader*, Held<>>> place_;
+};
+
+// What was put back in the object's place outside the drawing, at any remove; else the object.
+ObjectHeader* putInPlaceOf(ObjectHeader* object);
 
 // What makes the replacement the same object to the user and to scripts, which a class cannot give it.
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);

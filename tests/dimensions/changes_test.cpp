@@ -6,6 +6,7 @@
 #include "host/translators.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/heap.h"
+#include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/controls.h"
@@ -352,16 +353,19 @@ TEST_F(WithoutMemory, ARefusedChangeIsTakenBackWithoutMemory) {
 // A word that fails for memory says so, and not that an object refused.
 class OutsideTheDrawing : public WithoutMemory {
 protected:
+    static constexpr const char* kWords[] = {"[1 0] aTranslate", "/colorno 3 aSet"};
+
     // `made` makes the objects, `looked` lists those whose boxes and colours are compared.
     static void expectEachChangedWithTheWordOrNotAtAll(const std::string& made, const std::string& looked,
-                                                       std::span<const char* const> lists) {
+                                                       std::span<const char* const> lists,
+                                                       std::span<const char* const> words = kWords) {
         const std::string looking = looked + " {dup aBounds exch /colorno aGet} forall";
         struct State {
             std::string looks;
             Bytes bytes;
         };
         const auto state = [&] { return State{resultOf(looking), standin::storeDrawing({}).value()}; };
-        for (const char* word : {"[1 0] aTranslate", "/colorno 3 aSet"}) {
+        for (const char* word : words) {
             for (const char* list : lists) {
                 SCOPED_TRACE(std::string(list) + " " + word);
                 const std::string changed = std::string(list) + " " + word;
@@ -422,16 +426,27 @@ TEST_F(OutsideTheDrawing, ALineThatADimensionFollowsChangesWithTheWordOrNotAtAll
     expectEachChangedWithTheWordOrNotAtAll(kFollowedLine, "[p d t]", lists);
 }
 
-// A clump outside the drawing whose line a dimension of the drawing follows: its state lies in its members'
-// records too.
-TEST_F(OutsideTheDrawing, AClumpWhoseLineADimensionFollowsChangesWithTheWordOrNotAtAll) {
+// A spline and a clump's line that dimensions of the drawing follow, and a text and a dimension that nothing
+// follows, all outside the drawing: their state lies beyond their own records, in points, members and
+// paragraphs.
+TEST_F(OutsideTheDrawing, ObjectsOfEveryKindChangeWithTheWordOrNotAtAll) {
     const std::string made =
         std::string(kFollowedLine) +
+        "/s [3 9] [1.5 9] [0 9] aArc aToSpline def "
+        "/e [/dimtype 1 /pt0 [0 9] /pt1 [3 9] /dimoffset 0.5] false 0 aLMeztor def e aInsert e s aLinkPoints "
+        "pop "
         "/q [0 11] [3 11] aLine def /c [q [[5 11] 1 aCircle] aClump] aClump def "
         "/f [/dimtype 1 /pt0 [0 11] /pt1 [3 11] /dimoffset 0.5] false 0 aLMeztor def f aInsert "
-        "f q aLinkPoints pop ";
-    const char* const lists[] = {"[c]", "[c p]", "[t c]", "[p c d t]"};
-    expectEachChangedWithTheWordOrNotAtAll(made, "[p d t c f]", lists);
+        "f q aLinkPoints pop "
+        "/u [/origin [0 14] /width 3 /string (Outside)] aText def "
+        "/g [/dimtype 1 /pt0 [0 16] /pt1 [3 16] /dimoffset 0.5] false 0 aLMeztor def ";
+    const char* const lists[] = {"[s]",   "[c]",   "[c p]", "[t c]",          "[u p]",
+                                 "[g p]", "[u g]", "[s c]", "[u g s c p d t]"};
+    expectEachChangedWithTheWordOrNotAtAll(made, "[p d t s e c f u g]", lists);
+    // A scale that turns the clump's circle into an ellipse, which takes the circle's place in the clump.
+    const char* const stretched[] = {"[c]", "[c p]", "[u g s c p d t]"};
+    const char* const stretch[] = {"[2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform"};
+    expectEachChangedWithTheWordOrNotAtAll(made, "[p d t s e c f u g]", stretched, stretch);
 }
 
 // A drag ends with the host's layout of what it dragged. Wherever memory runs out, the word's answer says
@@ -1298,6 +1313,7 @@ int exportCount(const char* path, int length, int, ObjectList* objects) {
 }
 
 const ModuleSetUp setUp([] {
+    ASSERT_TRUE(standin::loadModule("spline")); // for aToSpline
     registerOperator<"Q", leaveOutOfDate>("testLeaveOutOfDate");
     registerOperator<"A{DDD}A{DDD}#Q", makeRefusingFollower>("testRefusingFollower");
     hostRegisterTranslator(",Counts,*.cnt,TEXT", exportCount, TRANSLATOR_EXPORT);

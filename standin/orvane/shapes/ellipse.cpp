@@ -1,5 +1,6 @@
 // The class "ellipse".
 #include "host/ellipse.h"
+#include "host/memory.h"
 
 #include "standin/orvane/shapes/conic_class.h"
 #include "standin/orvane/shapes/sampling.h"
@@ -131,10 +132,16 @@ bool isSound(const EllipseObject& ellipse) {
            conicOf(ellipse).isValid();
 }
 
+// A record that cannot be had is a lack of memory, which the host is told of, and no refusal of the shape.
 ObjectHeader* makeEllipse(const Conic& conic) {
-    Owned<Ellipse> ellipse(conic.isValid() ? newShape<Ellipse>(shapeClasses.ellipse) : nullptr);
-    if (ellipse) ellipse->reshape(conic);
-    return ellipse && ellipse->isSound() ? ellipse.release() : nullptr;
+    if (!conic.isValid()) return nullptr;
+    Owned<Ellipse> ellipse(newShape<Ellipse>(shapeClasses.ellipse));
+    if (!ellipse) {
+        hostOutOfMemory();
+        return nullptr;
+    }
+    ellipse->reshape(conic);
+    return ellipse->isSound() ? ellipse.release() : nullptr;
 }
 
 void registerEllipseClass() {

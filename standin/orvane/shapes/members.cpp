@@ -539,6 +539,12 @@ bool allTakeTransform(const ObjectList* objects, const Matrix4& matrix) {
     return allTakeTransform(members, matrix);
 }
 
+ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes) {
+    if (object->classId == classes.clump) return &static_cast<ClumpObject*>(object)->firstMember;
+    if (object->classId == classes.wall) return &static_cast<WallObject*>(object)->firstMember;
+    return nullptr;
+}
+
 namespace {
 
 // A transform decided whole moves the members of containers in two passes. First, each member that may refuse
@@ -597,13 +603,6 @@ void putBackInSlot(const MemberSlot& member, Owned<>& record) {
 
 // Calls `visit` with the slot of each member that a transform moves, at every depth of the containers that
 // only move their members (clumps, walls and fills), in an order that no move of a member changes.
-// The chain of a container that moves its members in their places: a clump's or a wall's.
-ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes) {
-    if (object->classId == classes.clump) return &static_cast<ClumpObject*>(object)->firstMember;
-    if (object->classId == classes.wall) return &static_cast<WallObject*>(object)->firstMember;
-    return nullptr;
-}
-
 template <class Visit>
 void forEachMovedMember(const MemberSlot& member, Visit& visit) {
     // Chains nest deeply, and are walked with a stack of the link to go on with at each depth.
@@ -735,7 +734,10 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
         // The last to move needs no record: one that fails stays as it was.
         if (i + 1 < first.size() && !byNet[i]) {
             ObjectHeader* record = nullptr;
-            if (hostDuplicateObject(before, &record) != 0) break;
+            if (hostDuplicateObject(before, &record) != 0) {
+                hostOutOfMemory();
+                break;
+            }
             records[i].reset(record);
         }
         const TransformsDecidedAnew onItsOwn;

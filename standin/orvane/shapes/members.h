@@ -57,6 +57,10 @@ STANDIN_API void releaseMembers(ObjectHeader*& first);
 // The members of a chain, first to last.
 STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
 
+struct ShapeClasses;
+// The chain of a container that moves its members in their places: a clump's or a wall's. Null for any other.
+ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes);
+
 // What decides whether shapes of the host's own curves (and containers and instances made of them) stay sound
 // under a map: the box within which all their numbers lie, and the least of the sizes that they must keep
 // apart from rounding, such as a radius (none for lines, whose soundness needs no size).
