@@ -1300,6 +1300,32 @@ TEST_F(Changes, ThatUndoAndRedoPutBackLeaveTheNextWordsAlone) {
     }
 }
 
+// Objects outside the drawing of every kind, one of them a line that a stick of the drawing follows and
+// refuses to follow: each word on all of them is undone whole, and leaves each object as it was, the clump's
+// circle too where a stretch would have made it an ellipse, under the names that the script gave them.
+TEST_F(Changes, OutsideTheDrawingAreAsTheyWereWhereAFollowerRefuses) {
+    const std::string made =
+        "/p [0 7] [3 7] aLine def [0 7 0] [3 7 0] testRefusingFollower dup aInsert p aLinkPoints pop "
+        "/s [3 9] [1.5 9] [0 9] aArc aToSpline def /u [/origin [0 14] /width 3 /string (Outside)] aText def "
+        "/q [0 11] [3 11] aLine def /c [q [[5 11] 1 aCircle] aClump] aClump def "
+        "/g [/dimtype 1 /pt0 [0 16] /pt1 [3 16] /dimoffset 0.5] false 0 aLMeztor def ";
+    const std::string looks = "[p s u c q g] {dup aBounds exch /colorno aGet} forall";
+    for (const char* word : {"[s u c g p] [1 0] aTranslate", "[s u c g p] /colorno 3 aSet",
+                             "[s u c g p] [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform"}) {
+        SCOPED_TRACE(word);
+        outputOf(made);
+        const std::string before = resultOf(looks);
+        const Bytes drawing = standin::storeDrawing({}).value();
+        const standin::Outcome refusal = outcomeOf(word);
+        EXPECT_FALSE(refusal);
+        EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+        EXPECT_EQ(resultOf(looks), before);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == drawing);
+        standin::reset();
+        expectStoredAgainAsLoaded(made + "{ " + word + " } stopped pop");
+    }
+}
+
 // A plug-in's change that leaves its object for the host to bring up to date.
 int leaveOutOfDate(ObjectHeader* object) {
     object->setFlag(OBJECT_OUT_OF_DATE);
