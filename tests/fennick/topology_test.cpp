@@ -271,7 +271,9 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
 // where the square's two facets meet, close enough to their common side that neither holds it with room for
 // the bow's margin, and slanted planes whose crossings run from the square's uncrowded part into the crowded
 // one: one across the facets' common side to the crowded part's border, where a seed settles but no trace
-// steps, and one whose trace goes on, where the face's parameters may not follow it.
+// steps, and one whose trace goes on, where the face's parameters may not follow it; and planes across the
+// whole square (its diagonals, one 3e-5 beside a diagonal, one from the crowded part out), whose traces stop
+// where the weights crowd the parameters too much to be followed: half a crossing is no answer.
 TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
     struct Upright {
         Patch patch;
@@ -291,6 +293,12 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
         {plane({-0.5, -0.5, -1}, {2, 2, 0}, {0.3, -0.3, 2}), [](double y) { return y + 0.3; }, 0.7});
     uprights.push_back(
         {plane({-0.15, -1, -1}, {1.5, 3, 0}, {0, 0, 2}), [](double y) { return 0.35 + 0.5 * y; }});
+    uprights.push_back(
+        {plane({1.15, -1, -1}, {-1.5, 3, 0}, {0, 0, 2}), [](double y) { return 0.65 - 0.5 * y; }});
+    for (const double offset : {0.0, 3e-5})
+        uprights.push_back({plane({offset - 1, -1, -1}, {3, 3, 0}, {0, 0, 2}),
+                            [offset](double y) { return y + offset; }, 1 - offset});
+    uprights.push_back({plane({2, -1, -1}, {-3, 3, 0}, {0, 0, 2}), [](double y) { return 1 - y; }});
     for (const double weight : {1e-4, 1e-8, 1e-12, 1e-16, 1e-20}) {
         for (std::size_t which = 0; which < uprights.size(); ++which) {
             const auto& [patch, xAt, yTo] = uprights[which];

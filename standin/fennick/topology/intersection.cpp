@@ -81,8 +81,24 @@ public:
         }
         std::optional<Crossing> curve = fit(chain);
         if (!curve) return Trace::refused;
+        if (!isClosed(chain))
+            for (const Meeting* end : {&chain.front(), &chain.back()})
+                if (!isAtSideOfBox(*end)) looseEnds.push_back(end->point);
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
         return Trace::settled;
+    }
+
+    // Whether every curve traced ends where a face's parameters do, or where another curve ends, as at a
+    // crease or where the surfaces touch. A trace that stops anywhere else has lost the crossing, as where
+    // weights crowd a face's parameters so that Newton's method cannot follow the curve on: its edges would
+    // be only part of it.
+    bool isWhole() const {
+        const auto meetsAnother = [&](const Vec3& end) {
+            return std::ranges::any_of(looseEnds, [&](const Vec3& other) {
+                return &other != &end && distance(other, end) <= kKnownReach * tolerance;
+            });
+        };
+        return std::ranges::all_of(looseEnds, meetsAnother);
     }
 
     void insertEdges() const {
@@ -160,6 +176,22 @@ private:
                        isNear(surface(side).at(midpoint(curves[i].onFace[side].at(t), uv[side])), onCurve);
             };
             if (agrees(0) && agrees(1)) return true;
+        }
+        return false;
+    }
+
+    // Whether the meeting lies, in space, where a face's surface reaches the side of its parameter box: near
+    // the point of that side at its other parameter.
+    bool isAtSideOfBox(const Meeting& end) const {
+        for (const int side : {0, 1}) {
+            const Bounds& box = sides[side].region->box();
+            for (int axis = 0; axis < 2; ++axis) {
+                for (const double edge : {rangeOf(box, axis).min, rangeOf(box, axis).max}) {
+                    Vec3 uv = end.uv[side];
+                    uv[axis] = edge;
+                    if (distance(surface(side).at(uv), end.point) <= kKnownReach * tolerance) return true;
+                }
+            }
         }
         return false;
     }
@@ -366,6 +398,7 @@ private:
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
+    std::vector<Vec3> looseEnds; // of the curves traced, those that lie at no side of either face's box
 };
 
 // Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
@@ -453,6 +486,7 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
                 return false;
         }
     }
+    if (!std::ranges::all_of(pairs, [](const auto& entry) { return entry.second.isWhole(); })) return false;
     for (const auto& [faces, pair] : pairs) pair.insertEdges();
     return complete;
 }
