@@ -32,6 +32,10 @@ struct SearchFacet {
 
 FENNICK_API std::vector<SearchFacet> searchFacetsOf(const FkBrep& brep);
 
+// The farthest that a face's inner edge, where it crossed another face, lies from the edge's curve in space,
+// taken at points along the edge's curve in the face's parameters.
+FENNICK_API double farthestInnerEdgeStray(const FkBrep& brep);
+
 struct Style {
     Vec3 color{0, 0, 0};
     double lineWidth = 1, pointSize = 1;

@@ -210,7 +210,9 @@ TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
 // the span, the more the surface stretches a step in it. At 1e-12 the rounding of parameters of the height's
 // size, so stretched, reaches the tolerance, and no curve in the parameters can follow the crossing. The
 // refusal leaves both faces as they were: asked again, the intersection fails alike, and the plane then
-// crosses an ordinary tube.
+// crosses an ordinary tube. Where it succeeds, each edge's curve in a face's parameters keeps to its curve in
+// space as two fits of one curve do, within half the tolerance, however unequally the face stretches its two
+// parameters.
 TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersected) {
     for (const auto& [span, status] : {std::pair{1.0, FK_SUCCESS}, {1e-6, FK_SUCCESS}, {1e-12, FK_FAILURE}}) {
         Patch squeezed = revolved(polyline({{1, -1, 0}, {1, 1, 0}}));
@@ -224,7 +226,11 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
             << span;
         EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
         EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
-        if (status == FK_SUCCESS) continue;
+        if (status == FK_SUCCESS) {
+            for (const FkBrep* brep : {&tube, &slanted})
+                EXPECT_LT(fennick::farthestInnerEdgeStray(*brep), kIntersectionTolerance / 2) << span;
+            continue;
+        }
         EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, kIntersectionTolerance, kUsualAngle)
                       .IntersectInsertRelate(),
                   FK_FAILURE);

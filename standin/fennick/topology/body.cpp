@@ -1,6 +1,7 @@
 // Adding, copying, splitting and moving the vertices, edges and faces of a body, and what they tell of it.
 #include "standin/fennick/topology/body.h"
 
+#include "standin/fennick/inspection.h"
 #include "standin/fennick/meshing/facet_index.h"
 
 #include <unordered_map>
@@ -184,6 +185,25 @@ std::optional<double> innerParameter(const Track& track, const Vec3& point, doub
         std::min(distance(foot, track.chords().front().from), distance(foot, track.chords().back().to));
     if (distance(foot, point) > tolerance || clearance <= tolerance / 2) return std::nullopt;
     return t;
+}
+
+double farthestInnerEdgeStray(const FkBrep& brep) {
+    double farthest = 0;
+    for (const Face& face : bodyOf(brep).faces) {
+        for (const Use& use : face.uses) {
+            if (!use.isInner() || !use.edge) continue;
+            const Track edge(use.edge->curve);
+            const std::vector<double>& knots = use.pcurve.knots.values;
+            for (std::size_t i = 1; i < knots.size(); ++i) {
+                for (const double share : {0.0, 0.25, 0.5, 0.75}) {
+                    const Vec3 point =
+                        face.surface().at(use.pcurve.at(std::lerp(knots[i - 1], knots[i], share)));
+                    farthest = std::max(farthest, distance(point, edge.at(edge.closest(point))));
+                }
+            }
+        }
+    }
+    return farthest;
 }
 
 } // namespace fennick

@@ -27,6 +27,9 @@ constexpr int kMaxUnsettledSeeds = 256;
 // How near a seed that settles on a curve traced already lies to it, in tolerances. Another curve of the same
 // faces that runs this close is taken for the one traced.
 constexpr double kKnownReach = 4;
+// The least stretch a parameter's fit is scaled by, as a share of the other's: a parameter that the surface
+// hardly stretches at all along the curve still keeps near its own values.
+constexpr double kLeastStretchShare = 1e-9;
 
 using ParameterPair = std::array<Vec3, 2>;
 
@@ -316,24 +319,47 @@ private:
         return chain;
     }
 
-    // The most that a surface stretches a step in its parameters, at the meetings; none if the rounding of
-    // the parameters, so stretched, reaches the tolerance. Beyond that no curve in the parameters keeps to
-    // the curve in space, and its fit would only halve its spans until their count runs out.
-    std::optional<double> stretchAlong(const std::vector<Meeting>& chain, int side) const {
-        double stretch = 0;
+    // The most that a surface stretches a step in each of its parameters, at the meetings; none if the
+    // rounding of the parameters, so stretched, reaches the tolerance. Beyond that no curve in the parameters
+    // keeps to the curve in space, and its fit would only halve its spans until their count runs out.
+    std::optional<Vec3> stretchAlong(const std::vector<Meeting>& chain, int side) const {
+        Vec3 stretch{};
         for (const Meeting& meeting : chain) {
-            for (const Vec3& slope : surface(side).evaluate(meeting.uv[side]).derivative)
-                stretch = std::max(stretch, length(slope));
-            if (!(stretch * noiseAt(meeting.uv[side], units[side]) <= tolerance)) return std::nullopt;
+            const SurfacePoint at = surface(side).evaluate(meeting.uv[side]);
+            stretch.x = std::max(stretch.x, length(at.derivative[0]));
+            stretch.y = std::max(stretch.y, length(at.derivative[1]));
+            if (!(maxNorm(stretch) * noiseAt(meeting.uv[side], units[side]) <= tolerance))
+                return std::nullopt;
         }
         return stretch;
     }
 
+    // The curve in a face's parameters through theirs at the meetings, fitted where each parameter is scaled
+    // by how far the surface stretches a step in it, so that the fit's tolerance is one in space for both. A
+    // parameter that the surface hardly stretches is settled by Newton's method only to the tolerance of its
+    // image, and held to the other's scale its fit would follow the rounding.
+    Curve fitOnFace(const std::function<Vec3(double)>& uvAt, std::span<const double> breaks, Vec3 stretch,
+                    int side) const {
+        if (!(maxNorm(stretch) > 0)) stretch = {1, 1, 0};
+        const double most = maxNorm(stretch);
+        for (double* scale : {&stretch.x, &stretch.y}) *scale = std::max(*scale, kLeastStretchShare * most);
+        const auto scaled = [&](double t) {
+            const Vec3 uv = uvAt(t);
+            return Vec3{uv.x * stretch.x, uv.y * stretch.y, 0};
+        };
+        Curve curve = fitCurve(scaled, breaks, kFitShare * tolerance, units[side] * most);
+        for (Vec4& point : curve.points) {
+            point.xyz.x /= stretch.x;
+            point.xyz.y /= stretch.y;
+        }
+        return curve;
+    }
+
     // None if a face's parameters cannot follow the curve.
     std::optional<Crossing> fit(const std::vector<Meeting>& chain) const {
-        std::array<double, 2> stretch{};
+        std::array<Vec3, 2> stretch{};
         for (const int side : {0, 1}) {
-            const std::optional<double> most = stretchAlong(chain, side);
+            const std::optional<Vec3> most = stretchAlong(chain, side);
             if (!most) return std::nullopt;
             stretch[side] = *most;
         }
@@ -356,8 +382,8 @@ private:
         Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
                        {}};
         for (const int side : {0, 1})
-            curve.onFace[side] = fitCurve([&](double t) { return meetingAt(t).uv[side]; }, breaks,
-                                          kFitShare * tolerance / stretch[side], units[side]);
+            curve.onFace[side] =
+                fitOnFace([&](double t) { return meetingAt(t).uv[side]; }, breaks, stretch[side], side);
         if (!keepsToCurve(curve, breaks)) return std::nullopt;
         return curve;
     }
