@@ -271,6 +271,29 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
     }
 }
 
+// A narrow bend crossed by a plane near its tip, where the two crossings run a few tolerances apart at
+// parameters as near: two curves of one pair of faces that run that close are two, each made edges, since
+// only within the tolerance are two places one.
+TEST_F(Topology, CrossingsAFewTolerancesApartAreBothFound) {
+    constexpr double radius = 1e-3;
+    for (const double gap : {2.5e-5, 3e-5, 1e-4}) {
+        SCOPED_TRACE(testing::Message() << "gap " << gap);
+        const double x = std::sqrt(radius * radius - gap * gap / 4);
+        FkBrep bend = make(sheet(extruded(arc({}, radius, -0.1, 0.1), {0, 0, 1})));
+        FkBrep across = make(sheet(plane({x, -1, -1}, {0, 3, 0}, {0, 0, 3})));
+        ASSERT_EQ(FkTopologyIntersector(context, bend, across, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
+                  FK_SUCCESS);
+        for (const FkBrep* brep : {&bend, &across}) {
+            const auto [total, worst] = crossingEdgesOf(
+                *brep, [x](const Vec3& point) { return point.x - x; },
+                [gap](const Vec3& point) { return std::abs(point.y) - gap / 2; });
+            EXPECT_NEAR(total, 2, kIntersectionTolerance);
+            EXPECT_LT(worst, kIntersectionTolerance);
+        }
+    }
+}
+
 // A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
 // settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
 // inserts none. The uprights: planes, nearly square to it, at several places, a bow whose crossing lies

@@ -24,9 +24,11 @@ constexpr std::size_t kMaxSteps = 20000;
 // the other face is meshed, to a minute for one pair of faces; a facet of an ordinary mesh meets few enough
 // facets never to reach the bound.
 constexpr int kMaxUnsettledSeeds = 256;
-// How near a seed that settles on a curve traced already lies to it, in tolerances. Another curve of the same
-// faces that runs this close is taken for the one traced.
-constexpr double kKnownReach = 4;
+// How near a seed that settles on a curve traced already lies to it, in tolerances, and how near the curve's
+// fits in both faces' parameters keep to it. Within the tolerance two places are one, so another curve of the
+// same faces that runs this close is the one traced, and one farther off is another. A seed on the curve lies
+// on it to Newton's precision, and its fits within a quarter of the tolerance.
+constexpr double kKnownReach = 1;
 // The least stretch a parameter's fit is scaled by, as a share of the other's: a parameter that the surface
 // hardly stretches at all along the curve still keeps near its own values.
 constexpr double kLeastStretchShare = 1e-9;
@@ -98,7 +100,7 @@ public:
     bool isWhole() const {
         const auto meetsAnother = [&](const Vec3& end) {
             return std::ranges::any_of(looseEnds, [&](const Vec3& other) {
-                return &other != &end && distance(other, end) <= kKnownReach * tolerance;
+                return &other != &end && distance(other, end) <= knownReach();
             });
         };
         return std::ranges::all_of(looseEnds, meetsAnother);
@@ -143,42 +145,46 @@ private:
     }
 
     const Surface& surface(int side) const { return sides[side].face->surface(); }
+    double knownReach() const { return kKnownReach * tolerance; }
     double precisionAt(const Vec3& point) const { return 1e-3 * tolerance + noiseAt(point); }
 
-    // The two sides of a seam are one place in space, but a curve traced up to one does not go on from the
-    // other.
+    // Whether the points, one on each surface, lie within reach of the traced curve at its parameter t, and
+    // the curve's parameters on each face there agree with theirs: halfway between, the surface lies within
+    // reach of the curve too.
+    bool meetsCurveAt(std::size_t i, double t, const ParameterPair& uv,
+                      const std::array<Vec3, 2>& points) const {
+        const double reach = knownReach();
+        const Vec3 onCurve = tracks[i].at(t);
+        const auto agrees = [&](int side) {
+            return distance(points[side], onCurve) <= reach &&
+                   distance(surface(side).at(midpoint(curves[i].onFace[side].at(t), uv[side])), onCurve) <=
+                       reach;
+        };
+        return agrees(0) && agrees(1);
+    }
+
+    // Whether a seed lies on a curve traced already, or at one of its ends: the two sides of a seam are one
+    // place in space, but a curve traced up to one does not go on from the other.
     bool isKnown(const Meeting& seed) const {
-        const double reach = kKnownReach * tolerance;
-        const auto isNear = [&](const Vec3& point) { return distance(point, seed.point) <= reach; };
+        const std::array points{seed.point, seed.point};
         for (std::size_t i = 0; i < curves.size(); ++i) {
-            if (!tracks[i].mayPass(seed.point, reach)) continue;
+            if (!tracks[i].mayPass(seed.point, knownReach())) continue;
             for (const double t :
-                 {tracks[i].closest(seed.point), tracks[i].domain().min, tracks[i].domain().max}) {
-                const auto agrees = [&](int side) {
-                    return isNear(surface(side).at(midpoint(curves[i].onFace[side].at(t), seed.uv[side])));
-                };
-                if (isNear(tracks[i].at(t)) && agrees(0) && agrees(1)) return true;
-            }
+                 {tracks[i].closest(seed.point), tracks[i].domain().min, tracks[i].domain().max})
+                if (meetsCurveAt(i, t, seed.uv, points)) return true;
         }
         return false;
     }
 
-    // Whether both surfaces' points lie within the tolerance of a curve traced already, inside the stretch
-    // that it covers, at parameters that agree with its own on both faces. Newton's method would settle there
-    // on that curve, within a few tolerances of where it passes, which is where isKnown looks.
+    // Whether both surfaces' points lie on a curve traced already, inside the stretch that it covers.
+    // Newton's method would settle there on that curve, within the tolerance of where it passes, which is
+    // where isKnown looks.
     bool liesOnKnownCurve(const ParameterPair& uv, const std::array<Vec3, 2>& points) const {
-        const auto isNear = [&](const Vec3& a, const Vec3& b) { return distance(a, b) <= tolerance; };
         for (std::size_t i = 0; i < curves.size(); ++i) {
-            if (!tracks[i].mayPass(points[0], tolerance)) continue;
+            if (!tracks[i].mayPass(points[0], knownReach())) continue;
             const double t = tracks[i].closest(points[0]);
             const Interval covered = tracks[i].domain();
-            if (!(t > covered.min && t < covered.max)) continue;
-            const Vec3 onCurve = tracks[i].at(t);
-            const auto agrees = [&](int side) {
-                return isNear(points[side], onCurve) &&
-                       isNear(surface(side).at(midpoint(curves[i].onFace[side].at(t), uv[side])), onCurve);
-            };
-            if (agrees(0) && agrees(1)) return true;
+            if (t > covered.min && t < covered.max && meetsCurveAt(i, t, uv, points)) return true;
         }
         return false;
     }
@@ -192,7 +198,7 @@ private:
                 for (const double edge : {rangeOf(box, axis).min, rangeOf(box, axis).max}) {
                     Vec3 uv = end.uv[side];
                     uv[axis] = edge;
-                    if (distance(surface(side).at(uv), end.point) <= kKnownReach * tolerance) return true;
+                    if (distance(surface(side).at(uv), end.point) <= knownReach()) return true;
                 }
             }
         }
@@ -225,7 +231,8 @@ private:
             const double miss = length(target.xyz) + std::abs(target.w);
             if (miss <= precisionAt(a.point))
                 return Meeting{uv, a.point, cross(surface(0).normal(uv[0]), surface(1).normal(uv[1]))};
-            if (onKnownCurve && miss <= 2 * tolerance && liesOnKnownCurve(uv, {a.point, b.point})) {
+            // Two points within reach of one curve are at most twice that apart.
+            if (onKnownCurve && miss <= 2 * knownReach() && liesOnKnownCurve(uv, {a.point, b.point})) {
                 *onKnownCurve = true;
                 return Meeting{uv, a.point, {}};
             }
@@ -395,8 +402,10 @@ private:
     bool keepsToCurve(const Crossing& curve, std::span<const double> breaks) const {
         const auto keepsAt = [&](double t) {
             const Vec3 point = curve.inSpace.at(t);
-            return distance(surface(0).at(curve.onFace[0].at(t)), point) <= kKnownReach * tolerance &&
-                   distance(surface(1).at(curve.onFace[1].at(t)), point) <= kKnownReach * tolerance;
+            const auto keepsOn = [&](int side) {
+                return distance(surface(side).at(curve.onFace[side].at(t)), point) <= knownReach();
+            };
+            return keepsOn(0) && keepsOn(1);
         };
         for (std::size_t i = 1; i < breaks.size(); ++i)
             if (!keepsAt(breaks[i - 1]) || !keepsAt(std::midpoint(breaks[i - 1], breaks[i]))) return false;
