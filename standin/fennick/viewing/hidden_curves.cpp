@@ -177,10 +177,7 @@ private:
         for (std::vector<int>& stack : stacks) {
             std::ranges::sort(stack, std::greater{}, [&](int i) { return reaches[i].max.z; });
             Bounds& box = boxes.emplace_back(flat(reaches[stack.front()]));
-            for (const int i : stack) {
-                extend(box, flat(reaches[i].min));
-                extend(box, flat(reaches[i].max));
-            }
+            for (const int i : stack) extend(box, flat(reaches[i]));
         }
         chordIndex.emplace(boxes);
     }
@@ -223,10 +220,7 @@ private:
             // Turned inside out where the face has no facets, so that it meets nothing.
             constexpr Vec3 kFar{HUGE_VAL, HUGE_VAL, HUGE_VAL};
             Bounds& faceBox = faceBoxes.emplace_back(Bounds{kFar, -kFar});
-            for (const Bounds& box : ofFace) {
-                extend(faceBox, box.min);
-                extend(faceBox, box.max);
-            }
+            for (const Bounds& box : ofFace) extend(faceBox, box);
         }
         faceIndex.emplace(faceBoxes);
     }
