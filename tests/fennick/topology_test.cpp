@@ -361,6 +361,27 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
     }
 }
 
+// The same square trimmed to the triangle below its parameters' other diagonal: the trace of the square's own
+// diagonal stops in the crowded part, outside the face, so what lies on the face is the whole crossing, and
+// it is found, up to where the triangle's side u + v = 1 meets x = y, at u = (√5 - 1) / 2.
+TEST_F(Topology, ACrossingThatStopsOutsideAFaceIsFoundWhereItLiesOnIt) {
+    for (const double weight : {1e-16, 1e-20}) {
+        SCOPED_TRACE(testing::Message() << "weight " << weight);
+        const Spline crowded{2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}, {1, 1, weight}};
+        const double u = (std::sqrt(5.0) - 1) / 2, xEnd = u / (1 + u); // the weight adds nothing there
+        FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0}), {polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}));
+        FkBrep diagonal = make(sheet(plane({-1, -1, -1}, {3, 3, 0}, {0, 0, 2})));
+        ASSERT_EQ(FkTopologyIntersector(context, flat, diagonal, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
+                  FK_SUCCESS);
+        const auto [total, worst] = crossingEdgesOf(
+            flat, [](const Vec3& point) { return point.z; },
+            [](const Vec3& point) { return point.x - point.y; });
+        EXPECT_NEAR(total, std::sqrt(2) * xEnd, kIntersectionTolerance);
+        EXPECT_LT(worst, kIntersectionTolerance);
+    }
+}
+
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);

@@ -88,15 +88,15 @@ public:
         if (!curve) return Trace::refused;
         if (!isClosed(chain))
             for (const Meeting* end : {&chain.front(), &chain.back()})
-                if (!isAtSideOfBox(*end)) looseEnds.push_back(end->point);
+                if (!isAtSideOfBox(*end) && isOnBothFaces(*end)) looseEnds.push_back(end->point);
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
         return Trace::settled;
     }
 
-    // Whether every curve traced ends where a face's parameters do, or where another curve ends, as at a
-    // crease or where the surfaces touch. A trace that stops anywhere else has lost the crossing, as where
-    // weights crowd a face's parameters so that Newton's method cannot follow the curve on: its edges would
-    // be only part of it.
+    // Whether every curve traced ends where a face's parameters do, outside either face, or where another
+    // curve ends, as at a crease or where the surfaces touch. A trace that stops anywhere else has lost the
+    // crossing, as where weights crowd a face's parameters so that Newton's method cannot follow the curve
+    // on: its edges would be only part of it.
     bool isWhole() const {
         const auto meetsAnother = [&](const Vec3& end) {
             return std::ranges::any_of(looseEnds, [&](const Vec3& other) {
@@ -203,6 +203,14 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether the meeting lies inside or on the border of both faces, where a piece of the curve may become
+    // edges.
+    bool isOnBothFaces(const Meeting& meeting) const {
+        return std::ranges::none_of(std::array{0, 1}, [&](int side) {
+            return sides[side].region->locate(meeting.uv[side], tolerance) == Place::Outside;
+        });
     }
 
     // A parameter that is at the side of its box and would leave it stays, and the others do the work.
@@ -433,7 +441,7 @@ private:
     // Where a trace took no step either way. Every facet about such a point gives a seed that settles there.
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
-    std::vector<Vec3> looseEnds; // of the curves traced, those that lie at no side of either face's box
+    std::vector<Vec3> looseEnds; // of the curves traced, those on both faces but at no side of either's box
 };
 
 // Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
