@@ -33,7 +33,7 @@ int hostIsDoubleByteText();
 int hostSetTextSelection(ObjectHeader* object, double x, double y);
 int hostSelectWord(ObjectHeader* object, double x, double y);
 int hostSelectAllText(ObjectHeader* object);
-// Ends the editing.
+// Ends the editing of the object, which the keyboard then no longer works on.
 int hostFinishTextBox(ObjectHeader* object);
 // Tells the host which objects the keyboard now works on. It takes no reference.
 void hostSetTextEditList(ObjectList* list);
@@ -47,7 +47,7 @@ int hostDeleteSelection(ObjectHeader* object);
 // selected.
 int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy);
 // Keeps the texts that are being edited for undo, ahead of a paste. Where memory runs out for that, the host
-// says so, and the paste that follows in the same operation changes none of them and answers ERR_FAILED.
+// says so, and the paste that follows in the same operation goes into no text and answers ERR_FAILED.
 void hostBeginTextPaste();
 // Replaces the selection by the characters and styles of another text object.
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source);

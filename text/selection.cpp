@@ -154,8 +154,10 @@ void holdTextSelection(ObjectList* list) { textSelection = retain(list); }
 
 ObjectList* txGroupSel() { return texts::textSelection; }
 
+// Each text's editing is ended through the host, which then no longer counts it among the texts that the
+// keyboard works on (a paste keeps those for undo as it begins).
 int txTextClrSel() {
-    for (ObjectHeader* object : membersOf(texts::textSelection)) sendMessage(object, CM_TEXT_END_EDIT);
+    for (ObjectHeader* object : membersOf(texts::textSelection)) hostFinishTextBox(object);
     release(texts::textSelection);
     hostSetEditFlags(hostGetEditFlags() & ~(kEditTextActive | kEditTextSelected));
     return 0;

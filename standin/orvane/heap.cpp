@@ -32,7 +32,7 @@ struct Heap {
     long untilFailure = -1;
     long memoryAlerts = 0;
     bool shortageShown = false; // in the operation under way, or the last one of the script running
-    int scripts = 0;
+    int toldOnceScopes = 0;     // of ShortagesToldOnce: scripts running, and host services outside operations
 };
 
 Heap heap;
@@ -94,15 +94,15 @@ void failAllocationAfter(long successes) { heap.untilFailure = successes; }
 void tellShortageAnew() { heap.shortageShown = false; }
 
 void endOperationShortages() {
-    if (heap.scripts == 0) tellShortageAnew();
+    if (heap.toldOnceScopes == 0) tellShortageAnew();
 }
 
-ScriptShortages::ScriptShortages() {
-    if (heap.scripts++ == 0) tellShortageAnew();
+ShortagesToldOnce::ShortagesToldOnce() {
+    if (heap.toldOnceScopes++ == 0) tellShortageAnew();
 }
 
-ScriptShortages::~ScriptShortages() {
-    if (--heap.scripts == 0) tellShortageAnew();
+ShortagesToldOnce::~ShortagesToldOnce() {
+    if (--heap.toldOnceScopes == 0) tellShortageAnew();
 }
 
 bool admitPooledBlock() {
@@ -145,7 +145,7 @@ void hostFreeBuffer(char** buffer) { freeBlock(*buffer); }
 // Outside any operation or script, each lack of memory is an operation of its own.
 void hostOutOfMemory() {
     ++heap.memoryAlerts;
-    const bool once = heap.scripts > 0 || standin::isOperationOpen();
+    const bool once = heap.toldOnceScopes > 0 || standin::isOperationOpen();
     if (!std::exchange(heap.shortageShown, once)) standin::showAlert("There is not enough memory.");
 }
 

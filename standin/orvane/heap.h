@@ -30,13 +30,15 @@ void tellShortageAnew();
 // Where no script runs, an operation that ends lets the next lack of memory be shown.
 void endOperationShortages();
 
-// While it lasts, a script runs.
-class ScriptShortages {
+// While it lasts, a lack of memory is shown once, as within an operation, and the next is shown anew once the
+// last such scope ends: one lasts while a script runs, and while a host service called outside any operation
+// runs, which may be told of one lack of memory twice (by an object whose copy it needed, then by itself).
+class ShortagesToldOnce {
 public:
-    ScriptShortages();
-    ~ScriptShortages();
-    ScriptShortages(const ScriptShortages&) = delete;
-    ScriptShortages& operator=(const ScriptShortages&) = delete;
+    ShortagesToldOnce();
+    ~ShortagesToldOnce();
+    ShortagesToldOnce(const ShortagesToldOnce&) = delete;
+    ShortagesToldOnce& operator=(const ShortagesToldOnce&) = delete;
 };
 
 // Lets that many more allocations succeed and refuses the next one. Negative: refuses none.

@@ -5,10 +5,10 @@
 #include "host/memory.h"
 #include "host/text_editing.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/script/words.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -18,9 +18,11 @@ namespace {
 struct TextEditing {
     bool doubleByte = false;
     bool wasStarted = false;
-    std::vector<ObjectHeader*> objects; // those that the keyboard works on; not held
+    // Those that the keyboard works on, not held: hostFinishTextBox takes one out, as the end of the text
+    // selection does for each of its texts.
+    std::vector<ObjectHeader*> objects;
     // hostBeginTextPaste could not keep one of them for undo, and the host has said so: the paste that
-    // follows, within the same operation, goes into none.
+    // follows, within the same operation, goes into no text.
     bool pasteUnkept = false;
     std::uint64_t pasteOperation = 0; // the operation in which that paste began
 } editing;
@@ -42,15 +44,25 @@ int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageAr
     return answer;
 }
 
-// Whether the object is an edited one that the paste under way must leave as it is, since it could not be
-// kept for undo as the paste began. The first that the paste reaches ends it, and so does the end of the
-// operation in which it began, whether or not the paste came: a later edit is not refused for it.
-bool isRefusedAsPasteBegan(ObjectHeader* object) {
-    if (editing.pasteUnkept && editing.pasteOperation != operationSerial()) editing.pasteUnkept = false;
-    if (!editing.pasteUnkept || std::ranges::find(editing.objects, object) == editing.objects.end())
-        return false;
+// Whether the paste under way must go into no text, since an edited text could not be kept for undo as it
+// began. The user has heard that there was not the memory for it, so the paste is refused wherever it goes,
+// also into a text not edited, which would take it at its end: trying to keep that text too could tell the
+// user again, outside an operation, or let the paste in after the alert. The first text that the paste
+// reaches ends it, and so does the end of the operation in which it began, whether or not the paste came: a
+// later edit is not refused for it.
+bool isRefusedAsPasteBegan() {
+    const bool refused = editing.pasteUnkept && editing.pasteOperation == operationSerial();
     editing.pasteUnkept = false;
-    return true;
+    return refused;
+}
+
+// A call that keeps its text for undo, where the text's copy may tell of a lack of memory and the call then
+// tells of it too, is one telling: within an operation it is anyway, and outside one the call is made one.
+template <class Call>
+auto toldOnce(Call call) {
+    if (isOperationOpen()) return call();
+    const ShortagesToldOnce telling;
+    return call();
 }
 
 // A change to the text may change the object's box, and its class need not regenerate it: the drawing learns
@@ -64,8 +76,10 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 // An object of the drawing that cannot be kept for undo, for lack of memory, is not changed.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     if (!hasText(object)) return -1;
-    rememberForUndo(object);
-    return isKeptOrTold(object) ? changeText(object, message, a, b) : ERR_FAILED;
+    return toldOnce([&] {
+        rememberForUndo(object);
+        return isKeptOrTold(object) ? changeText(object, message, a, b) : ERR_FAILED;
+    });
 }
 
 // A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
@@ -78,8 +92,10 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 // within that object's own change, which decides for it: the states that the operation kept stay kept.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
-    rememberForUndo(object);
-    const int answer = isKeptOrTold(object) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
+    const int answer = toldOnce([&] {
+        rememberForUndo(object);
+        return isKeptOrTold(object) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
+    });
     if (answer == 0) noteChange(object);
     const std::optional<OperationStart> start = operationStart();
     if (answer == 0 || answer == -1 || !start) return answer;
@@ -129,7 +145,7 @@ void hostSetTextEditList(ObjectList* list) {
 int hostMoveCaret(ObjectHeader* object, int code) { return sendToText(object, CM_TEXT_MOVE_CARET, code); }
 
 int hostInsertText(ObjectHeader* object, const char* chars, int length) {
-    if (isRefusedAsPasteBegan(object)) return ERR_FAILED;
+    if (isRefusedAsPasteBegan()) return ERR_FAILED;
     return changeTextUndoably(object, CM_TEXT_INSERT, chars, length);
 }
 
@@ -141,16 +157,18 @@ int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy) {
 }
 
 // Where one of the edited objects cannot be kept, the host is told, and the paste that follows in the same
-// operation, of a text object or of characters, fails and changes none of them: a later try at keeping it
-// might succeed, and the paste go in after the user heard that there was not the memory for it.
+// operation, of a text object or of characters, fails and changes no text: a later try at keeping it might
+// succeed, and the paste go in after the user heard that there was not the memory for it.
 void hostBeginTextPaste() {
-    for (ObjectHeader* object : editing.objects) rememberForUndo(object);
-    editing.pasteUnkept = !isKeptOrTold(editing.objects);
+    editing.pasteUnkept = !toldOnce([] {
+        for (ObjectHeader* object : editing.objects) rememberForUndo(object);
+        return isKeptOrTold(editing.objects);
+    });
     editing.pasteOperation = operationSerial();
 }
 
 int hostPasteTextObject(ObjectHeader* object, ObjectHeader* source) {
-    if (isRefusedAsPasteBegan(object)) return ERR_FAILED;
+    if (isRefusedAsPasteBegan()) return ERR_FAILED;
     return changeTextUndoably(object, CM_TEXT_PASTE, source);
 }
 

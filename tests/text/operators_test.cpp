@@ -32,6 +32,32 @@ protected:
         return before;
     }
 
+    // From a fresh drawing, a stored text "ab" edited as `t`, and behind it a stored text "cd", `u`, not
+    // edited; where the editing has ended, as the end of the text selection ends it, neither is edited.
+    static void startWithASecondText(bool editingEnded) {
+        standin::reset();
+        setCurrentStyles();
+        startEditing("ab");
+        outputOf("/u [/width 6 /string (cd)] aText def u aInsert");
+        if (editingEnded) outputOf("aTextClrSel");
+        outputOf("aStore");
+        standin::reports() = {};
+    }
+
+    // Undo takes back what the text `u` took, redo brings it again, the text takes a second edit, and the
+    // drawing is stored, loaded and stored again as the same bytes.
+    static void expectUndoneRedoneEditedAndStored(const std::string& before, const std::string& after) {
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf("u /string aGet"), "(" + before + ")") << "undone";
+        outputOf("aRedo");
+        EXPECT_EQ(resultOf("u /string aGet"), "(" + after + ")") << "redone";
+        type(standin::drawingObjects().back(), "!");
+        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        restoreAnew(stored);
+        EXPECT_EQ(resultOf("aAll 1 get /string aGet"), "(" + after + "!)");
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
+    }
+
     std::string fileWith(std::string_view bytes) {
         EXPECT_TRUE(writeFile(scratchFile("in.txt").c_str(), bytesOf(bytes)));
         return "(" + scratchFile("in.txt") + ") ";
@@ -404,6 +430,60 @@ TEST_F(Operators, APasteBegunWithoutMemoryLeavesNoLaterEditRefused) {
             },
     });
     EXPECT_GT(failures, 0);
+}
+
+// A paste begins by keeping for undo the texts being edited, and those alone: a text whose editing has ended
+// with the text selection is not kept, so that memory running out for it cannot fail a paste into another
+// text, nor tell the user of it while the paste goes in.
+TEST_F(Operators, APasteKeepsForUndoOnlyTheTextsStillEdited) {
+    int answer = 0;
+    EXPECT_TRUE(withEachAllocationFailing({
+        .restore = [] { startWithASecondText(true); },
+        .operation =
+            [&] {
+                hostBeginTextPaste();
+                withAllMemory([&] { answer = hostInsertText(standin::drawingObjects().back(), "xy", 2); });
+            },
+        .check =
+            [&] {
+                EXPECT_EQ(answer, 0);
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+                EXPECT_EQ(resultOf("u /string aGet t /string aGet"), "(cdxy) (ab)");
+            },
+    }));
+    expectUndoneRedoneEditedAndStored("cd", "cdxy");
+}
+
+// Where the edited text cannot be kept as a paste begins, the user hears of it once, and the paste fails
+// whichever text of the selection it reaches first, also one not edited, which would take it at its end:
+// outside a script word, where each lack of memory is told, a second try at keeping that text would tell it
+// again. Otherwise the paste goes in without an alert.
+TEST_F(Operators, APasteBegunWithoutMemoryIsToldOnceAndGoesIntoNoText) {
+    int answer = 0, failures = 0;
+    withEachAllocationFailing({
+        .restore = [] { startWithASecondText(false); },
+        .operation =
+            [&] {
+                hostBeginTextPaste();
+                // As the clipboard offers it, to the selection in order: the text not edited first.
+                answer = hostInsertText(standin::drawingObjects().back(), "xy", 2);
+            },
+        .check =
+            [&] {
+                const Strings alerts = standin::reports().alerts;
+                if (answer == 0) {
+                    EXPECT_THAT(alerts, testing::IsEmpty()) << "pasted after an alert";
+                    EXPECT_EQ(resultOf("u /string aGet"), "(cdxy)");
+                    return;
+                }
+                ++failures;
+                EXPECT_EQ(answer, ERR_FAILED);
+                EXPECT_EQ(resultOf("u /string aGet t /string aGet"), "(cd) (ab)");
+                EXPECT_THAT(alerts, testing::ElementsAre("There is not enough memory."));
+            },
+    });
+    EXPECT_GT(failures, 0);
+    expectUndoneRedoneEditedAndStored("cd", "cdxy");
 }
 
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.

@@ -239,7 +239,7 @@ Outcome attempt(const std::function<void()>& action) {
 
 Outcome runScript(std::string_view text, const ScriptOutput& output) {
     Interpreter& state = interpreter();
-    const ScriptShortages running;
+    const ShortagesToldOnce running;
     const ScriptOutput* const outerOutput = std::exchange(state.output, &output);
     if (state.callDepth == 0) state.steps = 0;
     Scanner scanner(text);
