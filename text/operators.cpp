@@ -1,7 +1,6 @@
 // The module's start, and the script operators that work on the text selection.
 #include "common/operators.h"
 #include "common/module.h"
-#include "common/offers.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
 #include "text/attributes.h"
@@ -36,10 +35,18 @@ bool pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*,
     return taken;
 }
 
-// Offers an action to the selected objects in turn, until one answers or fails after telling the host.
+// Gives an edit to each selected object in turn, as the keyboard does: the edited text takes characters at
+// its caret, and any other text at its end. The answer is the first of 0 or more; a refusal, or a failure
+// once the host has been told why, ends it, and the host then takes back what the others took.
 template <class Action>
-int firstAnswer(Action action) {
-    return firstAnswerAmong(txGroupSel(), action, OP_NOTHING);
+int toEach(Action action) {
+    int answer = OP_NOTHING;
+    for (ObjectHeader* object : membersOf(txGroupSel())) {
+        const int given = action(object);
+        if (given > 0 || given == ERR_FAILED) return given;
+        if (given == 0) answer = 0;
+    }
+    return answer;
 }
 
 int aTextSetSel(ObjectList* list, double x, double y) {
@@ -60,13 +67,13 @@ int aTextAllSel() {
 }
 
 int aTextIns(const char* chars, int length) {
-    return firstAnswer([&](ObjectHeader* object) { return hostInsertText(object, chars, length); });
+    return toEach([&](ObjectHeader* object) { return hostInsertText(object, chars, length); });
 }
 
-int aTextDel() { return firstAnswer(hostDeleteSelection); }
+int aTextDel() { return toEach(hostDeleteSelection); }
 
 int aTextCursCtl(int code) {
-    return firstAnswer([&](ObjectHeader* object) { return hostMoveCaret(object, code); });
+    return toEach([&](ObjectHeader* object) { return hostMoveCaret(object, code); });
 }
 
 int aTextSize(int& size) {

@@ -10,6 +10,7 @@
 #include "standin/orvane/script/words.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -66,30 +67,40 @@ auto toldOnce(Call call) {
 }
 
 // A change to the text may change the object's box, and its class need not regenerate it: the drawing learns
-// of it here.
+// of it here. A text that refuses a change, or runs out of memory for it, is as it was.
 int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     const int answer = sendToText(object, message, a, b);
-    noteChange(object);
+    if (answer == 0) noteChange(object);
     return answer;
 }
 
-// An object of the drawing that cannot be kept for undo, for lack of memory, is not changed.
+// A word changes the texts of its list one by one (their characters, or their styles), and is all or
+// nothing, as a word that sets attributes is. Each object of the drawing is kept for undo first, and one that
+// cannot be kept for lack of memory is not changed. An object that refuses is as it was, so the drawing
+// learns of no change; where it refuses after others of the drawing took the change, the operation is undone
+// whole, and where none did, the operation lets go of the states that it kept for undo, so that the undo log
+// is as it was too; a text outside the drawing that refuses undoes the others alike. A text that another
+// object of the drawing holds, or that an object restyles as it is transformed or brought up to date (a
+// dimension its label), is changed within that object's own change, which decides for it: the states that the
+// operation kept stay kept. An answer of -1 is no refusal: the object has no text, or is not the edited one.
+int decidedForTheWord(ObjectHeader* object, int answer, std::string_view what) {
+    const std::optional<OperationStart> start = operationStart();
+    if (answer == 0 || answer == -1 || !start) return answer;
+    if (isWithinAnotherChange() || (!isInDrawing(object) && isInDrawing(drawingObjectHolding(object))))
+        return answer;
+    if (drawingStamp() != start->stamp || !forgetKeptSince(start->kept)) refuseOperation(object, what);
+    return answer;
+}
+
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     if (!hasText(object)) return -1;
-    return toldOnce([&] {
+    const int answer = toldOnce([&] {
         rememberForUndo(object);
         return isKeptOrTold(object) ? changeText(object, message, a, b) : ERR_FAILED;
     });
+    return decidedForTheWord(object, answer, "its text");
 }
 
-// A word restyles the objects of its list one by one, and is all or nothing, as a word that sets attributes
-// is. Each object of the drawing is kept for undo first, and one that cannot be kept for lack of memory is
-// not restyled. An object that refuses is as it was, so the drawing learns of no change; where it refuses
-// after others of the drawing took the style, the operation is undone whole, and where none did, the
-// operation lets go of the states that it kept for undo, so that the undo log is as it was too; a text
-// outside the drawing that refuses undoes the others alike. A text that another object of the drawing holds,
-// or that an object restyles as it is transformed or brought up to date (a dimension its label), is restyled
-// within that object's own change, which decides for it: the states that the operation kept stay kept.
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
     const int answer = toldOnce([&] {
@@ -97,12 +108,7 @@ int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const
         return isKeptOrTold(object) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
     });
     if (answer == 0) noteChange(object);
-    const std::optional<OperationStart> start = operationStart();
-    if (answer == 0 || answer == -1 || !start) return answer;
-    if (isWithinAnotherChange() || (!isInDrawing(object) && isInDrawing(drawingObjectHolding(object))))
-        return answer;
-    if (drawingStamp() != start->stamp || !forgetKeptSince(start->kept)) refuseOperation(object, "its style");
-    return answer;
+    return decidedForTheWord(object, answer, "its style");
 }
 
 } // namespace

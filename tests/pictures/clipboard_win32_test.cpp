@@ -321,8 +321,8 @@ TEST_F(Clipboard, APasteThatTheCurrentStyleRefusesAtTheScaleIsToldOnce) {
 
 // A copy of one text is pasted while the text selection holds it and, behind it, the edited one. Where a
 // text runs out of memory on the way, also the first as it is kept for undo, the user hears of it, the word
-// fails and neither text changes; otherwise the edited text takes the paste without an alert, and undo takes
-// it back.
+// fails, neither text changes and the undo log is as it was; otherwise the edited text takes the paste
+// without an alert, and undo takes it back.
 TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
     using Strings = std::vector<std::string>;
     const auto chars = [] {
@@ -352,11 +352,14 @@ TEST_F(Clipboard, APasteThatRunsOutOfMemoryChangesNoText) {
                     EXPECT_EQ(status, OP_FAILED);
                     EXPECT_THAT(alerts, testing::AllOf(testing::Not(testing::IsEmpty()),
                                                        testing::Each("There is not enough memory.")));
-                } else {
-                    EXPECT_EQ(status, 0);
-                    EXPECT_EQ(chars(), (Strings{"abc", "abc\n"}));
-                    EXPECT_THAT(alerts, testing::IsEmpty()) << "pasted after a text ran out of memory";
+                    outcomeOf("aStore aUndo");
+                    EXPECT_THAT(chars(), testing::IsEmpty())
+                        << "the texts' insertion is what undo takes back";
+                    return;
                 }
+                EXPECT_EQ(status, 0);
+                EXPECT_EQ(chars(), (Strings{"abc", "abc\n"}));
+                EXPECT_THAT(alerts, testing::IsEmpty()) << "pasted after a text ran out of memory";
                 outcomeOf("aStore aUndo");
                 outputOf("aTextClrSel");
                 EXPECT_EQ(chars(), (Strings{"abc", "xyz"})) << "undone";

@@ -101,6 +101,62 @@ TEST_F(Operators, WorkOnTheTextSelection) {
     EXPECT_EQ(hostGetEditFlags(), 0);
 }
 
+// The text selection of `t` "ab", edited with the caret at its start, and behind it `u` "cd", both stored;
+// `u` comes first in the selection.
+constexpr const char* kTwoTextsSelected = "/t [/width 6 /string (ab)] aText def "
+                                          "/u [/width 6 /string (cd) /origin [0 -5 0]] aText def "
+                                          "t aInsert u aInsert [u t] 0 0 aTextSetSel aStore";
+
+// Typing goes into every text of the text selection, in its order: the edited text takes the characters at
+// its caret, any other text at its end. Undo takes them back from both, redo brings them again, and the
+// texts then take more and are stored, loaded and stored again alike.
+TEST_F(Operators, TypingGoesIntoEveryTextOfTheSelection) {
+    outputOf(kTwoTextsSelected);
+    const std::string both = "t /string aGet u /string aGet";
+    EXPECT_EQ(resultOf("(x\\ny) aTextIns " + both), "(x\\nyab) (cdx\\ny)");
+    outputOf("aStore aUndo");
+    EXPECT_EQ(resultOf(both), "(ab) (cd)");
+    outputOf("aRedo");
+    EXPECT_EQ(resultOf(both), "(x\\nyab) (cdx\\ny)");
+    EXPECT_EQ(resultOf("(z) aTextIns " + both), "(x\\nyzab) (cdx\\nyz)");
+    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    restoreAnew(stored);
+    EXPECT_EQ(resultOf("aAll 0 get /string aGet aAll 1 get /string aGet"), "(x\\nyzab) (cdx\\nyz)");
+    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+}
+
+// Typing into the texts of the selection is all or nothing: where memory runs out for one of them, also for
+// the second after the first took the characters, the word fails after one alert and neither text changed;
+// otherwise both took them without an alert.
+TEST_F(Operators, TypingIntoTheTextsOfTheSelectionWithoutMemoryChangesNone) {
+    const std::string both = "t /string aGet u /string aGet";
+    standin::Outcome outcome;
+    int failures = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                setCurrentStyles();
+                outputOf(kTwoTextsSelected);
+                standin::reports() = {};
+            },
+        .operation = [&] { outcome = outcomeOf("(x\\ny) aTextIns"); },
+        .check =
+            [&] {
+                const Strings alerts = standin::reports().alerts;
+                if (outcome) {
+                    EXPECT_THAT(alerts, testing::IsEmpty());
+                    EXPECT_EQ(resultOf(both), "(x\\nyab) (cdx\\ny)");
+                    return;
+                }
+                ++failures;
+                EXPECT_THAT(alerts, testing::ElementsAre("There is not enough memory.")) << outcome.message;
+                EXPECT_EQ(resultOf(both), "(ab) (cd)");
+            },
+    });
+    EXPECT_GT(failures, 0);
+}
+
 // A size that the user would see beyond the range of a style is refused rather than shown.
 TEST_F(Operators, AStyleIsNotShownAtASizeBeyondItsRange) {
     const struct {
