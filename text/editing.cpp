@@ -239,6 +239,13 @@ private:
     ParaRec* firstChanged_ = nullptr;
 };
 
+// Of bytes typed into the edited text that start with a line end: how many of them break the paragraph, or 0
+// where the line end goes in as a blank. Every line end breaks it, but under INSERT_REFLOW a pair counts once
+// and a lone line feed is a blank.
+std::size_t breakLength(std::string_view typed) {
+    return insertion.flags & INSERT_REFLOW ? reflowBreakLength(typed) : 1;
+}
+
 // Carries out what the bytes start with, and answers how many of them that took.
 std::size_t insertNext(Change& change, std::string_view bytes) {
     if (bytes.front() == kBackspace) {
@@ -246,7 +253,7 @@ std::size_t insertNext(Change& change, std::string_view bytes) {
         return 1;
     }
     if (isLineEnd(bytes.front())) {
-        const std::size_t length = insertion.flags & INSERT_REFLOW ? reflowBreakLength(bytes) : 1;
+        const std::size_t length = breakLength(bytes);
         if (length > 0)
             change.breakParagraph();
         else
@@ -301,17 +308,26 @@ Joining joiningAtSelection(TextObject& text) {
             !range.isEmpty()};
 }
 
-// Whether deleting the selection and then typing these bytes may reach the start of the paragraph at the
-// caret, which may then be emptied. A line end starts another paragraph.
-bool reachesStart(const Joining& joining, std::string_view typed) {
+// Whether deleting the selection and then typing these bytes into the edited text may reach the start of the
+// paragraph at the caret, which may then be emptied. A line end that breaks the paragraph starts another; one
+// that goes in as a blank is a character. Bytes appended to a text that is not edited delete nothing: a
+// backspace and a carriage return are characters there, and a line feed's new paragraph is counted apart.
+bool reachesStart(const TextObject& text, const Joining& joining, std::string_view typed) {
+    if (!isEdited(text)) return false;
     if (joining.deletes && joining.kept == 0) return true;
     std::size_t before = joining.kept;
-    for (const char byte : typed) {
-        if (byte == kBackspace) {
+    for (std::size_t at = 0; at < typed.size();) {
+        if (typed[at] == kBackspace) {
             if (before <= 1) return true;
             --before;
+            ++at;
+        } else if (!isLineEnd(typed[at])) {
+            ++before;
+            ++at;
         } else {
-            before = isLineEnd(byte) ? 0 : before + 1;
+            const std::size_t length = breakLength(typed.substr(at));
+            before = length > 0 ? 0 : before + 1;
+            at += std::max<std::size_t>(length, 1);
         }
     }
     return false;
@@ -326,7 +342,7 @@ bool reachesStart(const Joining& joining, std::string_view typed) {
 bool hasRoomFor(TextObject& text, std::size_t lineEnds, std::size_t bytes, std::string_view typed = {}) {
     const Joining joining = joiningAtSelection(text);
     const std::size_t made = lineEnds + paragraphsBeyondOne(joining.length + bytes);
-    const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(joining, typed);
+    const bool takesCurrentStyle = !text.paraHead || made > 0 || reachesStart(text, joining, typed);
     if (takesCurrentStyle && !currentCharStyleFits()) throw CurrentCharStyleBeyondRange(ERR_FAILED);
     return (made <= joining.removed || hasRoomForParagraphs(text, made - joining.removed)) &&
            (!takesCurrentStyle || takesStyleLength(text, defaultCharSize()));
@@ -345,7 +361,7 @@ std::size_t breaksIn(const TextObject& text, std::string_view typed) {
             ++at;
             continue;
         }
-        const std::size_t length = reflowBreakLength(typed.substr(at));
+        const std::size_t length = breakLength(typed.substr(at));
         breaks += length > 0;
         at += std::max<std::size_t>(length, 1);
     }

@@ -490,6 +490,55 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeAtTheDrawingScaleNo
     }
 }
 
+// At every drawing scale, what a text can take it takes: only bytes that would give a paragraph the current
+// character style are refused where that style cannot take its size at the scale. Appended to a text not
+// edited, a carriage return and a backspace are characters of its last paragraph; typed under INSERT_REFLOW,
+// a lone line feed is a blank, which a backspace then takes away. A line feed appended starts a paragraph,
+// and one typed without INSERT_REFLOW splits the paragraph at its end, so both need that style. A text that
+// took the bytes undoes and redoes them, takes a second edit, and stores the same bytes once loaded.
+TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeWhatNeedsItNotStillGoesIn) {
+    const struct {
+        const char* bytes;
+        bool edited, reflowed;
+        const char* after;
+        bool needsTheCurrentStyle;
+    } cases[] = {{"\r\b", false, false, "ab\r\b", false},
+                 {"\n\b", true, true, "ab", false},
+                 {"\n", false, false, "ab\n", true},
+                 {"\r\b", true, false, "ab", true}};
+    for (const char* scale : {"1", "1.5e-13", "1e-20", "1e-152"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(scale) + (c.edited ? " edited " : " appended ") +
+                         testing::PrintToString(c.bytes));
+            standin::reset();
+            outputOf("/t [/width 6 /string (ab)] aText def t aInsert " + std::string(scale) +
+                     " aSetDrawingScale aStore");
+            ObjectHeader* const text = standin::drawingObjects().back();
+            if (c.edited) putCaret(static_cast<TextObject*>(text), 2);
+            txSetInsFlags(c.reflowed ? INSERT_INTERACTIVE | INSERT_REFLOW : INSERT_INTERACTIVE);
+            standin::reports() = {};
+            const int answer = hostInsertText(text, c.bytes, static_cast<int>(std::strlen(c.bytes)));
+            txSetInsFlags(INSERT_INTERACTIVE);
+            if (c.needsTheCurrentStyle && std::string_view(scale) != "1") {
+                EXPECT_EQ(answer, ERR_FAILED);
+                EXPECT_THAT(standin::reports().alerts, ElementsAre(testing::HasSubstr("drawing scale")));
+                EXPECT_EQ(charsOf(text), "ab");
+                continue;
+            }
+            ASSERT_EQ(answer, 0);
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            EXPECT_EQ(charsOf(text), c.after);
+            outputOf("aStore aUndo");
+            EXPECT_EQ(charsOf(standin::drawingObjects().back()), "ab") << "undone";
+            outputOf("aRedo");
+            EXPECT_EQ(charsOf(standin::drawingObjects().back()), c.after) << "redone";
+            ASSERT_EQ(hostInsertText(standin::drawingObjects().back(), "c", 1), 0);
+            const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+            restoreAnew(stored);
+            EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
+        }
+}
+
 // An import into the edited text that reaches a line end where the current character style cannot take its
 // size is refused whole with that style's alert, though the blocks before the line end would have gone in;
 // once the scale lets the style be, the same import goes in whole.
