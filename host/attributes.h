@@ -84,7 +84,8 @@ int hostLookupAttrForGet(AttrTable table, const ScriptValue& key);
 // Answers a CM_GET_ATTR: makes `result` from `value` as the type of `id` says; texts are copied. Answers 0.
 int hostReturnAttrValue(AttrTable table, int id, ScriptValue& result, const AttrValue& value);
 // The id of the key, with `value` converted to its type. 0 when the table lacks the key or the value does
-// not convert; passed on to the parent, the latter ends as ERR_TYPE.
+// not convert; passed on to the parent, the latter ends as ERR_TYPE. ERR_FAILED where memory ran out to
+// convert it, once the host has been told; passed on, that ends as ERR_FAILED too.
 int hostLookupAttrForSet(AttrTable table, const ScriptValue& key, const ScriptValue& value,
                          AttrValue& converted);
 

@@ -95,7 +95,8 @@ void styleRelease(StyleRecord* style);
 // Stores a private, uncounted copy; null without memory.
 void styleCopy(const StyleRecord* style, StyleRecord** copy);
 // Takes over the caller's reference on a copy, and answers the equal shared record with one reference for the
-// caller. The second name is for text styles.
+// caller. Without memory for its table it throws std::bad_alloc, having let go of the copy all the same: the
+// caller holds the copy no more either way. The second name is for text styles.
 StyleRecord* styleIntern(StyleRecord* copy);
 StyleRecord* styleInternText(StyleRecord* copy);
 // Nonzero when both describe the same style.

@@ -2,6 +2,7 @@
 #include "text/attributes.h"
 
 #include "common/attributes.h"
+#include "common/guards.h"
 #include "common/matrix4.h"
 #include "common/script_values.h"
 #include "host/drawing.h"
@@ -121,13 +122,19 @@ int getTextAttr(TextObject& text, const ScriptValue& key, ScriptValue& result) {
     }
 }
 
+// A lack of memory is answered with ERR_FAILED once the host has been told, as the text's edits and restyles
+// answer it, so that the caller tells it from a key that the text does not have.
 int setTextAttr(TextObject& text, const ScriptValue& key, const ScriptValue& value) {
-    AttrValue converted;
-    const int id = lookUpForSet(key, value, converted);
-    if (id == ATTR_ORIGIN || id == ATTR_WIDTH || id == ATTR_HEIGHT) return setBoxAttr(text, id, converted);
-    hostEraseObject(&text);
-    if (isMargin(id)) return setTextStyleAttr(text, key, value);
-    return passToParent(text, CM_SET_ATTR, &key, &value);
+    return guarded(int{ERR_FAILED}, [&] {
+        AttrValue converted;
+        const int id = lookUpForSet(key, value, converted);
+        if (id == ERR_FAILED) return int{ERR_FAILED};
+        if (id == ATTR_ORIGIN || id == ATTR_WIDTH || id == ATTR_HEIGHT)
+            return setBoxAttr(text, id, converted);
+        hostEraseObject(&text);
+        if (isMargin(id)) return setTextStyleAttr(text, key, value);
+        return passToParent(text, CM_SET_ATTR, &key, &value);
+    });
 }
 
 int fillProperties(TextObject& text) {

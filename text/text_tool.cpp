@@ -2,6 +2,7 @@
 #include "text/text_tool.h"
 
 #include "common/drawing.h"
+#include "common/guards.h"
 #include "common/matrix4.h"
 #include "common/module.h"
 #include "common/script_values.h"
@@ -29,13 +30,15 @@ constexpr int kSecondCorner = 2;
 // A diagonal with less extent than this along the plane's x axis spans no box with that axis.
 constexpr double kNoExtent = 1e-8;
 
-// Calls visit(id, converted, key, value) for each pair of the array.
+// Calls visit(id, converted, key, value) for each pair of the array. Where memory runs out to convert a
+// value, the host has been told, and what was asked for cannot be had: ToldShortage.
 template <class Visit>
 void forEachAttribute(const ScriptValue& array, Visit visit) {
     for (int index = 0; index < hostGetArrayLength(array); index += 2) {
         const ScriptValue key = elementOf(array, index), value = elementOf(array, index + 1);
         AttrValue converted;
         const int id = lookUpForSet(key, value, converted);
+        if (id == ERR_FAILED) throw ToldShortage();
         visit(id, converted, key, value);
     }
 }

@@ -1,5 +1,6 @@
 // Attribute tables: from keys to ids, and between script values and the values that classes work with.
 #include "host/alerts.h"
+#include "host/memory.h"
 #include "standin/orvane/attributes.h"
 #include "standin/orvane/script/interpreter.h"
 
@@ -83,6 +84,14 @@ AttrValue fromScript(const Type& type, const Value& value) {
     return std::span<const double>(numbers);
 }
 
+int idOf(AttrTable table, const ScriptValue& key) {
+    const Value name = Value::copyOf(key);
+    if (!tableOf(table) || !name.isText()) return 0;
+    const std::unordered_map<Name, int>& ids = tableOf(table)->ids;
+    const auto found = ids.find(name.asName());
+    return found == ids.end() ? 0 : found->second;
+}
+
 } // namespace
 
 int takeConversionFailure(const ScriptValue& key) {
@@ -108,13 +117,7 @@ void hostRegisterAttrTable(AttrTable* table, ...) {
     va_end(arguments);
 }
 
-int hostLookupAttrForGet(AttrTable table, const ScriptValue& key) {
-    const Value name = Value::copyOf(key);
-    if (!tableOf(table) || !name.isText()) return 0;
-    const std::unordered_map<Name, int>& ids = tableOf(table)->ids;
-    const auto found = ids.find(name.asName());
-    return found == ids.end() ? 0 : found->second;
-}
+int hostLookupAttrForGet(AttrTable table, const ScriptValue& key) { return idOf(table, key); }
 
 int hostReturnAttrValue(AttrTable table, int id, ScriptValue& result, const AttrValue& value) {
     if (!tableOf(table) || !tableOf(table)->types.contains(id)) {
@@ -127,11 +130,23 @@ int hostReturnAttrValue(AttrTable table, int id, ScriptValue& result, const Attr
 
 int hostLookupAttrForSet(AttrTable table, const ScriptValue& key, const ScriptValue& value,
                          AttrValue& converted) {
-    const int id = hostLookupAttrForGet(table, key);
-    if (id == 0) return 0;
-    const int status =
-        statusOf([&] { converted = fromScript(*tableOf(table)->types[id], Value::copyOf(value)); });
-    if (status == OP_OK) return id;
-    lastConversionFailure = {Value::name(hostGetStringChars(key)), status};
-    return 0;
+    int id = 0, status = OP_OK;
+    try {
+        id = idOf(table, key);
+        if (id != 0) converted = fromScript(*tableOf(table)->types[id], Value::copyOf(value));
+        return id;
+    } catch (const ScriptError& error) {
+        status = error.status;
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        status = ERR_FAILED;
+    }
+    // Noted for the parent class, which a caller passes the key on to. Without memory for the note, the
+    // parent takes it for a key that it lacks, after the alert.
+    try {
+        lastConversionFailure = {Value::name(hostGetStringChars(key)), status};
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+    }
+    return status == ERR_FAILED ? ERR_FAILED : 0;
 }

@@ -7,6 +7,7 @@
 #include "host/points.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 
 #include <algorithm>
@@ -150,24 +151,32 @@ void moveItem(Stream& stream, char letter, void* data, std::size_t count) {
     }
 }
 
+// A class that gives up on a record for want of memory tells the host so, which is then the reason.
+void failRecord(Stream& stream, long shortagesBefore, const char* reason, const char* name) {
+    stream.fail(memoryAlertCount() != shortagesBefore ? "there is not enough memory"
+                                                      : formatText(reason, name));
+}
+
 // Sends CM_STREAM. Reading may put another record into the slot.
 void moveRecord(Stream& stream, ObjectHeader*& object) {
     const ScopedValue nested(stream.depth, stream.depth + 1);
     const ScopedValue inRecord(stream.recordClass, object->classId);
     const char* name = className(object->classId);
+    const long shortages = memoryAlertCount();
     if (stream.depth > kMaxObjectDepth)
         stream.fail("objects are nested too deeply");
     else if (sendMessage(object, CM_STREAM, static_cast<ObjectStream*>(&stream), &object) < 0)
-        stream.fail(
-            formatText(stream.isReading() ? "a \"%s\" is damaged" : "a \"%s\" cannot be stored", name));
+        failRecord(stream, shortages,
+                   stream.isReading() ? "a \"%s\" is damaged" : "a \"%s\" cannot be stored", name);
 }
 
 ObjectHeader* readRecord(Stream& stream, ClassId classId) {
+    const long shortages = memoryAlertCount();
     ObjectHeader* object = stream.failure ? nullptr : hostNewObject(classId);
     if (object)
         moveRecord(stream, object);
     else
-        stream.fail(formatText("a \"%s\" cannot be made", className(classId)));
+        failRecord(stream, shortages, "a \"%s\" cannot be made", className(classId));
     if (stream.failure) hostDestroyObject(std::exchange(object, nullptr));
     return object;
 }

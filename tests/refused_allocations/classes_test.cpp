@@ -1,10 +1,12 @@
 // Classes registered without memory, each allocation of the program's own refused in turn.
+#include "common/script_values.h"
+#include "host/attributes.h"
 #include "host/messages.h"
 #include "standin/orvane/objects.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/support/host_test.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <string>
 
@@ -33,6 +35,33 @@ TEST_F(ClassesWithoutMemory, AClassIsRegisteredWholeOrNotAtAll) {
         EXPECT_EQ(hostClassIdByName(after.c_str()), next);
         EXPECT_EQ(standin::className(next), after);
         EXPECT_EQ(hostSendClassMessage(next, CM_DESCRIBE, nullptr, {}, {}, {}), CM_DESCRIBE);
+        if (!refused || HasFailure()) break;
+    }
+}
+
+// A value converted to an attribute's type, as a class looks its key up to set it, may need memory: without
+// it the lookup answers ERR_FAILED after the host's alert, not that the table lacks the key; with it, the
+// key's id and the value.
+TEST_F(ClassesWithoutMemory, AnAttributeWhoseValueCannotBeConvertedForMemorySaysSo) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    static AttrTable table = 0;
+    hostRegisterAttrTable(&table, 1, "caption", "S", 0);
+    const OwnedValue key = OwnedValue::name("caption"), value(std::string_view("a caption of some length"));
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reports() = {};
+        AttrValue converted;
+        refuseAllocationAfter(refusedAt);
+        const int id = hostLookupAttrForSet(table, *key, *value, converted);
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (refused) {
+            EXPECT_EQ(id, ERR_FAILED);
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        } else {
+            EXPECT_EQ(id, 1);
+            EXPECT_EQ(converted.text(), "a caption of some length");
+        }
         if (!refused || HasFailure()) break;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -18,6 +19,34 @@ const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("text")); });
 class TextsWithoutMemory : public HostTest {
 protected:
     static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
+    // Runs the script on an empty drawing again and again, each time with a later allocation of the
+    // program's own refused, until it gets all it asks for: `check` judges each outcome, and no block may be
+    // left over once the drawing is emptied. One that fails says that there is not enough memory, after the
+    // host's alert told once, and leaves the drawing empty.
+    static void runWithEachAllocationRefused(const std::string& script,
+                                             const std::function<void()>& checkWhatWasMade) {
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            const int blocks = standin::liveBlockCount();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (outcome) {
+                checkWhatWasMade();
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_EQ(resultOf("aAll aCount"), "0");
+            }
+            standin::reset();
+            EXPECT_EQ(standin::liveBlockCount(), blocks) << "blocks were left over";
+            if (!refused || testing::Test::HasFailure()) break;
+        }
+    }
 };
 
 // A text's styles are shared with those of equal contents once it is read, which takes memory where no text
@@ -34,25 +63,18 @@ TEST_F(TextsWithoutMemory, ALoadedTextIsWholeOrNothing) {
     outputOf(load);
     const Bytes whole = drawingBytes();
     ASSERT_EQ(resultOf("aAll aCount"), "1");
-    for (long refusedAt = 0;; ++refusedAt) {
-        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-        standin::reset();
-        const int blocks = standin::liveBlockCount();
-        refuseAllocationAfter(refusedAt);
-        const standin::Outcome outcome = standin::runScript(load, [](std::string_view) {});
-        refuseAllocationAfter(-1);
-        const bool refused = wasAllocationRefused();
-        outputOf("clear");
-        if (outcome) {
-            EXPECT_EQ(drawingBytes(), whole);
-        } else {
-            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
-            EXPECT_EQ(resultOf("aAll aCount"), "0");
-        }
-        standin::reset();
-        EXPECT_EQ(standin::liveBlockCount(), blocks) << "blocks were left over";
-        if (!refused || HasFailure()) break;
-    }
+    runWithEachAllocationRefused(load, [&] { EXPECT_EQ(drawingBytes(), whole); });
+}
+
+// A text made from attributes while memory runs out, in looking up or converting an attribute or anywhere
+// else, is not made, and the word fails for memory; one that is made has every attribute.
+TEST_F(TextsWithoutMemory, ATextMadeFromAttributesIsMadeWholeOrFailsForMemory) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    runWithEachAllocationRefused("[/origin [1 2] /width 3 /leftMargin 0.5 /string (ab)] aText aInsert", [] {
+        EXPECT_EQ(resultOf("aAll 0 get dup /origin aGet exch dup /width aGet exch dup /leftMargin aGet exch "
+                           "/string aGet"),
+                  "[1 2 0] 3 0.5 (ab)");
+    });
 }
 
 } // namespace

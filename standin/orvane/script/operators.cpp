@@ -3,6 +3,7 @@
 #include "common/host_memory.h"
 #include "common/script_values.h"
 #include "common/signature.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/script/interpreter.h"
 #include "standin/orvane/script/native_call.h"
 #include "standin/orvane/system.h"
@@ -142,6 +143,7 @@ void callOperator(Name name, OperatorHandler handler, const Signature& signature
     NativeCall call;
     for (std::size_t i = 0; i < items.size(); ++i)
         (items[i].isOutput ? addOutput : addInput)(call, items[i], slots[i]);
+    const long shortages = memoryAlertCount();
     const int status = call.invoke(handler);
     if (status == OP_OK || !signature.hasStatus) calledOperators().note(name);
 
@@ -149,6 +151,9 @@ void callOperator(Name name, OperatorHandler handler, const Signature& signature
     std::vector<Value> outputs;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].isOutput) outputs.push_back(takeOutput(items[i], slots[i]));
+    // A failure once the host was told that memory ran out is told as that, with the operator's own status.
+    if (signature.hasStatus && status != OP_OK && memoryAlertCount() != shortages)
+        fail(status, "there is not enough memory");
     if (signature.hasStatus) require(status);
     for (Value& output : outputs) push(std::move(output));
 }
