@@ -431,4 +431,27 @@ TEST_F(Dragging, ThatCannotLandWhereTheMousePointsIsRefusedWhole) {
             }
 }
 
+// Zoomed out over most of the doubles, a pixel is some 4e297 long, and a drag there misses where the mouse
+// points by no more than the rounding of numbers near 1e300, a small part of a pixel. It lands, by a handle
+// and whole, and undo takes it back.
+TEST_F(Dragging, ZoomedOutOverMostOfTheDoublesLandsWhereTheMousePoints) {
+    const Vec3 target{-3.3333333e299, 7.1234567e299, 1.2345678e299};
+    for (const char* selection : {"dup 1 aSelectHandle ", ""}) {
+        SCOPED_TRACE(*selection ? "by a handle" : "whole");
+        reset();
+        ASSERT_TRUE(outcomeOf("[-1e300 -1e300 0] [1e300 1e300 0] aLine aInsert aFitView"));
+        closeUndoStep();
+        const std::optional<Bytes> before = storeDrawing({});
+        const Outcome outcome =
+            outcomeOf(std::string("aAll 0 get ") + selection +
+                      "dup aHandles 1 get [-3.3333333e299 7.1234567e299 1.2345678e299] aDrag");
+        ASSERT_TRUE(outcome) << outcome.message;
+        // Within a few roundings of numbers near 1e300, far inside a pixel.
+        const Vec3 miss = handlesOf(drawingObjects().front())[1] - target;
+        EXPECT_LE(std::max({std::abs(miss.x), std::abs(miss.y), std::abs(miss.z)}), 1e286) << miss;
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(storeDrawing({}) == before) << "undo left the drawing changed";
+    }
+}
+
 } // namespace

@@ -161,9 +161,10 @@ private:
 
 // Whether a move of `to - from`, added to `from`, lands where the mouse points, within a pixel of the view.
 // Far from the origin it may not: from (2e154, 0) the move to (-4.77, 0) rounds to (-2e154, 0), which lands
-// at the origin.
+// at the origin. The miss is measured in pixels, since its square in world units would overflow in a view
+// zoomed out over most of the doubles, where a miss of 1e284 is a small part of a pixel.
 bool isReachedFrom(const Vec3& from, const Vec3& to) {
-    return distance(from + (to - from), to) <= 1 / currentView().pixelsPerUnit();
+    return length((from + (to - from) - to) * currentView().pixelsPerUnit()) <= 1;
 }
 
 // Answers the objects as they are afterwards. A cancel takes them back to where they were. A drag whose move,
