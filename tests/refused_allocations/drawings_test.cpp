@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -143,6 +144,67 @@ TEST_F(DrawingsWithoutMemory, ADrawingIsBegunWholeOrDrawsNothingAndEndsEitherWay
             }
         }
     }
+    standin::reset();
+}
+
+// A drawing that the list had no room for is the innermost: one begun within it, with memory or not, is not
+// listed either, and paints nothing; the next end of either kind ends it, and an end that names a listed
+// drawing while it is under way is refused. Whatever the order, every drawing can be ended, and one that is
+// not is told of.
+TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    // Drawings begun and ended in the order that `steps` gives, as a plug-in would: D and T begin a drawing
+    // of the document and one to a device context, d and t the same where the list of drawings has no room
+    // for it; e ends the newest drawing of the document not yet ended, f a drawing to a device context, and x
+    // draws the document in the newest. Answers the mistakes told, each with its end's answer.
+    const auto runSteps = [](std::string_view steps) {
+        std::vector<void*> ofDocument;
+        std::vector<std::string> told;
+        for (const char step : steps) {
+            refuseAllocationAfter(step == 'd' || step == 't' ? 0 : -1);
+            if (step == 'D' || step == 'd') ofDocument.push_back(hostBeginDocDraw(0, kAsked));
+            if (step == 'T' || step == 't') hostBeginDrawToDC(nullptr, kPageOrigin, kDeviceArea);
+            refuseAllocationAfter(-1);
+            if (step == 'x')
+                hostDrawDocument(ofDocument.back(), hostGetCurrentDocument(), kAsked, 400, 300, 0);
+            if (step == 'f') hostEndDrawToDC();
+            if (step == 'e') {
+                const int answer = hostEndDocDraw(ofDocument.back());
+                if (answer == 0) ofDocument.pop_back();
+                told.push_back(std::to_string(answer));
+            }
+            for (const std::string& mistake : takeInternalErrors()) told.push_back(mistake);
+        }
+        return told;
+    };
+    const struct {
+        const char* steps;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"tDxef", {"0"}},
+        {"dTxfe", {"0"}},
+        {"DtDxefe", {"0", "0"}},
+        {"Dtefe",
+         {std::to_string(ERR_FAILED), "hostEndDocDraw is given a drawing begun before the one under way",
+          "0"}},
+        {"Tdfef", {std::to_string(ERR_FAILED), "hostEndDocDraw is given a handle of no drawing under way"}},
+    };
+    for (const auto& [steps, told] : cases) {
+        SCOPED_TRACE(steps);
+        standin::reset();
+        outputOf("[-1 0] [1 0] aLine aInsert");
+        standin::reports().alerts.clear();
+        const standin::Recorder recorder;
+        EXPECT_EQ(runSteps(steps), told);
+        EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        EXPECT_THAT(recorder.marks(), testing::IsEmpty());
+        EXPECT_EQ(standin::unfinishedWork(), "");
+    }
+    standin::reset();
+    runSteps("t");
+    EXPECT_EQ(standin::unfinishedWork(), "A drawing begun without memory was not ended.\n");
+    EXPECT_THAT(runSteps("f"), testing::IsEmpty());
+    EXPECT_EQ(standin::unfinishedWork(), "");
     standin::reset();
 }
 
