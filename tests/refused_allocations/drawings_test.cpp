@@ -208,4 +208,51 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     standin::reset();
 }
 
+// The document drawn in a drawing of it within one to a device context, each allocation of the drawing
+// refused in turn: no exception leaves the host, the user is told, both drawings end, and the same drawing
+// with all memory then paints what its twin painted.
+TEST_F(DrawingsWithoutMemory, TheDocumentDrawnWithoutMemoryLeavesItsDrawingsToEnd) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const auto run = [](long refusedAt) {
+        const standin::Recorder recorder;
+        void* drawing = hostBeginDocDraw(0, kAsked);
+        hostBeginDrawToDC(nullptr, kPageOrigin, kDeviceArea);
+        refuseAllocationAfter(refusedAt);
+        try {
+            hostDrawDocument(drawing, hostGetCurrentDocument(), kAsked, 400, 300, 0);
+        } catch (const std::exception& escaped) {
+            ADD_FAILURE() << escaped.what() << " left the host";
+        }
+        refuseAllocationAfter(-1);
+        hostEndDrawToDC();
+        EXPECT_EQ(hostEndDocDraw(drawing), 0);
+        return Drawn{recorder.image(), recorder.marks().size(), wasAllocationRefused()};
+    };
+    const auto start = [] {
+        standin::reset();
+        outputOf("[-1 0] [1 0] aLine aInsert [/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor aInsert");
+    };
+    start();
+    const Drawn twin = run(-1);
+    ASSERT_GT(twin.image.ink(), 0);
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        start();
+        const ViewRecord* window = hostGetCurrentView();
+        standin::reports().alerts.clear();
+        const bool refused = run(refusedAt).refused;
+        if (refused) {
+            EXPECT_THAT(standin::reports().alerts, testing::Contains("There is not enough memory."));
+        }
+        EXPECT_EQ(hostGetCurrentView(), window);
+        EXPECT_EQ(standin::unfinishedWork(), "");
+        EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+        const Drawn again = run(-1);
+        EXPECT_EQ(again.image, twin.image);
+        EXPECT_EQ(again.marks, twin.marks);
+        if (!refused || HasFailure()) break;
+    }
+    standin::reset();
+}
+
 } // namespace

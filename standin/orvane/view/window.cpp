@@ -1,11 +1,13 @@
 // Drawing objects and the document, and keeping the document window up to date.
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <optional>
 
 #include "common/drawing.h"
 #include "common/objects.h"
 #include "host/alerts.h"
+#include "host/memory.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/controls.h"
@@ -231,8 +233,14 @@ void hostDrawDocument(void* handle, DocumentRecord*, const ViewRecord& record, i
                           window.pixelsPerUnit() * zoom))
         return;
 
-    const FreshDrawing drawing(kDrawPaint);
-    const DrawFlagsScope plain(kDrawForExport);
-    for (ObjectHeader* object : flags& kDrawSelectionOnly ? selectedObjects() : drawingObjects())
-        drawIfSeen(object);
+    // Where memory runs out for the pen, the transform or the list of objects, the user is told and nothing
+    // more is drawn; the view ends all the same.
+    try {
+        const FreshDrawing drawing(kDrawPaint);
+        const DrawFlagsScope plain(kDrawForExport);
+        for (ObjectHeader* object : flags& kDrawSelectionOnly ? selectedObjects() : drawingObjects())
+            drawIfSeen(object);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+    }
 }
