@@ -149,16 +149,18 @@ TEST_F(DrawingsWithoutMemory, ADrawingIsBegunWholeOrDrawsNothingAndEndsEitherWay
 
 // A drawing that the list had no room for is the innermost: one begun within it, with memory or not, is not
 // listed either, and paints nothing; the next end of either kind ends it, and an end that names a listed
-// drawing while it is under way is refused. Whatever the order, every drawing can be ended, and one that is
-// not is told of.
+// drawing, or one that ended before it began, is refused while it is under way. Whatever the order, every
+// drawing can be ended, and one that is not is told of.
 TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     // Drawings begun and ended in the order that `steps` gives, as a plug-in would: D and T begin a drawing
     // of the document and one to a device context, d and t the same where the list of drawings has no room
     // for it; e ends the newest drawing of the document not yet ended, f a drawing to a device context, and x
-    // draws the document in the newest. Answers the mistakes told, each with its end's answer.
+    // draws the document in the newest; s and y end, and draw the document in, the one that e ended last.
+    // Answers the mistakes told, each with its end's answer.
     const auto runSteps = [](std::string_view steps) {
         std::vector<void*> ofDocument;
+        void* ended = nullptr;
         std::vector<std::string> told;
         for (const char step : steps) {
             refuseAllocationAfter(step == 'd' || step == 't' ? 0 : -1);
@@ -168,9 +170,13 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
             if (step == 'x')
                 hostDrawDocument(ofDocument.back(), hostGetCurrentDocument(), kAsked, 400, 300, 0);
             if (step == 'f') hostEndDrawToDC();
-            if (step == 'e') {
-                const int answer = hostEndDocDraw(ofDocument.back());
-                if (answer == 0) ofDocument.pop_back();
+            if (step == 'y') hostDrawDocument(ended, hostGetCurrentDocument(), kAsked, 400, 300, 0);
+            if (step == 'e' || step == 's') {
+                const int answer = hostEndDocDraw(step == 'e' ? ofDocument.back() : ended);
+                if (answer == 0 && step == 'e') {
+                    ended = ofDocument.back();
+                    ofDocument.pop_back();
+                }
                 told.push_back(std::to_string(answer));
             }
             for (const std::string& mistake : takeInternalErrors()) told.push_back(mistake);
@@ -188,6 +194,9 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
          {std::to_string(ERR_FAILED), "hostEndDocDraw is given a drawing begun before the one under way",
           "0"}},
         {"Tdfef", {std::to_string(ERR_FAILED), "hostEndDocDraw is given a handle of no drawing under way"}},
+        {"DeTtysff",
+         {"0", "hostDrawDocument is given a handle of no drawing under way", std::to_string(ERR_FAILED),
+          "hostEndDocDraw is given a handle of no drawing under way"}},
     };
     for (const auto& [steps, told] : cases) {
         SCOPED_TRACE(steps);

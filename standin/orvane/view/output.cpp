@@ -39,9 +39,10 @@ struct DrawingUnderWay {
     bool outerPrinting = false; // of the document: whether a page was being drawn before it
 };
 
+std::uintptr_t lastDrawingHandle = 0;
+
 std::uintptr_t newDrawingHandle() {
-    static std::uintptr_t last = 0;
-    return ++last == 0 ? ++last : last;
+    return ++lastDrawingHandle == 0 ? ++lastDrawingHandle : lastDrawingHandle;
 }
 
 struct Output {
@@ -57,6 +58,8 @@ struct Output {
     // Drawings begun where the list had no room for them, of which the user has been told: the innermost
     // under way, since none is listed within one. Nothing is painted while one is under way.
     std::size_t unlisted = 0;
+    // The first handle that a drawing of the document begun while they are under way can have.
+    std::uintptr_t unlistedFrom = 0;
     bool skipOutside = true;
     std::optional<PixelRect> clip;
 } output;
@@ -83,8 +86,15 @@ bool listsOneMore() {
             hostOutOfMemory();
         }
     }
-    ++output.unlisted;
+    if (output.unlisted++ == 0) output.unlistedFrom = lastDrawingHandle + 1;
     return false;
+}
+
+// Whether the handle is one given to a drawing of the document begun while drawings are unlisted: one given
+// before the first of them began is of a drawing that is listed or has ended.
+bool isUnlistedHandle(const void* handle) {
+    const std::uintptr_t given = reinterpret_cast<std::uintptr_t>(handle);
+    return output.unlisted > 0 && given - output.unlistedFrom < lastDrawingHandle + 1 - output.unlistedFrom;
 }
 
 const DrawingUnderWay* listedDocumentDrawing(const void* handle) {
@@ -172,7 +182,7 @@ void setPrinting(bool printing) { output.printing = printing; }
 
 std::optional<const View*> documentDrawingView(const void* handle) {
     if (const DrawingUnderWay* drawing = listedDocumentDrawing(handle)) return drawing->view;
-    if (output.unlisted > 0) return nullptr;
+    if (isUnlistedHandle(handle)) return nullptr;
     return std::nullopt;
 }
 
@@ -277,8 +287,9 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 }
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
+    const bool listed = listsOneMore();
     const std::uintptr_t handle = newDrawingHandle();
-    if (!listsOneMore()) return reinterpret_cast<void*>(handle);
+    if (!listed) return reinterpret_cast<void*>(handle);
     View* const drawn = beginTemporaryView(windowView());
     if (drawn) {
         drawn->flags = view.flags;
@@ -293,11 +304,11 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     return reinterpret_cast<void*>(handle);
 }
 
-// An unlisted drawing keeps neither its kind nor its handle: any handle that is not of a listed drawing ends
-// the innermost.
+// An unlisted drawing keeps neither its kind nor its handle: any handle given since the first of them began
+// ends the innermost.
 int hostEndDocDraw(void* handle) {
     const DrawingUnderWay* given = listedDocumentDrawing(handle);
-    if (!given && output.unlisted > 0) {
+    if (!given && isUnlistedHandle(handle)) {
         --output.unlisted;
         return 0;
     }

@@ -46,7 +46,7 @@ bool isInView(const ObjectHeader& object);
 
 // For the handle of a drawing of the document that hostBeginDocDraw began and hostEndDocDraw has not ended,
 // its view, null where there was no memory for one; nothing for any other handle. Where a drawing was begun
-// without memory to list it, and is still under way, any handle not listed is taken for one: null.
+// without memory to list it, and is still under way, any handle given since is taken for one: null.
 std::optional<const View*> documentDrawingView(const void* handle);
 
 // The generic object's answer to CM_RECT_HIT.
