@@ -1511,4 +1511,33 @@ TEST_F(Changes, ThatPutATakenOutFollowerIntoTheDrawingAgainFollowItsSourceFirst)
     }
 }
 
+// A line and a dimension that follows it, made outside the drawing and put into it as the members of a clump
+// that is in the drawing too: the members lie in the drawing whatever becomes of the clump, so that once it
+// is deleted they go on following, as in a twin that put them into the drawing without the clump, through
+// undo and redo of the delete and of the moves.
+TEST_F(Changes, ThatPutAClumpsMembersIntoTheDrawingGoOnFollowingOnceTheClumpIsGone) {
+    const std::string made = "/e [0 0] [10 0] aLine def "
+                             "/d [/dimtype 1 /pt0 [0 0] /pt1 [10 0] /dimoffset 1] false 0 aLMeztor 0 get def "
+                             "d e aLinkPoints pop ";
+    const std::string clumped = "[e d] aClump /c exch def c aInsert c aMembers aInsert aStore c aDelete ";
+    const std::string move = "aStore e [0 3] aTranslate ";
+    const std::string again = "aStore e [2 -1] aTranslate ";
+    outputOf(made + "e aInsert d aInsert aStore " + move);
+    const std::string moved = resultOf("d aHandles");
+    outputOf(again);
+    const std::string movedAgain = resultOf("d aHandles");
+    standin::reset();
+
+    outputOf(made);
+    const std::string asMade = resultOf("d aHandles");
+    outputOf(clumped + move);
+    EXPECT_EQ(resultOf("d aHandles"), moved);
+    outputOf("aUndo aUndo ");
+    EXPECT_EQ(resultOf("d aHandles"), asMade);
+    outputOf("aRedo aRedo " + again);
+    EXPECT_EQ(resultOf("d aHandles"), movedAgain);
+    standin::reset();
+    expectStoredAgainAsLoaded(made + clumped + move + "aUndo aUndo aRedo aRedo " + again);
+}
+
 } // namespace

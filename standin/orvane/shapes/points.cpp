@@ -294,10 +294,12 @@ private:
 // keeps its links but does not follow while it is out, so that it never refuses a change of what stays: what
 // undo or redo puts back stands where its sources then stand, and what comes back otherwise follows them as
 // it enters (followOnEntering). An object that was never in the drawing, as a plug-in's own, follows wherever
-// it is.
+// it is. A member that was put into the drawing as well lies in it whatever becomes of its container.
 bool isTakenOut(const ObjectHeader* holder) {
-    while (holder->owner) holder = holder->owner;
-    return holder->hasFlag(OBJECT_REMOVED);
+    for (;; holder = holder->owner) {
+        if (isInDrawing(holder)) return false;
+        if (!holder->owner) return holder->hasFlag(OBJECT_REMOVED);
+    }
 }
 
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked, but for
