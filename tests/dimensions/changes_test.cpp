@@ -1540,4 +1540,48 @@ TEST_F(Changes, ThatPutAClumpsMembersIntoTheDrawingGoOnFollowingOnceTheClumpIsGo
     expectStoredAgainAsLoaded(made + clumped + move + "aUndo aUndo aRedo aRedo " + again);
 }
 
+// A follower that is a clump's member, beside a twin where the follower stands in the drawing itself: the
+// clump moved, its line moved, the clump taken out, its line moved on, the clump put in again, undone and
+// redone. Each step succeeds or is refused as the twin's, and leaves the member where the twin's follower
+// is; while the clump is out, its member neither moves nor refuses its line's move.
+TEST_F(Changes, ThatTakeAClumpOutOfTheDrawingTreatItsMembersAsTheClump) {
+    const std::string line = "/e [0 0] [10 0] aLine def e aInsert ";
+    const char* const dimension =
+        "/F [/dimtype 1 /pt0 [0 0] /pt1 [10 0] /dimoffset 1] false 0 aLMeztor 0 get def F e aLinkPoints pop ";
+    const char* const stick = "/F [0 0 0] [10 0 0] testRefusingFollower def F e aLinkPoints pop ";
+    const std::string steps[] = {
+        "X [1 0] aTranslate aStore",
+        "e [0 3] aTranslate aStore",
+        "X aDelete aStore",
+        "e [0 2] aTranslate aStore",
+        "X aInsert aStore",
+        "e [1 1] aTranslate aStore",
+        "aUndo aUndo",
+        "aRedo",
+        "aRedo",
+        "e [0 1] aTranslate aStore",
+    };
+    constexpr std::size_t kMovedWhileOut = 3;
+    for (const char* follower : {dimension, stick}) {
+        SCOPED_TRACE(follower);
+        const auto chain = [&](const std::string& made) {
+            std::vector<std::string> seen;
+            outputOf(line + follower + made + "aStore ");
+            for (std::size_t step = 0; step < std::size(steps); ++step) {
+                const standin::Outcome outcome = outcomeOf(steps[step]);
+                seen.push_back(std::string(outcome ? "done " : "refused ") + resultOf("X aHandles") + " in " +
+                               resultOf("aAll aCount"));
+                if (step == kMovedWhileOut) {
+                    EXPECT_TRUE(outcome) << outcome.message;
+                    EXPECT_EQ(seen.back(), "done" + seen[step - 1].substr(seen[step - 1].find(' ')));
+                }
+            }
+            standin::reset();
+            return seen;
+        };
+        const std::vector<std::string> inClump = chain("/X [F] aClump 0 get def X aInsert ");
+        EXPECT_EQ(inClump, chain("/X F def X aInsert "));
+    }
+}
+
 } // namespace
