@@ -18,8 +18,9 @@ STANDIN_API std::vector<ObjectHeader*> drawingObjects();
 STANDIN_API bool isInDrawing(const ObjectHeader* object);
 // What the drawing holds in the object's place: the object itself, or, once undo, redo, an operation undone
 // whole or a replacement has taken it out of the drawing, what took its place there, when that is the same
-// object to the user (it has its id); outside the drawing, what an operation undone whole put in its place
-// (OutsideState). Else the object. A name that a script gave an object names this.
+// object to the user (it has its id); where the place is empty, what it held last; outside the drawing, what
+// an operation undone whole put in its place (OutsideState); each followed on to where it went since. Else
+// the object. A name that a script gave an object names this.
 STANDIN_API ObjectHeader* inPlaceOfRemoved(ObjectHeader* object);
 inline ObjectHeader* inPlaceOf(ObjectHeader* object) {
     return object && object->hasFlag(OBJECT_REMOVED) ? inPlaceOfRemoved(object) : object; // most are not

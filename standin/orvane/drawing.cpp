@@ -66,6 +66,8 @@ struct MovesSince {
 
 struct Slot {
     Held<> object;
+    // While the slot is empty, what it held last: a name that a script gave the object still means that.
+    Held<> lastHeld;
     int loggedInStep = 0; // the last step that knows the slot's earlier state
     // Whether the object's last change in `judgedInOperation` was found sound before it was made: false once
     // it has changed otherwise in that operation.
@@ -201,11 +203,15 @@ void noteSlotChanged(std::size_t index) {
 // Answers what the slot held.
 Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
     noteSlotChanged(index);
-    Held<> earlier = std::exchange(drawing.slots[index].object, Held<>(object));
+    Slot& slot = drawing.slots[index];
+    Held<> earlier = std::exchange(slot.object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
     if (object) {
         object->clearFlag(OBJECT_REMOVED);
         object->drawingSlot = static_cast<std::uint32_t>(index);
+        slot.lastHeld = {};
+    } else if (earlier) {
+        slot.lastHeld = earlier;
     }
     return earlier;
 }
@@ -509,14 +515,32 @@ bool isInDrawing(const ObjectHeader* object) {
            drawing.slots[object->drawingSlot].object.get() == object;
 }
 
+// What took the object's place may itself have gone on: put into the drawing again by its name, into a slot
+// of its own, and taken out of that; or, outside the drawing, replaced by a copy that the net put back, which
+// may have been moved since. The places are walked until one holds the object, each object once, since such
+// a copy names the slot of what it replaced.
 ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
-    if (object->drawingSlot < drawing.slots.size()) {
-        ObjectHeader* const placed = drawing.slots[object->drawingSlot].object.get();
-        if (placed && placed->objectId == object->objectId) return placed;
+    std::array<const ObjectHeader*, 16> walked{};
+    std::size_t count = 0;
+    const auto isWalked = [&](const ObjectHeader* next) {
+        return std::find(walked.begin(), walked.begin() + count, next) != walked.begin() + count;
+    };
+    while (object->hasFlag(OBJECT_REMOVED) && count < walked.size()) {
+        walked[count++] = object;
+        ObjectHeader* next = nullptr;
+        if (object->drawingSlot < drawing.slots.size()) {
+            const Slot& slot = drawing.slots[object->drawingSlot];
+            ObjectHeader* const placed = slot.object ? slot.object.get() : slot.lastHeld.get();
+            if (placed && placed->objectId == object->objectId && !isWalked(placed)) next = placed;
+        }
+        if (!next) {
+            ObjectHeader* const put = putInPlaceOf(object);
+            if (put != object && !isWalked(put)) next = put;
+        }
+        if (!next) break;
+        object = next;
     }
-    // Outside the drawing, a copy that the net put back in its place, which may have been moved since.
-    ObjectHeader* const put = putInPlaceOf(object);
-    return put == object ? object : inPlaceOf(put);
+    return object;
 }
 
 ObjectHeader* drawingObjectHolding(ObjectHeader* object) {

@@ -1584,4 +1584,47 @@ TEST_F(Changes, ThatTakeAClumpOutOfTheDrawingTreatItsMembersAsTheClump) {
     }
 }
 
+// A follower whose place an undo or the net's undo gave to a copy of it, taken out of the drawing by its
+// name, its line moved, and put in again by its name: the name means what the drawing last held in its
+// place, which follows the line as it enters (or, for the stick, is refused), as a twin's follower with no
+// such history does. Put in at the state the undo had taken back, unlinked, it would stay off its line.
+TEST_F(Changes, ThatPutAFollowerInAgainByItsNameTakeItsLastPlace) {
+    const std::string withStick = kFollowed + std::string(kStick);
+    const struct {
+        std::string made;
+        const char* follower;
+        std::string history;
+    } cases[] = {
+        {kFollowed, "D", "D [1 0] aTranslate aStore aUndo "},
+        {kFollowed, "A", "A [1 0] aTranslate aStore aUndo "},
+        {withStick, "R", "e [0 3] aTranslate "},
+        // Its places walked: put in again into a place of its own, and its place there given to a copy.
+        {kFollowed, "D",
+         "D aDelete aStore D aInsert aStore D [1 0] aTranslate aStore aUndo D aDelete aStore D aInsert "
+         "aStore "
+         "D [0 1] aTranslate aStore aUndo "},
+    };
+    for (const auto& [made, follower, history] : cases) {
+        SCOPED_TRACE(history);
+        const std::string name(follower);
+        const std::string steps[] = {name + " aDelete aStore", "e [0 2] aTranslate aStore",
+                                     name + " aInsert aStore", "e [0 1] aTranslate aStore"};
+        const auto chain = [&](const std::string& before) {
+            std::vector<std::string> seen;
+            outputOf(made + "aStore ");
+            outcomeOf(before);
+            for (const std::string& step : steps) {
+                const standin::Outcome outcome = outcomeOf(step);
+                seen.push_back(std::string(outcome ? "done " : "refused ") + resultOf(name + " aHandles") +
+                               " in " + resultOf("aAll aCount"));
+            }
+            standin::reset();
+            return seen;
+        };
+        EXPECT_EQ(chain(history), chain(""));
+        expectStoredAgainAsLoaded(made + "aStore { " + history + "} stopped pop " + steps[0] + " " +
+                                  steps[1] + " { " + steps[2] + " } stopped pop " + steps[3]);
+    }
+}
+
 } // namespace
