@@ -294,6 +294,32 @@ TEST_F(Topology, CrossingsAFewTolerancesApartAreBothFound) {
     }
 }
 
+// A plane crossing z = y^2 - x^3 along its cusp, whose two branches end where the surfaces touch at the
+// origin. Near there the surfaces lie so nearly along one another that the traces stop apart, each some way
+// short of the cusp or past it within the tolerance of both: a touch, not a crossing lost.
+TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
+    // Bicubic over [-1, 1]^2: the blossoms of y^2 and x^3 at the Bezier points.
+    const double at[] = {-1, -1 / 3.0, 1 / 3.0, 1}, squared[] = {1, -1 / 3.0, -1 / 3.0, 1},
+                 cubed[] = {-1, 1, -1, 1};
+    const Spline cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}, std::vector<Vec3>(4), std::vector<double>(4, 1)};
+    Patch cusp{cubic, cubic, {}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) cusp.net.insert(cusp.net.end(), {at[i], at[j], squared[j] - cubed[i], 1});
+    FkBrep curved = make(sheet(cusp));
+    FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+    ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
+                  .IntersectInsertRelate(),
+              FK_SUCCESS);
+    for (const FkBrep* brep : {&curved, &flat}) {
+        const auto [total, worst] = crossingEdgesOf(
+            *brep, [](const Vec3& p) { return p.z - (p.y * p.y - p.x * p.x * p.x); },
+            [](const Vec3& p) { return p.z; });
+        // Both branches, y = +-x^1.5 for x up to 1, and what the traces add or leave about the origin.
+        EXPECT_NEAR(total, 16 / 27.0 * (std::pow(13 / 4.0, 1.5) - 1), 0.01);
+        EXPECT_LT(worst, kIntersectionTolerance);
+    }
+}
+
 // A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
 // settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
 // inserts none. The uprights: planes, nearly square to it, at several places, a bow whose crossing lies

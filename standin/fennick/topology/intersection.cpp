@@ -88,13 +88,14 @@ public:
         if (!curve) return Trace::refused;
         if (!isClosed(chain))
             for (const Meeting* end : {&chain.front(), &chain.back()})
-                if (!isAtSideOfBox(*end) && isOnBothFaces(*end)) looseEnds.push_back(end->point);
+                if (!isAtSideOfBox(*end) && !isAtTouch(*end) && isOnBothFaces(*end))
+                    looseEnds.push_back(end->point);
         tracks.emplace_back(curves.emplace_back(*std::move(curve)).inSpace);
         return Trace::settled;
     }
 
-    // Whether every curve traced ends where a face's parameters do, outside either face, or where another
-    // curve ends, as at a crease or where the surfaces touch. A trace that stops anywhere else has lost the
+    // Whether every curve traced ends where a face's parameters do, outside either face, where the surfaces
+    // touch, or where another curve ends, as at a crease. A trace that stops anywhere else has lost the
     // crossing, as where weights crowd a face's parameters so that Newton's method cannot follow the curve
     // on: its edges would be only part of it.
     bool isWhole() const {
@@ -203,6 +204,14 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether the surfaces meet there so nearly along one another that Newton's precision, spread across the
+    // crossing, reaches the tolerance: they touch there, as at a cusp or where two crossings meet, and no
+    // trace follows on. Where they cross at a fair angle, a trace that stops has lost the crossing.
+    bool isAtTouch(const Meeting& end) const {
+        const double sine = length(cross(surface(0).normal(end.uv[0]), surface(1).normal(end.uv[1])));
+        return sine * tolerance <= precisionAt(end.point);
     }
 
     // Whether the meeting lies inside or on the border of both faces, where a piece of the curve may become
