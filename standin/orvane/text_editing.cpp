@@ -26,6 +26,9 @@ struct TextEditing {
     // follows, within the same operation, goes into no text.
     bool pasteUnkept = false;
     std::uint64_t pasteOperation = 0; // the operation in which that paste began
+    // The text calls under way that keep their text for undo: one made while another runs is made by the
+    // object that the outer call changes, as a dimension restyles its label.
+    int changesUnderWay = 0;
 } editing;
 
 const WordSet kTextWords([] { defineWord("aDoubleByteText", [](bool on) { setDoubleByteText(on); }); });
@@ -82,21 +85,43 @@ int changeText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
 // is as it was too; a text outside the drawing that refuses undoes the others alike. A text that another
 // object of the drawing holds, or that an object restyles as it is transformed or brought up to date (a
 // dimension its label), is changed within that object's own change, which decides for it: the states that the
-// operation kept stay kept. An answer of -1 is no refusal: the object has no text, or is not the edited one.
+// operation kept stay kept. A text that a word reaches itself, as a member of a clump, decides as one of the
+// drawing does. An answer of -1 is no refusal: the object has no text, or is not the edited one.
+bool isChangedByItsHolder(ObjectHeader* object) {
+    return isWithinAnotherChange() ||
+           (editing.changesUnderWay > 0 && !isInDrawing(object) && isInDrawing(drawingObjectHolding(object)));
+}
+
 int decidedForTheWord(ObjectHeader* object, int answer, std::string_view what) {
     const std::optional<OperationStart> start = operationStart();
     if (answer == 0 || answer == -1 || !start) return answer;
-    if (isWithinAnotherChange() || (!isInDrawing(object) && isInDrawing(drawingObjectHolding(object))))
-        return answer;
+    if (isChangedByItsHolder(object)) return answer;
     if (drawingStamp() != start->stamp || !forgetKeptSince(start->kept)) refuseOperation(object, what);
     return answer;
+}
+
+// A text that another object of the drawing holds, as a member of a clump, is kept for undo with that object,
+// unless it changes within that object's own change, which keeps it.
+void rememberTextForUndo(ObjectHeader* object) {
+    rememberForUndo(isChangedByItsHolder(object) ? object : drawingObjectHolding(object));
+}
+
+// Counts a text call under way for the calls that it makes in turn.
+template <class Call>
+int asChangeUnderWay(Call call) {
+    ++editing.changesUnderWay;
+    struct Done {
+        ~Done() { --editing.changesUnderWay; }
+    } done;
+    return call();
 }
 
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     if (!hasText(object)) return -1;
     const int answer = toldOnce([&] {
-        rememberForUndo(object);
-        return isKeptOrTold(object) ? changeText(object, message, a, b) : ERR_FAILED;
+        rememberTextForUndo(object);
+        return isKeptOrTold(object) ? asChangeUnderWay([&] { return changeText(object, message, a, b); })
+                                    : ERR_FAILED;
     });
     return decidedForTheWord(object, answer, "its text");
 }
@@ -104,8 +129,10 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
     if (!hasText(object)) return -1;
     const int answer = toldOnce([&] {
-        rememberForUndo(object);
-        return isKeptOrTold(object) ? sendMessage(object, message, &key, &value) : ERR_FAILED;
+        rememberTextForUndo(object);
+        return isKeptOrTold(object)
+                   ? asChangeUnderWay([&] { return sendMessage(object, message, &key, &value); })
+                   : ERR_FAILED;
     });
     if (answer == 0) noteChange(object);
     return decidedForTheWord(object, answer, "its style");

@@ -157,6 +157,44 @@ TEST_F(Operators, TypingIntoTheTextsOfTheSelectionWithoutMemoryChangesNone) {
     EXPECT_GT(failures, 0);
 }
 
+// A text of the selection that a clump holds takes typing as a text of the drawing does, without an alert:
+// the clump is kept for undo. Where that text refuses after one before it took the characters (a carriage
+// return appended is a character, one typed breaks the paragraph, which needs the current character style),
+// both are as they were and so is the undo log: undo takes back the typing before, and redo brings it again.
+// The drawing then stores, loads and stores again alike.
+TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
+    for (const bool clumped : {false, true}) {
+        SCOPED_TRACE(clumped ? "in a clump" : "in the drawing");
+        standin::reset();
+        setCurrentStyles();
+        outputOf(std::string("/t [/width 6 /string (ab)] aText def "
+                             "/u [/width 6 /string (cd) /origin [0 -5 0]] aText def ") +
+                 (clumped ? "/c [u] aClump def t aInsert c aInsert " : "t aInsert u aInsert ") +
+                 "[t u] 0 0 aTextSetSel aStore");
+        const std::string both =
+            clumped ? "t /string aGet c aMembers 0 get /string aGet" : "t /string aGet u /string aGet";
+        standin::reports() = {};
+        EXPECT_EQ(resultOf("(q) aTextIns " + both), "(abq) (qcd)");
+        EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+        outputOf("aStore aUndo");
+        EXPECT_EQ(resultOf(both), "(ab) (cd)");
+        outputOf("aRedo 1e-20 aSetDrawingScale aStore");
+        EXPECT_EQ(resultOf(both), "(abq) (qcd)");
+
+        const standin::Outcome refused = outcomeOf("(x\\r) aTextIns");
+        EXPECT_FALSE(refused);
+        EXPECT_THAT(standin::reports().alerts, testing::ElementsAre(testing::HasSubstr("drawing scale")));
+        EXPECT_EQ(resultOf(both), "(abq) (qcd)");
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf(both), "(ab) (cd)") << "the refused word left a step of its own";
+        outputOf("aRedo 1 aSetDrawingScale");
+        EXPECT_EQ(resultOf(both), "(abq) (qcd)") << "redone";
+        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        restoreAnew(stored);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+    }
+}
+
 // A size that the user would see beyond the range of a style is refused rather than shown.
 TEST_F(Operators, AStyleIsNotShownAtASizeBeyondItsRange) {
     const struct {
