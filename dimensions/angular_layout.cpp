@@ -19,16 +19,6 @@ constexpr double kSamePlane = 1e-12;
 Vec3 firstDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt0 - *dimension.pt0); }
 Vec3 secondDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt1 - *dimension.pt1); }
 
-// The plane's own axes: along the first line as it lies in the plane, across it, and the unit normal.
-// Nothing where the line runs along the normal, or has no length.
-std::optional<std::array<Vec3, 3>> frameOf(const Vec3& first, const Vec3& normal) {
-    if (first == Vec3{}) return std::nullopt;
-    const Vec3 direction = unit(first);
-    const Vec3 along = direction - normal * dot(direction, normal);
-    if (length(along) < kNegligible) return std::nullopt;
-    return std::array{unit(along), cross(normal, unit(along)), normal};
-}
-
 // True on the line too.
 bool isTextClockwiseOf(const AngularMeztorRec& dimension, const Vec3& direction, const Vec3& normal) {
     return dot(cross(normal, direction), *dimension.textpt - *dimension.ctrpt) <= 0;
@@ -136,11 +126,8 @@ void turnPlaneWithLines(AngularMeztorRec& dimension, const LineRuns& before) {
     if (side < 0 || (side == 0 && dot(turned, normal) < 0)) turned = -turned;
     const auto from = frameOf(before.first, normal), to = frameOf(now.first, turned);
     if (!from || !to) return;
-    Vec3 xDirection{};
-    for (std::size_t axis = 0; axis < 3; ++axis)
-        xDirection += (*to)[axis] * dot(*dimension.planeXDir, (*from)[axis]);
     hostSetPoint(dimension.normal, turned);
-    hostSetPoint(dimension.planeXDir, unit(xDirection));
+    hostSetPoint(dimension.planeXDir, unit(carried(*dimension.planeXDir, *from, *to)));
 }
 
 void fitNewDimension(AngularMeztorRec& dimension) {

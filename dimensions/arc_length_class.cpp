@@ -12,6 +12,7 @@ namespace {
 constexpr int kRecordSize = 180;
 constexpr int kSelectableHandles = 4;
 constexpr unsigned kEndHandles = 0b0110;
+constexpr unsigned kCentreHandle = 0b1000;
 
 // The version in which each was first stored.
 enum ArcLengthVersion : int { WITH_GEOMETRY = 4, WITH_STYLE = 5 };
@@ -76,14 +77,20 @@ bool clearlyMakeAnArc(const Vec3& start, const Vec3& middle, const Vec3& end) {
     return radius < kLargestClearRadius && std::isfinite(maxNorm(start) + 2 * radius);
 }
 
-// Throws when the host had no memory for the arc through the points.
-std::optional<Vec3> centreAfter(const ArcLengthMeztorRec& dimension, const Matrix4& motion) {
-    Vec3 text{}, start = *dimension.pt0, end = *dimension.pt1, centre{};
-    transformHandles({&text, &start, &end}, dimension.selectedHandles, motion);
-    const Owned<> arc(hostMakeArc3Points(start, *dimension.midpt, end));
-    if (!arc && clearlyMakeAnArc(start, *dimension.midpt, end)) throw std::bad_alloc();
+// The centre of the arc from `start` through `middle` to `end`; none where they make no arc. Throws when the
+// host had no memory for the arc.
+std::optional<Vec3> centreThrough(const Vec3& start, const Vec3& middle, const Vec3& end) {
+    Vec3 centre{};
+    const Owned<> arc(hostMakeArc3Points(start, middle, end));
+    if (!arc && clearlyMakeAnArc(start, middle, end)) throw std::bad_alloc();
     if (!arc || hostGetArcGeometry(arc.get(), &centre, nullptr, nullptr, nullptr) != 0) return std::nullopt;
     return centre;
+}
+
+std::optional<Vec3> centreAfter(const ArcLengthMeztorRec& dimension, const Matrix4& motion) {
+    Vec3 text{}, start = *dimension.pt0, end = *dimension.pt1;
+    transformHandles({&text, &start, &end}, dimension.selectedHandles, motion);
+    return centreThrough(start, *dimension.midpt, end);
 }
 
 int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
@@ -99,9 +106,94 @@ int moveHandles(ArcLengthMeztorRec& dimension, const Matrix4& motion) {
     });
 }
 
+// The places of the ends and of the text point, from which a follow finds how the arc moved.
+struct Ends {
+    Vec3 start, end, text;
+};
+
+Ends endsOf(const ArcLengthMeztorRec& dimension) {
+    return {*dimension.pt0, *dimension.pt1, *dimension.textpt};
+}
+
+// `normal` taken along by the least turn that takes the unit vector `from` to the unit vector `to`; as it was
+// where they run opposite, since any turn about `normal` does that.
+Vec3 turnedLeast(const Vec3& normal, const Vec3& from, const Vec3& to) {
+    const Vec3 axis = cross(from, to);
+    const double cosine = dot(from, to);
+    if (1 + cosine < kNegligible) return normal;
+    return normal + cross(axis, normal) + cross(axis, cross(axis, normal)) / (1 + cosine);
+}
+
+// The frames that the ends and what turns with them span before and after a follow. Where the text point
+// followed too, it fixes the turn about the chord; otherwise the plane turns the least that takes the old
+// chord to the new, as it does where the text point lies on the line of the chord. None where either chord
+// has no length.
+std::optional<std::pair<Frame, Frame>> framesOfFollow(const ArcLengthMeztorRec& dimension, const Ends& before,
+                                                      bool textFollowed) {
+    const Vec3 chordBefore = before.end - before.start, chordAfter = *dimension.pt1 - *dimension.pt0;
+    if (chordBefore == Vec3{} || chordAfter == Vec3{}) return std::nullopt;
+    const Vec3 from = unit(chordBefore), to = unit(chordAfter);
+    if (textFollowed) {
+        const auto textBefore = frameOf(before.text - before.start, from);
+        const auto textAfter = frameOf(*dimension.textpt - *dimension.pt0, to);
+        if (textBefore && textAfter) return std::pair{*textBefore, *textAfter};
+    }
+    const auto planeBefore = frameOf(*dimension.normal, from);
+    const auto planeAfter = frameOf(turnedLeast(*dimension.normal, from, to), to);
+    if (!planeBefore || !planeAfter) return std::nullopt;
+    return std::pair{*planeBefore, *planeAfter};
+}
+
+// Distances that change by less than this share of them are kept: far looser than the rounding of a move,
+// far tighter than a drag of one end.
+constexpr double kKeptDistance = 1e-9;
+
+bool keeps(double before, double after) { return std::abs(after - before) <= kKeptDistance * before; }
+
+// Whether the ends, and the text point where it followed too, moved as one body.
+bool movedAsOneBody(const ArcLengthMeztorRec& dimension, const Ends& before, bool textFollowed) {
+    const Vec3 start = *dimension.pt0, end = *dimension.pt1, text = *dimension.textpt;
+    if (!keeps(distance(before.start, before.end), distance(start, end))) return false;
+    return !textFollowed || (keeps(distance(before.start, before.text), distance(start, text)) &&
+                             keeps(distance(before.end, before.text), distance(end, text)));
+}
+
+// Ends that moved as one body take the centre, the middle point and the plane along, where the same move of
+// the whole dimension would take them. Each is carried as its offset from the start, so that the arc follows
+// as soundly far from the origin as near it. False where the chords give no turn.
+bool carryWithEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned followed) {
+    const auto frames = framesOfFollow(dimension, before, followed & kTextHandle);
+    if (!frames) return false;
+    const auto& [from, to] = *frames;
+    const auto place = [&](const Vec3& point) {
+        return *dimension.pt0 + carried(point - before.start, from, to);
+    };
+    if (!(followed & kCentreHandle)) hostSetPoint(dimension.ctrpt, place(*dimension.ctrpt));
+    hostSetPoint(dimension.midpt, place(*dimension.midpt));
+    hostSetPoint(dimension.normal, unit(carried(*dimension.normal, from, to)));
+    hostSetPoint(dimension.planeXDir, unit(carried(*dimension.planeXDir, from, to)));
+    return true;
+}
+
+// Ends that moved otherwise reshape the arc as moving them by their handles does: a three-point arc is made
+// again through its middle point, and an arc about a centre keeps it. False where they make no arc.
+bool followEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned followed) {
+    if (movedAsOneBody(dimension, before, followed & kTextHandle) &&
+        carryWithEnds(dimension, before, followed))
+        return true;
+    if (dimension.arcMode != ARC_THREE_POINTS || followed & kCentreHandle) return true;
+    const std::optional<Vec3> centre = centreThrough(*dimension.pt0, *dimension.midpt, *dimension.pt1);
+    if (centre) hostSetPoint(dimension.ctrpt, *centre);
+    return centre.has_value();
+}
+
 int updateLinked(ArcLengthMeztorRec& dimension) {
     return followSoundly(dimension, [&] {
-        if (!(refreshHandles(dimension.handles()) & kTextHandle)) rebuildTextPoint(dimension);
+        const Ends before = endsOf(dimension);
+        const unsigned followed = refreshHandles(dimension.handles());
+        if (followed & kEndHandles && !followEnds(dimension, before, followed)) return false;
+        if (!(followed & kTextHandle)) rebuildTextPoint(dimension);
+        return true;
     });
 }
 

@@ -5,6 +5,9 @@
 #include "host/geometry.h"
 #include "host/view.h"
 
+#include <array>
+#include <optional>
+
 namespace dimensions {
 
 constexpr Vec3 kXAxis{1, 0, 0};
@@ -40,6 +43,26 @@ inline Vec3 meetLine(const Vec3& point, const Vec3& direction, const Vec3& other
     Vec3 meeting = otherPoint;
     hostNearestLinePoints(point, direction, otherPoint, otherDirection, nullptr, nullptr, &meeting, nullptr);
     return meeting;
+}
+
+// Three axes, square to each other, of unit length and right-handed.
+using Frame = std::array<Vec3, 3>;
+
+// The axes of the plane square to `normal`, a unit vector: along `first` as it lies in the plane, across it,
+// and the normal. Nothing where `first` runs along the normal, or has no length.
+inline std::optional<Frame> frameOf(const Vec3& first, const Vec3& normal) {
+    if (first == Vec3{}) return std::nullopt;
+    const Vec3 direction = unit(first);
+    const Vec3 along = direction - normal * dot(direction, normal);
+    if (length(along) < kNegligible) return std::nullopt;
+    return Frame{unit(along), cross(normal, unit(along)), normal};
+}
+
+// The vector that stands to `to` as `v` stands to `from`: `v` taken along by the turn from one to the other.
+inline Vec3 carried(const Vec3& v, const Frame& from, const Frame& to) {
+    Vec3 result{};
+    for (std::size_t axis = 0; axis < 3; ++axis) result += to[axis] * dot(v, from[axis]);
+    return result;
 }
 
 // The second wins a tie.

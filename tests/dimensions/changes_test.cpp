@@ -961,6 +961,47 @@ TEST_F(Changes, AnAngleFollowsWhatItFollowsIntoAnotherPlane) {
     expectStoredAgainAsLoaded(chain);
 }
 
+// An arc-length dimension that follows an arc, a copy of it that follows it, and a copy that follows it from
+// far along z, where its move took it: whatever moves the arc, each measures the arc's own length, since its
+// centre and its plane go with the ends as a move of the dimension itself takes them. The copy that follows
+// with its text point takes the plane of a turn out of it too, as its source has it.
+TEST_F(Changes, AnArcLengthFollowsWithItsCentre) {
+    const double length = 5 * std::numbers::pi; // a quarter of a circle of radius 10
+    const std::string made =
+        "/a [10 0] [0 0] [0 10] aArc def a aDuplicate 0 get /b exch def b aInsert a aInsert "
+        "a [/dimoffset 2] aArclenMeztor pop /d exch def d aInsert d b aLinkPoints pop "
+        "d aDuplicate 0 get /c exch def c aInsert c d aLinkPoints pop "
+        "d aDuplicate 0 get /f exch def f aInsert f d aLinkPoints pop "
+        "f [1 0 0 0  0 1 0 0  0 0 1 1e194  0 0 0 1] aTransform aStore ";
+    const std::vector<std::string> steps = {"b [3 4] aTranslate",
+                                            "b [30 40] aTranslate",
+                                            "aUndo aRedo",
+                                            "b [0 -1 0 1  1 0 0 2  0 0 1 0  0 0 0 1] aTransform",
+                                            "d [1 0 0 0  0 0 -1 0  0 1 0 0  0 0 0 1] aTransform",
+                                            "b [-5 2] aTranslate"};
+    ASSERT_TRUE(outcomeOf(made));
+    std::string chain = made;
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        const standin::Outcome outcome = outcomeOf(step);
+        ASSERT_TRUE(outcome) << outcome.message;
+        chain += step + " aStore ";
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 4u);
+        for (ObjectHeader* object : std::span(objects).subspan(1)) {
+            const std::string shown = textAttribute(object, "dimtext").value();
+            EXPECT_NEAR(std::stod(shown.substr(shown.find_first_of("0123456789"))), length, 5e-4) << shown;
+            for (const char* key : {"textpt", "pt0", "pt1", "ctrpt", "normal"}) {
+                const Vec3 source = pointAttribute(objects[1], key).value();
+                EXPECT_LE(distance(pointAttribute(object, key).value(), source), 1e-12)
+                    << key << " of " << source;
+            }
+        }
+    }
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.
