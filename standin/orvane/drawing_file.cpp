@@ -146,6 +146,9 @@ Failure saveDrawing(const std::string& path, int fileFormat) {
     const auto bytes = storeDrawing({std::time(nullptr), documentSummary(), previewMetafile()}, fileFormat,
                                     nullptr, &failure);
     if (!bytes) return "cannot save " + path + ": " + failure.value_or("an object cannot be stored");
+    // The preview asks each member for its box, which may bring one up to date, and one that follows another
+    // may refuse: the operation under way is then undone, and writes nothing.
+    if (isOperationRefused()) return "cannot save " + path + ": an object refused to follow its links";
 
     return replaceFile(path, [&](const std::string& target) {
         return writeFile(target.c_str(), *bytes) ? Failure() : systemError("write", path);

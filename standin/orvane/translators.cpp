@@ -1,7 +1,9 @@
 // The registry of translators, and the commands that load, save, import and export.
 #include "standin/orvane/translators.h"
 
+#include "common/files.h"
 #include "common/objects.h"
+#include "host/shapes.h"
 #include "host/view.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
@@ -11,7 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <ranges>
+#include <unordered_set>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -98,13 +105,61 @@ void requireDone(const Failure& failure) {
     if (failure) fail(ERR_FAILED, *failure);
 }
 
+// Brings the objects up to date, and what they hold at any depth: the members of a container before the
+// container, which their update brings up to date in turn, so that what a writer then asks of a member, as
+// its box for the preview, makes nothing follow. Each container is gone through once, however many instances
+// share it. The walk keeps one list of what is still to be visited, into which each object's children are
+// listed straight, all of them or, where memory runs out, a throw of std::bad_alloc.
+void bringUpToDate(const std::vector<ObjectHeader*>& objects) {
+    struct Visit {
+        ObjectHeader* object;
+        bool membersDone;
+    };
+    struct Walk {
+        std::vector<Visit> pending;
+        bool isWhole = true;
+    } walk;
+    const ObjectProc list = [](ObjectHeader* child, void* context) {
+        auto& walk = *static_cast<Walk*>(context);
+        if (!walk.isWhole) return;
+        try {
+            walk.pending.push_back({child, false});
+        } catch (const std::bad_alloc&) {
+            walk.isWhole = false;
+        }
+    };
+    for (ObjectHeader* object : objects | std::views::reverse) walk.pending.push_back({object, false});
+    std::unordered_set<ObjectHeader*> containersSeen;
+    while (!walk.pending.empty() && !isOperationRefused()) {
+        const Visit visit = walk.pending.back();
+        const std::size_t mark = walk.pending.size();
+        walk.pending.back().membersDone = true; // visited again once its members are
+        if (!visit.membersDone) hostForEachChild(visit.object, list, &walk);
+        if (!walk.isWhole) throw std::bad_alloc();
+        const bool hasMembers = walk.pending.size() > mark;
+        if (hasMembers && containersSeen.insert(visit.object).second) continue;
+        walk.pending.resize(mark - 1);
+        if (!hasMembers && visit.object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(visit.object, 0);
+    }
+}
+
 // What a file holds is brought up to date before anything is written. Should that make an object refuse, as
 // one that follows another may, the net undoes the word, which then says why: nothing is written, so no file
 // is made and one that was there stays as it was.
 bool isReadyToWrite(auto&& objects) {
-    for (ObjectHeader* object : objects)
-        if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+    std::vector<ObjectHeader*> listed;
+    for (ObjectHeader* object : objects) listed.push_back(object);
+    bringUpToDate(listed);
     return !isOperationRefused();
+}
+
+// A drawing file is written whole or not at all: where drawing its preview makes an object refuse all the
+// same, nothing is written, and the net undoes the word.
+void writeDrawing(const std::string& path) {
+    if (!isReadyToWrite(drawingObjects())) return;
+    const Failure failure = saveDrawing(path);
+    if (isOperationRefused()) return;
+    requireDone(failure);
 }
 
 void load(const std::string& path) {
@@ -113,9 +168,8 @@ void load(const std::string& path) {
 }
 
 void save(const std::string& path) {
-    if (!isReadyToWrite(drawingObjects())) return;
-    requireDone(saveDrawing(path));
-    fileChoices().documentPath = path;
+    writeDrawing(path);
+    if (!isOperationRefused()) fileChoices().documentPath = path;
 }
 
 // Inserts what the translator reads, and answers it. An import is one operation, be it a word or not.
@@ -140,14 +194,49 @@ std::string fixedName(const Translator& type, const std::string& path) {
     return type.nameFixup(path.c_str(), name) == 0 ? name : path;
 }
 
+// What an export's target held before its handler wrote it. Should the handler make an object refuse all the
+// same, as asking for a box may bring one up to date, the net undoes the word, and the target is put back: a
+// file that was not there goes, and one that was gets its bytes again. A target that is no regular file, or
+// that could not be read, is left to the handler.
+class KeptTarget {
+public:
+    explicit KeptTarget(const std::string& path) : path(path) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        existed = fs::exists(status);
+        if (fs::is_regular_file(status)) bytes = readFile(path.c_str());
+    }
+
+    void putBack() const {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (!existed) {
+            if (fs::is_regular_file(path, error)) std::remove(path.c_str());
+            return;
+        }
+        if (!bytes) return;
+        replaceFile(path, [&](const std::string& target) {
+            return writeFile(target.c_str(), *bytes) ? Failure() : systemError("write", path);
+        });
+    }
+
+private:
+    std::string path;
+    bool existed = false;
+    std::optional<Bytes> bytes;
+};
+
 // The handler's answer decides, but for handlers that answer 0 once a message box has told the user of a
 // failure. An alert that a module posts on the way (a layout's notice) does not make the export fail.
 void runExport(const Translator& type, const std::string& path, int options, ObjectList* objects) {
     if (!isReadyToWrite(membersOf(objects))) return;
+    const KeptTarget kept(path);
     const int earlierMessageBoxes = reports().messageBoxes;
     exportFailure.clear();
     const int status = type.handler.exporter(path.c_str(), static_cast<int>(path.size()), options, objects);
     const std::string reason = std::exchange(exportFailure, {});
+    if (isOperationRefused()) return kept.putBack();
     if (status != OP_OK)
         fail(status, path + ": export: " + (reason.empty() ? describeStatus(status) : reason));
     if (reports().messageBoxes > earlierMessageBoxes) fail(OP_FAILED, path + ": export: failed");
@@ -190,8 +279,7 @@ void exportAs(const std::string& label, const std::string& path, bool selectionO
 void exportOwnFormat(const std::string& /*label*/, const std::string& path, int /*decimals*/,
                      bool selectionOnly) {
     if (selectionOnly) fail(ERR_RANGE, "a drawing file holds the whole drawing");
-    if (!isReadyToWrite(drawingObjects())) return;
-    requireDone(saveDrawing(path));
+    writeDrawing(path);
 }
 
 void pushFileTypes(const Value& labelsToSkip, int kind) {

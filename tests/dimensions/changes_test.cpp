@@ -1296,6 +1296,11 @@ const char* const kUnfollowable =
     "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor aInsert "
     "[1 1 0] [2 1 0] testRefusingFollower dup aInsert aAll 0 get aLinkPoints pop ";
 
+// The same two, A and F, outside the drawing, to be put into a clump.
+const char* const kClumpedUnfollowable =
+    "[[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor /A exch def "
+    "[1 1 0] [2 1 0] testRefusingFollower /F exch def F A aLinkPoints pop ";
+
 TEST_F(Changes, ThatTheNetUndidLeaveTheNextWordsAlone) {
     const std::string path = scratchFile("followed.orv");
     const std::string after = "aFitView (" + path + ") aSave aAll 1 get /colorno 3 aSet aUndo aRedo ";
@@ -1379,43 +1384,96 @@ int exportCount(const char* path, int length, int, ObjectList* objects) {
     return writeFile(std::string(path, length).c_str(), bytesOf(count)) ? OP_OK : OP_FAILED;
 }
 
+// The same, once it has brought each object up to date again, as a writer that asks for boxes may.
+int exportUpdatedCount(const char* path, int length, int options, ObjectList* objects) {
+    for (ObjectHeader* object : membersOf(objects)) {
+        leaveOutOfDate(object);
+        Bounds box;
+        hostGetObjectBox(object, box);
+    }
+    return exportCount(path, length, options, objects);
+}
+
 const ModuleSetUp setUp([] {
     ASSERT_TRUE(standin::loadModule("spline")); // for aToSpline
+    ASSERT_TRUE(standin::loadModule("Kolvex")); // for its export
     registerOperator<"Q", leaveOutOfDate>("testLeaveOutOfDate");
     registerOperator<"A{DDD}A{DDD}#Q", makeRefusingFollower>("testRefusingFollower");
     hostRegisterTranslator(",Counts,*.cnt,TEXT", exportCount, TRANSLATOR_EXPORT);
+    hostRegisterTranslator(",Counts once updated,*.upd,TEXT", exportUpdatedCount, TRANSLATOR_EXPORT);
 });
 
-// The same dimension left out of date: a save or an export brings it up to date before it writes, the stick
-// refuses to follow, and the word is undone whole and writes nothing, neither a new file nor over one that
-// was there. Once it is up to date, the same word writes.
+// The same dimension left out of date, on its own or as a member of a clump with the stick: a save, an
+// export or the export dialog's own format brings what it writes up to date before it writes, at any depth,
+// the stick refuses to follow, and the word is undone whole and writes nothing, neither a new file nor over
+// one that was there. Once the dimension is up to date, the same word writes.
 TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
-    for (const char* name : {"refused.orv", "refused.cnt"}) {
-        SCOPED_TRACE(name);
-        const std::string path = scratchFile(name);
-        const std::string write =
-            "(" + path + ") " + (std::string_view(name).ends_with(".orv") ? "aSave" : "aExport");
-        const auto content = [&]() -> std::optional<std::string> {
-            const std::optional<Bytes> bytes = readFile(path.c_str());
-            if (!bytes) return std::nullopt;
-            return std::string(bytes->begin(), bytes->end());
-        };
-        outputOf(kUnfollowable);
-        const Bytes before = standin::storeDrawing({}).value();
-        for (const bool wasThere : {false, true}) {
-            if (wasThere) {
-                ASSERT_TRUE(writeFile(path.c_str(), bytesOf("there")));
+    const struct {
+        std::string made, leftOutOfDate;
+    } drawings[] = {
+        {kUnfollowable, "aAll 0 get"},
+        {kClumpedUnfollowable + std::string("[A F] aClump aInsert "), "aAll 0 get aMembers 0 get"},
+        {kClumpedUnfollowable + std::string("[[A F] aClump [0 0] [1 0] aLine] aClump aInsert "),
+         "aAll 0 get aMembers 0 get aMembers 0 get"},
+    };
+    for (const auto& [made, leftOutOfDate] : drawings) {
+        for (const char* name : {"refused.orv", "refused.cnt", "refused.ai", "dialog.orv"}) {
+            SCOPED_TRACE(made + leftOutOfDate + " " + name);
+            const std::string path = scratchFile(name);
+            const std::string quoted = "(" + path + ") ";
+            const std::string_view kind(name);
+            const std::string write = kind.starts_with("dialog")
+                                          ? "(Orvane drawing) " + quoted + "16 false aExportAction"
+                                      : kind.ends_with(".orv") ? quoted + "aSave"
+                                                               : quoted + "aExport";
+            const auto content = [&]() -> std::optional<std::string> {
+                const std::optional<Bytes> bytes = readFile(path.c_str());
+                if (!bytes) return std::nullopt;
+                return std::string(bytes->begin(), bytes->end());
+            };
+            std::remove(path.c_str());
+            outputOf(made);
+            const Bytes before = standin::storeDrawing({}).value();
+            for (const bool wasThere : {false, true}) {
+                if (wasThere) {
+                    ASSERT_TRUE(writeFile(path.c_str(), bytesOf("there")));
+                }
+                outputOf(leftOutOfDate + " testLeaveOutOfDate");
+                const standin::Outcome refusal = outcomeOf(write);
+                EXPECT_FALSE(refusal);
+                EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+                EXPECT_TRUE(content() == (wasThere ? std::optional<std::string>("there") : std::nullopt));
+                EXPECT_TRUE(standin::storeDrawing({}).value() == before);
             }
-            outputOf("aAll 0 get testLeaveOutOfDate");
-            const standin::Outcome refusal = outcomeOf(write);
-            EXPECT_FALSE(refusal);
-            EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
-            EXPECT_TRUE(content() == (wasThere ? std::optional<std::string>("there") : std::nullopt));
-            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+            // The net puts back a clump as it was before the word, its member out of date, which the next
+            // write brings up to date again; an object of the drawing it brings up to date as it puts it
+            // back.
+            if (leftOutOfDate == "aAll 0 get") {
+                outputOf(write);
+                EXPECT_TRUE(content() && content() != "there");
+            }
+            standin::reset();
         }
-        outputOf(write);
-        EXPECT_TRUE(content() && content() != "there");
-        standin::reset();
+    }
+}
+
+// A writer that brings what it writes up to date once more, after the host did: the stick refuses all the
+// same, the word is undone whole, and the target is as it was before the word, there or not.
+TEST_F(Changes, ThatTheNetUndoesWhileTheyWriteLeaveTheirTargetAsItWas) {
+    const std::string path = scratchFile("refused.upd");
+    outputOf(kUnfollowable);
+    const Bytes before = standin::storeDrawing({}).value();
+    for (const bool wasThere : {false, true}) {
+        if (wasThere) {
+            ASSERT_TRUE(writeFile(path.c_str(), bytesOf("there")));
+        }
+        const standin::Outcome refusal = outcomeOf("(" + path + ") aExport");
+        EXPECT_FALSE(refusal);
+        EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+        const std::optional<Bytes> content = readFile(path.c_str());
+        EXPECT_TRUE(wasThere ? content && std::string(content->begin(), content->end()) == "there"
+                             : !content);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
     }
 }
 
