@@ -67,8 +67,10 @@ bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix);
 void endSureMove(ObjectHeader* object, bool moved);
 // Keeps the present state of a linked dependant before it follows its links, as any change of it is kept:
 // for the open undo step, and for the net under the operation under way, so that undo and an operation undone
-// whole put it back. A member is kept as the object of the drawing that holds it, at any depth. False when
-// memory ran out for the copy.
+// whole put it back. A member is kept as the object of the drawing that holds it, at any depth; one outside
+// the drawing is kept for the net alone (keepOutsideForOperation), unless nothing counts a reference to it
+// (a plug-in's own). False when memory ran out for the copy, which, outside the drawing, the host was told
+// of.
 bool rememberBeforeFollowing(ObjectHeader* dependant);
 
 // Keeps the present state of an object outside the drawing, which undo does not keep, for the net under the

@@ -750,7 +750,13 @@ void endSureMove(ObjectHeader* object, bool moved) {
 bool rememberBeforeFollowing(ObjectHeader* dependant) {
     // A member that follows changes what holds it, so the object of the drawing that holds it is kept.
     ObjectHeader* kept = drawingObjectHolding(dependant);
-    if (!isInDrawing(kept)) return true;
+    // Outside the drawing, undo keeps nothing of it, and only the net puts it back. One that nothing counts
+    // is a plug-in's own, which only it can hold or put back: the net leaves it where it follows to.
+    if (!isInDrawing(kept)) {
+        if (kept->refCount == 0 || keepOutsideForOperation(dependant)) return true;
+        hostOutOfMemory();
+        return false;
+    }
     Slot& slot = drawing.slots[kept->drawingSlot];
     // A change of it that could not be kept stands already, and what follows it stands with it: undo can no
     // longer reach back past them.

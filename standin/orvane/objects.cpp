@@ -497,7 +497,8 @@ void updateLinked(ObjectHeader* dependant) {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
         // What could not be kept does not follow: the operation is undone whole, and it stays with the rest.
-        if (!rememberBeforeFollowing(dependant) && isOperationOpen() && !isKeptOrTold(dependant))
+        if (!rememberBeforeFollowing(dependant) && isOperationOpen() &&
+            (!isInDrawing(drawingObjectHolding(dependant)) || !isKeptOrTold(dependant)))
             return failOperation("there is not enough memory to keep what follows a changed object");
         // One that gives up for want of memory, having told the host, did not refuse.
         const long shortages = memoryAlertCount();

@@ -449,6 +449,16 @@ TEST_F(OutsideTheDrawing, ObjectsOfEveryKindChangeWithTheWordOrNotAtAll) {
     expectEachChangedWithTheWordOrNotAtAll(made, "[p d t s e c f u g]", stretched, stretch);
 }
 
+// A dimension outside the drawing that follows the line: it follows within the word, and goes back with the
+// line where the word is undone whole.
+TEST_F(OutsideTheDrawing, AFollowerOutsideTheDrawingChangesWithTheWordOrNotAtAll) {
+    const std::string made =
+        std::string(kFollowedLine) +
+        "/h [/dimtype 1 /pt0 [0 7] /pt1 [3 7] /dimoffset 1.5] false 0 aLMeztor def h p aLinkPoints pop ";
+    const char* const lists[] = {"[p]", "[p d t]"};
+    expectEachChangedWithTheWordOrNotAtAll(made, "[p d t h]", lists);
+}
+
 // A drag ends with the host's layout of what it dragged. Wherever memory runs out, the word's answer says
 // what happened: where it fails, after one alert, the drag is undone whole; where it succeeds, the dimension
 // shows what a twin that had all the memory it asked for shows, and its bytes are the twin's.
@@ -1347,15 +1357,17 @@ TEST_F(Changes, ThatUndoAndRedoPutBackLeaveTheNextWordsAlone) {
 }
 
 // Objects outside the drawing of every kind, one of them a line that a stick of the drawing follows and
-// refuses to follow: each word on all of them is undone whole, and leaves each object as it was, the clump's
-// circle too where a stretch would have made it an ellipse, under the names that the script gave them.
+// refuses to follow, and that a dimension outside the drawing follows too: each word on all of them is undone
+// whole, and leaves each object as it was, the clump's circle too where a stretch would have made it an
+// ellipse, and the dimension where the line was, under the names that the script gave them.
 TEST_F(Changes, OutsideTheDrawingAreAsTheyWereWhereAFollowerRefuses) {
     const std::string made =
         "/p [0 7] [3 7] aLine def [0 7 0] [3 7 0] testRefusingFollower dup aInsert p aLinkPoints pop "
         "/s [3 9] [1.5 9] [0 9] aArc aToSpline def /u [/origin [0 14] /width 3 /string (Outside)] aText def "
         "/q [0 11] [3 11] aLine def /c [q [[5 11] 1 aCircle] aClump] aClump def "
-        "/g [/dimtype 1 /pt0 [0 16] /pt1 [3 16] /dimoffset 0.5] false 0 aLMeztor def ";
-    const std::string looks = "[p s u c q g] {dup aBounds exch /colorno aGet} forall";
+        "/g [/dimtype 1 /pt0 [0 16] /pt1 [3 16] /dimoffset 0.5] false 0 aLMeztor def "
+        "/h [/dimtype 1 /pt0 [0 7] /pt1 [3 7] /dimoffset 1.5] false 0 aLMeztor def h p aLinkPoints pop ";
+    const std::string looks = "[p s u c q g h] {dup aBounds exch /colorno aGet} forall";
     for (const char* word : {"[s u c g p] [1 0] aTranslate", "[s u c g p] /colorno 3 aSet",
                              "[s u c g p] [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform"}) {
         SCOPED_TRACE(word);
