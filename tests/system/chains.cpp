@@ -29,9 +29,12 @@ std::string Chain::maker() {
 
 std::string Chain::step(std::size_t objects) {
     if (objects == 0 || coin(0.15)) return maker();
-    const std::size_t kinds = kSteps.size() + (withListMovesAndLinks ? kListMovesAndLinks.size() : 0);
-    const std::size_t kind = pick(kinds);
-    return filledIn(kind < kSteps.size() ? kSteps[kind] : kListMovesAndLinks[kind - kSteps.size()], objects);
+    const std::size_t lists = withListMovesAndLinks ? kListMovesAndLinks.size() : 0;
+    const std::size_t further = furtherStepsFile.empty() ? 0 : kFurtherSteps.size();
+    std::size_t kind = pick(kSteps.size() + lists + further);
+    if (kind < kSteps.size()) return filledIn(kSteps[kind], objects);
+    kind -= kSteps.size();
+    return filledIn(kind < lists ? kListMovesAndLinks[kind] : kFurtherSteps[kind - lists], objects);
 }
 
 std::string Chain::filledIn(const char* step, std::size_t objects) {
@@ -63,6 +66,7 @@ std::string Chain::filledIn(const char* step, std::size_t objects) {
         case 'U': text += ordinaryNumber(); break;
         case 'H': text += std::to_string(pick(3)); break;
         case 'N': text += std::to_string(pick(4)); break;
+        case 'P': text += furtherStepsFile; break;
         default:  break;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace chains {
 
@@ -99,6 +100,52 @@ inline constexpr std::array kListMovesAndLinks{
     "  [d f] aClump aInsert aAll [$U $U] aTranslate",
 };
 
+// Drawn only by chains that ask for them, beside kListMovesAndLinks: conversions into objects of other
+// classes, a source of links deleted, undo and redo within one step, the drawing saved and loaded in the
+// middle of a chain (a load adds what it reads to the drawing), text typed into the text selection, moves in
+// depth and about y, steps in other views, and sets of further attributes. $P stands for the path of a
+// drawing that the chain may write.
+inline constexpr std::array kFurtherSteps{
+    // Conversions, kept beside what they were made of or in its place.
+    "aAll $I get aExplode aInsert",
+    "aAll $I get aExplode aInsert aAll $I get aDelete",
+    "[aAll $I get aAll $J get] aJoinSplines aInsert",
+    "aAll $I get aElevateOrder aInsert",
+    "[aAll $I get aAll $J get] [] aWireToVolume aInsert",
+    "aAll [] aWireToVolume aInsert",
+    "aAll $I get aToSpline aInsert aAll $I get aDelete",
+    "aAll $I get aMembers aInsert",
+    "aAll $I get aDuplicate aClump aInsert",
+    "aAll aClump aInsert aAll 0 get [$V $V] aTranslate",
+    // Links whose source is deleted or moved, then undone and redone.
+    "aAll $I get aAll $J get aLinkPoints pop aAll $J get aDelete",
+    "aAll $I get aAll $J get aLinkPoints pop aAll $J get aDelete aUndo",
+    "aAll $I get aAll $J get aLinkPoints pop aAll $J get [$V $V] aTranslate aUndo aRedo",
+    // Undo and redo within one step, and the drawing stored, saved and loaded between.
+    "aAll $I get aDelete aUndo aRedo",
+    "aUndo aUndo",
+    "aUndo aUndo aRedo",
+    "aAll $I get aDuplicate aInsert aAll [$V $V] aTranslate aUndo",
+    "aAll $I get [$V $V] aTranslate aAll $I get [$V $V] aTranslate aStore aUndo",
+    "($P) aSave ($P) aLoad",
+    "$V aSetDrawingScale aUndo",
+    // Text typed and restyled.
+    "aAll $I get aList 0 0 aTextSetSel aTextAllSel (ab\\ncd) aTextIns",
+    "aAll $I get /size $V aTextPutCharStyle aUndo",
+    // Maps in depth: a scale in three dimensions, a move along z, a quarter turn about y.
+    "aAll $I get [$V 0 0 0  0 $V 0 0  0 0 $V 0  0 0 0 1] aTransform",
+    "aAll $I get [1 0 0 0  0 1 0 0  0 0 1 $V  0 0 0 1] aTransform",
+    "aAll $I get [0 0 1 0  0 1 0 0  -1 0 0 0  0 0 0 1] aTransform",
+    // A drag and a move in other views than the top.
+    "/front aSetView aAll $I get dup aHandles $H get [$V $V 0] aDrag pop",
+    "/iso aSetView aAll $I get [$V $V] aTranslate",
+    // Further attributes of the dimensions.
+    "aAll $I get /dimtype $N aSet",
+    "aAll $I get /pt0 [$V $V] aSet",
+    "aAll $I get /height $V aSet",
+    "aAll $I get /text (R# $V) aSet",
+};
+
 // Numbers of a user's scale, and numbers near the ends of the doubles' range and past a float's.
 inline constexpr std::array kExtremes{
     1e-310, 1e-300, 1e-152, 1e-40, 1e-20, 1e12,  1e13,  1e20,
@@ -109,6 +156,10 @@ public:
     // With list moves and links, a chain draws its steps from kListMovesAndLinks too.
     Chain(unsigned seed, bool extreme, bool withListMovesAndLinks = false)
         : random(seed), extreme(extreme), withListMovesAndLinks(withListMovesAndLinks) {}
+
+    // From now on, the chain draws its steps from kFurtherSteps too, saving and loading the drawing at
+    // `path`.
+    void drawFurtherSteps(std::string path) { furtherStepsFile = std::move(path); }
 
     // A number of a user's scale, or, in an extreme chain, often one near the ends of the doubles' range.
     std::string number();
@@ -132,6 +183,7 @@ private:
     std::mt19937 random;
     bool extreme;
     bool withListMovesAndLinks;
+    std::string furtherStepsFile; // none where empty
 };
 
 } // namespace chains

@@ -150,8 +150,15 @@ protected:
     std::string faultOfChain(unsigned seed, bool extreme, bool withListMovesAndLinks) {
         standin::reset();
         Chain chain(seed, extreme, withListMovesAndLinks);
+        if (!furtherStepsFile.empty()) {
+            // Nothing of the chain before: its file, and the text selection, which the text plug-in holds
+            // until it is cleared.
+            std::filesystem::remove(furtherStepsFile);
+            standin::runScript("aTextClrSel", [](std::string_view) {});
+            chain.drawFurtherSteps(furtherStepsFile);
+        }
         std::string steps;
-        const int length = 4 + static_cast<int>(seed % 7);
+        const int length = shortestChain + static_cast<int>(seed % 7);
         for (int index = 0; index < length; ++index) {
             const std::string step = chain.step(standin::drawingObjects().size());
             steps += step + "\n";
@@ -202,6 +209,11 @@ protected:
         EXPECT_EQ(faults, 0) << shown;
     }
 
+    // Where it names a file, the chains draw from kFurtherSteps too, and save and load the drawing there.
+    std::string furtherStepsFile;
+    // Each chain takes from this many steps to six more, by its seed.
+    int shortestChain = 4;
+
     static std::string kindOf(const std::string& fault) {
         std::string kind;
         for (std::size_t at = 0; at < fault.size(); ++at) {
@@ -231,6 +243,23 @@ TEST_F(RandomChainsOfListsAndLinks, AtOrdinaryAndExtremeNumbers) {
 // Chains beyond those above that linked two objects each to the other.
 TEST_F(RandomChainsOfListsAndLinks, ThatTriedToLinkObjectsInARing) {
     for (const unsigned seed : {502508u, 536115u, 536777u}) runChains(seed, 1, true, true);
+}
+
+// Longer chains that draw the further steps as well, beside list moves and links: conversions into other
+// classes, sources of links deleted, undo and redo within a step, the drawing saved and loaded in the middle,
+// text typed, maps in depth and steps in other views. A suite of its own, which runs beside the others.
+class RandomChainsWithFurtherSteps : public RandomChains {
+protected:
+    void SetUp() override {
+        RandomChains::SetUp();
+        furtherStepsFile = scratchFile("middle.orv");
+        shortestChain = 10;
+    }
+};
+
+TEST_F(RandomChainsWithFurtherSteps, AtOrdinaryAndExtremeNumbers) {
+    runChains(600001, 750, false, true);
+    runChains(700001, 750, true, true);
 }
 
 } // namespace
