@@ -2,6 +2,7 @@
 #include "spline/flatten.h"
 
 #include "common/checked_math.h"
+#include "common/guards.h"
 #include "common/vec3.h"
 #include "spline/bezier.h"
 #include "spline/blocks.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace spline {
 namespace {
@@ -167,9 +169,19 @@ int flattenBezierForm(const SplineRec& bezier, const FlattenRequest& request) {
     return 0;
 }
 
-// A NURB form alone, as a stored drawing may hold, through a Bezier form of a copy. Throws where memory ran
-// out for that, once the user has been told; 1 where its Bezier form would hold too many points.
+// A NURB form that is flattened through its Bezier form, which would hold more points than a record can.
+struct BezierFormBeyondLimit : Refusal {
+    BezierFormBeyondLimit() : Refusal(-1) {}
+    void tell() const override {
+        const std::string limit = std::to_string(kMaxSplinePoints);
+        hostPostAlert(0, "TA spline's Bezier form cannot hold more than ^0 points", limit.c_str());
+    }
+};
+
+// A NURB form alone, as another module may send, through a Bezier form of a copy. Throws where memory ran
+// out for that, once the user has been told, and where the Bezier form would hold too many points.
 int flattenNurbForm(const SplineRec& nurb, const FlattenRequest& request) {
+    if (bezierPointCount(nurb) > kMaxSplinePoints) throw BezierFormBeyondLimit();
     const ShortageWatch shortages;
     const SplinePtr bezier = withBezierForm(copyOneForm(nurb));
     if (bezier) return flattenBezierForm(*bezier, request);

@@ -11,9 +11,9 @@ bool SplineIsStraight(const SplineRec& bezier, double t0, double t1, double tole
 
 // Up to order 4 `firstPoint` gets the start and `nextPoint` every later point; above it each chord is a pair
 // of calls. A NURB form is flattened as its Bezier form is, and a record without points gives none. Answers
-// 0, or 1 for a record that is not in space, a Bezier form without segments, or a NURB form whose Bezier form
-// would hold too many points. Throws ToldShortage where memory ran out for a NURB form's Bezier form, once
-// the user has been told.
+// 0, or 1 for a record that is not in space or a Bezier form without segments. Throws ToldShortage where
+// memory ran out for a NURB form's Bezier form, once the user has been told, and a refusal that tells the
+// user of the limit where that Bezier form would hold more than kMaxSplinePoints points.
 int SplineFlatten(const SplineRec& curve, const FlattenRequest& request);
 
 } // namespace spline

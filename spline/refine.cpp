@@ -117,6 +117,12 @@ void markAsBezierForm(SplineRec& record) {
     record.flags |= SPLINE_BEZIER_FORM;
 }
 
+int bezierPointCount(const SplineRec& nurb) {
+    int spans = 0;
+    for (int i = nurb.order - 1; i < nurb.nPts; ++i) spans += nurb.knots[i] < nurb.knots[i + 1];
+    return spans * (nurb.order - 1) + 1;
+}
+
 SplinePtr withBezierForm(SplinePtr nurb) {
     SplinePtr bezier(SetBezier(nurb.get()));
     if (bezier) std::ignore = nurb.release();

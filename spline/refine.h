@@ -16,6 +16,9 @@ bool InsertBezierBreak(SplineRec& bezier, double t);
 // Turns a record whose inner knots all have the multiplicity order - 1 into a Bezier form.
 void markAsBezierForm(SplineRec& record);
 
+// The number of points of a NURB form's Bezier form: its order - 1 for each span that is not empty, and one.
+int bezierPointCount(const SplineRec& nurb);
+
 // The Bezier form of a NURB form, which it takes as its sibling. Null when either cannot be had, or the pair
 // would not be sound.
 SplinePtr withBezierForm(SplinePtr nurb);

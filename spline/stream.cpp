@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kRefused = -1;
 
+// The drawing holds a curve by its Bezier form, which is stored first, its NURB form after it; a record
+// without points, as a new one is, has neither.
+bool isHeldForm(bool isBezierForm, int count) { return count == 0 || isBezierForm; }
+
 struct StoredHeader {
     std::int16_t order, dim, segments;
     std::uint16_t flags;
@@ -54,7 +58,7 @@ int writeForm(SplineRec& record, ObjectStream* stream, std::int32_t hasSibling) 
 }
 
 int SplineStreamWrite(SplineRec& record, ObjectStream* stream) {
-    if (!isSound(record)) return kRefused;
+    if (!isSound(record) || !isHeldForm(record.isBezierForm(), record.nPts)) return kRefused;
     StreamTotal total;
     total += writeForm(record, stream, record.sibling != nullptr);
     if (record.sibling) total += writeForm(*record.sibling, stream, false);
@@ -78,7 +82,8 @@ int readForm(SplineRec& record, ObjectStream* stream, const SplineRec* first) {
     total += sendToParent(splineClassId, CM_STREAM, &record, stream);
     total += hostStreamFields(stream, "ssi iss l", &stored.order, &stored.dim, &stored.count,
                               &stored.capacity, &stored.segments, &stored.flags, &stored.hasSibling);
-    if (total.failed() || !stored.hasCurveShape() || (first && !stored.suits(*first))) return kRefused;
+    if (total.failed() || !stored.hasCurveShape()) return kRefused;
+    if (first ? !stored.suits(*first) : !isHeldForm(stored.isBezierForm(), stored.count)) return kRefused;
     if (!reshape(record, stored.order, stored.count, stored.flags)) return kRefused;
 
     record.nPts = static_cast<std::int16_t>(stored.count);

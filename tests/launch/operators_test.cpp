@@ -322,7 +322,7 @@ TEST_F(Launch, AnEnvelopeFailsWhereACurveCannotBeFlattened) {
     EXPECT_THAT(standin::reports().alerts, testing::Each(testing::Eq("There is not enough memory.")));
 }
 
-// A spline that is a NURB form alone, as a stored drawing may hold, flattens through a Bezier form that needs
+// A spline that is a NURB form alone, as another module may send, flattens through a Bezier form that needs
 // memory: with each of the host's allocations refused in turn, its polyline is pushed whole, or the operator
 // fails after the alert and pushes none of it. Its box reports, each time it is asked, that a Bezier form was
 // expected.

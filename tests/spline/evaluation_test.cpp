@@ -221,13 +221,13 @@ TEST_F(Flattening, GivesOnePolylineUpToCubicsAndPairsAbove) {
     EXPECT_EQ(flatten(wave(8).makeLone().get(), 0.01), flatten(wave(8).make().get(), 0.01));
 }
 
-// A stored drawing may hold a spline that is a NURB form alone, or one without points, and the reader takes
-// both: the first is flattened as its Bezier form is, the second gives no points, and both are done, so that
-// what asks for their polylines (an envelope) does not fail without a word. Without memory for the Bezier
-// form, the flattening fails after the user has been told.
-TEST_F(Flattening, AStoredNurbFormAloneOrACurveWithoutPointsIsFlattened) {
+// Another module may send a spline that is a NURB form alone, and a stored drawing may hold one without
+// points: the first is flattened as its Bezier form is, the second gives no points, and both are done, so
+// that what asks for their polylines (an envelope) does not fail without a word. Without memory for the
+// Bezier form, the flattening fails after the user has been told.
+TEST_F(Flattening, ANurbFormAloneOrACurveWithoutPointsIsFlattened) {
     const Nurb nurb = wave(8);
-    const Owned<> lone = objectFromBytes(storedBytes(nurb.makeLone().get()));
+    const Owned<> lone(nurb.makeLone().release());
     const Owned<> empty =
         objectFromBytes(storedBytes(Owned<>(hostNewObject(hostClassIdByName("spline"))).get()));
     ASSERT_TRUE(lone && empty);
@@ -257,6 +257,31 @@ TEST_F(Flattening, AStoredNurbFormAloneOrACurveWithoutPointsIsFlattened) {
                                            EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
                                        }
                                    }});
+}
+
+// A NURB form whose Bezier form would hold more points than a record can fails with the limit, told each
+// time, where it answered that it was not flattened and left its sender without a word. One point fewer, or a
+// knot doubled, and the Bezier form fits.
+TEST_F(Flattening, ANurbFormWhoseBezierFormWouldHoldTooManyPointsFailsWithTheLimit) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < 2200; ++i) points.push_back({i / 100.0, i % 2 / 100.0, 0});
+    Nurb nurb = uniformNurb(16, points);
+    const Spline over = nurb.makeLone();
+    ASSERT_TRUE(over);
+    FlattenRequest request{1e9, [](const Vec3&, void*) {}, [](const Vec3&, void*) {}, nullptr};
+    standin::reports().alerts.clear();
+    EXPECT_EQ(sendMessage(over.get(), CM_FLATTEN, &request), -1);
+    EXPECT_EQ(sendMessage(over.get(), CM_FLATTEN, &request), -1);
+    EXPECT_THAT(standin::reports().alerts,
+                ElementsAre("A spline's Bezier form cannot hold more than 32767 points",
+                            "A spline's Bezier form cannot hold more than 32767 points"));
+
+    nurb.knots[100] = nurb.knots[101];
+    standin::reports().alerts.clear();
+    EXPECT_EQ(sendMessage(nurb.makeLone().get(), CM_FLATTEN, &request), 0);
+    points.pop_back();
+    EXPECT_EQ(sendMessage(uniformNurb(16, points).makeLone().get(), CM_FLATTEN, &request), 0);
+    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
 }
 
 TEST_F(Flattening, EndsForAToleranceThatCannotBeMet) {

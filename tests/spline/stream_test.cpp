@@ -143,15 +143,33 @@ TEST_F(Storage, AnEmptyRecordAndAFormWithoutSiblingAreHarmless) {
     exercise(orphan.get());
 }
 
-TEST_F(Storage, ALoneNurbFormDrawsNothingAndIsBoxedByItsControlPoints) {
-    const Spline lone = newRecord();
-    ASSERT_GT(readInto(lone.get(), bytesOf({changed(kNurb, [](auto& f) { f.segments = 500; })})), 0);
-    const standin::Recorder recorder;
-    hostDrawObject(lone.get());
-    EXPECT_THAT(recorder.marks(), testing::IsEmpty());
-    EXPECT_EQ(rangeBounds(lone.get(), 0.4, 0.5), (Bounds{{0, 0, 0}, {1, 2, 5}}));
-    EXPECT_THAT(takeInternalErrors(),
-                testing::Contains("File splbox: Assert Failed in ZidOdovov: Expected Bezier"));
+// The drawing holds a curve by its Bezier form, stored first. A record that begins with a NURB form, alone or
+// followed by its Bezier form, is damage: the record that refused it stays empty, and stores and reads back
+// as such, and then takes a sound pair. Nor is a NURB form alone written.
+TEST_F(Storage, ARecordThatBeginsWithANurbFormIsRefused) {
+    const Spline record = newRecord();
+    const std::vector<StoredForm> nurbFirst[] = {
+        {kNurb},
+        {changed(kNurb, [](auto& f) { f.segments = 500; })},
+        {changed(kNurb, [](auto& f) { f.sibling = 1; }), changed(kBezier, [](auto& f) { f.sibling = 0; })}};
+    for (const auto& forms : nurbFirst) {
+        EXPECT_EQ(readInto(record.get(), bytesOf(forms)), -1) << &forms - nurbFirst;
+        EXPECT_EQ(record->nPts, 0);
+        EXPECT_EQ(record->sibling, nullptr);
+        const Bytes empty = storedBytes(record.get());
+        const Owned<> back = objectFromBytes(empty);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(storedBytes(back.get()), empty);
+    }
+    const Bytes pair = bytesOf({kBezier, kNurb});
+    EXPECT_EQ(readInto(record.get(), pair), std::ssize(pair));
+    EXPECT_EQ(record->sibling->sibling, record.get());
+    EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+
+    const Spline lone = wave(6).makeLone();
+    ASSERT_TRUE(lone && !lone->isBezierForm());
+    EXPECT_FALSE(standin::writeStream(
+        [&](ObjectStream* stream) { return sendMessage(lone.get(), CM_STREAM, stream); }));
 }
 
 } // namespace
