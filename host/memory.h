@@ -17,6 +17,9 @@ int hostResizeBuffer(char** buffer, int size);
 void hostFreeBuffer(char** buffer);
 // Tells the user that memory has run out.
 void hostOutOfMemory();
+// The number of times that the host has been told so, by any module. A query that finds nothing asks whether
+// it grew meanwhile: a copy that a class could not make for want of memory is no answer.
+long hostShortagesTold();
 // Lets the host list a module's own count of live records of one kind. Both pointers are kept.
 void hostRegisterBlockCounter(const char* name, std::int16_t* counter, int blockSize);
 // Copies bytes between ranges that may overlap.

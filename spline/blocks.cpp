@@ -10,16 +10,9 @@
 #include <climits>
 
 namespace spline {
-namespace {
-
-long shortageCount = 0;
-
-} // namespace
-
-long shortagesTold() { return shortageCount; }
 
 void ShortageWatch::rethrowIfTold() const {
-    if (shortageCount != before) throw ToldShortage();
+    if (hostShortagesTold() != before) throw ToldShortage();
 }
 
 int blkAlloc(std::size_t size, void*& handle) {
@@ -29,7 +22,6 @@ int blkAlloc(std::size_t size, void*& handle) {
     if (error != 0) {
         hostDebugPrint("blkAlloc error: %d,  size=%d\n", error, bytes);
         hostOutOfMemory();
-        ++shortageCount;
     }
     return error;
 }

@@ -1,6 +1,8 @@
 // The memory of spline records and point lists: host blocks, which never move.
 #pragma once
 
+#include "host/memory.h"
+
 #include <cstddef>
 
 namespace spline {
@@ -9,14 +11,11 @@ namespace spline {
 int blkAlloc(std::size_t size, void*& handle);
 void blkFree(void*& handle);
 
-// The number of times that blkAlloc has told the user that memory ran out. A query that finds nothing asks
-// whether it grew meanwhile: a copy that could not be made for want of memory is no answer.
-long shortagesTold();
-
-// Notes the count where it is made; `rethrowIfTold` throws ToldShortage once the count has grown since.
+// Notes how often the host has been told that memory ran out, by the spline or by a class that it sent a
+// message; `rethrowIfTold` throws ToldShortage once that has grown since.
 class ShortageWatch {
 public:
-    ShortageWatch() : before(shortagesTold()) {}
+    ShortageWatch() : before(hostShortagesTold()) {}
     void rethrowIfTold() const;
 
 private:

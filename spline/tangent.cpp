@@ -214,8 +214,8 @@ int tangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request
 
 } // namespace
 
-// A copy that the spline could not make for want of memory, of which it has told, leaves the tangent unknown
-// rather than not there.
+// A copy that could not be made for want of memory, of which the spline or the curve's own class has told,
+// leaves the tangent unknown rather than not there.
 int CurveTangentFromPoint(ObjectHeader* curve, const TangentFromPointRequest& request) {
     const ShortageWatch shortages;
     const int found = tangentFromPoint(curve, request);

@@ -149,6 +149,8 @@ void hostOutOfMemory() {
     if (!std::exchange(heap.shortageShown, once)) standin::showAlert("There is not enough memory.");
 }
 
+long hostShortagesTold() { return heap.memoryAlerts; }
+
 void hostRegisterBlockCounter(const char* name, std::int16_t* counter, int) { blockCounters[name] = counter; }
 
 void hostMoveBytes(const void* source, void* destination, int count) {

@@ -39,8 +39,7 @@ inline int wrappedCurveProc(WrappedCurve* wrapper, int message, MessageArg a, Me
         ObjectHeader** const slot = b.as<ObjectHeader*>();
         if (*slot) return -1;
         if (const int status = sendMessage(wrapper->inner, message, a, slot); status != 0) return status;
-        // The wrapper's own record is not what a test starves: a spline cannot know of another class's want.
-        withAllMemory([&] { *slot = wrapCurve(*slot); });
+        *slot = wrapCurve(*slot);
         return *slot ? 0 : -1;
     }
     }
