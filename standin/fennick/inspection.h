@@ -36,6 +36,18 @@ FENNICK_API std::vector<SearchFacet> searchFacetsOf(const FkBrep& brep);
 // taken at points along the edge's curve in the face's parameters.
 FENNICK_API double farthestInnerEdgeStray(const FkBrep& brep);
 
+// A chord of the polyline by which the kernel's searches follow a curve: its parameters, its ends, and how
+// far the curve may stray from it.
+struct TrackChord {
+    double start, end;
+    Vec3 from, to;
+    double margin;
+};
+
+FENNICK_API std::vector<TrackChord> trackChordsOf(const FkCurve& curve);
+// The parameter of the curve's point nearest to the given one, as a search along those chords finds it.
+FENNICK_API double closestOnTrack(const FkCurve& curve, const Vec3& point);
+
 struct Style {
     Vec3 color{0, 0, 0};
     double lineWidth = 1, pointSize = 1;

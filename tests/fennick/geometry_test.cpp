@@ -136,5 +136,68 @@ TEST_F(Geometry, ASurfaceKnowsItsDerivativesAndItsContinuity) {
     EXPECT_EQ(continuityOf(folded, 0.5), FK_C1);
 }
 
+double distanceToSegment(const Vec3& point, const Vec3& from, const Vec3& to) {
+    const double along = std::clamp(dot(point - from, to - from) / lengthSquared(to - from), 0.0, 1.0);
+    return distance(point, from + (to - from) * along);
+}
+
+// A chord's margin holds its piece of the curve, as dense samples of it show: a quintic whose piece agrees
+// with the chord at its middle and first quarter and bulges between them and the end, a rational cubic whose
+// weights pull it to one side, and curves that two samples tell, a cubic and a circle.
+TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
+    // 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1): 1.5e-3 above the chord from 0 to 1/4 near 0.19.
+    std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
+    bulging[0] += 0.3;
+    const struct {
+        const char* name;
+        Spline curve;
+    } cases[] = {
+        {"bulging quintic", graphOf(bulging)},
+        {"pulled cubic",
+         {3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}}, {1, 0.05, 40, 1}}},
+        {"cubic",
+         {3,
+          {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+          {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}, {4, 1, 0}},
+          std::vector<double>(5, 1)}},
+        {"circle", arc({1, 1, 0}, 2)},
+    };
+    for (const auto& [name, spline] : cases) {
+        const FkBSplineCurve curve = toKernel(spline, 3);
+        for (const fennick::TrackChord& chord : fennick::trackChordsOf(curve)) {
+            double farthest = 0;
+            for (int i = 1; i < 256; ++i) {
+                Vec3 point;
+                curve.EvaluatePoint(std::lerp(chord.start, chord.end, i / 256.0), point);
+                farthest = std::max(farthest, distanceToSegment(point, chord.from, chord.to));
+            }
+            EXPECT_LE(farthest, chord.margin) << name << " from " << chord.start << " to " << chord.end;
+        }
+    }
+}
+
+// Where a search along the chords starts square to the curve at a maximum of distance, it leaves it: a graph
+// with a bump at 3/8, the middle of a chord, between two hollows, and points below the bump, each nearer to
+// the hollows' sides than to the bump.
+TEST_F(Geometry, ASearchAlongTheChordsLeavesAMaximumOfDistance) {
+    // 20 (x - 3/8)^2 ((x - 3/8)^2 - 0.02), whose chord from 1/4 to 1/2 is a chord of the track.
+    const double side = std::sqrt(0.02);
+    const FkBSplineCurve curve =
+        toKernel(graphOf(withRoots(20, {0.375, 0.375, 0.375 - side, 0.375 + side})), 3);
+    for (const double below : {1.5, 2.0, 3.0}) {
+        const Vec3 point{0.375, -below, 0};
+        double nearest = HUGE_VAL;
+        for (int i = 0; i <= 100000; ++i) {
+            Vec3 sample;
+            curve.EvaluatePoint(i / 100000.0, sample);
+            nearest = std::min(nearest, distance(sample, point));
+        }
+        ASSERT_LT(nearest, below - 1e-5);
+        Vec3 found;
+        curve.EvaluatePoint(fennick::closestOnTrack(curve, point), found);
+        EXPECT_LE(distance(found, point), nearest + 1e-12) << below;
+    }
+}
+
 } // namespace
 } // namespace workshop

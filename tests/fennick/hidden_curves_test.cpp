@@ -27,23 +27,6 @@ double totalOf(const std::vector<FkBSplineCurve>& curves) {
     return total;
 }
 
-// The graph of a polynomial of degree 5 at most over [0, 1], given by its coefficients from the constant up,
-// as one Bezier span in parameters.
-Spline graphOf(const std::array<double, 6>& coefficients) {
-    const auto choose = [](int n, int k) {
-        double ways = 1;
-        for (int i = 1; i <= k; ++i) ways = ways * (n - k + i) / i;
-        return ways;
-    };
-    Spline graph{5, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {}, std::vector<double>(6, 1)};
-    for (int j = 0; j <= 5; ++j) {
-        double y = 0;
-        for (int i = 0; i <= j; ++i) y += choose(j, i) / choose(5, i) * coefficients[i];
-        graph.points.push_back({j / 5.0, y, 0});
-    }
-    return graph;
-}
-
 Spline reversed(Spline spline) {
     std::ranges::reverse(spline.points);
     std::ranges::reverse(spline.weights);
@@ -207,6 +190,42 @@ TEST_F(HiddenCurves, EdgesThatMeetInTheViewOnlyAtTheirSamplesAreSearchedApart) {
         EXPECT_NEAR(ofStrip[false], shown, 1e-6) << depth;
         EXPECT_NEAR(ofStrip[true], stripLength - shown, 1e-6) << depth;
     }
+}
+
+// A curve of degree 5 may bulge between the samples that tell how far a cubic strays from a chord. A sheet
+// behind lies above the graph of 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1), whose chord from 0 to 1/4
+// runs along y = 0.3 through its samples there, and whose piece rises 1.5e-3 above the chord between 1/8 and
+// 1/4. The bottom edge of a sheet in front runs through that bulge, and hides the graph where it rises above
+// the edge, as dense samples of the graph tell.
+TEST_F(HiddenCurves, ACrossingInABulgeBetweenTheSamplesOfAChordIsFound) {
+    std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
+    bulging[0] += 0.3;
+    const auto height = [&](double x) {
+        double y = 0;
+        for (int i = 5; i >= 0; --i) y = y * x + bulging[i];
+        return y;
+    };
+    const Spline graph = graphOf(bulging);
+    constexpr double kSize = 1000, kEdge = 0.30075, kLeft = 0.13, kRight = 0.245;
+    const auto square = [&](double z) { return plane({0, 0, z}, {kSize, 0, 0}, {0, kSize, 0}); };
+    const Maker behind =
+        sheet(square(-1), {{graph, polyline({graph.points.back(), {1, 1, 0}, {0, 1, 0}, {0, 0.3, 0}})}});
+    const Maker front = sheet(
+        square(1), {polygon({{kLeft, kEdge, 0}, {kRight, kEdge, 0}, {kRight, 0.9, 0}, {kLeft, 0.9, 0}})});
+    constexpr int kSamples = 1 << 20;
+    double hidden = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const double x0 = std::lerp(kLeft, kRight, double(i) / kSamples);
+        const double x1 = std::lerp(kLeft, kRight, double(i + 1) / kSamples);
+        if (height((x0 + x1) / 2) > kEdge) hidden += kSize * std::hypot(x1 - x0, height(x1) - height(x0));
+    }
+    ASSERT_GT(hidden, 0.1 * kSize * (kRight - kLeft));
+
+    const Curves curves = seenFrom(make(both(behind, front)), {0, 0, 1}, {0, 1, 0});
+    double hiddenBehind = 0;
+    for (const FkCurve& curve : curves.hidden)
+        if (samplesOf(curve, 2)[1].z < 0) hiddenBehind += lengthOf(curve);
+    EXPECT_NEAR(hiddenBehind, hidden, 1e-3);
 }
 
 // Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.

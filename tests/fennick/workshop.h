@@ -28,6 +28,35 @@ struct Patch {
     std::vector<double> net;
 };
 
+// The graph of a polynomial of degree 5 at most over [0, 1], given by its coefficients from the constant up,
+// as one Bezier span in parameters.
+inline Spline graphOf(const std::array<double, 6>& coefficients) {
+    const auto choose = [](int n, int k) {
+        double ways = 1;
+        for (int i = 1; i <= k; ++i) ways = ways * (n - k + i) / i;
+        return ways;
+    };
+    Spline graph{5, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {}, std::vector<double>(6, 1)};
+    for (int j = 0; j <= 5; ++j) {
+        double y = 0;
+        for (int i = 0; i <= j; ++i) y += choose(j, i) / choose(5, i) * coefficients[i];
+        graph.points.push_back({j / 5.0, y, 0});
+    }
+    return graph;
+}
+
+// The coefficients, from the constant up, of `scale` times the product of (x - root) over the roots.
+inline std::array<double, 6> withRoots(double scale, std::initializer_list<double> roots) {
+    std::array<double, 6> coefficients{scale};
+    int degree = 0;
+    for (const double root : roots) {
+        ++degree;
+        for (int i = degree; i >= 0; --i)
+            coefficients[i] = (i > 0 ? coefficients[i - 1] : 0) - root * coefficients[i];
+    }
+    return coefficients;
+}
+
 inline Spline polyline(std::vector<Vec3> points) {
     Spline result{1, {0}, points, std::vector<double>(points.size(), 1)};
     for (std::size_t i = 0; i < points.size(); ++i)

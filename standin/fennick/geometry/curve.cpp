@@ -87,6 +87,21 @@ std::vector<double> Curve::breaksBelow(FkContinuity required) const {
     return breaks;
 }
 
+std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from, const Vec3& to) const {
+    const int degree = knots.degree, span = knots.span(middle(range));
+    std::array<double, kMaxOrder> arguments;
+    double farthest = 0;
+    // The inner control points; the ends are the piece's own.
+    for (int j = 1; j < degree; ++j) {
+        std::fill_n(arguments.begin(), degree - j, range.min);
+        std::fill_n(arguments.begin() + degree - j, j, range.max);
+        const Vec4 point = blossom(*this, span, arguments.data());
+        if (!(point.w > 0)) return std::nullopt;
+        farthest = std::max(farthest, distanceToSegment(point.projected(), from, to));
+    }
+    return farthest;
+}
+
 Curve Curve::segment(const Interval& range) const {
     const int degree = knots.degree;
     Curve piece{{degree, std::vector<double>(degree + 1, range.min)}, {}, rational, dimension};

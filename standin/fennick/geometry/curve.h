@@ -34,6 +34,9 @@ struct Curve {
     // The domain's ends and the knots between them at which it is less smooth than required.
     std::vector<double> breaksBelow(FkContinuity required) const;
 
+    // How far the piece over a range within one span may stray from the segment between its ends: the
+    // farthest control point of its Bezier form, whose hull holds it. None where a weight is not positive.
+    std::optional<double> strayBound(const Interval& range, const Vec3& from, const Vec3& to) const;
     // The exact, clamped piece over a range that is not empty, with the same parameters.
     Curve segment(const Interval& range) const;
     void reverse();

@@ -11,6 +11,8 @@ namespace {
 // Between the two halves of a chord: a circle gets 32 chords.
 constexpr double kMaxBend = 7 * kDegree;
 constexpr int kMaxDepth = 8;
+// Samples at a chord's middle and first quarter bound how far a piece of this degree without weights strays.
+constexpr int kCubic = 3;
 
 // Below this sine two curves count as touching, since fitting errors then decide whether they cross.
 constexpr double kMinCrossingSine = 1e-3;
@@ -78,9 +80,33 @@ std::optional<double> refineCrossing(const Path& first, const Interval& firstRan
     return std::nullopt;
 }
 
+// Of the places a step to either side of t, within the range, the nearer to the point, if it is nearer than
+// `here`, the path's point at t.
+std::optional<double> nearerAside(const Path& path, const Vec3& point, double t, const Vec3& here,
+                                  const Interval& range, double step) {
+    std::optional<double> nearer;
+    double least = distanceSquared(here, point);
+    for (const double next : {clampTo(range, t - step), clampTo(range, t + step)}) {
+        const double away = distanceSquared(path(insideOf(range, next)).point, point);
+        if (away < least) {
+            nearer = next;
+            least = away;
+        }
+    }
+    return nearer;
+}
+
 } // namespace
 
 Track::Track(Path exactPath, std::span<const double> seeds) : evaluate(std::move(exactPath)) {
+    followFrom(seeds);
+}
+
+Track::Track(const Curve& curve) : evaluate([&curve](double t) { return curve.evaluate(t); }), shape(&curve) {
+    followFrom(subdivided(curve.knots.breaks(), std::max(1, curve.knots.degree - 1)));
+}
+
+void Track::followFrom(std::span<const double> seeds) {
     Vec3 from = at(seeds.front());
     for (std::size_t i = 1; i < seeds.size(); ++i) {
         const Vec3 to = at(seeds[i]);
@@ -88,10 +114,6 @@ Track::Track(Path exactPath, std::span<const double> seeds) : evaluate(std::move
         from = to;
     }
 }
-
-Track::Track(const Curve& curve)
-    : Track([&curve](double t) { return curve.evaluate(t); },
-            subdivided(curve.knots.breaks(), std::max(1, curve.knots.degree - 1))) {}
 
 void Track::follow(Chord chord, int depth) {
     const double half = middle(chord.range);
@@ -103,9 +125,14 @@ void Track::follow(Chord chord, int depth) {
         follow({{half, chord.range.max}, centre, chord.to, 0}, depth + 1);
         return;
     }
-    // The path may stray further elsewhere, most of all where it has an inflection.
+    // The path may stray further elsewhere, most of all where it has an inflection. Two samples tell how far
+    // a quadratic or a cubic without weights does; a curve of higher degree, or with weights, may bulge
+    // between them, and the hull of the chord's piece tells.
     const double quarterSag = distanceToSegment(at((chord.range.min + half) / 2), chord.from, chord.to);
-    chord.margin = 2 * std::max(sag, quarterSag) + noiseAt(centre);
+    double stray = 2 * std::max(sag, quarterSag);
+    if (shape && (shape->rational || shape->knots.degree > kCubic))
+        stray = std::max(stray, shape->strayBound(chord.range, chord.from, chord.to).value_or(stray));
+    chord.margin = stray + noiseAt(centre);
     polyline.push_back(chord);
 }
 
@@ -131,7 +158,7 @@ double Track::closest(const Vec3& point, const Interval& within) const {
     const std::span run(first, last);
     // The first and last chords may reach past the range. Only where their path comes nearest beyond it, by
     // more than the parameters of the range itself are sure, is the search narrowed to the range.
-    const double sure = kSamePlace * width(domain());
+    const double sure = samePlace();
     if (const double t = closestAmong(point, run, domain(), nullptr);
         t >= within.min - sure && t <= within.max + sure)
         return t;
@@ -181,8 +208,10 @@ double Track::closestAmong(const Vec3& point, const Chords& chords, const Interv
         if (walk && (t != part.min || t == whole.min) && (t != part.max || t == whole.max))
             places.push_back({t, away});
     }
-    return walk ? placeAhead(*walk, best, bestDistance, places, kSamePlace * width(domain())) : best;
+    return walk ? placeAhead(*walk, best, bestDistance, places, samePlace()) : best;
 }
+
+double Track::samePlace() const { return kSamePlace * width(domain()); }
 
 void Track::indexChords() {
     std::vector<Bounds> boxes;
@@ -211,7 +240,8 @@ std::optional<std::vector<int>> Track::chordsNear(const Vec3& point, double slac
             bound = std::min(bound,
                              distanceToSegment(point, polyline[i].from, polyline[i].to) + polyline[i].margin);
         // So that rounding leaves out no chord at the limit.
-        const Bounds box = around(bound * (1 + 1e-9) + noiseAt(point) + slack);
+        constexpr double kBoundRounding = 1e-9;
+        const Bounds box = around(bound * (1 + kBoundRounding) + noiseAt(point) + slack);
         if (!isFinite(box.min) || !isFinite(box.max)) return std::nullopt;
         return chordIndex->find(box);
     }
@@ -241,27 +271,42 @@ void Track::splitAtExtremes(int axis) {
     chordIndex.reset();
 }
 
-// Gauss-Newton; a step that brings the path no nearer is halved.
+// Gauss-Newton; a step that brings the path no nearer is halved. Where the walk takes no step from where it
+// stands, as where the path stands still there or the point lies square to it at a maximum of distance, it
+// goes on from a place a little to either side that is nearer, if there is one.
 double refineClosest(const Path& path, const Vec3& point, double t, const Interval& range) {
     // A path may stand still at its end, where Newton's method would too.
     constexpr double kEndOffset = 1e-9;
+    constexpr double kAside = 1.0 / 16; // of the range
     const double offset = kEndOffset * width(range);
     t = std::min(std::max(t, range.min + offset), range.max - offset);
     CurvePoint here = path(t);
     double damping = 1;
-    for (int round = 0; round < 80 && lengthSquared(here.derivative) > 0; ++round) {
-        const double full = dot(point - here.point, here.derivative) / lengthSquared(here.derivative);
-        const double next = clampTo(range, t + damping * std::clamp(full, -width(range), width(range)));
-        const CurvePoint there = path(insideOf(range, next));
-        const bool arrived = distance(there.point, here.point) <= noiseAt(point);
-        if (distanceSquared(there.point, point) <= distanceSquared(here.point, point)) {
-            t = next;
-            here = there;
-            damping = 1;
-        } else {
-            damping /= 2;
+    bool moved = false; // since the walk began or last stepped aside
+    for (int round = 0; round < 80; ++round) {
+        const double speed = lengthSquared(here.derivative);
+        const double full = speed > 0 ? dot(point - here.point, here.derivative) / speed : 0;
+        bool arrived = full == 0;
+        if (!arrived) {
+            const double next = clampTo(range, t + damping * std::clamp(full, -width(range), width(range)));
+            const CurvePoint there = path(insideOf(range, next));
+            arrived = distance(there.point, here.point) <= noiseAt(point);
+            if (distanceSquared(there.point, point) <= distanceSquared(here.point, point)) {
+                t = next;
+                here = there;
+                damping = 1;
+                moved = moved || !arrived;
+            } else {
+                damping /= 2;
+            }
         }
-        if (arrived) break;
+        if (!arrived) continue;
+        const std::optional<double> aside =
+            moved ? std::nullopt : nearerAside(path, point, t, here.point, range, kAside * width(range));
+        if (!aside) break;
+        t = *aside;
+        here = path(insideOf(range, t));
+        damping = 1;
     }
     return t;
 }

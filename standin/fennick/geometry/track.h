@@ -59,7 +59,10 @@ public:
     void indexChords();
 
 private:
+    void followFrom(std::span<const double> seeds);
     void follow(Chord chord, int depth);
+    // The parameters closer than this name one place.
+    double samePlace() const;
     double nearest(const Vec3& point, const Continuation* walk) const;
     std::optional<std::vector<int>> chordsNear(const Vec3& point, double slack) const;
     template <typename Chords>
@@ -67,6 +70,7 @@ private:
                         const Continuation* walk) const;
 
     Path evaluate;
+    const Curve* shape = nullptr; // the curve that the path follows, where the track was made from one
     std::vector<Chord> polyline;
     std::shared_ptr<const BoxIndex> chordIndex; // of the chords' bounds; none where one is not finite
     double chordExtent = 0;                     // about that of a chord

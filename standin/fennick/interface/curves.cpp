@@ -1,4 +1,6 @@
 // The curve classes.
+#include "standin/fennick/geometry/track.h"
+#include "standin/fennick/inspection.h"
 #include "standin/fennick/interface/guard.h"
 #include "standin/fennick/viewing/graphics.h"
 
@@ -187,4 +189,16 @@ FkStatus FkBSplineCurve::CreateAnalyticCurve(FkContext& context, const FkExtent1
             result = new (context) FkBSplineCurve(std::move(*piece));
         return FK_SUCCESS;
     });
+}
+
+std::vector<TrackChord> fennick::trackChordsOf(const FkCurve& curve) {
+    const Track track(curve.data());
+    std::vector<TrackChord> chords;
+    for (const Chord& chord : track.chords())
+        chords.push_back({chord.start(), chord.end(), chord.from, chord.to, chord.margin});
+    return chords;
+}
+
+double fennick::closestOnTrack(const FkCurve& curve, const Vec3& point) {
+    return Track(curve.data()).closest(point);
 }
