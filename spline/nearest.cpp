@@ -286,26 +286,39 @@ struct Foot {
 Foot footAt(ObjectHeader* curve, double t, int side) { return {t, CurveEval(curve, t, 0, side)}; }
 
 // Newton's method towards a point, in a unit of length taken from the curve and the point, or a descent
-// where it cannot reach the foot. `box` is the curve's.
+// where it cannot reach the foot. `box` is the curve's. On a closed curve the walk goes on across the seam:
+// its parameter runs on past the ends, and the curve is evaluated where it comes round to.
 class Projection {
 public:
     Projection(ObjectHeader* curve, const Bounds& box, const Vec3& point, const LengthUnit& unit)
         : curve_(curve), unit_(unit), point_(unit(point)),
-          far_(liesFar(unit(box.min), unit(box.max), point_)) {}
+          far_(liesFar(unit(box.min), unit(box.max), point_)),
+          closed_(FPSign(distance(unit(CurveEval(curve, 0, 0, kAfter)),
+                                  unit(CurveEval(curve, 1, 0, kBefore)))) == 0) {}
 
-    Foot from(const Foot& foot) const {
-        if (!far_)
-            if (const auto found = newton(foot)) return *found;
-        return descend(foot.t);
+    Foot from(const Foot& start) const {
+        const std::optional<Foot> found = far_ ? std::nullopt : newton(start);
+        const Foot foot = found ? *found : descend(start.t);
+        return {onCurve(foot.t), foot.point};
     }
 
 private:
+    // The curve's own parameter for one that the walk reached.
+    double onCurve(double t) const { return closed_ ? t - std::floor(t) : t; }
+    // Where the walk may go from t: the curve's range, or on a closed curve any parameter.
+    double within(double t) const { return closed_ ? t : std::clamp(t, 0.0, 1.0); }
+    // Whether t is an end that the walk cannot pass.
+    bool isEnd(double t) const { return !closed_ && (t == 0 || t == 1); }
+
+    Foot footAt(double t, int side) const { return {t, CurveEval(curve_, onCurve(t), 0, side)}; }
+    Vec3 tangentAt(double t, int side) const { return derivativeIn(unit_, curve_, onCurve(t), side); }
+
     std::optional<Foot> newton(Foot foot) const {
         constexpr double kLongestFirstStep = 1e8;
         double previousT = foot.t, previousStep = kLongestFirstStep;
         int previousSign = 0;
         for (int steps = 0; steps < kMaxNewtonSteps; ++steps) {
-            const Vec3 tangent = derivativeIn(unit_, curve_, foot.t, previousSign < 0 ? kBefore : kAfter);
+            const Vec3 tangent = tangentAt(foot.t, previousSign < 0 ? kBefore : kAfter);
             const double step = safeDivide(dot(toPoint(foot), tangent), lengthSquared(tangent)).value_or(0.0);
             const int sign = FPSign(step);
             if (sign == 0) return isFarthest(foot, tangent) ? leaveFarthest(foot.t) : foot;
@@ -330,7 +343,7 @@ private:
 
     // Positive where the curve, going on from t on the side asked for, comes nearer to the point.
     int approach(double t, int side) const {
-        const double along = dot(toPoint(footAt(curve_, t, side)), derivativeIn(unit_, curve_, t, side));
+        const double along = dot(toPoint(footAt(t, side)), tangentAt(t, side));
         return (along > 0) - (along < 0);
     }
 
@@ -341,7 +354,7 @@ private:
     Foot descend(double t) const {
         int sign = approach(t, kAfter);
         if (sign <= 0) sign = approach(t, kBefore) < 0 ? -1 : 0;
-        if (sign == 0) return footAt(curve_, t, kAfter);
+        if (sign == 0) return footAt(t, kAfter);
         return descendAlong(t, sign);
     }
 
@@ -349,7 +362,7 @@ private:
     // curve's axis of symmetry seen from beyond its centre of curvature: there the second derivative of the
     // squared distance, |c'|^2 + (c - p).c'', is negative.
     bool isFarthest(const Foot& foot, const Vec3& tangent) const {
-        const Vec3 bend = unit_(CurveEval(curve_, foot.t, 2, kAfter));
+        const Vec3 bend = unit_(CurveEval(curve_, onCurve(foot.t), 2, kAfter));
         return isFinite(bend) && lengthSquared(tangent) - dot(toPoint(foot), bend) < 0;
     }
 
@@ -359,31 +372,32 @@ private:
         return lengthSquared(toPoint(before)) < lengthSquared(toPoint(after)) ? before : after;
     }
 
-    // The foot that the curve reaches from t going on that way (1: to higher parameters).
+    // The foot that the curve reaches from t going on that way (1: to higher parameters). Once round a
+    // closed curve, the way has come nearer and gone away again.
     Foot descendAlong(double t, int sign) const {
         const int inward = sign > 0 ? kBefore : kAfter; // the side of the way taken
         double near = t, beyond = t;
         for (double step = kDeadZone;; step *= 2) {
-            beyond = std::clamp(near + sign * step, 0.0, 1.0);
+            beyond = within(std::clamp(near + sign * step, t - 1, t + 1));
             if (approach(beyond, inward) != sign) break;
             near = beyond;
-            if (beyond == 0 || beyond == 1) return footAt(curve_, beyond, inward);
+            if (isEnd(beyond) || std::abs(beyond - t) == 1) return footAt(beyond, inward);
         }
         for (int halving = 0; halving < kMaxBisections; ++halving) {
             const double middle = (near + beyond) / 2;
             if (middle == near || middle == beyond) break;
             (approach(middle, inward) == sign ? near : beyond) = middle;
         }
-        return footAt(curve_, near, inward);
+        return footAt(near, inward);
     }
 
     // Bisection between two parameters that Newton's method jumps across; `signAtA` is that of its step at
     // `ta`. It ends where the middle lies within the dead zone of the end that it does not replace.
     std::optional<Foot> CurveProjectBracket(double ta, double tb, int signAtA) const {
-        Foot a = footAt(curve_, ta, kAfter), b = footAt(curve_, tb, kAfter);
+        Foot a = footAt(ta, kAfter), b = footAt(tb, kAfter);
         for (int halving = 0; halving < kMaxNewtonSteps; ++halving) {
-            const Foot middle = footAt(curve_, (a.t + b.t) / 2, kAfter);
-            const int sign = FPSign(dot(toPoint(middle), derivativeIn(unit_, curve_, middle.t, kAfter)));
+            const Foot middle = footAt((a.t + b.t) / 2, kAfter);
+            const int sign = FPSign(dot(toPoint(middle), tangentAt(middle.t, kAfter)));
             if (sign == 0) return middle;
             const double remaining = distance(unit_(middle.point), unit_((sign == signAtA ? b : a).point));
             (sign == signAtA ? a : b) = middle;
@@ -400,7 +414,7 @@ private:
         constexpr int kMaxHalvings = 50;
         const double reach = lengthSquared(toPoint(foot));
         for (int halvings = 0; halvings < kMaxHalvings; ++halvings, step /= 2) {
-            const Foot next = footAt(curve_, std::clamp(foot.t + step, 0.0, 1.0), side);
+            const Foot next = footAt(within(foot.t + step), side);
             if (!(lengthSquared(toPoint(next)) > reach)) return next;
         }
         return std::nullopt;
@@ -408,8 +422,9 @@ private:
 
     ObjectHeader* curve_;
     LengthUnit unit_;
-    Vec3 point_; // in the unit
-    bool far_;   // from the curve, as liesFar tells
+    Vec3 point_;  // in the unit
+    bool far_;    // from the curve, as liesFar tells
+    bool closed_; // its ends meet
 };
 
 // The pick's reach on the screen, against boxes in the world. A box's screen coordinates are worked out in a

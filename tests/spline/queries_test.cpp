@@ -517,6 +517,38 @@ TEST_F(OtherQueries, AProjectionStartedWhereTheDistanceIsGreatestLeavesIt) {
     }
 }
 
+// A projection started near the seam of a closed curve walks across it to the nearest foot, from either side
+// and whichever side the point lies on; on an open curve it stops at the end that it reaches.
+TEST_F(OtherQueries, AProjectionStartedNearTheSeamOfAClosedCurveCrossesIt) {
+    const Spline round = circle(1).make();
+    const auto onCircle = [](double angle, double radius) {
+        return Vec3{radius * std::cos(angle), radius * std::sin(angle), 0};
+    };
+    for (const double start : {-0.3, -0.05, -1e-3, -1e-7, 0.0, 1e-7, 1e-3, 0.05, 0.3}) {
+        for (const double towards : {-1.2, -0.4, 0.4, 1.2}) {
+            SCOPED_TRACE(testing::Message() << "from " << start << " towards " << towards);
+            const Vec3 from = onCircle(start, 1), point = onCircle(towards, 3);
+            double t = -1;
+            Vec3 found{};
+            ProjectPointRequest request{&from, &point, &t, &found};
+            ASSERT_EQ(sendMessage(round.get(), CM_PROJECT_POINT, &request), 1);
+            EXPECT_TRUE(isNear(found, onCircle(towards, 1), 1e-6)) << found;
+            EXPECT_TRUE(t >= 0 && t < 1) << t;
+            EXPECT_TRUE(isNear(evaluate(round, t), found, 1e-9)) << t;
+        }
+    }
+    // Most of it, from near its start, for a point nearest to the part left out.
+    const Spline open = partOf(round.get(), 0, 0.9);
+    ASSERT_TRUE(open);
+    const Vec3 from = onCircle(1e-3, 1), point = onCircle(-0.4, 3);
+    double t = -1;
+    Vec3 found{};
+    ProjectPointRequest request{&from, &point, &t, &found};
+    ASSERT_EQ(sendMessage(open.get(), CM_PROJECT_POINT, &request), 1);
+    EXPECT_EQ(t, 0);
+    EXPECT_TRUE(isNear(found, {1, 0, 0}, 1e-9)) << found;
+}
+
 TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
     registerWrappedCurve();
     const Owned<> round(wrapCurve(circle(1).make().release()));
