@@ -192,11 +192,12 @@ TEST_F(HiddenCurves, EdgesThatMeetInTheViewOnlyAtTheirSamplesAreSearchedApart) {
     }
 }
 
-// A curve of degree 5 may bulge between the samples that tell how far a cubic strays from a chord. A sheet
-// behind lies above the graph of 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1), whose chord from 0 to 1/4
-// runs along y = 0.3 through its samples there, and whose piece rises 1.5e-3 above the chord between 1/8 and
-// 1/4. The bottom edge of a sheet in front runs through that bulge, and hides the graph where it rises above
-// the edge, as dense samples of the graph tell.
+// A curve of degree 5 may bulge between the samples that tell how far a cubic strays from a chord, and turn
+// there twice. A sheet lies above the graph of 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1), whose chord
+// from 0 to 1/4 runs along y = 0.3 through its samples there, and whose piece rises 1.5e-3 above the chord
+// between 1/8 and 1/4; a strip's edge runs through that bulge. With the graph's sheet behind, the strip hides
+// the graph where it rises above the edge; with it in front, it hides the edge but where the graph rises
+// above it: as dense samples of the graph tell.
 TEST_F(HiddenCurves, ACrossingInABulgeBetweenTheSamplesOfAChordIsFound) {
     std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
     bulging[0] += 0.3;
@@ -208,24 +209,36 @@ TEST_F(HiddenCurves, ACrossingInABulgeBetweenTheSamplesOfAChordIsFound) {
     const Spline graph = graphOf(bulging);
     constexpr double kSize = 1000, kEdge = 0.30075, kLeft = 0.13, kRight = 0.245;
     const auto square = [&](double z) { return plane({0, 0, z}, {kSize, 0, 0}, {0, kSize, 0}); };
-    const Maker behind =
-        sheet(square(-1), {{graph, polyline({graph.points.back(), {1, 1, 0}, {0, 1, 0}, {0, 0.3, 0}})}});
-    const Maker front = sheet(
-        square(1), {polygon({{kLeft, kEdge, 0}, {kRight, kEdge, 0}, {kRight, 0.9, 0}, {kLeft, 0.9, 0}})});
     constexpr int kSamples = 1 << 20;
-    double hidden = 0;
+    double graphAbove = 0, edgeBelow = 0; // along the graph, and along the edge
     for (int i = 0; i < kSamples; ++i) {
         const double x0 = std::lerp(kLeft, kRight, double(i) / kSamples);
         const double x1 = std::lerp(kLeft, kRight, double(i + 1) / kSamples);
-        if (height((x0 + x1) / 2) > kEdge) hidden += kSize * std::hypot(x1 - x0, height(x1) - height(x0));
+        if (height((x0 + x1) / 2) <= kEdge) continue;
+        graphAbove += kSize * std::hypot(x1 - x0, height(x1) - height(x0));
+        edgeBelow += kSize * (x1 - x0);
     }
-    ASSERT_GT(hidden, 0.1 * kSize * (kRight - kLeft));
+    ASSERT_GT(edgeBelow, 0.1 * kSize * (kRight - kLeft));
+    ASSERT_LT(edgeBelow, 0.9 * kSize * (kRight - kLeft));
 
-    const Curves curves = seenFrom(make(both(behind, front)), {0, 0, 1}, {0, 1, 0});
-    double hiddenBehind = 0;
-    for (const FkCurve& curve : curves.hidden)
-        if (samplesOf(curve, 2)[1].z < 0) hiddenBehind += lengthOf(curve);
-    EXPECT_NEAR(hiddenBehind, hidden, 1e-3);
+    for (const bool graphInFront : {false, true}) {
+        const double graphDepth = graphInFront ? 1 : -1;
+        const Maker aboveGraph =
+            sheet(square(graphDepth),
+                  {{graph, polyline({graph.points.back(), {1, 1, 0}, {0, 1, 0}, {0, 0.3, 0}})}});
+        const double top = graphInFront ? kEdge : 0.9, bottom = graphInFront ? 0.2 : kEdge;
+        const Maker strip =
+            sheet(square(-graphDepth),
+                  {polygon({{kLeft, bottom, 0}, {kRight, bottom, 0}, {kRight, top, 0}, {kLeft, top, 0}})});
+        const Curves curves = seenFrom(make(both(aboveGraph, strip)), {0, 0, 1}, {0, 1, 0});
+        double hiddenBehind = 0;
+        for (const FkCurve& curve : curves.hidden)
+            if (const Vec3 middle = samplesOf(curve, 2)[1];
+                middle.z < 0 && (!graphInFront || std::abs(middle.y - kSize * kEdge) < 1e-6))
+                hiddenBehind += lengthOf(curve);
+        EXPECT_NEAR(hiddenBehind, graphInFront ? kSize * (kRight - kLeft) - edgeBelow : graphAbove, 1e-3)
+            << (graphInFront ? "graph in front" : "graph behind");
+    }
 }
 
 // Far out, rounding in the coordinates reaches the tolerance, and what lies in front is noise.

@@ -102,6 +102,27 @@ std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from,
     return farthest;
 }
 
+bool Curve::mayTurnTwice(const Interval& range, int axis) const {
+    const int degree = knots.degree, span = knots.span(middle(range));
+    std::array<double, kMaxOrder> arguments;
+    double previous = 0;
+    int changes = 0, sign = 0;
+    for (int j = 0; j <= degree; ++j) {
+        std::fill_n(arguments.begin(), degree - j, range.min);
+        std::fill_n(arguments.begin() + degree - j, j, range.max);
+        const Vec4 point = blossom(*this, span, arguments.data());
+        if (!(point.w > 0)) return true;
+        const double value = point.projected()[axis];
+        if (j > 0) {
+            const int step = (value > previous) - (value < previous);
+            if (step != 0 && sign != 0 && step != sign) ++changes;
+            if (step != 0) sign = step;
+        }
+        previous = value;
+    }
+    return changes > 1;
+}
+
 Curve Curve::segment(const Interval& range) const {
     const int degree = knots.degree;
     Curve piece{{degree, std::vector<double>(degree + 1, range.min)}, {}, rational, dimension};

@@ -255,20 +255,33 @@ bool Track::mayPass(const Vec3& point, double reach) const {
 }
 
 void Track::splitAtExtremes(int axis) {
-    const auto slope = [&](double t) { return evaluate(t).derivative[axis]; };
     std::vector<Chord> result;
-    for (Chord chord : polyline) {
-        const double low = chord.range.min, high = insideOf(chord.range, chord.range.max);
-        if (slope(low) * slope(high) < 0) {
-            const double turn = findRoot(slope, low, high);
-            const Vec3 extreme = at(turn);
-            result.push_back({{low, turn}, chord.from, extreme, chord.margin});
-            chord = {{turn, chord.range.max}, extreme, chord.to, chord.margin};
-        }
-        result.push_back(chord);
-    }
+    for (const Chord& chord : polyline) splitAtExtremes(chord, axis, 0, result);
     polyline = std::move(result);
     chordIndex.reset();
+}
+
+// The slopes at a chord's ends tell of one turn between them, or none. A curve of degree 3 or more may turn
+// twice where they agree: there the chord is halved until the steps along its piece's Bezier control points
+// tell that it turns once at most.
+void Track::splitAtExtremes(Chord chord, int axis, int depth, std::vector<Chord>& result) const {
+    if (shape && shape->knots.degree >= kCubic && depth < kMaxDepth &&
+        shape->mayTurnTwice(chord.range, axis)) {
+        const double half = middle(chord.range);
+        const Vec3 centre = at(half);
+        splitAtExtremes({{chord.range.min, half}, chord.from, centre, chord.margin}, axis, depth + 1, result);
+        splitAtExtremes({{half, chord.range.max}, centre, chord.to, chord.margin}, axis, depth + 1, result);
+        return;
+    }
+    const auto slope = [&](double t) { return evaluate(t).derivative[axis]; };
+    const double low = chord.range.min, high = insideOf(chord.range, chord.range.max);
+    if (slope(low) * slope(high) < 0) {
+        const double turn = findRoot(slope, low, high);
+        const Vec3 extreme = at(turn);
+        result.push_back({{low, turn}, chord.from, extreme, chord.margin});
+        chord = {{turn, chord.range.max}, extreme, chord.to, chord.margin};
+    }
+    result.push_back(chord);
 }
 
 // Gauss-Newton; a step that brings the path no nearer is halved. Where the walk takes no step from where it

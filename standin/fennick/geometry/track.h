@@ -61,6 +61,7 @@ public:
 private:
     void followFrom(std::span<const double> seeds);
     void follow(Chord chord, int depth);
+    void splitAtExtremes(Chord chord, int axis, int depth, std::vector<Chord>& result) const;
     // The parameters closer than this name one place.
     double samePlace() const;
     double nearest(const Vec3& point, const Continuation* walk) const;
