@@ -6,6 +6,8 @@
 #include "standin/orvane/view/marks.h"
 #include "standin/orvane/view/screen.h"
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace glent {
@@ -20,8 +22,16 @@ constexpr double kWholePixelTolerance = 0.01;
 // The sine of the largest angle by which an axis may be turned and still count as level or upright.
 constexpr double kTurnTolerance = 1e-9;
 
-// The ends of the caret on the screen, as world points.
-std::optional<std::pair<Vec3, Vec3>> shownCaret;
+// The caret as it was drawn: its end pixels, in the view and mapping it was drawn in. Only there does drawing
+// it again take it away; once the view has changed, the window has been painted again without it.
+struct ShownCaret {
+    const ViewRecord* view;
+    std::uint32_t stamp;
+    PixelPoint top, bottom;
+};
+std::optional<ShownCaret> shownCaret;
+
+bool isOnScreen(const Vec3& screen) { return std::isfinite(screen.x) && std::isfinite(screen.y); }
 
 void fill(const PlacedText& text, int mode, double x, double y, double width, double height) {
     if (!standin::isOutputWanted()) return;
@@ -31,11 +41,16 @@ void fill(const PlacedText& text, int mode, double x, double y, double width, do
     standin::fillLoops({&loop, 1});
 }
 
-void toggleCaret(const std::pair<Vec3, Vec3>& ends) {
+void toggleCaret(const ShownCaret& caret) {
     const DrawingSequence sequence;
     hostSetDefaultDrawStyle();
     hostSetDrawMode(kDrawXor);
-    drawLine(ends.first, ends.second);
+    hostMoveToDevice(caret.top.x, caret.top.y);
+    hostLineToDevice(caret.bottom.x, caret.bottom.y);
+}
+
+bool isInViewOf(const ShownCaret& caret) {
+    return caret.view == hostGetCurrentView() && caret.stamp == hostGetViewStamp(nullptr);
 }
 
 bool isUnturned(const Page& page) {
@@ -125,11 +140,15 @@ void glentMarkSelection(const PlacedText* object, double x, double y, double wid
 
 void glentDrawCaret(const PlacedText* object, double x, double bottom, int, double height) {
     const Page page(*object);
-    shownCaret = {page.toWorld(x, bottom - height), page.toWorld(x, bottom)};
+    const Vec3 top = page.toScreen(x, bottom - height), end = page.toScreen(x, bottom);
+    shownCaret.reset();
+    if (!isOnScreen(top) || !isOnScreen(end)) return;
+    shownCaret = {hostGetCurrentView(), hostGetViewStamp(nullptr), standin::nearestPixel(top),
+                  standin::nearestPixel(end)};
     toggleCaret(*shownCaret);
 }
 
 void glentHideCaret(const PlacedText*) {
-    if (shownCaret) toggleCaret(*shownCaret);
+    if (shownCaret && isInViewOf(*shownCaret)) toggleCaret(*shownCaret);
     shownCaret.reset();
 }

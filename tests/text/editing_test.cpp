@@ -1,7 +1,10 @@
 // Typing, deleting, pasting, the caret and the mouse, and the styles that characters get.
 #include "tests/text/fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -526,6 +529,62 @@ TEST_F(Editing, AnEditThatRunsOutOfMemoryIsAllOrNothing) {
             },
     });
     EXPECT_GT(refusals, 0);
+}
+
+// The caret is drawn by XOR, so it goes by drawing the same pixels again: after the text has moved, the view
+// has changed or another view has been drawn, and through undo and redo, the window shows what a fresh paint
+// of it shows, and no XOR mark goes off the screen. A window painted afresh in a new view has no caret left
+// to take away, so there the caret is drawn just once.
+TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
+    const auto script = [](const char* text) { return [text] { outputOf(text); }; };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool newView = false;
+    } changes[] = {
+        {"moved", script("t [3 -2] aTranslate")},
+        {"dragged", script("t [1 -1.5] [4 -6] aDrag")},
+        {"moved far", script("t [1.7976931348623157e+308 -7] aTranslate (x) aTextIns t "
+                             "[-1.7976931348623157e+308 0] aTranslate")},
+        {"panned", script("[12 -8 0] 16 aZoom"), true},
+        {"turned", script("/iso aSetView"), true},
+        {"previewed", [] { standin::previewMetafile(); }},
+        {"undone", script("aUndo")},
+        {"undone and redone", script("aUndo aRedo")},
+    };
+    const auto xorLinesFrom = [](const standin::Recorder& recorder, std::size_t first) {
+        return std::ranges::count_if(
+            std::span(recorder.marks()).subspan(first), [](const standin::Mark& mark) {
+                return mark.kind == standin::MarkKind::Line && mark.pen.mode == kDrawXor;
+            });
+    };
+    for (const auto& [name, change, newView] : changes) {
+        outputOf("/top aSetView");
+        standin::setViewCentre({9, -11.5, 0}, kPixelsPerUnit);
+        const standin::Recorder screen;
+        outputOf("/t [/origin [1 -1] /width 7 /string (Type in place)] aText def t aInsert "
+                 "t aList 0 0 aTextSetSel 5 aTextCursCtl (ab) aTextIns");
+        const std::size_t before = screen.marks().size();
+        change();
+        if (newView) {
+            standin::updateWindow();
+            EXPECT_EQ(xorLinesFrom(screen, before), 1) << name;
+        }
+        outputOf("0 aTextCursCtl");
+        standin::updateWindow();
+        std::size_t offScreen = 0;
+        for (const standin::Mark& mark : screen.marks())
+            if (mark.pen.mode == kDrawXor)
+                for (const Vec3& point : mark.screen)
+                    offScreen += !std::isfinite(point.x) || !std::isfinite(point.y);
+        EXPECT_EQ(offScreen, 0u) << name;
+        const standin::Image shown = screen.image();
+        const standin::Recorder fresh;
+        standin::redrawWindow();
+        EXPECT_TRUE(shown == fresh.image())
+            << name << ": " << shown.ink() << " pixels inked against " << fresh.image().ink();
+        outputOf("aAll aDelete");
+    }
 }
 
 } // namespace
