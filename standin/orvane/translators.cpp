@@ -196,8 +196,9 @@ std::string fixedName(const Translator& type, const std::string& path) {
 
 // What an export's target held before its handler wrote it. Should the handler make an object refuse all the
 // same, as asking for a box may bring one up to date, the net undoes the word, and the target is put back: a
-// file that was not there goes, and one that was gets its bytes again. A target that is no regular file, or
-// that could not be read, is left to the handler.
+// file that was not there goes, and one that was gets its bytes again; a link stays a link, whether the file
+// that it names was there or not. A target that is no regular file, or that could not be read, is left to the
+// handler.
 class KeptTarget {
 public:
     explicit KeptTarget(const std::string& path) : path(path) {
@@ -212,7 +213,9 @@ public:
         namespace fs = std::filesystem;
         std::error_code error;
         if (!existed) {
-            if (fs::is_regular_file(path, error)) std::remove(path.c_str());
+            // A link that named nothing was written through: the file that it names now goes, the link stays.
+            const fs::path made = fs::is_symlink(path, error) ? fs::canonical(path, error) : fs::path(path);
+            if (!error && fs::is_regular_file(made, error)) fs::remove(made, error);
             return;
         }
         if (!bytes) return;

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -1470,23 +1471,38 @@ TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
 }
 
 // A writer that brings what it writes up to date once more, after the host did: the stick refuses all the
-// same, the word is undone whole, and the target is as it was before the word, there or not.
+// same, the word is undone whole, and the target is as it was before the word, there or not. A target that is
+// a link stays one, and the file that it names is as it was, there or not.
 TEST_F(Changes, ThatTheNetUndoesWhileTheyWriteLeaveTheirTargetAsItWas) {
-    const std::string path = scratchFile("refused.upd");
+    namespace fs = std::filesystem;
+    const std::string named = scratchFile("refused.upd"), link = scratchFile("link.upd");
     outputOf(kUnfollowable);
     const Bytes before = standin::storeDrawing({}).value();
-    for (const bool wasThere : {false, true}) {
-        if (wasThere) {
-            ASSERT_TRUE(writeFile(path.c_str(), bytesOf("there")));
+#ifdef _WIN32
+    const bool throughLinks[] = {false}; // a link takes rights there that a user seldom has
+#else
+    const bool throughLinks[] = {false, true};
+#endif
+    for (const bool throughLink : throughLinks) {
+        for (const bool wasThere : {false, true}) {
+            SCOPED_TRACE(std::string(throughLink ? "link, " : "") + (wasThere ? "there" : "not there"));
+            fs::remove(named);
+            fs::remove(link);
+            if (throughLink) fs::create_symlink(named, link);
+            if (wasThere) {
+                ASSERT_TRUE(writeFile(named.c_str(), bytesOf("there")));
+            }
+            const standin::Outcome refusal = outcomeOf("(" + (throughLink ? link : named) + ") aExport");
+            EXPECT_FALSE(refusal);
+            EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
+            const std::optional<Bytes> content = readFile(named.c_str());
+            EXPECT_TRUE(wasThere ? content && std::string(content->begin(), content->end()) == "there"
+                                 : !content);
+            EXPECT_EQ(fs::is_symlink(link), throughLink);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
         }
-        const standin::Outcome refusal = outcomeOf("(" + path + ") aExport");
-        EXPECT_FALSE(refusal);
-        EXPECT_THAT(refusal.message, testing::HasSubstr("refused to follow its links"));
-        const std::optional<Bytes> content = readFile(path.c_str());
-        EXPECT_TRUE(wasThere ? content && std::string(content->begin(), content->end()) == "there"
-                             : !content);
-        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
     }
+    fs::remove(link);
 }
 
 // A jogged radius that follows its circle, and a map that turns the circle into an ellipse: the ellipse takes
