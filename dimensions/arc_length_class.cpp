@@ -150,23 +150,36 @@ constexpr double kKeptDistance = 1e-9;
 
 bool keeps(double before, double after) { return std::abs(after - before) <= kKeptDistance * before; }
 
-// Whether the ends, and the text point where it followed too, moved as one body.
-bool movedAsOneBody(const ArcLengthMeztorRec& dimension, const Ends& before, bool textFollowed) {
+// How much larger the ends and the text point grew in a follow where the text point followed too, as when
+// what they follow is scaled: the ratio of the chords. Where it did not, two ends alone tell a scale from a
+// drag of one of them no better than from any other move, and nothing grows.
+double growthOf(const ArcLengthMeztorRec& dimension, const Ends& before, bool textFollowed) {
+    const double chordBefore = distance(before.start, before.end);
+    if (!textFollowed || chordBefore == 0) return 1;
+    return distance(*dimension.pt0, *dimension.pt1) / chordBefore;
+}
+
+// Whether the ends, and the text point where it followed too, moved as one body grown `growth` times.
+bool movedAsOneBody(const ArcLengthMeztorRec& dimension, const Ends& before, bool textFollowed,
+                    double growth) {
     const Vec3 start = *dimension.pt0, end = *dimension.pt1, text = *dimension.textpt;
-    if (!keeps(distance(before.start, before.end), distance(start, end))) return false;
-    return !textFollowed || (keeps(distance(before.start, before.text), distance(start, text)) &&
-                             keeps(distance(before.end, before.text), distance(end, text)));
+    const auto keepsGrown = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+        return keeps(growth * distance(a, b), distance(c, d));
+    };
+    if (!keepsGrown(before.start, before.end, start, end)) return false;
+    return !textFollowed || (keepsGrown(before.start, before.text, start, text) &&
+                             keepsGrown(before.end, before.text, end, text));
 }
 
 // Ends that moved as one body take the centre, the middle point and the plane along, where the same move of
-// the whole dimension would take them. Each is carried as its offset from the start, so that the arc follows
-// as soundly far from the origin as near it. False where the chords give no turn.
-bool carryWithEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned followed) {
+// the whole dimension would take them, grown with them. Each is carried as its offset from the start, so that
+// the arc follows as soundly far from the origin as near it. False where the chords give no turn.
+bool carryWithEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned followed, double growth) {
     const auto frames = framesOfFollow(dimension, before, followed & kTextHandle);
     if (!frames) return false;
     const auto& [from, to] = *frames;
     const auto place = [&](const Vec3& point) {
-        return *dimension.pt0 + carried(point - before.start, from, to);
+        return *dimension.pt0 + carried(point - before.start, from, to) * growth;
     };
     if (!(followed & kCentreHandle)) hostSetPoint(dimension.ctrpt, place(*dimension.ctrpt));
     hostSetPoint(dimension.midpt, place(*dimension.midpt));
@@ -178,8 +191,10 @@ bool carryWithEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned f
 // Ends that moved otherwise reshape the arc as moving them by their handles does: a three-point arc is made
 // again through its middle point, and an arc about a centre keeps it. False where they make no arc.
 bool followEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned followed) {
-    if (movedAsOneBody(dimension, before, followed & kTextHandle) &&
-        carryWithEnds(dimension, before, followed))
+    const bool textFollowed = followed & kTextHandle;
+    const double growth = growthOf(dimension, before, textFollowed);
+    if (movedAsOneBody(dimension, before, textFollowed, growth) &&
+        carryWithEnds(dimension, before, followed, growth))
         return true;
     if (dimension.arcMode != ARC_THREE_POINTS || followed & kCentreHandle) return true;
     const std::optional<Vec3> centre = centreThrough(*dimension.pt0, *dimension.midpt, *dimension.pt1);

@@ -1013,6 +1013,40 @@ TEST_F(Changes, AnArcLengthFollowsWithItsCentre) {
     expectStoredAgainAsLoaded(chain);
 }
 
+// A copy that follows an arc-length dimension, with its text point, through moves of the dimension itself
+// that change its size or its hand: it takes the same arc, scaled or mirrored as the dimension was, and shows
+// the same length.
+TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
+    const std::string made =
+        "/a [10 0] [0 0] [0 10] aArc def a [/dimoffset 2] aArclenMeztor pop /d exch def d aInsert "
+        "d aDuplicate 0 get /c exch def c aInsert c d aLinkPoints pop aStore ";
+    const std::vector<std::string> steps = {"d [2 0 0 5  0 2 0 0  0 0 2 0  0 0 0 1] aTransform",
+                                            "d [-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+                                            "d [0 -0.25 0 1  0.25 0 0 3  0 0 0.25 0  0 0 0 1] aTransform",
+                                            "aUndo aRedo",
+                                            "d [1.5 0 0 0  0 0 -1.5 0  0 1.5 0 0  0 0 0 1] aTransform",
+                                            "d [1 0 0 2  0 -1 0 0  0 0 -1 7  0 0 0 1] aTransform"};
+    ASSERT_TRUE(outcomeOf(made));
+    std::string chain = made;
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        const standin::Outcome outcome = outcomeOf(step);
+        ASSERT_TRUE(outcome) << outcome.message;
+        chain += step + " aStore ";
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(textAttribute(objects[1], "dimtext"), textAttribute(objects[0], "dimtext"));
+        for (const char* key : {"textpt", "pt0", "pt1", "ctrpt", "normal"}) {
+            const Vec3 source = pointAttribute(objects[0], key).value();
+            EXPECT_LE(distance(pointAttribute(objects[1], key).value(), source),
+                      1e-12 * (1 + maxNorm(source)))
+                << key << " of " << source;
+        }
+    }
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.
