@@ -44,7 +44,8 @@ struct TrackChord {
     double margin;
 };
 
-FENNICK_API std::vector<TrackChord> trackChordsOf(const FkCurve& curve);
+// Asked to, the chords are split at the extremes of either coordinate, as a trimming region splits them.
+FENNICK_API std::vector<TrackChord> trackChordsOf(const FkCurve& curve, bool splitAtExtremes = false);
 // The parameter of the curve's point nearest to the given one, as a search along those chords finds it.
 FENNICK_API double closestOnTrack(const FkCurve& curve, const Vec3& point);
 

@@ -176,6 +176,62 @@ TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
     }
 }
 
+// Split at the extremes of u and v, every chord of a track runs one way in each, as dense samples show: a
+// quintic that bulges twice within a chord, and curves with weights along which v stays put, whose Bezier
+// control points the blossoms round. Those split no chord.
+TEST_F(Geometry, ATracksChordsSplitAtTheExtremesRunOneWayAndStayWholeWhereTheCoordinateStaysPut) {
+    std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
+    bulging[0] += 0.3;
+    const struct {
+        const char* name;
+        Spline curve;
+        bool staysPut;
+    } cases[] = {
+        {"bulging quintic", graphOf(bulging), false},
+        {"level quintic with weights",
+         {5,
+          {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1},
+          {{0, 1 / 3., 0},
+           {0.1, 1 / 3., 0},
+           {0.3, 1 / 3., 0},
+           {0.6, 1 / 3., 0},
+           {0.7, 1 / 3., 0},
+           {1, 1 / 3., 0}},
+          {1, 0.7, 1.9, 0.3, 1.3, 1}},
+         true},
+        {"level cubic of two spans with weights",
+         {3,
+          {0, 0, 0, 0, 0.4, 1, 1, 1, 1},
+          {{0, 0.7, 0}, {0.2, 0.7, 0}, {0.5, 0.7, 0}, {0.9, 0.7, 0}, {1.3, 0.7, 0}},
+          {1, 1.7, 0.2, 0.9, 1}},
+         true},
+    };
+    for (const auto& [name, spline, staysPut] : cases) {
+        const FkBSplineCurve curve = toKernel(spline, 2);
+        const std::vector<fennick::TrackChord> split = fennick::trackChordsOf(curve, true);
+        if (staysPut) {
+            EXPECT_EQ(split.size(), fennick::trackChordsOf(curve).size()) << name;
+        }
+        for (const fennick::TrackChord& chord : split) {
+            std::array<int, 2> ways{};
+            Vec3 previous = chord.from;
+            for (int i = 1; i <= 256; ++i) {
+                Vec3 point;
+                curve.EvaluatePoint(std::lerp(chord.start, chord.end, i / 256.0), point);
+                for (int axis = 0; axis < 2; ++axis) {
+                    const double step = point[axis] - previous[axis];
+                    if (std::abs(step) <= 1e-12) continue;
+                    const int way = step > 0 ? 1 : -1;
+                    EXPECT_NE(ways[axis], -way)
+                        << name << " turns in " << axis << " between " << chord.start << " and " << chord.end;
+                    ways[axis] = way;
+                }
+                previous = point;
+            }
+        }
+    }
+}
+
 // Where a search along the chords starts square to the curve at a maximum of distance, it leaves it: a graph
 // with a bump at 3/8, the middle of a chord, between two hollows, and points below the bump, each nearer to
 // the hollows' sides than to the bump.

@@ -104,21 +104,28 @@ std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from,
 
 bool Curve::mayTurnTwice(const Interval& range, int axis) const {
     const int degree = knots.degree, span = knots.span(middle(range));
-    std::array<double, kMaxOrder> arguments;
-    double previous = 0;
-    int changes = 0, sign = 0;
+    std::array<double, kMaxOrder> arguments, values;
+    double band = 0;
     for (int j = 0; j <= degree; ++j) {
         std::fill_n(arguments.begin(), degree - j, range.min);
         std::fill_n(arguments.begin() + degree - j, j, range.max);
         const Vec4 point = blossom(*this, span, arguments.data());
         if (!(point.w > 0)) return true;
-        const double value = point.projected()[axis];
-        if (j > 0) {
-            const int step = (value > previous) - (value < previous);
-            if (step != 0 && sign != 0 && step != sign) ++changes;
-            if (step != 0) sign = step;
-        }
-        previous = value;
+        const Vec3 place = point.projected();
+        values[j] = place[axis];
+        band = std::max(band, noiseAt(place));
+    }
+    // A coordinate that stays put along the piece comes out of the blossoms with the rounding's steps: only
+    // steps beyond that, from the last value that stepped, count.
+    double anchor = values[0];
+    int changes = 0, sign = 0;
+    for (int j = 1; j <= degree; ++j) {
+        const double step = values[j] - anchor;
+        if (!(std::abs(step) > band)) continue;
+        const int direction = step > 0 ? 1 : -1;
+        if (sign != 0 && direction != sign) ++changes;
+        sign = direction;
+        anchor = values[j];
     }
     return changes > 1;
 }

@@ -38,8 +38,8 @@ struct Curve {
     // farthest control point of its Bezier form, whose hull holds it. None where a weight is not positive.
     std::optional<double> strayBound(const Interval& range, const Vec3& from, const Vec3& to) const;
     // Whether a coordinate may turn more than once along the piece over a range within one span: its steps
-    // along the piece's Bezier control points change sign more than once, which they do wherever it turns
-    // twice, or a weight is not positive.
+    // along the piece's Bezier control points, where they are beyond rounding, change sign more than once,
+    // which they do wherever it turns twice, or a weight is not positive.
     bool mayTurnTwice(const Interval& range, int axis) const;
     // The exact, clamped piece over a range that is not empty, with the same parameters.
     Curve segment(const Interval& range) const;

@@ -191,8 +191,12 @@ FkStatus FkBSplineCurve::CreateAnalyticCurve(FkContext& context, const FkExtent1
     });
 }
 
-std::vector<TrackChord> fennick::trackChordsOf(const FkCurve& curve) {
-    const Track track(curve.data());
+std::vector<TrackChord> fennick::trackChordsOf(const FkCurve& curve, bool splitAtExtremes) {
+    Track track(curve.data());
+    if (splitAtExtremes) {
+        track.splitAtExtremes(0);
+        track.splitAtExtremes(1);
+    }
     std::vector<TrackChord> chords;
     for (const Chord& chord : track.chords())
         chords.push_back({chord.start(), chord.end(), chord.from, chord.to, chord.margin});
