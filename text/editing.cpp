@@ -239,11 +239,17 @@ private:
     ParaRec* firstChanged_ = nullptr;
 };
 
-// Of bytes typed into the edited text that start with a line end: how many of them break the paragraph, or 0
-// where the line end goes in as a blank. Every line end breaks it, but under INSERT_REFLOW a pair counts once
-// and a lone line feed is a blank.
-std::size_t breakLength(std::string_view typed) {
-    return insertion.flags & INSERT_REFLOW ? reflowBreakLength(typed) : 1;
+// What the line end that starts bytes typed into the edited text does: how many of the bytes it takes, and
+// whether it breaks the paragraph or goes in as a blank. Every line end breaks it, but under INSERT_REFLOW a
+// pair counts once and a lone line feed is a blank.
+struct LineEnd {
+    std::size_t length;
+    bool breaks;
+};
+
+LineEnd lineEndAt(std::string_view typed) {
+    const std::size_t length = insertion.flags & INSERT_REFLOW ? reflowBreakLength(typed) : 1;
+    return {std::max<std::size_t>(length, 1), length > 0};
 }
 
 // Carries out what the bytes start with, and answers how many of them that took.
@@ -253,12 +259,12 @@ std::size_t insertNext(Change& change, std::string_view bytes) {
         return 1;
     }
     if (isLineEnd(bytes.front())) {
-        const std::size_t length = breakLength(bytes);
-        if (length > 0)
+        const LineEnd lineEnd = lineEndAt(bytes);
+        if (lineEnd.breaks)
             change.breakParagraph();
         else
             change.insert(" ");
-        return std::max<std::size_t>(length, 1);
+        return lineEnd.length;
     }
     const std::string_view token = bytes.substr(0, NextToken(bytes, 0, TOKEN_TRAILING_BLANKS));
     const std::string_view piece = token.substr(0, token.find_first_of("\r\n\b"));
@@ -325,9 +331,9 @@ bool reachesStart(const TextObject& text, const Joining& joining, std::string_vi
             ++before;
             ++at;
         } else {
-            const std::size_t length = breakLength(typed.substr(at));
-            before = length > 0 ? 0 : before + 1;
-            at += std::max<std::size_t>(length, 1);
+            const LineEnd lineEnd = lineEndAt(typed.substr(at));
+            before = lineEnd.breaks ? 0 : before + 1;
+            at += lineEnd.length;
         }
     }
     return false;
@@ -361,9 +367,9 @@ std::size_t breaksIn(const TextObject& text, std::string_view typed) {
             ++at;
             continue;
         }
-        const std::size_t length = breakLength(typed.substr(at));
-        breaks += length > 0;
-        at += std::max<std::size_t>(length, 1);
+        const LineEnd lineEnd = lineEndAt(typed.substr(at));
+        breaks += lineEnd.breaks;
+        at += lineEnd.length;
     }
     return breaks;
 }
