@@ -227,8 +227,9 @@ int pasteScratchText(const ObjectList* selection) {
 // The text of the selection that is being edited, if the selection holds it.
 ObjectHeader* editedTextIn(const ObjectList* selection) {
     ObjectHeader* const edited = txGetCE()->object;
+    if (!edited) return nullptr;
     for (ObjectHeader* object : membersOf(selection))
-        if (edited && object == edited) return edited;
+        if (object == edited) return edited;
     return nullptr;
 }
 
