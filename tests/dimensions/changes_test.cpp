@@ -48,6 +48,25 @@ protected:
         standin::reset();
     }
 
+    // Runs `made`, then each step in turn, calling `expect` after each; the whole chain, with `stored` after
+    // each step, is then stored and loaded again.
+    template <typename Expect>
+    static void expectEachStepAlike(const std::string& made, const std::vector<std::string>& steps,
+                                    const char* stored, Expect expect) {
+        ASSERT_TRUE(outcomeOf(made));
+        std::string chain = made;
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            const standin::Outcome outcome = outcomeOf(step);
+            ASSERT_TRUE(outcome) << outcome.message;
+            chain += step + stored;
+            expect();
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        standin::reset();
+        expectStoredAgainAsLoaded(chain);
+    }
+
     static std::string boundsAfter(const std::string& script) { return resultOf(script + " aBounds"); }
 };
 
@@ -959,17 +978,7 @@ TEST_F(Changes, AnAngleFollowsWhatItFollowsIntoAnotherPlane) {
         for (std::size_t corner = 0; corner < angle.size(); ++corner)
             EXPECT_LE(distance(copy[corner], angle[corner]), 1e-12) << "the text's corner " << corner;
     };
-    ASSERT_TRUE(outcomeOf(made));
-    std::string chain = made;
-    for (const std::string& step : steps) {
-        SCOPED_TRACE(step);
-        const standin::Outcome outcome = outcomeOf(step);
-        ASSERT_TRUE(outcome) << outcome.message;
-        chain += step + " ";
-        expectAlike();
-    }
-    standin::reset();
-    expectStoredAgainAsLoaded(chain);
+    expectEachStepAlike(made, steps, " ", expectAlike);
 }
 
 // An arc-length dimension that follows an arc, a copy of it that follows it, and a copy that follows it from
@@ -990,13 +999,7 @@ TEST_F(Changes, AnArcLengthFollowsWithItsCentre) {
                                             "b [0 -1 0 1  1 0 0 2  0 0 1 0  0 0 0 1] aTransform",
                                             "d [1 0 0 0  0 0 -1 0  0 1 0 0  0 0 0 1] aTransform",
                                             "b [-5 2] aTranslate"};
-    ASSERT_TRUE(outcomeOf(made));
-    std::string chain = made;
-    for (const std::string& step : steps) {
-        SCOPED_TRACE(step);
-        const standin::Outcome outcome = outcomeOf(step);
-        ASSERT_TRUE(outcome) << outcome.message;
-        chain += step + " aStore ";
+    expectEachStepAlike(made, steps, " aStore ", [&] {
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
         ASSERT_EQ(objects.size(), 4u);
         for (ObjectHeader* object : std::span(objects).subspan(1)) {
@@ -1008,9 +1011,7 @@ TEST_F(Changes, AnArcLengthFollowsWithItsCentre) {
                     << key << " of " << source;
             }
         }
-    }
-    standin::reset();
-    expectStoredAgainAsLoaded(chain);
+    });
 }
 
 // A copy that follows an arc-length dimension, with its text point, through moves of the dimension itself
@@ -1026,13 +1027,7 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
                                             "aUndo aRedo",
                                             "d [1.5 0 0 0  0 0 -1.5 0  0 1.5 0 0  0 0 0 1] aTransform",
                                             "d [1 0 0 2  0 -1 0 0  0 0 -1 7  0 0 0 1] aTransform"};
-    ASSERT_TRUE(outcomeOf(made));
-    std::string chain = made;
-    for (const std::string& step : steps) {
-        SCOPED_TRACE(step);
-        const standin::Outcome outcome = outcomeOf(step);
-        ASSERT_TRUE(outcome) << outcome.message;
-        chain += step + " aStore ";
+    expectEachStepAlike(made, steps, " aStore ", [&] {
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
         ASSERT_EQ(objects.size(), 2u);
         EXPECT_EQ(textAttribute(objects[1], "dimtext"), textAttribute(objects[0], "dimtext"));
@@ -1042,9 +1037,7 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
                       1e-12 * (1 + maxNorm(source)))
                 << key << " of " << source;
         }
-    }
-    standin::reset();
-    expectStoredAgainAsLoaded(chain);
+    });
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
