@@ -19,6 +19,14 @@ protected:
         outputOf("/t [/width 6 /string (" + chars + ")] aText def t aInsert t 0 0 aTextSetSel");
     }
 
+    // A fresh drawing with the current styles set, made by `script`, and no report yet.
+    static void startAfresh(const std::string& script) {
+        standin::reset();
+        setCurrentStyles();
+        outputOf(script);
+        standin::reports() = {};
+    }
+
     // From a fresh drawing, a stored text "ab" edited with all of it selected, for a paste over it; gives the
     // bytes that the text holds before the paste.
     static Bytes startPastingOverAll() {
@@ -133,13 +141,7 @@ TEST_F(Operators, TypingIntoTheTextsOfTheSelectionWithoutMemoryChangesNone) {
     standin::Outcome outcome;
     int failures = 0;
     withEachAllocationFailing({
-        .restore =
-            [&] {
-                standin::reset();
-                setCurrentStyles();
-                outputOf(kTwoTextsSelected);
-                standin::reports() = {};
-            },
+        .restore = [&] { startAfresh(kTwoTextsSelected); },
         .operation = [&] { outcome = outcomeOf("(x\\ny) aTextIns"); },
         .check =
             [&] {
@@ -165,15 +167,12 @@ TEST_F(Operators, TypingIntoTheTextsOfTheSelectionWithoutMemoryChangesNone) {
 TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
     for (const bool clumped : {false, true}) {
         SCOPED_TRACE(clumped ? "in a clump" : "in the drawing");
-        standin::reset();
-        setCurrentStyles();
-        outputOf(std::string("/t [/width 6 /string (ab)] aText def "
-                             "/u [/width 6 /string (cd) /origin [0 -5 0]] aText def ") +
-                 (clumped ? "/c [u] aClump def t aInsert c aInsert " : "t aInsert u aInsert ") +
-                 "[t u] 0 0 aTextSetSel aStore");
+        startAfresh(std::string("/t [/width 6 /string (ab)] aText def "
+                                "/u [/width 6 /string (cd) /origin [0 -5 0]] aText def ") +
+                    (clumped ? "/c [u] aClump def t aInsert c aInsert " : "t aInsert u aInsert ") +
+                    "[t u] 0 0 aTextSetSel aStore");
         const std::string both =
             clumped ? "t /string aGet c aMembers 0 get /string aGet" : "t /string aGet u /string aGet";
-        standin::reports() = {};
         EXPECT_EQ(resultOf("(q) aTextIns " + both), "(abq) (qcd)");
         EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
         outputOf("aStore aUndo");
@@ -392,12 +391,10 @@ TEST_F(Operators, ABoxThatCentresItsLineIsMadeOrChangedWholeOrNotAtAll) {
         withEachAllocationFailing({
             .restore =
                 [&] {
-                    standin::reset();
-                    setCurrentStyles();
-                    outputOf("[] aTextGetTextStyle [/topMargin 1 /bottomMargin 1] aApply /prompt {pop} def "
-                             "[/width 6 /string (cd)] aText aInsert aStore");
+                    startAfresh(
+                        "[] aTextGetTextStyle [/topMargin 1 /bottomMargin 1] aApply /prompt {pop} def "
+                        "[/width 6 /string (cd)] aText aInsert aStore");
                     before = storedBytes(&newest());
-                    standin::reports() = {};
                 },
             .operation = [&] { outcome = outcomeOf(word); },
             .check =
