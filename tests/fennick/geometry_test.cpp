@@ -141,18 +141,22 @@ double distanceToSegment(const Vec3& point, const Vec3& from, const Vec3& to) {
     return distance(point, from + (to - from) * along);
 }
 
+// 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1): 1.5e-3 above the chord from 0 to 1/4 near 0.19.
+Spline bulgingQuintic() {
+    std::array<double, 6> coefficients = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
+    coefficients[0] += 0.3;
+    return graphOf(coefficients);
+}
+
 // A chord's margin holds its piece of the curve, as dense samples of it show: a quintic whose piece agrees
 // with the chord at its middle and first quarter and bulges between them and the end, a rational cubic whose
 // weights pull it to one side, and curves that two samples tell, a cubic and a circle.
 TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
-    // 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1): 1.5e-3 above the chord from 0 to 1/4 near 0.19.
-    std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
-    bulging[0] += 0.3;
     const struct {
         const char* name;
         Spline curve;
     } cases[] = {
-        {"bulging quintic", graphOf(bulging)},
+        {"bulging quintic", bulgingQuintic()},
         {"pulled cubic",
          {3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}}, {1, 0.05, 40, 1}}},
         {"cubic",
@@ -180,14 +184,12 @@ TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
 // quintic that bulges twice within a chord, and curves with weights along which v stays put, whose Bezier
 // control points the blossoms round. Those split no chord.
 TEST_F(Geometry, ATracksChordsSplitAtTheExtremesRunOneWayAndStayWholeWhereTheCoordinateStaysPut) {
-    std::array<double, 6> bulging = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
-    bulging[0] += 0.3;
     const struct {
         const char* name;
         Spline curve;
         bool staysPut;
     } cases[] = {
-        {"bulging quintic", graphOf(bulging), false},
+        {"bulging quintic", bulgingQuintic(), false},
         {"level quintic with weights",
          {5,
           {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1},
