@@ -208,10 +208,10 @@ private:
 
     // Whether the surfaces meet there so nearly along one another that Newton's precision, spread across the
     // crossing, reaches the tolerance: they touch there, as at a cusp or where two crossings meet, and no
-    // trace follows on. Where they cross at a fair angle, a trace that stops has lost the crossing.
+    // trace follows on. Where they cross at a fair angle, a trace that stops has lost the crossing. The
+    // length of the meeting's direction is the sine of that angle.
     bool isAtTouch(const Meeting& end) const {
-        const double sine = length(cross(surface(0).normal(end.uv[0]), surface(1).normal(end.uv[1])));
-        return sine * tolerance <= precisionAt(end.point);
+        return length(end.direction) * tolerance <= precisionAt(end.point);
     }
 
     // Whether the meeting lies inside or on the border of both faces, where a piece of the curve may become
