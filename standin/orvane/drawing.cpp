@@ -428,9 +428,6 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
     if (isInDrawing(curve)) hostDrawObjectDeferred(curve);
 }
 
-// Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
-// operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
-// alive beside the abandoned steps, since a plug-in's undo call may still name it.
 // A copy that the net, undo or redo puts back may have been made out of date, as a dimension's copy is. It is
 // brought up to date at once, where what follows it was put back with it or was not changed since: left for
 // the next word, its update would have what follows it follow again, and a follower that refused would fail
@@ -446,6 +443,9 @@ void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
     for (const CurveBytes& kept : curves) update(kept.slot);
 }
 
+// Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
+// operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
+// alive beside the abandoned steps, since a plug-in's undo call may still name it.
 void undoOperation(Operation& operation) {
     // The room is found before anything changes, so that it is put back whole. The states made again from
     // moves are made first, while the moves since their bases are known.
