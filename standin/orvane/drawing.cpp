@@ -299,7 +299,7 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     drawing.abandonedSteps.push_back(takeOpenStep());
 }
 
-void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
+void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
 // Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
 // that goes back again. The room for it is found first; where memory runs out for the links that follow an
@@ -319,7 +319,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
             return true;
         }
     to.push_back(takeOpenStep());
-    bringUpToDate(to.back(), {});
+    bringPutBackUpToDate(to.back(), {});
     return true;
 }
 
@@ -432,7 +432,7 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
 // brought up to date at once, where what follows it was put back with it or was not changed since: left for
 // the next word, its update would have what follows it follow again, and a follower that refused would fail
 // that word for a change that was taken back already.
-void bringUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
+void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
     const FollowersStay followersStay;
     const auto update = [](std::size_t index) {
         ObjectHeader* object = drawing.slots[index].object.get();
@@ -475,7 +475,7 @@ void undoOperation(Operation& operation) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
-    bringUpToDate(discarded, operation.curvesBefore);
+    bringPutBackUpToDate(discarded, operation.curvesBefore);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);
