@@ -149,7 +149,7 @@ void hostOutOfMemory() {
     if (!std::exchange(heap.shortageShown, once)) standin::showAlert("There is not enough memory.");
 }
 
-long hostShortagesTold() { return heap.memoryAlerts; }
+long hostShortagesTold() { return standin::memoryAlertCount(); }
 
 void hostRegisterBlockCounter(const char* name, std::int16_t* counter, int) { blockCounters[name] = counter; }
 
