@@ -1,6 +1,7 @@
 // The host's text calls, which become messages to objects that have text.
 #include "standin/orvane/text_editing.h"
 
+#include "common/guards.h"
 #include "common/objects.h"
 #include "host/memory.h"
 #include "host/text_editing.h"
@@ -110,9 +111,7 @@ void rememberTextForUndo(ObjectHeader* object) {
 template <class Call>
 int asChangeUnderWay(Call call) {
     ++editing.changesUnderWay;
-    struct Done {
-        ~Done() { --editing.changesUnderWay; }
-    } done;
+    const ScopeExit done([] { --editing.changesUnderWay; });
     return call();
 }
 
