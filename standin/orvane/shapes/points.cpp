@@ -295,11 +295,9 @@ private:
 // undo or redo puts back stands where its sources then stand, and what comes back otherwise follows them as
 // it enters (followOnEntering). An object that was never in the drawing, as a plug-in's own, follows wherever
 // it is. A member that was put into the drawing as well lies in it whatever becomes of its container.
-bool isTakenOut(const ObjectHeader* holder) {
-    for (;; holder = holder->owner) {
-        if (isInDrawing(holder)) return false;
-        if (!holder->owner) return holder->hasFlag(OBJECT_REMOVED);
-    }
+bool isTakenOut(ObjectHeader* holder) {
+    const ObjectHeader* const outermost = drawingObjectHolding(holder);
+    return !isInDrawing(outermost) && outermost->hasFlag(OBJECT_REMOVED);
 }
 
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked, but for
