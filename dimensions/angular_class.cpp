@@ -9,7 +9,8 @@ namespace dimensions {
 namespace {
 
 constexpr int kRecordSize = 184;
-constexpr int kSelectableHandles = 5; // all but the vertex
+constexpr int kSelectableHandles = 5;      // all but the vertex
+constexpr unsigned kLineHandles = 0b11110; // the two points of each line
 
 // The version in which each was first stored.
 enum AngularVersion : int { WITH_OFFSET = 1, WITH_X_DIRECTION = 2, WITH_STYLE = 3, WITH_FLAGS = 4 };
@@ -50,10 +51,15 @@ int streamAngular(AngularMeztorRec& d, ObjectStream* stream, MessageArg slot) {
     return part.result();
 }
 
-bool transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
-    transformHandles(dimension.handles(), kAllHandles, matrix);
+// A turn or a mirror takes the plane along; a move or a scale leaves its directions as they are.
+void transformAngularPlane(AngularMeztorRec& dimension, const Matrix4& matrix) {
     if (const int kind = hostGetTransformKind(matrix); kind == TRANSFORM_TURNS || kind == TRANSFORM_MIRRORS)
         transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
+}
+
+bool transformAngular(AngularMeztorRec& dimension, const Matrix4& matrix) {
+    transformHandles(dimension.handles(), kAllHandles, matrix);
+    transformAngularPlane(dimension, matrix);
     return transformLabel(dimension, matrix).has_value();
 }
 
@@ -65,8 +71,17 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 int updateLinked(AngularMeztorRec& dimension) {
     return followSoundly(dimension, [&] {
         const LineRuns before = lineRuns(dimension);
-        refreshHandles(dimension.handles());
-        turnPlaneWithLines(dimension, before);
+        const Handles handles = dimension.handles();
+        const std::vector<Vec3> places = placesOf(handles);
+        refreshHandles(handles);
+        // Where what its lines follow was transformed as one body, the plane goes as a transform of the angle
+        // takes it: the lines alone cannot tell a half turn about one of them, or a mirror within the plane,
+        // from a drag of one line across the other. The fit places the rest; its sizes stay its own.
+        if (const std::optional<Matrix4> motion = motionOfFollow(handles, places, kLineHandles)) {
+            transformAngularPlane(dimension, *motion);
+        } else {
+            turnPlaneWithLines(dimension, before);
+        }
         fitToLines(dimension);
     });
 }

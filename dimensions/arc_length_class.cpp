@@ -205,8 +205,19 @@ bool followEnds(ArcLengthMeztorRec& dimension, const Ends& before, unsigned foll
 int updateLinked(ArcLengthMeztorRec& dimension) {
     return followSoundly(dimension, [&] {
         const Ends before = endsOf(dimension);
-        const unsigned followed = refreshHandles(dimension.handles());
-        if (followed & kEndHandles && !followEnds(dimension, before, followed)) return false;
+        const Handles handles = dimension.handles();
+        const std::vector<Vec3> places = placesOf(handles);
+        const unsigned followed = refreshHandles(handles);
+        // Where what it follows was transformed as one body, the centre, the middle point and the plane go as
+        // a transform of the dimension takes them, mirrored, turned out of the plane or scaled about any
+        // point; otherwise the ends are all there is to go by.
+        if (const std::optional<Matrix4> motion = motionOfFollow(handles, places, kEndHandles)) {
+            transformUnlinked(handles, kAllHandles, *motion);
+            hostSetPoint(dimension.midpt, transformPoint(*motion, *dimension.midpt));
+            transformPlane(*motion, *dimension.normal, *dimension.planeXDir);
+        } else if (followed & kEndHandles && !followEnds(dimension, before, followed)) {
+            return false;
+        }
         if (!(followed & kTextHandle)) rebuildTextPoint(dimension);
         return true;
     });

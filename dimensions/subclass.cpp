@@ -1,6 +1,7 @@
 // The handles and the information record of any dimension.
 #include "dimensions/subclass.h"
 
+#include "common/vec3.h"
 #include "dimensions/label.h"
 #include "host/drawing.h"
 #include "host/tracking.h"
@@ -39,6 +40,46 @@ unsigned refreshHandles(const Handles& handles) {
     for (std::size_t i = 0; i < handles.size(); ++i)
         if (hostRefreshPoint(handles[i])) changed |= 1u << i;
     return changed;
+}
+
+std::vector<Vec3> placesOf(const Handles& handles) {
+    std::vector<Vec3> places;
+    places.reserve(handles.size());
+    for (const Vec3* handle : handles) places.push_back(*handle);
+    return places;
+}
+
+namespace {
+
+// A handle lies where a transform takes it when they agree to this share of its coordinates, or of one unit:
+// far looser than the rounding of the transform, far tighter than any drag.
+constexpr double kCarriedTolerance = 1e-9;
+
+} // namespace
+
+std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Vec3> before,
+                                      unsigned defining) {
+    std::optional<Matrix4> motion;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        Matrix4 matrix{};
+        if (hostGetLinkMotion(handles[i], &matrix) <= 0) continue;
+        if (motion && !(*motion == matrix)) return std::nullopt;
+        motion = matrix;
+    }
+    if (!motion) return std::nullopt;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (!(defining >> i & 1) && hostGetLinkMotion(handles[i], nullptr) < 0) continue;
+        const Vec3 carried = transformPoint(*motion, before[i]);
+        if (!(maxNorm(*handles[i] - carried) <= kCarriedTolerance * std::max(1.0, maxNorm(carried))))
+            return std::nullopt;
+    }
+    return motion;
+}
+
+void transformUnlinked(const Handles& handles, unsigned mask, const Matrix4& matrix) {
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        if (mask >> i & 1 && hostGetLinkMotion(handles[i], nullptr) < 0)
+            *handles[i] = transformPoint(matrix, *handles[i]);
 }
 
 void giveInfo(const MeztorRec& dimension, MeztorInfoRequest& request, MeztorKind kind,

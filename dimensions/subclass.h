@@ -10,6 +10,8 @@
 #include "host/attributes.h"
 #include "host/points.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace dimensions {
@@ -80,6 +82,22 @@ void transformHandles(const Handles& handles, unsigned mask, const Matrix4& matr
 
 // Brings linked handles up to date, and answers the bits of those that have changed.
 unsigned refreshHandles(const Handles& handles);
+
+// Where the handles stand, as a follow finds them before it refreshes them.
+std::vector<Vec3> placesOf(const Handles& handles);
+
+// The transform that takes the dimension along as one body in the follow under way: the source of each linked
+// handle that moves is being transformed by it as one body (hostGetLinkMotion), and it takes every linked
+// handle, and every handle whose bit is in `defining`, from where it stood before the follow (`before`) to
+// where it is, so that a defining handle of the dimension's own, which stays, must lie where it keeps it.
+// None where a source changes otherwise or by another transform, where no source moves, or where a handle
+// lies elsewhere; then the follow has only the handles' places to go by.
+std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Vec3> before,
+                                      unsigned defining);
+
+// Takes the handles whose bits are in `mask` and that are not linked through the matrix, as a transform of
+// the dimension does; the linked ones stand where their sources put them.
+void transformUnlinked(const Handles& handles, unsigned mask, const Matrix4& matrix);
 
 // Answers CM_MEZTOR_INFO.
 void giveInfo(const MeztorRec& dimension, MeztorInfoRequest& request, MeztorKind kind,

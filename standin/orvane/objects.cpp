@@ -79,6 +79,7 @@ void rememberChangeOf(ObjectHeader* object) {
     const int status = sendTransform(object, matrix, transformed, feedbackMode);
     if (transformed != object) takeOver(object, transformed);
     transformed->setFlag(OBJECT_OUT_OF_DATE);
+    const MovingAsABody moving(transformed, status == 0 ? &matrix : nullptr);
     hostUpdateObject(transformed, 0);
     return status;
 }

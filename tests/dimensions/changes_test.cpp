@@ -1040,6 +1040,75 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
     });
 }
 
+// Followers of sources transformed as one body, against twins transformed themselves: an arc-length
+// dimension that follows its arc by the ends alone, and a copy of an angle that follows the angle. A mirror,
+// a half turn about a line of the plane, a turn out of it and a scale about another point than the centre
+// take the centre, the plane, the length and the text where the twin's own transform takes them, through
+// undo, redo and storing. A scale grows the twin's sizes and offset, while a follower keeps its own: then the
+// points that the source gives, the vertex or the centre, the plane and the length agree.
+TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
+    const std::string made =
+        "/a [10 0] [0 0] [0 10] aArc def a aDuplicate 0 get /b exch def b aInsert a aInsert "
+        "a [/dimoffset 2] aArclenMeztor pop /d exch def d aInsert d b aLinkPoints pop "
+        "/t [10 0] [0 0] [0 10] aArc def t aInsert t [/dimoffset 2] aArclenMeztor pop /T exch def T aInsert "
+        "/A [[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor def A aInsert "
+        "A aDuplicate 0 get /C exch def C aInsert C A aLinkPoints pop "
+        "aStore ";
+    const auto moved = [](const char* matrix) {
+        return "[b T A] " + std::string(matrix) + " aTransform aStore";
+    };
+    const struct {
+        std::string step;
+        bool scaled;
+    } steps[] = {
+        {moved("[-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1]"), false},            // a mirror x to -x
+        {moved("[1 0 0 0  0 -1 0 2  0 0 -1 0  0 0 0 1]"), false},           // a half turn about y = 1
+        {moved("[0.8 0 0.6 1.5  0 1 0 0  -0.6 0 0.8 -2  0 0 0 1]"), false}, // a turn about y
+        {moved("[2 0 0 -5  0 2 0 0  0 0 2 0  0 0 0 1]"), true},             // a scale about (5, 0)
+        {"aUndo", false},
+        {"aRedo", true},
+    };
+    ASSERT_TRUE(outcomeOf(made));
+    std::string chain = made;
+    enum Place : std::size_t { kArc, kFollowingArc, kArcTwin, kAngle, kCopy };
+    const struct {
+        Place follower, twin;
+        std::vector<const char*> keys, keptByScales;
+    } pairs[] = {
+        {kFollowingArc,
+         kArcTwin,
+         {"textpt", "pt0", "pt1", "ctrpt", "normal"},
+         {"pt0", "pt1", "ctrpt", "normal"}},
+        {kCopy, kAngle, {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"}, {"ctrpt", "normal"}},
+    };
+    for (const auto& [step, scaled] : steps) {
+        SCOPED_TRACE(step);
+        const standin::Outcome outcome = outcomeOf(step);
+        ASSERT_TRUE(outcome) << outcome.message;
+        chain += step + " ";
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 5u);
+        for (const auto& [follower, twin, keys, keptByScales] : pairs) {
+            SCOPED_TRACE(follower);
+            EXPECT_EQ(textAttribute(objects[follower], "dimtext"), textAttribute(objects[twin], "dimtext"));
+            for (const char* key : scaled ? keptByScales : keys) {
+                const Vec3 expected = pointAttribute(objects[twin], key).value();
+                const Vec3 found = pointAttribute(objects[follower], key).value();
+                EXPECT_LE(distance(found, expected), 1e-12 * (1 + maxNorm(expected)))
+                    << key << ": " << found << " for " << expected;
+            }
+            if (scaled) continue;
+            const TextBox expected = textBoxOf(Dimension(static_cast<MeztorRec*>(objects[twin])));
+            const TextBox found = textBoxOf(Dimension(static_cast<MeztorRec*>(objects[follower])));
+            for (std::size_t corner = 0; corner < expected.size(); ++corner)
+                EXPECT_LE(distance(found[corner], expected[corner]), 1e-12 * (1 + maxNorm(expected[corner])))
+                    << "the text's corner " << corner;
+        }
+    }
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.

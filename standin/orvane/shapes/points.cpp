@@ -365,7 +365,22 @@ void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
     bySource.insert(std::move(entry));
 }
 
+MovingAsABody* innermostMotion = nullptr;
+
 } // namespace
+
+MovingAsABody::MovingAsABody(const ObjectHeader* source, const Matrix4* matrix)
+    : source_(source), matrix_(matrix), outer_(innermostMotion) {
+    innermostMotion = this;
+}
+
+MovingAsABody::~MovingAsABody() { innermostMotion = outer_; }
+
+const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source) {
+    for (const MovingAsABody* scope = innermostMotion; scope; scope = scope->outer_)
+        if (scope->source_ == source) return scope->matrix_;
+    return nullptr;
+}
 
 void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
 
@@ -512,6 +527,15 @@ int hostRefreshPoint(PointHandle handle) {
     });
     if (!moved) failOperation("there is not enough memory to follow a linked point");
     return moved.value_or(0);
+}
+
+int hostGetLinkMotion(PointHandle handle, Matrix4* motion) {
+    const HandleSlot* const slot = pointHandles().handles.slotOf(handle);
+    if (!slot || !slot->link.source) return -1;
+    const Matrix4* const matrix = MovingAsABody::motionOf(slot->link.source);
+    if (!matrix) return 0;
+    if (motion) *motion = *matrix;
+    return 1;
 }
 
 void hostFreePoint(PointHandle* handle) {

@@ -35,6 +35,26 @@ bool passLinks(ObjectHeader* from, ObjectHeader* to);
 // whole.
 void followOnEntering(ObjectHeader* object);
 
+// While it lasts, what follows `source` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
+// about the update that ends a transform of the source, so that its followers follow it knowing the move.
+// None is made for a transform that was refused (a null matrix).
+class MovingAsABody {
+public:
+    MovingAsABody(const ObjectHeader* source, const Matrix4* matrix);
+    ~MovingAsABody();
+    MovingAsABody(const MovingAsABody&) = delete;
+    MovingAsABody& operator=(const MovingAsABody&) = delete;
+
+    // The transform by which the source moves as one body in the innermost scope that moves it; null where
+    // none does.
+    static const Matrix4* motionOf(const ObjectHeader* source);
+
+private:
+    const ObjectHeader* source_;
+    const Matrix4* matrix_;
+    MovingAsABody* outer_;
+};
+
 // Those of the object's key points that are point handles.
 STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
