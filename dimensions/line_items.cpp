@@ -263,17 +263,20 @@ void dimensionBounds(MeztorRec& dimension, Bounds& box) {
     if (dimension.hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(&dimension, 0);
     dimension.clearFlag(OBJECT_OUT_OF_DATE);
 
+    // A dimension that shows nothing, as one gathered at a point, is the box of its key points alone.
     std::optional<Bounds> content = labelBounds(dimension);
     for (const LineItem* item = dimension.lineItems; item; item = item->next) {
         const Bounds part = itemBounds(dimension, *item);
         if (!content) content = part;
         extend(*content, part);
     }
-    box = content.value_or(Bounds{});
     const HandleProc include = [](const Vec3& point, void* all, int) {
-        extend(*static_cast<Bounds*>(all), point);
+        std::optional<Bounds>& box = *static_cast<std::optional<Bounds>*>(all);
+        if (!box) box = Bounds{point, point};
+        extend(*box, point);
     };
-    hostForEachKeyPoint(&dimension, include, &box, 0);
+    hostForEachKeyPoint(&dimension, include, &content, 0);
+    box = content.value_or(Bounds{});
 }
 
 int hitDimension(const MeztorRec& dimension, const HitTestRequest& request) {

@@ -913,7 +913,8 @@ TEST_F(Changes, AnAngleTurnedOutOfThePlaneOfWhatItFollowsFollowsWithoutAMemoryAl
 // A jogged radius and an angle gathered at one far point, the angle following the radius. A drag of the
 // radius back towards the origin cannot land where the mouse points, since its move rounds to minus the far
 // point, and is refused whole, by a handle or bodily; a drag that lands there counts, and the angle follows
-// it, its text too. Each object draws only finite points in a view of its box.
+// it, its text too. Each object draws only finite points in a view of its box, and the angle, which shows
+// nothing but its text, has the box of the point where it is gathered.
 TEST_F(Changes, AGatheredJoggedRadiusIsDraggedWhereTheMousePointsOrNotAtAll) {
     const std::string made =
         std::string(kCircle) + kJogged +
@@ -937,6 +938,7 @@ TEST_F(Changes, AGatheredJoggedRadiusIsDraggedWhereTheMousePointsOrNotAtAll) {
         }
     };
     ASSERT_TRUE(outcomeOf(made));
+    EXPECT_EQ(boundsAfter("A"), "[[2e+154 1.79769313486e+308 0] [2e+154 1.79769313486e+308 0]]");
     expectDrawnInViewOfItsBox();
     const std::optional<Bytes> gathered = standin::storeDrawing({});
     for (const char* grip : {"", "D 1 aSelectHandle "}) {
@@ -1041,11 +1043,12 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
 }
 
 // Followers of sources transformed as one body, against twins transformed themselves: an arc-length
-// dimension that follows its arc by the ends alone, and a copy of an angle that follows the angle. A mirror,
-// a half turn about a line of the plane, a turn out of it and a scale about another point than the centre
-// take the centre, the plane, the length and the text where the twin's own transform takes them, through
-// undo, redo and storing. A scale grows the twin's sizes and offset, while a follower keeps its own: then the
-// points that the source gives, the vertex or the centre, the plane and the length agree.
+// dimension that follows its arc by the ends alone, and copies of angles that follow them, one of lines 1e-9
+// from parallel, which tell no plane of their own. A mirror, a half turn about a line of the plane or about
+// its normal, a turn out of it and a scale about another point than the centre take the centre, the plane,
+// the length and the text where the twin's own transform takes them, through undo, redo and storing. A scale
+// grows the twin's sizes and offset, while a follower keeps its own: then the points that the source gives,
+// the vertex or the centre, the plane and the length agree.
 TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     const std::string made =
         "/a [10 0] [0 0] [0 10] aArc def a aDuplicate 0 get /b exch def b aInsert a aInsert "
@@ -1053,9 +1056,10 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
         "/t [10 0] [0 0] [0 10] aArc def t aInsert t [/dimoffset 2] aArclenMeztor pop /T exch def T aInsert "
         "/A [[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor def A aInsert "
         "A aDuplicate 0 get /C exch def C aInsert C A aLinkPoints pop "
-        "aStore ";
+        "/P [[0 0] [10 0] aLine [0 0] [10 1e-8] aLine] [] aAMeztor def P aInsert "
+        "P aDuplicate 0 get /Q exch def Q aInsert Q P aLinkPoints pop aStore ";
     const auto moved = [](const char* matrix) {
-        return "[b T A] " + std::string(matrix) + " aTransform aStore";
+        return "[b T A P] " + std::string(matrix) + " aTransform aStore";
     };
     const struct {
         std::string step;
@@ -1063,6 +1067,7 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     } steps[] = {
         {moved("[-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1]"), false},            // a mirror x to -x
         {moved("[1 0 0 0  0 -1 0 2  0 0 -1 0  0 0 0 1]"), false},           // a half turn about y = 1
+        {moved("[-1 0 0 3  0 -1 0 1  0 0 1 0  0 0 0 1]"), false},           // a half turn about z
         {moved("[0.8 0 0.6 1.5  0 1 0 0  -0.6 0 0.8 -2  0 0 0 1]"), false}, // a turn about y
         {moved("[2 0 0 -5  0 2 0 0  0 0 2 0  0 0 0 1]"), true},             // a scale about (5, 0)
         {"aUndo", false},
@@ -1070,7 +1075,7 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     };
     ASSERT_TRUE(outcomeOf(made));
     std::string chain = made;
-    enum Place : std::size_t { kArc, kFollowingArc, kArcTwin, kAngle, kCopy };
+    enum Place : std::size_t { kArc, kFollowingArc, kArcTwin, kAngle, kCopy, kNearlyParallel, kItsCopy };
     const struct {
         Place follower, twin;
         std::vector<const char*> keys, keptByScales;
@@ -1080,6 +1085,10 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
          {"textpt", "pt0", "pt1", "ctrpt", "normal"},
          {"pt0", "pt1", "ctrpt", "normal"}},
         {kCopy, kAngle, {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"}, {"ctrpt", "normal"}},
+        {kItsCopy,
+         kNearlyParallel,
+         {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"},
+         {"normal"}},
     };
     for (const auto& [step, scaled] : steps) {
         SCOPED_TRACE(step);
@@ -1087,7 +1096,7 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
         ASSERT_TRUE(outcome) << outcome.message;
         chain += step + " ";
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
-        ASSERT_EQ(objects.size(), 5u);
+        ASSERT_EQ(objects.size(), 7u);
         for (const auto& [follower, twin, keys, keptByScales] : pairs) {
             SCOPED_TRACE(follower);
             EXPECT_EQ(textAttribute(objects[follower], "dimtext"), textAttribute(objects[twin], "dimtext"));
