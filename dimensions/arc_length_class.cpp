@@ -208,16 +208,16 @@ int updateLinked(ArcLengthMeztorRec& dimension) {
         const Handles handles = dimension.handles();
         const std::vector<Vec3> places = placesOf(handles);
         const unsigned followed = refreshHandles(handles);
-        // Where what it follows was transformed as one body, the centre, the middle point and the plane go as
-        // a transform of the dimension takes them, mirrored, turned out of the plane or scaled about any
-        // point; otherwise the ends are all there is to go by.
+        // Where what it follows was transformed as one body, the centre, the middle point, the plane and the
+        // text point go as a transform of the dimension takes them, mirrored, turned out of the plane or
+        // scaled about any point; otherwise the ends are all there is to go by.
         if (const std::optional<Matrix4> motion = motionOfFollow(handles, places, kEndHandles)) {
             transformUnlinked(handles, kAllHandles, *motion);
             hostSetPoint(dimension.midpt, transformPoint(*motion, *dimension.midpt));
             transformPlane(*motion, *dimension.normal, *dimension.planeXDir);
-        } else if (followed & kEndHandles && !followEnds(dimension, before, followed)) {
-            return false;
+            return true;
         }
+        if (followed & kEndHandles && !followEnds(dimension, before, followed)) return false;
         if (!(followed & kTextHandle)) rebuildTextPoint(dimension);
         return true;
     });

@@ -210,7 +210,7 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         if (!moved && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
         if (!moved && putBack == PutBack::byNet) fail(ERR_FAILED, "an object cannot be transformed");
         if (!followers.isEmpty())
-            for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object);
+            for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object, &matrix);
     }
     // Each object is brought up to date as it moves, but for one that a transform left out of date.
     for (ObjectHeader* object : membersOf(objects)) showChanged(object);

@@ -1,6 +1,7 @@
 // The life of an object: made, copied, changed, transformed and destroyed, always through its class.
 #include "standin/orvane/objects.h"
 
+#include "common/matrix4.h"
 #include "common/objects.h"
 #include "host/drawing.h"
 #include "standin/orvane/document.h"
@@ -113,7 +114,7 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
         rememberChangeOf(object);
         status = transformAndUpdate(object, matrix, transformed, feedbackMode);
     }
-    if (!followers.isEmpty() && followers.followAgain(transformed)) hostUpdateObject(transformed, 0);
+    if (!followers.isEmpty() && followers.followAgain(transformed, &matrix)) hostUpdateObject(transformed, 0);
     if (result) *result = transformed;
     return status;
 }
@@ -540,18 +541,20 @@ bool FollowersNoted::isEmpty() const { return noted.count == first_; }
 // What was noted may be destroyed since, so only the places of what the object holds are compared.
 // Without memory to list what the object holds, what follows within it cannot follow again: the operation
 // under way fails, after the host's alert, and is undone whole.
-bool FollowersNoted::followAgain(ObjectHeader* object) const {
+bool FollowersNoted::followAgain(ObjectHeader* object, const Matrix4* move) const {
     std::vector<ObjectHeader*> members;
     if (!guarded(false, [&] { return members = everyChildOf(object), true; })) {
         failOperation("there is not enough memory to follow a changed object");
         return false;
     }
     bool followed = false;
-    for (ObjectHeader* held : members) followed = followAgain(held) || followed;
+    for (ObjectHeader* held : members) followed = followAgain(held, move) || followed;
     if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
     const auto note = noted.latest.find(object);
     if (note == noted.latest.end() || note->second.number <= first_ || !note->second.updatedSince)
         return followed;
+    const std::optional<Matrix4> back = move ? inverse(*move) : std::nullopt;
+    const MovingAsABody followsBack(object, back ? &*back : nullptr, MovingAsABody::kFollower);
     updateLinked(object);
     return true;
 }

@@ -59,8 +59,10 @@ public:
 
     bool isEmpty() const;
     // Lets what followed its links since the scope began follow them again, within the object at any depth
-    // or the object itself; a holder of one is left out of date. Answers whether one did.
-    bool followAgain(ObjectHeader* object) const;
+    // or the object itself; a holder of one is left out of date. Answers whether one did. Where the object
+    // moved on by `move` after it followed, it follows back by the inverse, as one body, so that what its
+    // points alone do not tell stays as it followed.
+    bool followAgain(ObjectHeader* object, const Matrix4* move = nullptr) const;
 
 private:
     std::size_t first_; // the notes as the scope began: those made since are its own

@@ -1043,12 +1043,13 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
 }
 
 // Followers of sources transformed as one body, against twins transformed themselves: an arc-length
-// dimension that follows its arc by the ends alone, and copies of angles that follow them, one of lines 1e-9
-// from parallel, which tell no plane of their own. A mirror, a half turn about a line of the plane or about
-// its normal, a turn out of it and a scale about another point than the centre take the centre, the plane,
-// the length and the text where the twin's own transform takes them, through undo, redo and storing. A scale
-// grows the twin's sizes and offset, while a follower keeps its own: then the points that the source gives,
-// the vertex or the centre, the plane and the length agree.
+// dimension that follows its arc by the ends alone, one that also moves with it in the same word, after it,
+// and copies of angles that follow them, one of lines 1e-9 from parallel, which tell no plane of their own.
+// A mirror, a half turn about a line of the plane or about its normal, a turn out of it and a scale about
+// another point than the centre take the centre, the plane, the length and the text where the twin's own
+// transform takes them, through undo, redo and storing. A scale grows the twin's sizes, and the angle's
+// offset, while a follower keeps its own (but for the one moved itself): then an angle's lines' starts, its
+// vertex and its plane agree, and so does the whole of an arc-length dimension but its text.
 TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     const std::string made =
         "/a [10 0] [0 0] [0 10] aArc def a aDuplicate 0 get /b exch def b aInsert a aInsert "
@@ -1057,9 +1058,11 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
         "/A [[1 1] [2 1] aLine [1 1] [2 2] aLine] [/dimoffset 0.5] aAMeztor def A aInsert "
         "A aDuplicate 0 get /C exch def C aInsert C A aLinkPoints pop "
         "/P [[0 0] [10 0] aLine [0 0] [10 1e-8] aLine] [] aAMeztor def P aInsert "
-        "P aDuplicate 0 get /Q exch def Q aInsert Q P aLinkPoints pop aStore ";
+        "P aDuplicate 0 get /Q exch def Q aInsert Q P aLinkPoints pop "
+        "/f [10 0] [0 0] [0 10] aArc def f aInsert f [/dimoffset 2] aArclenMeztor pop /e exch def e aInsert "
+        "e b aLinkPoints pop aStore ";
     const auto moved = [](const char* matrix) {
-        return "[b T A P] " + std::string(matrix) + " aTransform aStore";
+        return "[b e T A P] " + std::string(matrix) + " aTransform aStore";
     };
     const struct {
         std::string step;
@@ -1075,20 +1078,27 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     };
     ASSERT_TRUE(outcomeOf(made));
     std::string chain = made;
-    enum Place : std::size_t { kArc, kFollowingArc, kArcTwin, kAngle, kCopy, kNearlyParallel, kItsCopy };
+    enum Place : std::size_t {
+        kArc,
+        kFollowingArc,
+        kArcTwin,
+        kAngle,
+        kCopy,
+        kParallel,
+        kItsCopy,
+        kMovedAlong
+    };
+    using Keys = std::vector<const char*>;
+    const Keys ofArc = {"textpt", "pt0", "pt1", "ctrpt", "normal"};
+    const Keys ofAngle = {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"};
     const struct {
         Place follower, twin;
-        std::vector<const char*> keys, keptByScales;
+        Keys keys, keptByScales;
     } pairs[] = {
-        {kFollowingArc,
-         kArcTwin,
-         {"textpt", "pt0", "pt1", "ctrpt", "normal"},
-         {"pt0", "pt1", "ctrpt", "normal"}},
-        {kCopy, kAngle, {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"}, {"ctrpt", "normal"}},
-        {kItsCopy,
-         kNearlyParallel,
-         {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"},
-         {"normal"}},
+        {kFollowingArc, kArcTwin, ofArc, ofArc},
+        {kCopy, kAngle, ofAngle, {"pt0", "pt1", "ctrpt", "normal"}},
+        {kItsCopy, kParallel, ofAngle, {"pt0", "pt1", "normal"}},
+        {kMovedAlong, kArcTwin, ofArc, ofArc},
     };
     for (const auto& [step, scaled] : steps) {
         SCOPED_TRACE(step);
@@ -1096,7 +1106,7 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
         ASSERT_TRUE(outcome) << outcome.message;
         chain += step + " ";
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
-        ASSERT_EQ(objects.size(), 7u);
+        ASSERT_EQ(objects.size(), 8u);
         for (const auto& [follower, twin, keys, keptByScales] : pairs) {
             SCOPED_TRACE(follower);
             EXPECT_EQ(textAttribute(objects[follower], "dimtext"), textAttribute(objects[twin], "dimtext"));

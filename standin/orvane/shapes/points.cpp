@@ -369,16 +369,16 @@ MovingAsABody* innermostMotion = nullptr;
 
 } // namespace
 
-MovingAsABody::MovingAsABody(const ObjectHeader* source, const Matrix4* matrix)
-    : source_(source), matrix_(matrix), outer_(innermostMotion) {
+MovingAsABody::MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose)
+    : object_(object), matrix_(matrix), whose_(whose), outer_(innermostMotion) {
     innermostMotion = this;
 }
 
 MovingAsABody::~MovingAsABody() { innermostMotion = outer_; }
 
-const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source) {
+const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectHeader* follower) {
     for (const MovingAsABody* scope = innermostMotion; scope; scope = scope->outer_)
-        if (scope->source_ == source) return scope->matrix_;
+        if (scope->object_ == (scope->whose_ == kSource ? source : follower)) return scope->matrix_;
     return nullptr;
 }
 
@@ -532,7 +532,7 @@ int hostRefreshPoint(PointHandle handle) {
 int hostGetLinkMotion(PointHandle handle, Matrix4* motion) {
     const HandleSlot* const slot = pointHandles().handles.slotOf(handle);
     if (!slot || !slot->link.source) return -1;
-    const Matrix4* const matrix = MovingAsABody::motionOf(slot->link.source);
+    const Matrix4* const matrix = MovingAsABody::motionOf(slot->link.source, slot->link.holder);
     if (!matrix) return 0;
     if (motion) *motion = *matrix;
     return 1;

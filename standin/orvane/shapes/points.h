@@ -35,23 +35,26 @@ bool passLinks(ObjectHeader* from, ObjectHeader* to);
 // whole.
 void followOnEntering(ObjectHeader* object);
 
-// While it lasts, what follows `source` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
+// While it lasts, what follows `object` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
 // about the update that ends a transform of the source, so that its followers follow it knowing the move.
-// None is made for a transform that was refused (a null matrix).
+// Made for a follower instead (kFollower), it says that every link of the follower moves so, as where the
+// follower, having followed, moved on with its sources and follows back. A null matrix tells of no move.
 class MovingAsABody {
 public:
-    MovingAsABody(const ObjectHeader* source, const Matrix4* matrix);
+    enum Whose { kSource, kFollower };
+    MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose = kSource);
     ~MovingAsABody();
     MovingAsABody(const MovingAsABody&) = delete;
     MovingAsABody& operator=(const MovingAsABody&) = delete;
 
-    // The transform by which the source moves as one body in the innermost scope that moves it; null where
-    // none does.
-    static const Matrix4* motionOf(const ObjectHeader* source);
+    // The transform by which a link moves as one body in the innermost scope that moves its source or its
+    // follower; null where none does.
+    static const Matrix4* motionOf(const ObjectHeader* source, const ObjectHeader* follower);
 
 private:
-    const ObjectHeader* source_;
+    const ObjectHeader* object_;
     const Matrix4* matrix_;
+    Whose whose_;
     MovingAsABody* outer_;
 };
 
