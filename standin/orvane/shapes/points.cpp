@@ -365,19 +365,10 @@ void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
     bySource.insert(std::move(entry));
 }
 
-MovingAsABody* innermostMotion = nullptr;
-
 } // namespace
 
-MovingAsABody::MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose)
-    : object_(object), matrix_(matrix), whose_(whose), outer_(innermostMotion) {
-    innermostMotion = this;
-}
-
-MovingAsABody::~MovingAsABody() { innermostMotion = outer_; }
-
 const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectHeader* follower) {
-    for (const MovingAsABody* scope = innermostMotion; scope; scope = scope->outer_)
+    for (const MovingAsABody* scope = innermost; scope; scope = scope->outer_)
         if (scope->object_ == (scope->whose_ == kSource ? source : follower)) return scope->matrix_;
     return nullptr;
 }

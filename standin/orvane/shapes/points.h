@@ -42,8 +42,12 @@ void followOnEntering(ObjectHeader* object);
 class MovingAsABody {
 public:
     enum Whose { kSource, kFollower };
-    MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose = kSource);
-    ~MovingAsABody();
+    // Made about every transform, and so kept to a few stores.
+    MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose = kSource)
+        : object_(object), matrix_(matrix), whose_(whose), outer_(innermost) {
+        innermost = this;
+    }
+    ~MovingAsABody() { innermost = outer_; }
     MovingAsABody(const MovingAsABody&) = delete;
     MovingAsABody& operator=(const MovingAsABody&) = delete;
 
@@ -56,6 +60,7 @@ private:
     const Matrix4* matrix_;
     Whose whose_;
     MovingAsABody* outer_;
+    static inline MovingAsABody* innermost = nullptr;
 };
 
 // Those of the object's key points that are point handles.
