@@ -83,7 +83,7 @@ std::optional<int> intersect(const Leaf& receiver, const Leaf& other, bool drawP
     bool allDrawn = true;
     for (int i = 0; drawPoints && allDrawn && i < found.count(); ++i) {
         const Vec3 point = found.point(i);
-        allDrawn = hostExecFormattedScript("[%f %f %f] aDrawPoint", point.x, point.y, point.z) == 0;
+        allDrawn = hostExecFormattedScript("[%.17g %.17g %.17g] aDrawPoint", point.x, point.y, point.z) == 0;
     }
     return allDrawn ? std::optional(found.count()) : std::nullopt;
 }
@@ -175,15 +175,15 @@ int vGeoInfo(ObjectHeader* curve, int& done) {
     if (!normal) return ERR_UNDEFINED_RESULT;
 
     const Vec3 start = pointAt(curve, 0.0), end = pointAt(curve, 1.0);
-    hostExecFormattedScript("[ [%f %f %f] [%f %f %f] [%f %f %f] ]", start.x, start.y, start.z, end.x, end.y,
-                            end.z, normal->x, normal->y, normal->z);
+    hostExecFormattedScript("[ [%.17g %.17g %.17g] [%.17g %.17g %.17g] [%.17g %.17g %.17g] ]", start.x,
+                            start.y, start.z, end.x, end.y, end.z, normal->x, normal->y, normal->z);
     done = 1;
     return OP_OK;
 }
 
 void fePtPush(const Vec3& point, void*) {
     const Vec3 screen = worldToScreen(point);
-    hostExecFormattedScript("[%f %f %f]", screen.x, screen.y, screen.z);
+    hostExecFormattedScript("[%.17g %.17g %.17g]", screen.x, screen.y, screen.z);
 }
 
 void dummyPt(const Vec3&, void*) {}

@@ -33,7 +33,7 @@ int feCommandsInit() {
     add<"QI#Q", aGetObjectByID>("aGetObjectByID");
     add<"Q#A{DDDDDD}", aObjEnvelope>("aObjEnvelope");
     add<"Q#Q", aGrpCrossObj>("aGrpCrossObj");
-    add<"!QA{DDDDDDDDDDDDDDDD}#Q", aTransformOnly>("aTransformOnly");
+    add<"QA{DDDDDDDDDDDDDDDD}#Q", aTransformOnly>("aTransformOnly");
     add<"Q#", feEraseObj>("aErase");
     add<"O#", vSortNames>("vSortNames");
     add<"QA{DDD}#A{DDD}", vWorldToScreen>("vWorldToScreen");

@@ -56,10 +56,13 @@ int aGrpCrossObj(ObjectHeader* object, ObjectList*& crossing) {
     return crossing ? OP_OK : ERR_FAILED;
 }
 
+// The list is moved as one, as the host moves a list: all of its objects or none, each replacement stored
+// back in the list, and what follows an object of it brought back onto its links once the whole has moved.
 int aTransformOnly(ObjectList* objects, const Matrix4& matrix, ObjectList*& result) {
-    for (ObjectHeader*& object : membersOf(objects)) transformHeld(object, matrix);
+    ObjectHeader* moved = objects;
+    const int status = hostTransformObject(objects, matrix, &moved, kNoFeedback);
     result = objects;
-    return OP_OK;
+    return status == 0 ? OP_OK : ERR_FAILED;
 }
 
 int feEraseObj(ObjectList* objects) {

@@ -21,7 +21,8 @@ namespace {
 using testing::HasSubstr;
 
 const ModuleSetUp setUp([] {
-    for (const char* module : {"spline", "text", "launch"}) ASSERT_TRUE(standin::loadModule(module));
+    for (const char* module : {"spline", "text", "launch", "Meztor"})
+        ASSERT_TRUE(standin::loadModule(module));
 });
 
 class Launch : public HostTest {
@@ -37,7 +38,7 @@ protected:
         return points;
     }
 
-    static constexpr double kPrinted = 1e-6; // points are pushed with six decimals
+    static constexpr double kPrinted = 1e-12; // points are pushed with every digit, as found
 };
 
 TEST_F(Launch, ACoordinateSystemIsRigidAndFacesItsDirection) {
@@ -93,6 +94,16 @@ TEST_F(Launch, IntersectionsAreDrawnOrOnlyLookedFor) {
     EXPECT_TRUE(isNear(points[0], {104, 3, 0}, kPrinted));
 
     EXPECT_EQ(resultOf("a b 0 aCreateIsectsPoints a [0 0] 4 aCircle 0 aCreateIsectsPoints"), "1 0");
+
+    // Points are drawn where they were found, to the last digit.
+    for (const char* size : {"2", "0.25", "1e9"}) {
+        outputOf(std::string("/s ") + size + " def /a [0 0] s aCircle def /b [s 1.5 mul 0] s aCircle def");
+        points = pointsOf("a b 1 aCreateIsectsPoints pop");
+        ASSERT_EQ(points.size(), 2u) << size;
+        const double r = std::stod(size), y = r * std::sqrt(1 - 0.75 * 0.75);
+        for (const Vec3& point : points)
+            EXPECT_TRUE(isNear(point, {0.75 * r, point.y > 0 ? y : -y, 0}, 1e-9 * r)) << size << " " << point;
+    }
 }
 
 TEST_F(Launch, AnEllipseIsFlattenedAndMeasuredOnTheScreen) {
@@ -145,6 +156,46 @@ TEST_F(Launch, SmallOperatorsAnswerScripts) {
     EXPECT_EQ(outcomeOf("5 [16 {0} repeat] dup vMatMult").status, ERR_RANGE);
     standin::closeDocument();
     EXPECT_EQ(outcomeOf("a aGrpCrossObj").status, ERR_NO_DOCUMENT);
+}
+
+// A list moved by the plug-in's word moves as one, as the host's own move of a list does: what follows an
+// object of the list is where its links put it after each move, undo and redo, and a move that cannot be
+// taken is refused whole and said to be.
+TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
+    outputOf("/e [0 0] [8 0] aLine def /f [0 0] [8 0] aLine def "
+             "/d [/dimtype 1 /pt0 [0 0] /pt1 [8 0] /dimoffset 2] false 0 aLMeztor def "
+             "/g [/dimtype 1 /pt0 [0 0] /pt1 [8 0] /dimoffset 2] false 0 aLMeztor def "
+             "[e d f g] aInsert d e aLinkPoints pop g f aLinkPoints pop aStore");
+    // The first pair is moved by the plug-in's word, the second, its twin, by the host's.
+    const auto pairsAgree = [](const std::string& step) {
+        const std::string first = resultOf("aAll 0 get aBounds aAll 1 get /pt0 aGet aAll 1 get /pt1 aGet");
+        const std::string twin = resultOf("aAll 2 get aBounds aAll 3 get /pt0 aGet aAll 3 get /pt1 aGet");
+        EXPECT_EQ(first, twin) << step;
+    };
+    const std::pair<const char*, const char*> moves[] = {
+        {"[1 0 0 3 0 1 0 4 0 0 1 0 0 0 0 1]", "shift"},
+        {"[0 -1 0 0 1 0 0 0 0 0 1 0 0 0 0 1]", "quarter turn"},
+        {"[2 0 0 1 0 2 0 0 0 0 2 0 0 0 0 1]", "scale"},
+    };
+    for (const auto& [matrix, step] : moves) {
+        outputOf(std::string("[aAll 0 get aAll 1 get] ") + matrix +
+                 " aTransformOnly pop [aAll 2 get aAll 3 get] " + matrix + " aTransform aStore");
+        pairsAgree(step);
+    }
+    EXPECT_EQ(resultOf("aAll 1 get /pt0 aGet"), "[-7 6 0]");
+    for (const char* step : {"aUndo", "aUndo", "aRedo", "aUndo", "aUndo", "aRedo", "aRedo", "aRedo"}) {
+        outputOf(step);
+        pairsAgree(step);
+    }
+
+    // A scale that takes the line beyond the doubles fails the word, and nothing of the list moves.
+    const std::string before = resultOf("aAll 0 get aBounds aAll 1 get /pt0 aGet");
+    const standin::Outcome refused =
+        outcomeOf("[aAll 0 get aAll 1 get] [1e308 0 0 0 0 1e308 0 0 0 0 1 0 0 0 0 1] aTransformOnly");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_FALSE(refused.message.empty());
+    EXPECT_EQ(resultOf("aAll 0 get aBounds aAll 1 get /pt0 aGet"), before);
+    pairsAgree("refused");
 }
 
 TEST_F(Launch, ErasingClearsWhatWasDrawn) {
