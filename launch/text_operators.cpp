@@ -60,13 +60,13 @@ int txtInsert(ObjectHeader* text, const char* chars, int length, int start, int 
     const int cutEnd = std::min(end, static_cast<int>(para->length));
     if (cutEnd != end) hostDebugPrint("Variable over two lines\n");
     if (length < 0 || start < 0 || start > cutEnd) return OP_OK;
-    if (replaceCharacters(*para, start, cutEnd, {chars, static_cast<std::size_t>(length)})) {
-        // Changed without a layout, the box may no longer be as high as the lines: the text fits it as it is
-        // brought up to date.
-        static_cast<TextObject*>(text)->set(TEXT_UNFITTED);
-        hostUpdateObject(text, 0);
-        whole = cutEnd == end;
-    }
+    hostBeginObjectChange(text, 1); // erased, and kept for undo
+    const bool replaced = replaceCharacters(*para, start, cutEnd, {chars, static_cast<std::size_t>(length)});
+    // Changed without a layout, the box may no longer be as high as the lines: the text fits it as it is
+    // brought up to date.
+    if (replaced) static_cast<TextObject*>(text)->set(TEXT_UNFITTED);
+    hostUpdateObject(text, 1);
+    whole = replaced && cutEnd == end;
     return OP_OK;
 }
 

@@ -320,6 +320,34 @@ TEST_F(Launch, ATextThatTxtInsertEditedKeepsItsBoxThroughDrawingSavingAndLoading
     }
 }
 
+// An edit by txtInsert is a step of its own: undo takes back the edit, not what came before it, and the
+// drawing stored after each undo and redo is the one stored before it.
+TEST_F(Launch, ATextThatTxtInsertEditedIsPutBackByUndo) {
+    const standin::Recorder window;
+    outputOf("[/origin [1 1] /width 4 /string (Type in place)] aText aInsert aStore");
+    const std::optional<Bytes> typed = standin::storeDrawing({});
+    EXPECT_EQ(resultOf("aAll 0 get (xy) 0 2 txtInsert aStore"), "true");
+    {
+        const standin::Recorder painted;
+        hostDrawObject(standin::drawingObjects().at(0));
+        EXPECT_TRUE(window.image() == painted.image());
+    }
+    const std::optional<Bytes> edited = standin::storeDrawing({});
+    ASSERT_TRUE(typed && edited);
+    ASSERT_NE(typed, edited);
+    EXPECT_EQ(resultOf("aAll 0 get (ab) 2 4 txtInsert aStore"), "true");
+    const std::optional<Bytes> twice = standin::storeDrawing({});
+    for (const auto& [step, expected] : {std::pair{"aUndo", edited},
+                                         {"aUndo", typed},
+                                         {"aRedo", edited},
+                                         {"aRedo", twice},
+                                         {"aUndo", edited}}) {
+        outputOf(step);
+        EXPECT_EQ(standin::storeDrawing({}), expected) << step;
+    }
+    EXPECT_EQ(resultOf("aAll aCount"), "1");
+}
+
 TEST_F(Launch, RegDataIsStoredAndCopied) {
     Owned<launch::RegData> data(static_cast<launch::RegData*>(hostNewObject(hostClassIdByName("RegData"))));
     data->texts[1] = hostDupString("owner");
