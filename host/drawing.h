@@ -213,7 +213,7 @@ void hostAddRedrawHook(RedrawHook hook, int options);
 // coordinates as logical ones.
 
 // The window (HWND, or kPrintWindow) and the device context (HDC) that are drawn on. Either output may be
-// null.
+// null. The context is null where there is no memory to make it, of which the user is told.
 void hostGetDrawTarget(void** window, void** dc);
 
 // Draws on `dc` from now on and answers the context to give back afterwards.

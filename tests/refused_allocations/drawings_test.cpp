@@ -15,8 +15,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -259,6 +262,104 @@ TEST_F(DrawingsWithoutMemory, TheDocumentDrawnWithoutMemoryLeavesItsDrawingsToEn
         const Drawn again = run(-1);
         EXPECT_EQ(again.image, twin.image);
         EXPECT_EQ(again.marks, twin.marks);
+        if (!refused || HasFailure()) break;
+    }
+    standin::reset();
+}
+
+// A plug-in's drawing calls without memory: pen sequences and drawing transforms begun within each other, the
+// objects of the drawing drawn in them (a host class, a plug-in's, and a clump whose members are drawn in
+// turn), then ended, with a line drawn after each end. With each allocation refused in turn, no exception
+// leaves the host and the user is told once; a line drawn after an end that could not put back what its pair
+// began with is not painted until the outermost pair that could not be kept ends, and each line painted is
+// the twin's, in the pen and place that the ends put back; the last is always painted, and nothing is left
+// open.
+TEST_F(DrawingsWithoutMemory, APlugInsDrawingCallsTellOfALackOfMemoryAndEndAsBegun) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr Matrix4 kShift{{1, 0, 0, 5, 0, 1, 0, 7, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const auto line = [] {
+        hostMovePenTo({0, 0, 0});
+        hostDrawLineTo({1, 0, 0});
+    };
+    // The marks of the lines drawn once each end has put back what it began with.
+    const auto run = [&](long refusedAt) {
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        const standin::Recorder recorder;
+        hostSetPenColor(2);
+        refuseAllocationAfter(refusedAt);
+        try {
+            hostBeginDrawing();
+            hostSetPenColor(3);
+            hostPushTransform();
+            hostSetTransform(kShift);
+            for (ObjectHeader* object : objects) hostDrawObject(object);
+            line();
+            hostDrawArc({1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+            hostBeginCurvePath(0, {10, 10, 0});
+            hostDrawBezierTo({20, 10, 0}, {20, 20, 0}, {10, 20, 0});
+            hostDrawMarker({0, 0, 0}, kMarkerCross);
+            hostDrawDeviceShape(kShapeFrame, {10, 10, 20, 20});
+            hostLineToDevice(30, 30);
+            hostBeginDrawing();
+            hostPushTransform();
+            hostSetPenColor(5);
+            hostSetTransform(kShift);
+            hostPopTransform();
+            hostEndDrawing();
+        } catch (const std::exception& escaped) {
+            refuseAllocationAfter(-1);
+            ADD_FAILURE() << escaped.what() << " left the host";
+        }
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        const std::size_t drawn = recorder.marks().size();
+        line();
+        hostPopTransform();
+        line();
+        hostEndDrawing();
+        line();
+        const std::vector<standin::Mark> after(recorder.marks().begin() + static_cast<std::ptrdiff_t>(drawn),
+                                               recorder.marks().end());
+        return std::pair(after, refused);
+    };
+    const auto start = [] {
+        standin::reset();
+        outputOf("[-1 0] [1 0] aLine aInsert [/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor aInsert "
+                 "[[0 2] [1 3] aLine [0 3] [1 2] aLine] aClump aInsert");
+        standin::reports().alerts.clear();
+    };
+    start();
+    const auto [twin, twinRefused] = run(-1);
+    ASSERT_EQ(twin.size(), 3u);
+    const auto penAndEnds = [](const std::vector<standin::Mark>& marks) {
+        std::vector<std::pair<int, std::vector<Vec3>>> seen;
+        for (const standin::Mark& mark : marks) seen.emplace_back(mark.pen.color, mark.world);
+        return seen;
+    };
+    ASSERT_EQ(penAndEnds(twin),
+              (std::vector<std::pair<int, std::vector<Vec3>>>{
+                  {3, {{5, 7, 0}, {6, 7, 0}}}, {3, {{0, 0, 0}, {1, 0, 0}}}, {2, {{0, 0, 0}, {1, 0, 0}}}}));
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        start();
+        const auto [after, refused] = run(refusedAt);
+        if (refused) {
+            ASSERT_FALSE(after.empty());
+            const auto twinSeen = penAndEnds(twin);
+            EXPECT_EQ(penAndEnds(after),
+                      decltype(twinSeen)(twinSeen.end() - static_cast<std::ptrdiff_t>(
+                                                              std::min(after.size(), twinSeen.size())),
+                                         twinSeen.end()));
+        } else {
+            EXPECT_EQ(penAndEnds(after), penAndEnds(twin));
+        }
+        if (refused) {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+        } else {
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+        }
+        EXPECT_EQ(standin::unfinishedWork(), "");
+        EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
         if (!refused || HasFailure()) break;
     }
     standin::reset();

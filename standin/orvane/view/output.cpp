@@ -14,6 +14,7 @@
 #include "host/script.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
+#include "standin/orvane/view/nested_states.h"
 #include "standin/orvane/view/platform.h"
 #include "standin/orvane/view/recorder.h"
 #include "standin/orvane/view/screen.h"
@@ -68,10 +69,11 @@ void* otherDC() { return output.chosenDC ? output.chosenDC : output.redirectDC; 
 
 bool isDiverted() { return isHooked() || output.capture || otherDC(); }
 
-// While a drawing without a view of its own is under way, what is drawn is kept or handed to a hook, but not
-// painted: the picture of a drawing within it would be partial.
+// While a drawing without a view of its own is under way, or pairs of drawing calls are adrift, what is drawn
+// is kept or handed to a hook, but not painted: the picture would be partial or misplaced.
 bool paintsNothing() {
-    return output.unlisted > 0 || (!output.drawings.empty() && output.drawings.back().paintsNothing);
+    return output.unlisted > 0 || pairsAdrift > 0 ||
+           (!output.drawings.empty() && output.drawings.back().paintsNothing);
 }
 
 // Whether there is room in the list for one more drawing, after which adding it wants no memory; where there

@@ -1,13 +1,16 @@
 // The pen, and the lines, curves, markers and areas that it draws.
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "common/drawing.h"
 #include "host/alerts.h"
+#include "host/memory.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/nested_states.h"
 #include "standin/orvane/view/output.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
@@ -36,7 +39,7 @@ struct Style {
 
 struct PenState {
     Style style;
-    std::vector<Style> outer;
+    NestedStates<Style> outer;
     int flags = 0;
     int curveDrawMode = 0;
     bool skipTexts = false;
@@ -46,6 +49,17 @@ struct PenState {
     DrawContext context{};
 } state;
 
+// A drawing call lets no lack of memory out to whoever made it: the user is told, and what it would have
+// drawn is not.
+template <class Draw>
+void drawUnlessShort(const Draw& draw) {
+    try {
+        draw();
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+    }
+}
+
 void putPenAt(const Vec3& screen, const std::optional<Vec3>& world) {
     state.screen = screen;
     state.world = world;
@@ -54,17 +68,19 @@ void putPenAt(const Vec3& screen, const std::optional<Vec3>& world) {
 
 // Draws from the pen through the points; `world` is empty or matches `screen`.
 void drawThrough(MarkKind kind, std::span<const Vec3> screen, std::span<const Vec3> world) {
-    if (isOutputWanted()) {
-        Mark mark{.kind = kind, .pen = currentPen(), .screen = {state.screen}, .dashPhase = state.travelled};
-        mark.screen.insert(mark.screen.end(), screen.begin(), screen.end());
-        if (state.world && !world.empty()) {
-            mark.world = {*state.world};
-            mark.world.insert(mark.world.end(), world.begin(), world.end());
-        }
-        for (std::size_t i = 1; i < mark.screen.size(); ++i)
-            state.travelled += screenDistance(mark.screen[i - 1], mark.screen[i]);
-        emit(mark);
-    }
+    if (isOutputWanted())
+        drawUnlessShort([&] {
+            Mark mark{
+                .kind = kind, .pen = currentPen(), .screen = {state.screen}, .dashPhase = state.travelled};
+            mark.screen.insert(mark.screen.end(), screen.begin(), screen.end());
+            if (state.world && !world.empty()) {
+                mark.world = {*state.world};
+                mark.world.insert(mark.world.end(), world.begin(), world.end());
+            }
+            for (std::size_t i = 1; i < mark.screen.size(); ++i)
+                state.travelled += screenDistance(mark.screen[i - 1], mark.screen[i]);
+            emit(mark);
+        });
     state.screen = screen.back();
     state.world = world.empty() ? std::nullopt : std::optional(world.back());
 }
@@ -104,22 +120,26 @@ int bezierSteps(std::span<const Vec3> controls) {
 
 // The controls are weighted screen points (wx, wy, w).
 void drawBezier(std::span<const Vec3> controls) {
-    const int steps = isOutputWanted() ? bezierSteps(controls) : 1;
-    std::vector<Vec3> points;
-    std::vector<Vec3> work;
-    for (int step = 1; step < steps; ++step)
-        points.push_back(projected(bezierPoint(controls, static_cast<double>(step) / steps, work)));
-    points.push_back(projected(controls.back()));
-    drawCurveThrough(points, {});
+    drawUnlessShort([&] {
+        const int steps = isOutputWanted() ? bezierSteps(controls) : 1;
+        std::vector<Vec3> points;
+        std::vector<Vec3> work;
+        for (int step = 1; step < steps; ++step)
+            points.push_back(projected(bezierPoint(controls, static_cast<double>(step) / steps, work)));
+        points.push_back(projected(controls.back()));
+        drawCurveThrough(points, {});
+    });
 }
 
 void drawFigure(MarkKind kind, const Vec3& point, int code) {
     if (!isOutputWanted()) return;
-    emit({.kind = kind,
-          .pen = currentPen(),
-          .screen = {worldToScreen(point)},
-          .world = {applyDrawingTransform(point)},
-          .code = code});
+    drawUnlessShort([&] {
+        emit({.kind = kind,
+              .pen = currentPen(),
+              .screen = {worldToScreen(point)},
+              .world = {applyDrawingTransform(point)},
+              .code = code});
+    });
 }
 
 void usePatternAndWidthOf(const ObjectHeader& object) {
@@ -143,24 +163,28 @@ void usePenOf(const ObjectHeader& object) {
 
 void fillLoops(std::span<const std::vector<Vec3>> loops) {
     if (!isOutputWanted()) return;
-    Mark mark{.kind = MarkKind::Area, .pen = currentPen()};
-    for (const std::vector<Vec3>& loop : loops) {
-        mark.loopSizes.push_back(static_cast<int>(loop.size()));
-        for (const Vec3& point : loop) {
-            mark.screen.push_back(worldToScreen(point));
-            mark.world.push_back(applyDrawingTransform(point));
+    drawUnlessShort([&] {
+        Mark mark{.kind = MarkKind::Area, .pen = currentPen()};
+        for (const std::vector<Vec3>& loop : loops) {
+            mark.loopSizes.push_back(static_cast<int>(loop.size()));
+            for (const Vec3& point : loop) {
+                mark.screen.push_back(worldToScreen(point));
+                mark.world.push_back(applyDrawingTransform(point));
+            }
         }
-    }
-    emit(mark);
+        emit(mark);
+    });
 }
 
 void noteText(std::string_view text, const Vec3& start) {
     if (!isOutputWanted()) return;
-    emit({.kind = MarkKind::Text,
-          .pen = currentPen(),
-          .screen = {worldToScreen(start)},
-          .world = {applyDrawingTransform(start)},
-          .text = std::string(text)});
+    drawUnlessShort([&] {
+        emit({.kind = MarkKind::Text,
+              .pen = currentPen(),
+              .screen = {worldToScreen(start)},
+              .world = {applyDrawingTransform(start)},
+              .text = std::string(text)});
+    });
 }
 
 void setCurveDrawMode(int mode) { state.curveDrawMode = mode; }
@@ -170,6 +194,7 @@ void setTextsSkipped(bool skipped) { state.skipTexts = skipped; }
 std::string unfinishedSequences() { return state.outer.empty() ? "" : "A drawing sequence was not ended.\n"; }
 
 void resetPen() {
+    state.outer.clear();
     state = {};
     hostSelectionDrawMode = kDrawPaint;
 }
@@ -178,12 +203,11 @@ void resetPen() {
 
 using namespace standin;
 
-void hostBeginDrawing() { state.outer.push_back(state.style); }
+void hostBeginDrawing() { state.outer.begin(state.style); }
 
 void hostEndDrawing() {
-    if (state.outer.empty()) return hostReportInternalError("%s", "hostEndDrawing without hostBeginDrawing");
-    state.style = state.outer.back();
-    state.outer.pop_back();
+    if (!state.outer.end(state.style))
+        hostReportInternalError("%s", "hostEndDrawing without hostBeginDrawing");
 }
 
 void hostSetDefaultDrawStyle() { state.style = {}; }
@@ -245,25 +269,27 @@ void hostLineToDevice(int x, int y) {
 }
 
 void hostDrawArc(const Vec3& start, const Vec3& centre, const Vec3& end, const Vec3& normal) {
-    const Vec3 radius = start - centre;
-    const Vec3 quarter = cross(unit(normal), radius);
-    double sweep = std::atan2(dot(end - centre, quarter), dot(end - centre, radius));
-    if (sweep < kClosedArcAngle) sweep = std::min(sweep + kRadiansPerTurn, kRadiansPerTurn);
+    drawUnlessShort([&] {
+        const Vec3 radius = start - centre;
+        const Vec3 quarter = cross(unit(normal), radius);
+        double sweep = std::atan2(dot(end - centre, quarter), dot(end - centre, radius));
+        if (sweep < kClosedArcAngle) sweep = std::min(sweep + kRadiansPerTurn, kRadiansPerTurn);
 
-    const Matrix4& toScreen = *hostGetViewMatrix();
-    const double pixels =
-        std::max(length(transformDirection(toScreen, radius)), length(transformDirection(toScreen, quarter)));
-    const int steps = isOutputWanted() ? curveSteps(pixels * sweep, pixels * sweep * sweep) : 1;
-    std::vector<Vec3> screen;
-    std::vector<Vec3> world;
-    for (int step = 1; step <= steps; ++step) {
-        const double angle = sweep * step / steps;
-        const Vec3 point = centre + radius * std::cos(angle) + quarter * std::sin(angle);
-        screen.push_back(worldToScreen(point));
-        world.push_back(applyDrawingTransform(point));
-    }
-    hostMovePenTo(start);
-    drawCurveThrough(screen, world);
+        const Matrix4& toScreen = *hostGetViewMatrix();
+        const double pixels = std::max(length(transformDirection(toScreen, radius)),
+                                       length(transformDirection(toScreen, quarter)));
+        const int steps = isOutputWanted() ? curveSteps(pixels * sweep, pixels * sweep * sweep) : 1;
+        std::vector<Vec3> screen;
+        std::vector<Vec3> world;
+        for (int step = 1; step <= steps; ++step) {
+            const double angle = sweep * step / steps;
+            const Vec3 point = centre + radius * std::cos(angle) + quarter * std::sin(angle);
+            screen.push_back(worldToScreen(point));
+            world.push_back(applyDrawingTransform(point));
+        }
+        hostMovePenTo(start);
+        drawCurveThrough(screen, world);
+    });
 }
 
 void hostBeginCurvePath(int, const Vec3& start) {
@@ -286,8 +312,8 @@ void hostDrawMarker(const Vec3& point, int kind) {
 
 void hostDrawDeviceShape(int kind, const PixelRect& rect) {
     switch (kind) {
-    case kShapeFrame:      return emit(rectangleMark(MarkKind::Frame, rect));
-    case kShapeBackground: return emit(rectangleMark(MarkKind::Background, rect));
+    case kShapeFrame:      return drawUnlessShort([&] { emit(rectangleMark(MarkKind::Frame, rect)); });
+    case kShapeBackground: return drawUnlessShort([&] { emit(rectangleMark(MarkKind::Background, rect)); });
     case kShapeRefresh:    return invalidateRect(rect);
     default:               return hostReportInternalError("Unknown device shape %d", kind);
     }

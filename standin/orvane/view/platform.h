@@ -10,7 +10,8 @@
 
 namespace standin::platform {
 
-// The context that holds the document window's pixels. It is made by the first call.
+// The context that holds the document window's pixels. It is made by the first call; null where there is no
+// memory to make it, of which the user is told.
 void* windowDC();
 
 // That context if it has been made, else null.
@@ -19,7 +20,7 @@ void* existingWindowDC();
 // Frees the window's pixels; the next windowDC is blank and has the view's size.
 void dropWindowDC();
 
-// A context on which drawing leaves no trace.
+// A context on which drawing leaves no trace; null as for windowDC.
 void* scratchDC();
 
 void paintOnDC(void* dc, const Mark& mark);

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 #include <windows.h>
 
+#include "host/memory.h"
 #include "standin/orvane/view/device.h"
 #include "standin/orvane/view/views.h"
 
@@ -171,12 +173,17 @@ HPALETTE currentPalette() {
     return handles.palette;
 }
 
+// Made once, or told of as a lack of memory each time it is asked for.
+BitmapDC* madeOnce(std::unique_ptr<BitmapDC>& made, int width, int height) {
+    if (!made) made.reset(new (std::nothrow) BitmapDC(width, height));
+    if (!made) hostOutOfMemory();
+    return made.get();
+}
 } // namespace
 
 void* windowDC() {
-    if (!handles.window)
-        handles.window = std::make_unique<BitmapDC>(windowView().width(), windowView().height());
-    return handles.window->dc();
+    const BitmapDC* made = madeOnce(handles.window, windowView().width(), windowView().height());
+    return made ? made->dc() : nullptr;
 }
 
 void* existingWindowDC() { return handles.window ? handles.window->dc() : nullptr; }
@@ -184,8 +191,8 @@ void* existingWindowDC() { return handles.window ? handles.window->dc() : nullpt
 void dropWindowDC() { handles.window.reset(); }
 
 void* scratchDC() {
-    if (!handles.scratch) handles.scratch = std::make_unique<BitmapDC>(1, 1);
-    return handles.scratch->dc();
+    const BitmapDC* made = madeOnce(handles.scratch, 1, 1);
+    return made ? made->dc() : nullptr;
 }
 
 void paintOnDC(void* dc, const Mark& mark) {

@@ -13,6 +13,7 @@
 #include "host/script.h"
 #include "host/translators.h"
 #include "standin/orvane/view/controls.h"
+#include "standin/orvane/view/nested_states.h"
 #include "standin/orvane/view/places.h"
 #include "standin/orvane/view/screen.h"
 
@@ -64,7 +65,7 @@ struct Views {
     bool importing = false; // then new objects are placed on XY, whatever the work plane
     ShadingSettings shading;
     Transform transform;
-    std::vector<Transform> pushed;
+    NestedStates<Transform> pushed;
 } views;
 
 const Transform& mapping() {
@@ -345,6 +346,7 @@ std::string unfinishedViews() {
 // The places go on in turn, so that a record kept from before is refused after as well.
 void resetViews() {
     while (!views.temporary.empty()) endTemporaryView(*views.temporary.back());
+    views.pushed.clear();
     views = {};
 }
 
@@ -509,13 +511,9 @@ void hostInsetRect(PixelRect& rect, int dx, int dy) {
     rect = {rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
 }
 
-void hostPushTransform() { views.pushed.push_back(views.transform); }
+void hostPushTransform() { views.pushed.begin(views.transform); }
 
-void hostPopTransform() {
-    if (views.pushed.empty()) return;
-    views.transform = views.pushed.back();
-    views.pushed.pop_back();
-}
+void hostPopTransform() { views.pushed.end(views.transform); }
 
 void hostResetTransform() { views.transform = {}; }
 

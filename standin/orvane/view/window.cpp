@@ -9,6 +9,7 @@
 #include "host/alerts.h"
 #include "host/memory.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
@@ -161,12 +162,19 @@ void resetView() {
 
 using namespace standin;
 
+// Where memory runs out in the host's part of the drawing, the user is told, once however often it runs out
+// in the object's drawing calls, and no more of the object is drawn.
 void hostDrawObject(ObjectHeader* object) {
     if (!object) return;
     hostSyncObject(object, 0);
+    const ShortagesToldOnce telling;
     const DrawingSequence sequence;
-    usePenOf(*object);
-    sendMessage(object, CM_DRAW);
+    try {
+        usePenOf(*object);
+        sendMessage(object, CM_DRAW);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+    }
 }
 
 void hostDrawObjectProc(ObjectHeader* object) { hostDrawObject(object); }
