@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -217,6 +218,55 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     EXPECT_EQ(standin::unfinishedWork(), "A drawing begun without memory was not ended.\n");
     EXPECT_THAT(runSteps("f"), testing::IsEmpty());
     EXPECT_EQ(standin::unfinishedWork(), "");
+    standin::reset();
+}
+
+// A drawing of a page that could not be listed is still a page to what asks, from its begin to its end, and
+// so is any drawing within it; what was asked before it answers again once it ends, by an end of either kind.
+TEST_F(DrawingsWithoutMemory, APageThatCouldNotBeListedIsStillDrawnAsAPage) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    // P and D begin a drawing of a page and of the window, T one to a device context; p, d and t the same
+    // where the list of drawings has no room for it. e ends the newest drawing of the document, f one to a
+    // device context. Answers, after each step, whether a page is being drawn: 1 or 0.
+    const auto runSteps = [](std::string_view steps) {
+        std::vector<void*> ofDocument;
+        ofDocument.reserve(steps.size());
+        std::string printing;
+        printing.reserve(steps.size());
+        for (const char step : steps) {
+            refuseAllocationAfter(std::islower(step) && step != 'e' && step != 'f' ? 0 : -1);
+            if (step == 'P' || step == 'p') ofDocument.push_back(hostBeginDocDraw(kPrintWindow, kAsked));
+            if (step == 'D' || step == 'd') ofDocument.push_back(hostBeginDocDraw(0, kAsked));
+            if (step == 'T' || step == 't') hostBeginDrawToDC(nullptr, kPageOrigin, kDeviceArea);
+            refuseAllocationAfter(-1);
+            if (step == 'e') {
+                EXPECT_EQ(hostEndDocDraw(ofDocument.back()), 0);
+                ofDocument.pop_back();
+            }
+            if (step == 'f') hostEndDrawToDC();
+            void* window = nullptr;
+            hostGetDrawTarget(&window, nullptr);
+            EXPECT_EQ(window == reinterpret_cast<void*>(kPrintWindow), hostIsPrinterOutput() != 0);
+            printing += hostIsPrinterOutput() ? '1' : '0';
+        }
+        return printing;
+    };
+    const struct {
+        const char* steps;
+        const char* printing;
+    } cases[] = {
+        {"pe", "10"},         {"pf", "10"},         {"Dpee", "0100"},         {"Ptfe", "1110"},
+        {"tpff", "0100"},     {"pdee", "1110"},     {"Ppee", "1110"},         {"Tpdeff", "011100"},
+        {"PDpeee", "101010"}, {"DPdeee", "011100"}, {"ptTdeffe", "11111110"},
+    };
+    for (const auto& [steps, printing] : cases) {
+        SCOPED_TRACE(steps);
+        standin::reset();
+        outputOf("[-1 0] [1 0] aLine aInsert");
+        EXPECT_EQ(runSteps(steps), printing);
+        EXPECT_EQ(standin::unfinishedWork(), "");
+        EXPECT_THAT(takeInternalErrors(), testing::IsEmpty());
+    }
     standin::reset();
 }
 

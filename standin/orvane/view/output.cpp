@@ -61,6 +61,10 @@ struct Output {
     std::size_t unlisted = 0;
     // The first handle that a drawing of the document begun while they are under way can have.
     std::uintptr_t unlistedFrom = 0;
+    // The count of unlisted drawings with the outermost of them that is of a page, 0 for none, and whether a
+    // page was being drawn before it began. From its begin to its end, a page is being drawn.
+    std::size_t unlistedPageAt = 0;
+    bool printingBeforeUnlistedPage = false;
     bool skipOutside = true;
     std::optional<PixelRect> clip;
 } output;
@@ -90,6 +94,21 @@ bool listsOneMore() {
     }
     if (output.unlisted++ == 0) output.unlistedFrom = lastDrawingHandle + 1;
     return false;
+}
+
+// An unlisted drawing of the document for `window` has begun.
+void beginUnlistedDocumentDrawing(std::intptr_t window) {
+    if (window != kPrintWindow || output.unlistedPageAt != 0) return;
+    output.unlistedPageAt = output.unlisted;
+    output.printingBeforeUnlistedPage = std::exchange(output.printing, true);
+}
+
+// Ends the innermost unlisted drawing.
+void endUnlisted() {
+    if (output.unlisted-- == output.unlistedPageAt) {
+        output.unlistedPageAt = 0;
+        output.printing = output.printingBeforeUnlistedPage;
+    }
 }
 
 // Whether the handle is one given to a drawing of the document begun while drawings are unlisted: one given
@@ -268,10 +287,7 @@ void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
 }
 
 void hostEndDrawToDC() {
-    if (output.unlisted > 0) {
-        --output.unlisted;
-        return;
-    }
+    if (output.unlisted > 0) return endUnlisted();
     if (!innermost(DrawingUnderWay::Kind::ToDC))
         return hostReportInternalError("%s", "hostEndDrawToDC without hostBeginDrawToDC");
     const DrawingUnderWay& drawing = output.drawings.back();
@@ -291,7 +307,10 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     const bool listed = listsOneMore();
     const std::uintptr_t handle = newDrawingHandle();
-    if (!listed) return reinterpret_cast<void*>(handle);
+    if (!listed) {
+        beginUnlistedDocumentDrawing(window);
+        return reinterpret_cast<void*>(handle);
+    }
     View* const drawn = beginTemporaryView(windowView());
     if (drawn) {
         drawn->flags = view.flags;
@@ -311,7 +330,7 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
 int hostEndDocDraw(void* handle) {
     const DrawingUnderWay* given = listedDocumentDrawing(handle);
     if (!given && isUnlistedHandle(handle)) {
-        --output.unlisted;
+        endUnlisted();
         return 0;
     }
     if (!given || output.unlisted > 0 || given != innermost(DrawingUnderWay::Kind::OfDocument)) {
