@@ -150,7 +150,8 @@ Bitmap drawDocumentToBitmap(int flags, int width, int height) {
     if (!document) return nullptr;
     const bool monochrome = flags & kExportMonochrome;
     return drawnBitmap(targetDC(), width, height, monochrome, [&](HDC dc) {
-        if (monochrome) clearBitmap(dc, width, height, true);
+        // Cleared first, since a drawing begun without memory paints nothing, not even its background.
+        clearBitmap(dc, width, height, monochrome);
         ViewRecord view{};
         hostMapViewToDC(dc, view);
         view.rect = {0, 0, width, height};
