@@ -3,6 +3,8 @@
 //
 // Points are world points, taken through the drawing transform and the view, unless they are called screen
 // points or pixels (host/view.h). Guards for the pairs of calls are in common/drawing_guards.h.
+//
+// No call here fails for want of memory: the user is told, and what it would have drawn is not drawn.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +79,11 @@ extern "C" {
 // The pen
 
 // A drawing sequence starts with the mode and pen in force and puts them back at its end. Sequences nest. The
-// pen's position, the draw flags and the drawing transform are not part of them.
+// pen's position, the draw flags and the drawing transform are not part of them. Where there is no memory to
+// keep what a sequence begins with, the user is told; the end of the outermost sequence that could not keep
+// it still puts it back, but those of sequences begun within it put back nothing, and from such an end until
+// the outermost one ends nothing is painted. hostPushTransform and hostPopTransform do the same for the
+// drawing transform.
 void hostBeginDrawing();
 void hostEndDrawing();
 
@@ -226,6 +232,13 @@ void hostRedirectDrawing(void* dc);
 // the picture on a sheet of paper and has no effect on any other device. A rectangle that the view cannot
 // cover (as for hostRectToViewState) leaves it covering what it did. The pairs nest, also with those of
 // hostBeginDocDraw: an end while a drawing of the document begun after it is under way ends nothing.
+//
+// Where there is no memory to note a drawing of either kind begun, the user is told; it draws nothing, and
+// neither does any drawing begun within it, which is not noted either. While one is under way, each end of
+// either kind ends the innermost drawing begun since the first of them, whichever kind that is, so that
+// every begin is matched by one end: hostEndDocDraw takes any handle given to a drawing of the document since
+// then for that drawing, and refuses the others. From the begin to the end of such a drawing of a page,
+// hostIsPrinterOutput and hostGetDrawTarget answer a page.
 void hostBeginDrawToDC(void* dc, const double pageOrigin[2], const PixelRect& rect);
 void hostEndDrawToDC();
 

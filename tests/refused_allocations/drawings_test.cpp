@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -217,6 +218,32 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     runSteps("t");
     EXPECT_EQ(standin::unfinishedWork(), "A drawing begun without memory was not ended.\n");
     EXPECT_THAT(runSteps("f"), testing::IsEmpty());
+    EXPECT_EQ(standin::unfinishedWork(), "");
+
+    // A handle that a plug-in makes up, small or near one that it was given, ends nothing.
+    standin::reset();
+    std::vector<void*> given;
+    given.reserve(3);
+    given.push_back(hostBeginDocDraw(0, kAsked));
+    for (int unlisted = 0; unlisted < 2; ++unlisted) {
+        refuseAllocationAfter(0);
+        given.push_back(hostBeginDocDraw(0, kAsked));
+        refuseAllocationAfter(-1);
+    }
+    for (std::uintptr_t offset = 1; offset <= 64; ++offset) {
+        std::vector<void*> madeUp{reinterpret_cast<void*>(offset)};
+        for (void* handle : given) {
+            madeUp.push_back(static_cast<char*>(handle) + offset);
+            madeUp.push_back(static_cast<char*>(handle) - offset);
+        }
+        for (void* handle : madeUp) {
+            EXPECT_EQ(hostEndDocDraw(handle), ERR_FAILED) << handle;
+            EXPECT_THAT(takeInternalErrors(),
+                        testing::ElementsAre("hostEndDocDraw is given a handle of no drawing under way"));
+        }
+    }
+    for (auto handle = given.rbegin(); handle != given.rend(); ++handle)
+        EXPECT_EQ(hostEndDocDraw(*handle), 0);
     EXPECT_EQ(standin::unfinishedWork(), "");
     standin::reset();
 }

@@ -28,7 +28,7 @@ Recorder* newestRecorder = nullptr;
 // One for each drawing to a device context (hostBeginDrawToDC) or of the document (hostBeginDocDraw) under
 // way, the innermost last: the two kinds nest within each other, and a drawing ends only as the innermost.
 // The view is null where none could be had for want of memory: then the document is not drawn in it, and
-// nothing is painted while it is under way. A drawing of the document is known by a handle that no other
+// nothing is painted while it is under way. A drawing of the document is known by a serial that no other
 // drawing has had, so that a drawing that has ended is told from one that took its place.
 struct DrawingUnderWay {
     enum class Kind { ToDC, OfDocument };
@@ -36,14 +36,31 @@ struct DrawingUnderWay {
     const View* view;
     bool paintsNothing;         // it has no view, or it lies within a drawing that paints nothing
     void* outerDC = nullptr;    // to a device context: the one that it takes the place of
-    std::uintptr_t handle = 0;  // of the document
+    std::uintptr_t serial = 0;  // of the document
     bool outerPrinting = false; // of the document: whether a page was being drawn before it
 };
 
-std::uintptr_t lastDrawingHandle = 0;
+std::uintptr_t lastDrawingSerial = 0;
 
-std::uintptr_t newDrawingHandle() {
-    return ++lastDrawingHandle == 0 ? ++lastDrawingHandle : lastDrawingHandle;
+std::uintptr_t newDrawingSerial() {
+    return ++lastDrawingSerial == 0 ? ++lastDrawingSerial : lastDrawingSerial;
+}
+
+// A drawing's handle is its serial times an odd number, which every serial has a handle of its own by, and
+// its serial that handle times the inverse: a handle that a plug-in makes up, or one near a handle that it
+// was given, is the handle of a serial far from those given lately.
+constexpr std::uintptr_t kHandleFactor = static_cast<std::uintptr_t>(0x9E3779B97F4A7C15u);
+constexpr std::uintptr_t kSerialFactor = [] {
+    std::uintptr_t inverse = kHandleFactor; // right in the lowest 3 bits; each step doubles them
+    for (int step = 0; step < 5; ++step) inverse *= 2 - kHandleFactor * inverse;
+    return inverse;
+}();
+static_assert(kHandleFactor * kSerialFactor == 1);
+
+void* handleOf(std::uintptr_t serial) { return reinterpret_cast<void*>(serial * kHandleFactor); }
+
+std::uintptr_t serialOf(const void* handle) {
+    return reinterpret_cast<std::uintptr_t>(handle) * kSerialFactor;
 }
 
 struct Output {
@@ -92,7 +109,7 @@ bool listsOneMore() {
             hostOutOfMemory();
         }
     }
-    if (output.unlisted++ == 0) output.unlistedFrom = lastDrawingHandle + 1;
+    if (output.unlisted++ == 0) output.unlistedFrom = lastDrawingSerial + 1;
     return false;
 }
 
@@ -114,15 +131,14 @@ void endUnlisted() {
 // Whether the handle is one given to a drawing of the document begun while drawings are unlisted: one given
 // before the first of them began is of a drawing that is listed or has ended.
 bool isUnlistedHandle(const void* handle) {
-    const std::uintptr_t given = reinterpret_cast<std::uintptr_t>(handle);
-    return output.unlisted > 0 && given - output.unlistedFrom < lastDrawingHandle + 1 - output.unlistedFrom;
+    return output.unlisted > 0 &&
+           serialOf(handle) - output.unlistedFrom < lastDrawingSerial + 1 - output.unlistedFrom;
 }
 
 const DrawingUnderWay* listedDocumentDrawing(const void* handle) {
+    const std::uintptr_t serial = serialOf(handle);
     for (const DrawingUnderWay& drawing : output.drawings)
-        if (drawing.kind == DrawingUnderWay::Kind::OfDocument &&
-            reinterpret_cast<const void*>(drawing.handle) == handle)
-            return &drawing;
+        if (drawing.kind == DrawingUnderWay::Kind::OfDocument && drawing.serial == serial) return &drawing;
     return nullptr;
 }
 
@@ -306,10 +322,10 @@ void hostMapViewToDC(void*, ViewRecord& view) {
 
 void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     const bool listed = listsOneMore();
-    const std::uintptr_t handle = newDrawingHandle();
+    const std::uintptr_t serial = newDrawingSerial();
     if (!listed) {
         beginUnlistedDocumentDrawing(window);
-        return reinterpret_cast<void*>(handle);
+        return handleOf(serial);
     }
     View* const drawn = beginTemporaryView(windowView());
     if (drawn) {
@@ -320,9 +336,9 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     output.drawings.push_back({.kind = DrawingUnderWay::Kind::OfDocument,
                                .view = drawn,
                                .paintsNothing = !drawn || paintsNothing(),
-                               .handle = handle,
+                               .serial = serial,
                                .outerPrinting = std::exchange(output.printing, window == kPrintWindow)});
-    return reinterpret_cast<void*>(handle);
+    return handleOf(serial);
 }
 
 // An unlisted drawing keeps neither its kind nor its handle: any handle given since the first of them began
