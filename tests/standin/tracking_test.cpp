@@ -396,6 +396,78 @@ TEST_F(Dragging, ScriptsSetTheViewPickAndDrag) {
     EXPECT_EQ(outcomeOf("[0 0] 0 aZoom").status, ERR_RANGE);
 }
 
+// A drag that a plug-in starts outside any script stops where a step is refused, by the object or since it
+// cannot land where the mouse points, and the user is told why, as a script would be; what it dragged stays
+// where the last step it took left it, and the same object can then be dragged where it can go.
+TEST_F(Dragging, ThatStopsOutsideAScriptTellsWhy) {
+    const struct {
+        const char* name;
+        Vec3 end;
+        bool byHandle;
+        Vec3 refusedAt;
+        const char* why;
+    } cases[] = {
+        {"refused", {1, 0, 0}, true, {2e100, 0, 0}, "a \"stick\" refused to move its handles"},
+        {"far, by a handle",
+         {1e20, 0, 0},
+         true,
+         {1, 0, 0},
+         "the drag cannot be made this far from the origin"},
+        {"far, whole", {1e20, 0, 0}, false, {1, 0, 0}, "the drag cannot be made this far from the origin"},
+    };
+    for (const auto& [name, end, byHandle, refusedAt, why] : cases) {
+        SCOPED_TRACE(name);
+        reset();
+        const auto dragEnd = [&](std::initializer_list<Vec3> path) {
+            auto* stick = static_cast<Stick*>(drawingObjects().front());
+            if (byHandle) {
+                ASSERT_TRUE(selectHandle(stick, 1));
+            }
+            const Owned<ObjectList> list(hostMakeObjectList(stick));
+            for (const Vec3& point : path) queueMouseMove(point);
+            queueMouseClick(*std::rbegin(path));
+            hostStartDragObjects(stick->ends[1], {400, 300}, 0, 0, list.get());
+        };
+        const auto expectEndsMovedBy = [&](const Vec3& step) {
+            const auto* stick = static_cast<const Stick*>(drawingObjects().front());
+            EXPECT_EQ(stick->ends[0], (byHandle ? Vec3{} : step));
+            EXPECT_EQ(stick->ends[1], end + step);
+        };
+        addStick({0, 0, 0}, end);
+        reports().alerts.clear();
+        dragEnd({end + Vec3{0, 1, 0}, refusedAt, end + Vec3{0, 2, 0}});
+        EXPECT_THAT(reports().alerts, ElementsAre(std::string("The drag stopped: ") + why + "."));
+        EXPECT_TRUE(isMouseQueueEmpty());
+        expectEndsMovedBy({0, 1, 0});
+
+        reports().alerts.clear();
+        dragEnd({end + Vec3{0, 3, 0}});
+        EXPECT_THAT(reports().alerts, IsEmpty());
+        expectEndsMovedBy({0, 3, 0});
+    }
+}
+
+// Zoomed in to 1e14 pixels a unit, a drag of a line whole from x = 448.44013495826385 to x =
+// -862.3343708887594 lands where the mouse points, but a move back from there misses the start by 5.7 pixels.
+// A cancel leaves the line exactly as it was, told of nothing, and the line can be dragged again.
+TEST_F(Dragging, ACancelledDragWholeLeavesWhatItDraggedAsItWas) {
+    const Vec3 start{448.44013495826385, 0, 0}, away{-862.3343708887594, 0, 0};
+    ASSERT_TRUE(setViewCentre(start, 1e14));
+    Stick* stick = addStick(start, start + Vec3{1, 0, 0});
+    const Owned<ObjectList> list(hostMakeObjectList(stick));
+    const std::optional<Bytes> before = storeDrawing({});
+    reports().alerts.clear();
+    queueMouseMove(away);
+    queueCancel();
+    hostStartDragObjects(start, {400, 300}, 0, 0, list.get());
+    EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+    EXPECT_THAT(reports().alerts, IsEmpty());
+
+    queueMouseClick(away);
+    hostStartDragObjects(start, {400, 300}, 0, 0, list.get());
+    EXPECT_EQ(static_cast<Stick*>(drawingObjects().front())->ends[0], away);
+}
+
 // A drag moves what it drags by the difference between where the mouse points and where the drag stands. Far
 // from the origin that difference rounds to minus the far coordinate, and the move would land at the origin:
 // such a drag, of a handle or of the whole line, is refused whole and leaves the drawing as it was. Nearer,

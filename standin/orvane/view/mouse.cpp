@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <string>
 #include <variant>
 
 #include "common/drawing.h"
 #include "common/objects.h"
 #include "host/shapes.h"
+#include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
@@ -101,6 +103,13 @@ Action trackPick(TrackProc track, void* context) {
     return end;
 }
 
+// Within an operation, a drag that stops fails it, and the operation tells why, as a script's word does;
+// outside one the user is told here.
+void stopDrag(const std::string& why) {
+    if (isOperationOpen()) return failOperation(why);
+    showAlert(formatText("The drag stopped: %s.", why.c_str()));
+}
+
 // One object's part in a drag. An object that is not in the drawing cannot be exchanged for another.
 class Drag {
 public:
@@ -117,9 +126,12 @@ public:
     bool move(const Vec3& step, int feedbackMode) {
         if (!byHandles_ || refused_) return !refused_;
         refused_ = sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode) != 0;
-        if (refused_) refuseOperation(object_.get(), "to move its handles");
+        if (refused_)
+            stopDrag(formatText("a \"%s\" refused to move its handles", className(object_->classId)));
         return !refused_;
     }
+
+    bool isByHandles() const { return byHandles_; }
 
     ObjectHeader* end(const Vec3& total) const {
         ObjectHeader* result = byHandles_ ? endHandleMove() : moveBodily(total);
@@ -148,9 +160,10 @@ private:
         return result;
     }
 
+    // A drag that ends where it began, as a cancelled one does, leaves the object as it was.
     ObjectHeader* moveBodily(const Vec3& total) const {
         ObjectHeader* result = object_.get();
-        hostTransformObject(result, translationMatrix(total), &result, kNoFeedback);
+        if (total != Vec3{}) hostTransformObject(result, translationMatrix(total), &result, kNoFeedback);
         return result;
     }
 
@@ -188,7 +201,7 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
         if (refused) return;
         if (!isReachedFrom(position, target) || !isReachedFrom(start, target)) {
             refused = true;
-            failOperation("the drag cannot be made this far from the origin");
+            stopDrag("the drag cannot be made this far from the origin");
             return;
         }
         const int mode = tool.feedbackWanted ? feedbackMode : kNoFeedback;
@@ -197,7 +210,12 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
         position = target;
         feedbackMode = 1;
     };
-    if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) moveTo(start);
+    // What is dragged whole has not moved yet, and a cancel leaves it where it is: a move back from afar may
+    // not land where it began.
+    if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) {
+        if (std::ranges::any_of(drags, &Drag::isByHandles)) moveTo(start);
+        position = start;
+    }
 
     // Each moves on its own, and what follows another may then move on itself.
     std::vector<ObjectHeader*> results;
