@@ -21,20 +21,31 @@ std::string Chain::ordinaryNumber() {
     return formatText("%.2f", std::uniform_real_distribution<double>(-10, 10)(random));
 }
 
-std::string Chain::maker() {
+std::string Chain::positiveNumber() {
+    if (extreme && coin(0.5)) return formatText("%.17g", kExtremes[pick(kExtremes.size())]);
+    return formatText("%.2f", std::uniform_real_distribution<double>(0.1, 10)(random));
+}
+
+std::string Chain::size() {
     const double size = extreme && coin(0.5) ? kExtremes[pick(kExtremes.size())]
                                              : std::uniform_real_distribution<double>(0.2, 8)(random);
-    return formatText("/s %.17g def ", size) + kMakers[pick(kMakers.size())];
+    return formatText("%.17g", size);
 }
+
+std::string Chain::maker() { return "/s " + size() + " def " + kMakers[pick(kMakers.size())]; }
 
 std::string Chain::step(std::size_t objects) {
     if (objects == 0 || coin(0.15)) return maker();
     const std::size_t lists = withListMovesAndLinks ? kListMovesAndLinks.size() : 0;
     const std::size_t further = furtherStepsFile.empty() ? 0 : kFurtherSteps.size();
-    std::size_t kind = pick(kSteps.size() + lists + further);
+    const std::size_t modules = exportFiles.empty() ? 0 : kSolverSurfaceAndSymbolSteps.size();
+    std::size_t kind = pick(kSteps.size() + lists + further + modules);
     if (kind < kSteps.size()) return filledIn(kSteps[kind], objects);
     kind -= kSteps.size();
-    return filledIn(kind < lists ? kListMovesAndLinks[kind] : kFurtherSteps[kind - lists], objects);
+    if (kind < lists) return filledIn(kListMovesAndLinks[kind], objects);
+    kind -= lists;
+    return filledIn(kind < further ? kFurtherSteps[kind] : kSolverSurfaceAndSymbolSteps[kind - further],
+                    objects);
 }
 
 std::string Chain::filledIn(const char* step, std::size_t objects) {
@@ -67,6 +78,9 @@ std::string Chain::filledIn(const char* step, std::size_t objects) {
         case 'H': text += std::to_string(pick(3)); break;
         case 'N': text += std::to_string(pick(4)); break;
         case 'P': text += furtherStepsFile; break;
+        case 'Q': text += exportFiles; break;
+        case 'S': text += size(); break;
+        case 'W': text += positiveNumber(); break;
         default:  break;
         }
     }

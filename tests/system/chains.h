@@ -146,6 +146,70 @@ inline constexpr std::array kFurtherSteps{
     "aAll $I get /text (R# $V) aSet",
 };
 
+// Drawn only by chains that ask for them, beside kListMovesAndLinks and kFurtherSteps: figures for the solver
+// and the facets (a dimensioned rectangle, the wireframe of a cube, a disc and a rounded corner), dimensions
+// given new values and solved, surfaces and volumes made of the drawing's curves, their hidden curves in
+// three views, symbols with two instances, nested, or with their members changed once placed, and the drawing
+// exported to triangles and to an Illustrator file that is read back. $S stands for a size, $W for a positive
+// number, and $Q for the start of the paths of the files that the chain may write.
+inline constexpr std::array kSolverSurfaceAndSymbolSteps{
+    // Figures for the solver and the facets.
+    "/s $S def [[0 0] [s 0] aLine [s 0] [s s] aLine [s s] [0 s] aLine [0 s] [0 0] aLine"
+    "  [/pt0 [0 0] /pt1 [s 0] /dimtype 1 /dimoffset s -0.3 mul] false 0 aLMeztor"
+    "  [/pt0 [s 0] /pt1 [s s] /dimtype 0 /dimoffset s 0.3 mul] false 0 aLMeztor] aInsert",
+    "/s $S def [[0 0 0] [s 0 0] aLine [s 0 0] [s s 0] aLine [s s 0] [0 s 0] aLine [0 s 0] [0 0 0] aLine"
+    "  [0 0 s] [s 0 s] aLine [s 0 s] [s s s] aLine [s s s] [0 s s] aLine [0 s s] [0 0 s] aLine"
+    "  [0 0 0] [0 0 s] aLine [s 0 0] [s 0 s] aLine [s s 0] [s s s] aLine [0 s 0] [0 s s] aLine]"
+    "  [] aWireToVolume pop",
+    "/s $S def [s s] s aCircle aWireToSurfaces { aInsert } forall",
+    "/s $S def [[s 0] [0 0] [0 s] aArc [0 s] [s s] aLine [s s] [s 0] aLine]"
+    "  aWireToSurfaces { aInsert } forall",
+    // Values changed and solved, from another reference point, undone and redone.
+    "aAll $I get [/text ($W)] aApply aAll $J get [/text ($W)] aApply aResolve pop",
+    "aAll [/text ($W)] aApply aResolve pop aUndo",
+    "$V $V 0 parSetRefPoint aAll $I get /text ($W) aSet aResolve pop aUndo",
+    "aAll $I get /text ($V) aSet aAll $J get /text ($V) aSet aResolve pop aAll [$V $V] aTranslate",
+    "aResolve pop aNConflicts 0 gt { 0 aDrawConflict pop -1 aDrawConflict pop } if"
+    "  aNGroups 0 gt { 0 aDrawGroup -1 aDrawGroup } if",
+    "aParCleanup aResolve pop aUndo aRedo",
+    // Surfaces and volumes of the drawing's curves, their clean-up and trim, and the boundaries of surfaces.
+    "[aAll $I get aAll $J get] aWireToSurfaces { aInsert } forall",
+    "aAll aWireToSurfaces { aInsert } forall",
+    "[aAll $I get aAll $J get] $N aWireToSurfacesEx { aInsert } forall",
+    "aAll $V zqCleanUp pop pop",
+    "[aAll $I get aAll $J get] zqTrimAlternative pop pop",
+    "aAll zqTrimAlternative pop pop aUndo",
+    "$N aDefaultUVlinesSet [aAll $I get aAll $J get] aWireToSurfaces { aInsert } forall",
+    "aAll $I get true aSelect aGQCreate3DCurveTest",
+    "aAll [] aWireToVolume pop aNumWarnPt 0 gt { 0 aDrawWarnPt -1 aDrawWarnPt } if aFreeWarnPtInfo",
+    "aAll $I get aAll $J get aIntersections pop",
+    // Hidden curves, in the top, iso and front views.
+    "aAll false aHiddenCurves aInsert aInsert",
+    "/iso aSetView aAll $I get true aHiddenCurves aInsert aInsert",
+    "/front aSetView aAll true aHiddenCurves aInsert pop",
+    // Symbols: two instances of one, one nested in another, and members changed once an instance shows them,
+    // at a user's numbers: an instance that can no longer place members changed far out tells of a lack of
+    // memory, which is not mended yet.
+    "/sy aAll $I get aDuplicate (s$N) [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol def"
+    "  sy [1 0 0 $V  0 1 0 $V  0 0 1 0  0 0 0 1] aInstance aInsert"
+    "  sy [0 -1 0 $V  1 0 0 $V  0 0 1 0  0 0 0 1] aInstance aInsert",
+    "aAll $I get aDuplicate (n$N) [$V 0 0 0  0 $V 0 0  0 0 1 0  0 0 0 1] aSymbol"
+    "  [1 0 0 $V  0 1 0 $V  0 0 1 $V  0 0 0 1] aInstance aInsert",
+    "/sy aAll $I get aDuplicate (e$N) [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol def"
+    "  sy [1 0 0 $U  0 1 0 $U  0 0 1 0  0 0 0 1] aInstance aInsert sy 0 get aMembers [$U $U] aTranslate",
+    "/sy aAll $I get aDuplicate (f$N) [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol def"
+    "  sy [$U 0 0 $U  0 $U 0 $U  0 0 1 0  0 0 0 1] aInstance dup aInsert aAll $J get aLinkPoints pop"
+    "  sy 0 get aMembers /pt1 [$U $U] aSet",
+    // Exports: triangles, and an Illustrator file read back into the drawing, then moved or undone.
+    "($Q.stl) aExport",
+    "($Q.slp) aExport",
+    "aAll $I get true aSelect ($Q.stl) aExportSelected",
+    "($Q.ai) aExport ($Q.ai) aImport [$V $V] aTranslate",
+    "($Q.ai) aExport ($Q.ai) aImport pop aUndo",
+    "($Q.ai) aExport ($Q.ai) aImport [0 -1 0 $V  1 0 0 $V  0 0 1 0  0 0 0 1] aTransform aStore aUndo aRedo",
+    "$N aSetSaveFormat ($Q.orv) aSave 0 aSetSaveFormat ($Q.orv) aLoad",
+};
+
 // Numbers of a user's scale, and numbers near the ends of the doubles' range and past a float's.
 inline constexpr std::array kExtremes{
     1e-310, 1e-300, 1e-152, 1e-40, 1e-20, 1e12,  1e13,  1e20,
@@ -161,11 +225,21 @@ public:
     // `path`.
     void drawFurtherSteps(std::string path) { furtherStepsFile = std::move(path); }
 
+    // From now on, the chain draws its steps from kSolverSurfaceAndSymbolSteps too, writing files whose paths
+    // start with `prefix`.
+    void drawSolverSurfaceAndSymbolSteps(std::string prefix) { exportFiles = std::move(prefix); }
+
     // A number of a user's scale, or, in an extreme chain, often one near the ends of the doubles' range.
     std::string number();
 
     // A number of a user's scale.
     std::string ordinaryNumber();
+
+    // A positive number, of a user's scale or, in an extreme chain, often one near the ends of the range.
+    std::string positiveNumber();
+
+    // A size for a figure, as a maker draws it.
+    std::string size();
 
     // A maker at a size of its own.
     std::string maker();
@@ -184,6 +258,7 @@ private:
     bool extreme;
     bool withListMovesAndLinks;
     std::string furtherStepsFile; // none where empty
+    std::string exportFiles;      // none where empty
 };
 
 } // namespace chains

@@ -157,6 +157,12 @@ protected:
             standin::runScript("aTextClrSel", [](std::string_view) {});
             chain.drawFurtherSteps(furtherStepsFile);
         }
+        if (!exportFiles.empty()) {
+            // Nor the settings that the plug-ins keep: the solver's reference point, the surfaces' lines and
+            // the format of saves.
+            run("4 aDefaultUVlinesSet 0 0 0 parSetRefPoint aParCleanup 0 aSetSaveFormat");
+            chain.drawSolverSurfaceAndSymbolSteps(exportFiles);
+        }
         std::string steps;
         const int length = shortestChain + static_cast<int>(seed % 7);
         for (int index = 0; index < length; ++index) {
@@ -170,10 +176,130 @@ protected:
             if (step == "aUndo" || step == "aRedo") continue;
             if (std::string fault = faultOfFollowing(before, linkedPointsOfDrawing()); !fault.empty())
                 return steps + "-> " + fault;
+            if (exportFiles.empty()) continue;
+            if (step.find("aResolve") != std::string::npos)
+                if (std::string fault = faultOfSolvingAgain(); !fault.empty()) return steps + "-> " + fault;
+            if (step.find("aHiddenCurves") != std::string::npos)
+                for (std::size_t place = 0; place < standin::drawingObjects().size(); ++place)
+                    if (std::string fault = faultOfHiddenCurves(place); !fault.empty())
+                        return steps + "-> " + fault;
         }
+        if (!exportFiles.empty()) run("/sy null def aTextClrSel"); // what the chain's symbols held
         if (std::string fault = faultOfExport(); !fault.empty()) return steps + "-> " + fault;
         if (std::string fault = faultOfDocument(); !fault.empty()) return steps + "-> " + fault;
+        if (exportFiles.empty()) return {};
+        if (std::string fault = faultOfExportsOnceLoaded(); !fault.empty()) return steps + "-> " + fault;
         return {};
+    }
+
+    // Runs the script, and answers what it printed; `ok` tells whether it succeeded.
+    static std::string run(const std::string& script, bool* ok = nullptr) {
+        std::string printed;
+        const standin::Outcome outcome =
+            standin::runScript(script, [&](std::string_view text) { printed += text; });
+        if (ok) *ok = static_cast<bool>(outcome);
+        return printed;
+    }
+
+    // A solve that answered 0 with no conflict, solved again, moves nothing: a drawing whose values are
+    // unchanged does not move. Nothing but a point where a line or circle nearly grazes a circle, which may
+    // move by the square root of 0.002 times the radius.
+    static std::string faultOfSolvingAgain() {
+        bool ok = false;
+        if (const std::vector<double> answer = numbersIn(run("aResolve = aNConflicts =", &ok));
+            !ok || answer != std::vector<double>{0, 0})
+            return {};
+        const std::vector<double> solved = numbersIn(run("aAll { aBounds == } forall"));
+        const std::string answer = run("aResolve = aNConflicts =");
+        const std::vector<double> again = numbersIn(run("aAll { aBounds == } forall"));
+        if (solved.size() != again.size()) return "solved again, the drawing has another number of bounds";
+        double size = 0;
+        for (const double coordinate : solved) size = std::max(size, std::abs(coordinate));
+        const double slack = std::sqrt(0.002 * size) + 1e-9 * size;
+        for (std::size_t at = 0; at < solved.size(); ++at)
+            if (!(std::abs(again[at] - solved[at]) <= slack))
+                return formatText("solved again, with the answers %s, a bound moves from %.17g to %.17g",
+                                  answer.c_str(), solved[at], again[at]);
+        return {};
+    }
+
+    // The visible and hidden curves of an object pass only through its box.
+    static std::string faultOfHiddenCurves(std::size_t place) {
+        const std::string object = formatText("aAll %zu get", place);
+        bool ok = false;
+        const std::vector<double> box = numbersIn(run(object + " aBounds ==", &ok));
+        if (!ok || box.size() != 6) return {};
+        const std::vector<double> points = numbersIn(run(
+            object + " false aHiddenCurves 2 { { /curve exch def [0 0.125 0.25 0.375 0.5 0.625 0.75 0.875 1]"
+                     " { curve exch aCurvePoint == } forall } forall } repeat",
+            &ok));
+        if (!ok) return {};
+        double size = 0;
+        for (const double coordinate : box) size = std::max(size, std::abs(coordinate));
+        const double slack = 1e-9 * size;
+        for (std::size_t at = 0; at + 3 <= points.size(); at += 3)
+            for (int axis = 0; axis < 3; ++axis)
+                if (!(points[at + axis] >= box[axis] - slack && points[at + axis] <= box[axis + 3] + slack))
+                    return formatText(
+                        "a hidden or visible curve of the \"%s\" passes [%g %g %g], out of its box "
+                        "[[%g %g %g] [%g %g %g]]",
+                        standin::className(standin::drawingObjects()[place]->classId), points[at],
+                        points[at + 1], points[at + 2], box[0], box[1], box[2], box[3], box[4], box[5]);
+        return {};
+    }
+
+    // Each export, once the drawing is stored and loaded again, writes the same bytes, or is refused again
+    // with a message and leaves no file.
+    std::string faultOfExportsOnceLoaded() {
+        static constexpr std::array kKinds{".stl", ".slp", ".ai"};
+        std::array<std::optional<Bytes>, kKinds.size()> before;
+        for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
+            if (std::string fault = faultOfExportTo(exportFiles + "-1" + kKinds[kind], before[kind]);
+                !fault.empty())
+                return fault;
+        const Bytes stored = standin::storeDrawing({}).value_or(Bytes());
+        standin::reset();
+        if (const standin::Failure failure = standin::restoreDrawing(stored))
+            return "once stored, the drawing is refused: " + *failure;
+        for (std::size_t kind = 0; kind < kKinds.size(); ++kind) {
+            std::optional<Bytes> after;
+            if (std::string fault = faultOfExportTo(exportFiles + "-2" + kKinds[kind], after); !fault.empty())
+                return "once loaded, " + fault;
+            if (after != before[kind])
+                return formatText("once loaded, the export to %s %s", kKinds[kind],
+                                  !after          ? "is refused"
+                                  : !before[kind] ? "succeeds"
+                                                  : "writes other bytes");
+        }
+        return {};
+    }
+
+    static std::string faultOfExportTo(const std::string& path, std::optional<Bytes>& file) {
+        std::filesystem::remove(path);
+        const standin::Outcome outcome =
+            standin::runScript("(" + path + ") aExport", [](std::string_view) {});
+        file = readFile(path.c_str());
+        const std::string kind = path.substr(path.rfind('.'));
+        if (outcome) return file ? "" : "the export to " + kind + " succeeds and writes no file";
+        if (outcome.message.empty()) return "the export to " + kind + " is refused without a message";
+        if (file) return "the export to " + kind + " is refused, and leaves a file";
+        return {};
+    }
+
+    // The numbers of what a script printed.
+    static std::vector<double> numbersIn(std::string_view text) {
+        std::vector<double> numbers;
+        for (std::size_t at = 0; at < text.size();) {
+            double value = 0;
+            const auto [past, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+            if (error == std::errc() && past != text.data() + at) {
+                numbers.push_back(value);
+                at = static_cast<std::size_t>(past - text.data());
+            } else {
+                ++at;
+            }
+        }
+        return numbers;
     }
 
     std::string faultOfExport() {
@@ -211,6 +337,9 @@ protected:
 
     // Where it names a file, the chains draw from kFurtherSteps too, and save and load the drawing there.
     std::string furtherStepsFile;
+    // Where it is not empty, the chains draw from kSolverSurfaceAndSymbolSteps too, and write their exports
+    // at paths that start so.
+    std::string exportFiles;
     // Each chain takes from this many steps to six more, by its seed.
     int shortestChain = 4;
 
@@ -260,6 +389,24 @@ protected:
 TEST_F(RandomChainsWithFurtherSteps, AtOrdinaryAndExtremeNumbers) {
     runChains(600001, 750, false, true);
     runChains(700001, 750, true, true);
+}
+
+// Chains that solve dimensions, make surfaces and volumes of curves, take hidden curves, place, nest and
+// change symbols, and export to triangles and to Illustrator files that are read back, beside the further
+// steps. After a solve that answers success, a second one moves nothing; the hidden and visible curves of an
+// object lie in its box; and after each chain every export, once the drawing is stored and loaded, writes the
+// same bytes or is refused again. A suite of its own, which runs beside the others.
+class RandomChainsOfSolvesSurfacesAndSymbols : public RandomChainsWithFurtherSteps {
+protected:
+    void SetUp() override {
+        RandomChainsWithFurtherSteps::SetUp();
+        exportFiles = scratchFile("exported");
+    }
+};
+
+TEST_F(RandomChainsOfSolvesSurfacesAndSymbols, AtOrdinaryAndExtremeNumbers) {
+    runChains(800001, 300, false, true);
+    runChains(900001, 300, true, true);
 }
 
 } // namespace
