@@ -210,6 +210,68 @@ inline constexpr std::array kSolverSurfaceAndSymbolSteps{
     "$N aSetSaveFormat ($Q.orv) aSave 0 aSetSaveFormat ($Q.orv) aLoad",
 };
 
+// Drawn only by chains that ask for them, beside kFurtherSteps: the words of the plug-ins for other programs'
+// files, pictures, tracing, boxes and scripts. $A stands for the path of an Illustrator file that the chain
+// may write; $B, $X and $Y for the places of a picture, a box and a text, which the chain makes first where
+// the drawing holds none.
+inline constexpr std::array kModuleWords{
+    // The drawing written as an Illustrator file and read back into itself, then moved, mapped or undone.
+    "($A) aExport ($A) aImport [$V $V] aTranslate",
+    "($A) aExport ($A) aImport [0 -1 0 $V  1 0 0 $V  0 0 1 0  0 0 0 1] aTransform",
+    "($A) aExport ($A) aImport [$V 0 0 0  0 $V 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "($A) aExport ($A) aImport 0 get aDelete",
+    "aStore ($A) aExport ($A) aImport pop aUndo",
+    "aStore ($A) aExport ($A) aImport pop aUndo aRedo",
+    // Files of other programs read in: Illustrator, PDF, IGES, BMP and WMF.
+    "(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport [$V $V] aTranslate",
+    "(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/flate.pdf) aImport pop",
+    "(" PROJECT_ROOT "/examples/bracket.igs) aImport [$V 0 0 0  0 $V 0 0  0 0 $V 0  0 0 0 1] aTransform",
+    "(" PROJECT_ROOT "/tests/fuzz/seeds/iges/dimension_notes.igs) aImport [$V $V] aTranslate",
+    "aStore (" PROJECT_ROOT "/tests/fuzz/seeds/iges/drawing.igs) aImport pop aUndo aRedo",
+    "(" PROJECT_ROOT "/tests/fuzz/seeds/bmp/monochrome.bmp) 0 aBmpImport"
+    "  dup [/origin [$V $V] /width $V /height $V] aApply aInsert",
+    "(" PROJECT_ROOT "/tests/fuzz/seeds/wmf/placeable.wmf) 0 aPavroImport"
+    "  dup [/origin [$V $V] /width $V /height $V] aApply aInsert",
+    // Pictures sized, placed, mapped and dragged; traced at each mode, the curves then moved or undone.
+    "aAll $B get /width $V aSet",
+    "aAll $B get /height $V aSet",
+    "aAll $B get /origin [$V $V] aSet",
+    "aAll $B get /origin.z $V aSet",
+    "aAll $B get [$V 0 0 0  0 $V 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "aAll $B get [-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "aAll $B get [1 0.5 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+    "aAll $B get [0 0 1 0  0 1 0 0  -1 0 0 0  0 0 0 1] aTransform",
+    "aAll $B get dup aHandles $H get [$V $V 0] aDrag pop",
+    "aAll $B get 0 $N tsmTREVIK pop dup aInsert [$V $V] aTranslate",
+    "aStore aAll $B get 0 4 tsmTREVIK pop aInsert aUndo",
+    // Boxes sized, anchored, turned, placed and dragged, with their sides in the drawing too.
+    "aAll $X get $V aBxSetLength",
+    "aAll $X get $V aBxSetWidth",
+    "aAll $V aBxSetLength",
+    "aAll $X get $N aBxCenterAnchor aAll $X get aBxGetLength pop",
+    "aAll $X get /angle $V aSet",
+    "aAll $X get /centered $N aSet",
+    "aAll $X get /center [$V $V] aSet",
+    "aAll $X get /corner [$V $V] aSet",
+    "aAll $X get dup aHandles $H get [$V $V 0] aDrag pop",
+    "aAll $X get aMembers aInsert aAll $X get $V aBxSetWidth",
+    // The script words: intersections drawn, objects mapped alone, found by place or id, measured, erased,
+    // and
+    // texts edited in place.
+    "aAll $I get aAll $J get $N aCreateIsectsPoints pop",
+    "aAll $I get [$V 0 0 $V  0 $V 0 $V  0 0 1 0  0 0 0 1] aTransformOnly pop",
+    "aAll [1 0 0 $U  0 1 0 $U  0 0 1 0  0 0 0 1] aTransformOnly pop",
+    "aAll $I get aGrpCrossObj [$V $V] aTranslate",
+    "aAll $I get /id aGet aAll exch aGetObjectByID [$V $V] aTranslate",
+    "aAll $I get aErase aAll $I get vObjDrawDefered",
+    "aAll $V vEnvelope pop aAll $I get $V vLinearize pop",
+    "aAll $I get vGeoInfo pop aAll $I get aObjEnvelope pop",
+    "aAll $Y get (xy) $N $N txtInsert pop",
+    "aAll $Y get (and more words than its lines hold ) 0 $N txtInsert pop aAll $Y get (o) 0 txtSrchChar pop",
+    "[$V $V $V $V $V $V] vZoomRectangle aAll $I get [$V $V 0] vWorldToScreen pop",
+    "[$V $V $V] [$V $V $V] vCreateUCS pop pop",
+};
+
 // Numbers of a user's scale, and numbers near the ends of the doubles' range and past a float's.
 inline constexpr std::array kExtremes{
     1e-310, 1e-300, 1e-152, 1e-40, 1e-20, 1e12,  1e13,  1e20,
@@ -228,6 +290,8 @@ public:
     // From now on, the chain draws its steps from kSolverSurfaceAndSymbolSteps too, writing files whose paths
     // start with `prefix`.
     void drawSolverSurfaceAndSymbolSteps(std::string prefix) { exportFiles = std::move(prefix); }
+    // From now on, the chain draws its steps from kModuleWords too, writing Illustrator files at `path`.
+    void drawModuleWords(std::string path) { moduleWordsFile = std::move(path); }
 
     // A number of a user's scale, or, in an extreme chain, often one near the ends of the doubles' range.
     std::string number();
@@ -248,6 +312,10 @@ public:
     std::string step(std::size_t objects);
 
 private:
+    // A word of kModuleWords with its places and numbers drawn, or, where the drawing holds no object of the
+    // class that it names, a maker of one.
+    std::string moduleWord(const char* word, std::size_t objects);
+
     // The step's text with its places and numbers drawn.
     std::string filledIn(const char* step, std::size_t objects);
 
@@ -259,6 +327,7 @@ private:
     bool withListMovesAndLinks;
     std::string furtherStepsFile; // none where empty
     std::string exportFiles;      // none where empty
+    std::string moduleWordsFile;  // none where empty
 };
 
 } // namespace chains

@@ -163,6 +163,10 @@ protected:
             run("4 aDefaultUVlinesSet 0 0 0 parSetRefPoint aParCleanup 0 aSetSaveFormat");
             chain.drawSolverSurfaceAndSymbolSteps(exportFiles);
         }
+        if (!moduleWordsFile.empty()) {
+            std::filesystem::remove(moduleWordsFile);
+            chain.drawModuleWords(moduleWordsFile);
+        }
         std::string steps;
         const int length = shortestChain + static_cast<int>(seed % 7);
         for (int index = 0; index < length; ++index) {
@@ -186,6 +190,8 @@ protected:
         }
         if (!exportFiles.empty()) run("/sy null def aTextClrSel"); // what the chain's symbols held
         if (std::string fault = faultOfExport(); !fault.empty()) return steps + "-> " + fault;
+        if (!moduleWordsFile.empty())
+            if (std::string fault = faultOfReadingBack(); !fault.empty()) return steps + "-> " + fault;
         if (std::string fault = faultOfDocument(); !fault.empty()) return steps + "-> " + fault;
         if (exportFiles.empty()) return {};
         if (std::string fault = faultOfExportsOnceLoaded(); !fault.empty()) return steps + "-> " + fault;
@@ -302,6 +308,23 @@ protected:
         return numbers;
     }
 
+    // The export read back into the drawing and undone leaves the drawing as it was: exported again, it
+    // writes the same bytes.
+    std::string faultOfReadingBack() {
+        const std::string path = scratchFile("chain.ai");
+        const std::optional<Bytes> first = readFile(path.c_str());
+        if (!first) return {};
+        const standin::Outcome imported =
+            standin::runScript("aStore (" + path + ") aImport pop", [](std::string_view) {});
+        standin::runScript("clear", [](std::string_view) {});
+        if (!imported) return imported.message.empty() ? "the import is refused without a message" : "";
+        if (!standin::runScript("aUndo", [](std::string_view) {})) return "the import cannot be undone";
+        if (std::string fault = faultOfExport(); !fault.empty()) return "once the import is undone, " + fault;
+        const std::optional<Bytes> again = readFile(path.c_str());
+        if (again && *again != *first) return "once the import is undone, the export writes other bytes";
+        return {};
+    }
+
     std::string faultOfExport() {
         const std::string path = scratchFile("chain.ai");
         std::filesystem::remove(path);
@@ -340,6 +363,8 @@ protected:
     // Where it is not empty, the chains draw from kSolverSurfaceAndSymbolSteps too, and write their exports
     // at paths that start so.
     std::string exportFiles;
+    // Where it names a file, the chains draw from kModuleWords too, and write Illustrator files there.
+    std::string moduleWordsFile;
     // Each chain takes from this many steps to six more, by its seed.
     int shortestChain = 4;
 
@@ -405,6 +430,26 @@ protected:
 };
 
 TEST_F(RandomChainsOfSolvesSurfacesAndSymbols, AtOrdinaryAndExtremeNumbers) {
+    runChains(800001, 300, false, true);
+    runChains(900001, 300, true, true);
+}
+
+// Chains that draw the words of the plug-ins for other programs' files, pictures, tracing, boxes and scripts
+// as well, beside the further steps, list moves and links: the drawing exported and read back into itself,
+// files of other programs read in, pictures sized, mapped and traced, boxes sized and turned, and the script
+// words that find, measure, map and edit objects. After each chain, its export read back and undone leaves
+// the drawing as it was. A suite of its own, which runs beside the others.
+class RandomChainsWithModuleWords : public RandomChains {
+protected:
+    void SetUp() override {
+        RandomChains::SetUp();
+        furtherStepsFile = scratchFile("middle.orv");
+        moduleWordsFile = scratchFile("words.ai");
+        shortestChain = 10;
+    }
+};
+
+TEST_F(RandomChainsWithModuleWords, AtOrdinaryAndExtremeNumbers) {
     runChains(800001, 300, false, true);
     runChains(900001, 300, true, true);
 }
