@@ -225,10 +225,13 @@ void putInSlot(std::size_t index, ObjectHeader* object) {
 // from its points follow it back, so that what is linked to it goes on following it, and it goes on following
 // what it is linked to. `linked` tells whether they did: without memory for them, none did, and the operation
 // under way fails.
+// An emptied slot passes them from what it held last, which took them out with it.
 Held<> restoreSlot(const SlotChange& change, bool& linked) {
     if (const Held<>& present = drawing.slots[change.slot].object) hostInvalidateObject(present.get(), 0);
+    const Held<> lastHeld = drawing.slots[change.slot].lastHeld;
     Held<> present = placeInSlot(change.slot, change.earlier.get());
-    linked = !present || !change.earlier || passLinks(present.get(), change.earlier.get());
+    ObjectHeader* const linkedFrom = present ? present.get() : lastHeld.get();
+    linked = !linkedFrom || !change.earlier || passLinks(linkedFrom, change.earlier.get());
     if (change.earlier) hostDrawObjectDeferred(change.earlier.get());
     return present;
 }
@@ -1059,12 +1062,62 @@ bool placeInNewSlot(ObjectHeader* object) noexcept {
     return true;
 }
 
+// The slot that held the object last, while it is empty: the object's own place among the drawing's.
+std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
+    if (object.drawingSlot >= drawing.slots.size()) return std::nullopt;
+    const Slot& slot = drawing.slots[object.drawingSlot];
+    if (slot.object || !slot.lastHeld || slot.lastHeld->objectId != object.objectId) return std::nullopt;
+    return object.drawingSlot;
+}
+
+// Gives each step that would put the object back a copy of it in its place, so that what is done to the
+// object from now on changes nothing that undo or redo puts back. False, with nothing changed, without memory
+// for the copy.
+bool giveHistoryItsOwn(ObjectHeader* object) {
+    Held<> copy;
+    const auto give = [&](Step& step) {
+        for (auto& entry : step) {
+            auto* const change = std::get_if<SlotChange>(&entry);
+            if (!change || change->earlier.get() != object) continue;
+            if (!copy) {
+                ObjectHeader* made = nullptr;
+                if (hostDuplicateKeepingIds(object, &made) != 0) return false;
+                copy = Held<>(made);
+                copy->setFlag(OBJECT_REMOVED);
+                copy->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
+            }
+            change->earlier = copy;
+        }
+        return true;
+    };
+    return give(drawing.openStep) && std::ranges::all_of(drawing.undoSteps, give) &&
+           std::ranges::all_of(drawing.redoSteps, give);
+}
+
+// An object that the drawing held comes back into its own place while that is empty, so that it stands
+// where it stood among the drawing's objects, and a script's name of what takes its place there names that
+// (inPlaceOfRemoved); the steps of the history that held it hold a copy from then on. False, with nothing
+// changed, without memory for it.
+bool placeAgain(ObjectHeader* object) {
+    const std::optional<std::size_t> place = emptiedPlaceOf(*object);
+    try {
+        makeRoom(drawing.slots, 1);
+        makeRoom(drawing.openStep, 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!giveHistoryItsOwn(object)) return false;
+    if (!place) return placeInNewSlot(object);
+    putInSlot(*place, object);
+    return true;
+}
+
 } // namespace
 
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
-    if (!isInDrawing(object) && !placeInNewSlot(object)) {
+    if (!isInDrawing(object) && !(comesBack ? placeAgain(object) : placeInNewSlot(object))) {
         const auto free = std::ranges::find_if(drawing.unplaced, [](const Held<>& held) { return !held; });
         if (free != drawing.unplaced.end()) *free = Held<>(object);
         hostOutOfMemory();

@@ -1870,3 +1870,62 @@ TEST_F(Changes, ThatPutAFollowerInAgainByItsNameTakeItsLastPlace) {
 }
 
 } // namespace
+
+// An object taken out of the drawing, by a delete or by a delete redone, and put into it again by its name,
+// changed after it comes back or followed while it was out: undoing every step gives back the drawing as
+// made, and redoing them the drawing of a twin that never took it out, which the next move of the line takes
+// along alike. The history keeps what it took, whatever the script does with the object after.
+TEST_F(Changes, ThatPutAnObjectInAgainByItsNameLeaveWhatTheHistoryTookAsItWas) {
+    const std::string clumped = kFollowed + std::string("/K [[0 0] [1 0] aLine [0 0] [0 1] aLine] aClump def "
+                                                        "K aInsert ");
+    const struct {
+        std::string made;
+        const char* object;
+        std::string between, after; // steps while it is out, and once it is back
+    } cases[] = {
+        {kFollowed, "e", "", "e [0 5] aTranslate aStore "},
+        {kFollowed, "e", "",
+         "e [0 5] aTranslate aStore e [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore "},
+        {kFollowed, "D", "e [0 2] aTranslate aStore ", ""},
+        {kFollowed, "D", "e [0 2] aTranslate aStore ", "e [1 1] aTranslate aStore "},
+        {kFollowed, "A", "e [0 2] aTranslate aStore ", ""},
+        {clumped, "K", "", "K [0 5] aTranslate aStore "},
+    };
+    const std::string outs[] = {" aDelete aStore ", " aDelete aStore aUndo aRedo "};
+    const std::string next = "e [1 0] aTranslate ";
+    const auto seen = [](const std::string& object) {
+        return resultOf("[[e D A " + object + "] {aHandles} forall]") + " in " + resultOf("aAll aCount");
+    };
+    for (const auto& [made, object, between, after] : cases)
+        for (const std::string& out : outs) {
+            const std::string name(object);
+            const std::string history = name + out + between + name + " aInsert aStore " + after;
+            SCOPED_TRACE(history);
+            outputOf(made + between + after);
+            const Bytes twin = standin::storeDrawing({}).value();
+            const std::string asTwin = seen(name);
+            outputOf(next);
+            const std::string nextAsTwin = seen(name);
+            standin::reset();
+
+            outputOf(made);
+            const std::string asMade = seen(name);
+            outputOf("aStore " + history);
+            std::size_t steps = 0;
+            for (std::size_t at = history.find("aStore"); at != std::string::npos;
+                 at = history.find("aStore", at + 1))
+                ++steps;
+            for (std::size_t step = 0; step < steps; ++step) outputOf("aUndo ");
+            EXPECT_EQ(seen(name), asMade);
+            for (std::size_t step = 0; step < steps; ++step) outputOf("aRedo ");
+            EXPECT_EQ(seen(name), asTwin);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == twin);
+            const standin::Outcome moved = outcomeOf(next);
+            EXPECT_TRUE(moved) << moved.message;
+            EXPECT_EQ(seen(name), nextAsTwin);
+            standin::reset();
+            std::string undone = "aStore " + history;
+            for (std::size_t step = 0; step < steps; ++step) undone += "aUndo ";
+            expectStoredAgainAsLoaded(made + undone + next);
+        }
+}
