@@ -636,10 +636,43 @@ bool isKept(const Slot& slot) {
     return isLoggedInStep(slot) && (!drawing.operation || isKeptInOperation(slot));
 }
 
+// Gives each step that would put the object back a copy of it in its place, so that what is done to the
+// object from now on changes nothing that undo or redo puts back. False, with nothing changed, without memory
+// for the copy.
+bool giveHistoryItsOwn(ObjectHeader* object) {
+    Held<> copy;
+    const auto give = [&](Step& step) {
+        for (auto& entry : step) {
+            auto* const change = std::get_if<SlotChange>(&entry);
+            if (!change || change->earlier.get() != object) continue;
+            if (!copy) {
+                ObjectHeader* made = nullptr;
+                if (hostDuplicateKeepingIds(object, &made) != 0) return false;
+                copy = Held<>(made);
+                copy->setFlag(OBJECT_REMOVED);
+                copy->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
+            }
+            change->earlier = copy;
+        }
+        return true;
+    };
+    return give(drawing.openStep) && std::ranges::all_of(drawing.undoSteps, give) &&
+           std::ranges::all_of(drawing.redoSteps, give);
+}
+
+// A change of an object that the drawing held, made while it is out, by a name that a script still holds: the
+// history takes its own copy of it first, or, without memory for that, is let go, after the host's alert.
+void keepHistoryApartFrom(ObjectHeader* object) {
+    if (!object->hasFlag(OBJECT_REMOVED) || giveHistoryItsOwn(object)) return;
+    hostOutOfMemory();
+    if (!drawing.operation) return dropHistory();
+    drawing.historyLost = true;
+}
+
 } // namespace
 
 void rememberForUndo(ObjectHeader* object) {
-    if (!isInDrawing(object)) return;
+    if (!isInDrawing(object)) return keepHistoryApartFrom(object);
     Slot& slot = drawing.slots[object->drawingSlot];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     keepState(object, slot);
@@ -713,7 +746,10 @@ std::uint32_t sureMatrixPlace(const Matrix4& matrix) {
 } // namespace
 
 bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
-    if (!isInDrawing(object)) return false;
+    if (!isInDrawing(object)) {
+        keepHistoryApartFrom(object);
+        return false;
+    }
     const std::size_t index = object->drawingSlot;
     Slot& slot = drawing.slots[index];
     if (std::exchange(slot.isUnderSureMove, true)) return false;
@@ -1068,30 +1104,6 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
     const Slot& slot = drawing.slots[object.drawingSlot];
     if (slot.object || !slot.lastHeld || slot.lastHeld->objectId != object.objectId) return std::nullopt;
     return object.drawingSlot;
-}
-
-// Gives each step that would put the object back a copy of it in its place, so that what is done to the
-// object from now on changes nothing that undo or redo puts back. False, with nothing changed, without memory
-// for the copy.
-bool giveHistoryItsOwn(ObjectHeader* object) {
-    Held<> copy;
-    const auto give = [&](Step& step) {
-        for (auto& entry : step) {
-            auto* const change = std::get_if<SlotChange>(&entry);
-            if (!change || change->earlier.get() != object) continue;
-            if (!copy) {
-                ObjectHeader* made = nullptr;
-                if (hostDuplicateKeepingIds(object, &made) != 0) return false;
-                copy = Held<>(made);
-                copy->setFlag(OBJECT_REMOVED);
-                copy->setFlag(OBJECT_SELECTED, object->hasFlag(OBJECT_SELECTED));
-            }
-            change->earlier = copy;
-        }
-        return true;
-    };
-    return give(drawing.openStep) && std::ranges::all_of(drawing.undoSteps, give) &&
-           std::ranges::all_of(drawing.redoSteps, give);
 }
 
 // An object that the drawing held comes back into its own place while that is empty, so that it stands

@@ -1869,8 +1869,6 @@ TEST_F(Changes, ThatPutAFollowerInAgainByItsNameTakeItsLastPlace) {
     }
 }
 
-} // namespace
-
 // An object taken out of the drawing, by a delete or by a delete redone, and put into it again by its name,
 // changed after it comes back or followed while it was out: undoing every step gives back the drawing as
 // made, and redoing them the drawing of a twin that never took it out, which the next move of the line takes
@@ -1929,3 +1927,46 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameLeaveWhatTheHistoryTookAsItWas) {
             expectStoredAgainAsLoaded(made + undone + next);
         }
 }
+
+// What a script does by its name to an object that the drawing held, while the object is out, changes
+// nothing that undo puts back: undone, the delete gives back the drawing as made, which the next move of the
+// line takes along as it takes a twin that never did the steps.
+TEST_F(Changes, ThatChangeATakenOutObjectByItsNameLeaveWhatTheHistoryTookAsItWas) {
+    const std::string clumped =
+        kFollowed + std::string("/K [[0 0] [1 0] aLine [0 0] [0 1] aLine] aClump def K aInsert ");
+    const struct {
+        std::string made;
+        const char* object;
+        std::string out;
+        const char* undone; // the move of a line that is out keeps what follows it in a step of its own
+    } cases[] = {
+        {kFollowed, "e", "e aDelete aStore e [0 5] aTranslate aStore ", "aUndo aUndo "},
+        {kFollowed, "e", "e aDelete e [0 5] aTranslate aStore ", "aUndo "},
+        {kFollowed, "e", "e aDelete aStore aUndo aRedo e [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform ",
+         "aUndo aUndo "},
+        {kFollowed, "D", "D aDelete aStore D /dimoffset 3 aSet D [2 0] aTranslate aStore ", "aUndo "},
+        {clumped, "K", "K aDelete aStore K [0 5] aTranslate aStore ", "aUndo "},
+    };
+    const std::string next = "e [1 0] aTranslate ";
+    const auto seen = [](const std::string& object) {
+        return resultOf("[[e D A " + object + "] {aHandles} forall]") + " in " + resultOf("aAll aCount");
+    };
+    for (const auto& [made, object, out, undone] : cases) {
+        SCOPED_TRACE(out);
+        outputOf(made + next);
+        const std::string nextAsTwin = seen(object);
+        standin::reset();
+
+        outputOf(made + "aStore ");
+        const std::string asMade = seen(object);
+        outputOf(out + undone);
+        EXPECT_EQ(seen(object), asMade);
+        const standin::Outcome moved = outcomeOf(next);
+        EXPECT_TRUE(moved) << moved.message;
+        EXPECT_EQ(seen(object), nextAsTwin);
+        standin::reset();
+        expectStoredAgainAsLoaded(made + "aStore " + out + undone + next);
+    }
+}
+
+} // namespace

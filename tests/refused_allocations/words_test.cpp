@@ -205,4 +205,36 @@ TEST_F(WordsWithoutMemory, AWordThatGoesOnAfterAScriptItRanIsWholeOrFails) {
     }
 }
 
+// A deleted line that a script still names, put into the drawing again by its name and moved, or moved
+// while it is out, with each allocation refused in turn: the word succeeds or fails after the host's alert,
+// told once, and either way undoing the steps that undo still holds gives back the line where it was made,
+// never where the word took it. Where memory ran out for the history's copy of a line moved while out, undo
+// no longer reaches back past the move.
+TEST_F(WordsWithoutMemory, WhatTheHistoryTookStaysAsItWasWhateverIsDoneToItsName) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    for (const char* word : {"e aInsert e [0 5] aTranslate", "e [0 5] aTranslate"}) {
+        SCOPED_TRACE(word);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf("/e [0 0] [1 0] aLine def e aInsert aStore e aDelete aStore");
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(word, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (!outcome) {
+                EXPECT_FALSE(outcome.message.empty());
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            outputOf("clear aStore");
+            while (outcomeOf("aUndo")) {
+                const std::string count = resultOf("aAll aCount");
+                if (count != "0") EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[0 0 0] [1 0 0]]");
+            }
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
 } // namespace
