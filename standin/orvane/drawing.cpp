@@ -1111,8 +1111,8 @@ using namespace standin;
 namespace {
 
 // The room for a new slot and its entry in the undo log is found first, so that the object is placed and
-// logged whole. False, with nothing changed, without memory for it.
-bool placeInNewSlot(ObjectHeader* object) noexcept {
+// logged whole. False, with nothing changed, without memory for it. Inline, since most objects added are new.
+[[gnu::always_inline]] inline bool placeInNewSlot(ObjectHeader* object) noexcept {
     try {
         makeRoom(drawing.slots, 1);
         makeRoom(drawing.openStep, 1);
@@ -1136,17 +1136,17 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
 // An object that the drawing held comes back into its own place while that is empty, so that it stands
 // where it stood among the drawing's objects, and a script's name of what takes its place there names that
 // (inPlaceOfRemoved); the steps of the history that held it hold a copy from then on. False, with nothing
-// changed, without memory for it.
-bool placeAgain(ObjectHeader* object) {
+// changed, without memory for it. Out of line, since few come back so.
+[[gnu::noinline]] bool placeAgain(ObjectHeader* object) {
+    // What the history is given is the object's state either way, whether it then enters or not.
+    if (!giveHistoryItsOwn(object)) return false;
     const std::optional<std::size_t> place = emptiedPlaceOf(*object);
+    if (!place) return placeInNewSlot(object);
     try {
-        makeRoom(drawing.slots, 1);
         makeRoom(drawing.openStep, 1);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!giveHistoryItsOwn(object)) return false;
-    if (!place) return placeInNewSlot(object);
     putInSlot(*place, object);
     return true;
 }
