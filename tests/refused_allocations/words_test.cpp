@@ -230,7 +230,9 @@ TEST_F(WordsWithoutMemory, WhatTheHistoryTookStaysAsItWasWhateverIsDoneToItsName
             outputOf("clear aStore");
             while (outcomeOf("aUndo")) {
                 const std::string count = resultOf("aAll aCount");
-                if (count != "0") EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[0 0 0] [1 0 0]]");
+                if (count != "0") {
+                    EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[0 0 0] [1 0 0]]");
+                }
             }
             if (!refused || HasFailure()) break;
         }
