@@ -1135,13 +1135,14 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
 
 // An object that the drawing held comes back into its own place while that is empty, so that it stands
 // where it stood among the drawing's objects, and a script's name of what takes its place there names that
-// (inPlaceOfRemoved); the steps of the history that held it hold a copy from then on. False, with nothing
-// changed, without memory for it. Out of line, since few come back so.
-[[gnu::noinline]] bool placeAgain(ObjectHeader* object) {
+// (inPlaceOfRemoved); the steps of the history that held it hold a copy from then on. Answers whether it
+// entered, false with nothing changed without memory for it; none where its place is taken, so that it
+// enters a new one. Out of line, since few come back so.
+[[gnu::noinline]] std::optional<bool> placeAgain(ObjectHeader* object) {
     // What the history is given is the object's state either way, whether it then enters or not.
     if (!giveHistoryItsOwn(object)) return false;
     const std::optional<std::size_t> place = emptiedPlaceOf(*object);
-    if (!place) return placeInNewSlot(object);
+    if (!place) return std::nullopt;
     try {
         makeRoom(drawing.openStep, 1);
     } catch (const std::bad_alloc&) {
@@ -1156,7 +1157,13 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
-    if (!isInDrawing(object) && !(comesBack ? placeAgain(object) : placeInNewSlot(object))) {
+    std::optional<bool> placed;
+    if (isInDrawing(object))
+        placed = true;
+    else if (comesBack)
+        placed = placeAgain(object);
+    if (!placed) placed = placeInNewSlot(object);
+    if (!*placed) {
         const auto free = std::ranges::find_if(drawing.unplaced, [](const Held<>& held) { return !held; });
         if (free != drawing.unplaced.end()) *free = Held<>(object);
         hostOutOfMemory();
