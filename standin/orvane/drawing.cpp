@@ -73,6 +73,9 @@ struct Slot {
     // it has changed otherwise in that operation.
     bool isDecided = false;
     bool isUnderSureMove = false; // while a move that was found sure moves it
+    // The step in which the object came back into the slot while that step holds the very record as it was:
+    // the object's first change in it gives the step a copy of it first.
+    int cameBackInStep = 0;
     std::uint64_t judgedInOperation = 0;
     // The last operations that know the slot's state from before they began, that saw it regenerated, and
     // that put there what it holds from a file.
@@ -628,11 +631,15 @@ void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept 
     slot.keptInOperation = operation.serial;
 }
 
+bool giveHistoryItsOwn(ObjectHeader* object, bool withOpenStep);
+
 // Keeps a copy of the object as it is where the open step or the net will need it: in the step, the first
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
+    if (std::exchange(slot.cameBackInStep, 0) == drawing.stepNumber && !giveHistoryItsOwn(object, true))
+        return {};
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
     if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {
@@ -664,9 +671,11 @@ bool isKept(const Slot& slot) {
 }
 
 // Gives each step that would put the object back a copy of it in its place, so that what is done to the
-// object from now on changes nothing that undo or redo puts back. False, with nothing changed, without memory
-// for the copy.
-bool giveHistoryItsOwn(ObjectHeader* object) {
+// object from now on changes nothing that undo or redo puts back. The step under way is given one only where
+// `withOpenStep`: an object that comes back into the drawing within it is given its copy at its first change
+// there (keepState), so that a plug-in that takes its object out and puts it back in one step finds that same
+// object after an undo of it. False, with nothing changed, without memory for the copy.
+bool giveHistoryItsOwn(ObjectHeader* object, bool withOpenStep) {
     Held<> copy;
     const auto give = [&](Step& step) {
         for (auto& entry : step) {
@@ -683,14 +692,14 @@ bool giveHistoryItsOwn(ObjectHeader* object) {
         }
         return true;
     };
-    return give(drawing.openStep) && std::ranges::all_of(drawing.undoSteps, give) &&
+    return (!withOpenStep || give(drawing.openStep)) && std::ranges::all_of(drawing.undoSteps, give) &&
            std::ranges::all_of(drawing.redoSteps, give);
 }
 
 // A change of an object that the drawing held, made while it is out, by a name that a script still holds: the
 // history takes its own copy of it first, or, without memory for that, is let go, after the host's alert.
 void keepHistoryApartFrom(ObjectHeader* object) {
-    if (!object->hasFlag(OBJECT_REMOVED) || giveHistoryItsOwn(object)) return;
+    if (!object->hasFlag(OBJECT_REMOVED) || giveHistoryItsOwn(object, true)) return;
     hostOutOfMemory();
     if (!drawing.operation) return dropHistory();
     drawing.historyLost = true;
@@ -1140,7 +1149,7 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
 // enters a new one. Out of line, since few come back so.
 [[gnu::noinline]] std::optional<bool> placeAgain(ObjectHeader* object) {
     // What the history is given is the object's state either way, whether it then enters or not.
-    if (!giveHistoryItsOwn(object)) return false;
+    if (!giveHistoryItsOwn(object, false)) return false;
     const std::optional<std::size_t> place = emptiedPlaceOf(*object);
     if (!place) return std::nullopt;
     try {
@@ -1149,6 +1158,7 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
         return false;
     }
     putInSlot(*place, object);
+    drawing.slots[*place].cameBackInStep = drawing.stepNumber;
     return true;
 }
 

@@ -1928,6 +1928,38 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameLeaveWhatTheHistoryTookAsItWas) {
         }
 }
 
+// An object taken out and put back into the drawing by its name within one step, changed before, while out
+// or after: undone, the step gives back the drawing as it was, and redone, as the step left it.
+TEST_F(Changes, ThatTakeAnObjectOutAndPutItBackInOneStepAreUndoneWhole) {
+    const char* const steps[] = {
+        "e aDelete e aInsert e [0 5] aTranslate",
+        "e aDelete e [0 5] aTranslate e aInsert",
+        "e [0 3] aTranslate e aDelete e aInsert e [0 5] aTranslate",
+        "e aDelete e aInsert",
+        "D aDelete D aInsert e [0 2] aTranslate",
+        "e aDelete e aInsert e [0 2] aTranslate e aDelete e [0 3] aTranslate e aInsert",
+    };
+    const auto seen = [] {
+        return resultOf("[[e D A] {aHandles} forall]") + " in " + resultOf("aAll aCount");
+    };
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        standin::reset();
+        outputOf(std::string(kFollowed) + "aStore");
+        const std::string asMade = seen();
+        const Bytes made = standin::storeDrawing({}).value();
+        outputOf(std::string(step) + " aStore");
+        const std::string asStepped = seen();
+        const Bytes stepped = standin::storeDrawing({}).value();
+        outputOf("aUndo");
+        EXPECT_EQ(seen(), asMade);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == made);
+        outputOf("aRedo");
+        EXPECT_EQ(seen(), asStepped);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == stepped);
+    }
+}
+
 // What a script does by its name to an object that the drawing held, while the object is out, changes
 // nothing that undo puts back: undone, the delete gives back the drawing as made, which the next move of the
 // line takes along as it takes a twin that never did the steps.
