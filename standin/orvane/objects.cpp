@@ -129,18 +129,38 @@ void keepCurveState(const ObjectHeader& curve, std::span<std::byte> state) {
     std::memcpy(state.data(), static_cast<const void*>(&curve), state.size());
 }
 
+namespace {
+
+// What makes the record the one it is, which a state put back leaves as it is now.
+void takeIdentity(ObjectHeader& header, const ObjectHeader& identity) {
+    header.refCount = identity.refCount;
+    header.next = identity.next;
+    header.owner = identity.owner;
+    header.drawingSlot = identity.drawingSlot;
+    header.setFlag(OBJECT_REMOVED, identity.hasFlag(OBJECT_REMOVED));
+}
+
+// Whether the record holds the state, the header's part of it and its bytes beyond the header (the state may
+// be of the header alone). The references to the record, and its places, are not of its state.
+bool holdsState(const ObjectHeader& record, std::span<const std::byte> state) {
+    ObjectHeader header;
+    std::memcpy(static_cast<void*>(&header), state.data(), sizeof header);
+    takeIdentity(header, record);
+    return std::memcmp(&header, &record, sizeof header) == 0 &&
+           std::memcmp(reinterpret_cast<const std::byte*>(&record) + sizeof header,
+                       state.data() + sizeof header, state.size() - sizeof header) == 0;
+}
+
+} // namespace
+
 bool isCurveStateKept(const ObjectHeader& curve, std::span<const std::byte> state) {
-    return curveStateSize(&curve) == state.size() && std::memcmp(&curve, state.data(), state.size()) == 0;
+    return curveStateSize(&curve) == state.size() && holdsState(curve, state);
 }
 
 void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state) {
     const ObjectHeader identity = curve;
     std::memcpy(static_cast<void*>(&curve), state.data(), state.size());
-    curve.refCount = identity.refCount;
-    curve.next = identity.next;
-    curve.owner = identity.owner;
-    curve.drawingSlot = identity.drawingSlot;
-    curve.setFlag(OBJECT_REMOVED, identity.hasFlag(OBJECT_REMOVED));
+    takeIdentity(curve, identity);
     countChange();
 }
 
@@ -176,7 +196,7 @@ std::optional<RecordState> RecordState::of(ObjectHeader* object) {
 bool RecordState::isAsKept() const {
     return std::ranges::all_of(parts_, [&](const Part& part) {
         return (!part.holder || part.record->owner == part.holder) &&
-               std::memcmp(part.record.get(), bytes_.data() + part.first, part.size) == 0;
+               holdsState(*part.record, std::span(bytes_).subspan(part.first, part.size));
     });
 }
 

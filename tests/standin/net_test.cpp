@@ -787,6 +787,41 @@ TEST_F(FailedSet, ASetOrApplyWithoutMemoryIsAllOrNothing) {
     }
 }
 
+// A line outside the drawing, which undo does not keep, is kept by the word itself; where the word fails
+// before the line took anything, the line is as it was and is not made out of date, so that the next word
+// that asks for its box does not have its follower, moved off it in a step of its own, follow it again.
+// Likewise a clump of such lines and its line. The chain goes on as a twin's that never tried the word.
+TEST_F(Net, AFailedSetLeavesAnUnchangedLineOutsideTheDrawingAndItsFollowerAlone) {
+    const std::string made =
+        "/e [0 0] [1 0] aLine def /c [[5 0] [6 0] aLine] aClump def /m c aMembers 0 get def "
+        "[0 0 0] [1 0 0] testFollower dup aInsert e aLinkPoints pop "
+        "[5 0 0] [6 0 0] testFollower dup aInsert m aLinkPoints pop aStore "
+        "aAll [0 2] aTranslate aStore ";
+    const char* const chain[] = {"e aBounds c aBounds pop pop", "aUndo", "aRedo", "e [1 0] aTranslate",
+                                 "aUndo"};
+    const auto drawingsAfter = [&](const char* word) {
+        standin::reset();
+        outputOf(made);
+        if (word) {
+            EXPECT_FALSE(outcomeOf(word)) << "the word succeeded";
+        }
+        std::vector<std::string> looks;
+        for (const char* step : chain) {
+            outputOf(step);
+            looks.push_back(resultOf("aAll aBounds e aBounds m aBounds"));
+        }
+        expectStoredAgainAsItIs();
+        return looks;
+    };
+    const std::vector<std::string> untried = drawingsAfter(nullptr);
+    EXPECT_EQ(untried.front(), "[[0 2 0] [6 2 0]] [[0 0 0] [1 0 0]] [[5 0 0] [6 0 0]]");
+    for (const char* word : {"e /colorno 300 aSet", "[e c] /colorno 300 aSet", "[c e] /width 1 aSet",
+                             "[m e] [/colorno 3 /lineweight -1] aApply"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(drawingsAfter(word), untried);
+    }
+}
+
 // Once undo, redo or a replacement has taken an object out of the drawing, a name that the script gave it
 // names what took its place: a chain of words on names held from the start changes the drawing, and prints,
 // as the same words on the objects looked up afresh before each word. The line's follower goes on following
