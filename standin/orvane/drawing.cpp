@@ -19,6 +19,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/classes.h"
+#include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
 #include "standin/orvane/streams.h"
 
@@ -461,15 +462,27 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
     if (isInDrawing(curve)) hostDrawObjectDeferred(curve);
 }
 
+// Brings the object up to date, and before it what it holds at any depth, each container once: a symbol's
+// members are held by every instance of it. Throws std::bad_alloc where its members cannot be listed.
+void updateWithMembers(ObjectHeader* object, std::unordered_set<const ObjectHeader*>& containersSeen) {
+    const std::vector<ObjectHeader*> members = everyChildOf(object);
+    if (!members.empty() && !containersSeen.insert(object).second) return;
+    for (ObjectHeader* member : members) updateWithMembers(member, containersSeen);
+    if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+}
+
 // A copy that the net, undo or redo puts back may have been made out of date, as a dimension's copy is. It is
 // brought up to date at once, where what follows it was put back with it or was not changed since: left for
 // the next word, its update would have what follows it follow again, and a follower that refused would fail
-// that word for a change that was taken back already.
+// that word for a change that was taken back already. A container put back may hold a member
+// that is out of date while it is not: its members are brought up to date with it, at any depth. Without
+// memory to list them, what is not yet up to date is left for the next word.
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
     const FollowersStay followersStay;
-    const auto update = [](std::size_t index) {
+    std::unordered_set<const ObjectHeader*> containersSeen;
+    const auto update = [&](std::size_t index) {
         ObjectHeader* object = drawing.slots[index].object.get();
-        if (object && object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
+        if (object) guarded([&] { updateWithMembers(object, containersSeen); });
     };
     for (const auto& entry : replaced)
         if (const auto* change = std::get_if<SlotChange>(&entry)) update(change->slot);

@@ -1573,13 +1573,12 @@ TEST_F(Changes, ThatTheNetUndoesWriteNoFile) {
                 EXPECT_TRUE(content() == (wasThere ? std::optional<std::string>("there") : std::nullopt));
                 EXPECT_TRUE(standin::storeDrawing({}).value() == before);
             }
-            // The net puts back a clump as it was before the word, its member out of date, which the next
-            // write brings up to date again; an object of the drawing it brings up to date as it puts it
-            // back.
-            if (leftOutOfDate == "aAll 0 get") {
-                outputOf(write);
-                EXPECT_TRUE(content() && content() != "there");
-            }
+            // The net brings what it put back up to date, a clump's member with it, while what follows it
+            // stays: the next write of the same drawing writes.
+            const standin::Outcome again = outcomeOf(write);
+            EXPECT_TRUE(again) << again.message;
+            EXPECT_TRUE(content() && content() != "there");
+            expectStoredAgainAsLoaded("");
             standin::reset();
         }
     }
