@@ -1781,6 +1781,49 @@ TEST_F(Changes, ThatPutAClumpsMembersIntoTheDrawingGoOnFollowingOnceTheClumpIsGo
     expectStoredAgainAsLoaded(made + clumped + move + "aUndo aUndo aRedo aRedo " + again);
 }
 
+// A follower of the drawing clumped, or its clump exploded, leaves a copy that follows what the follower
+// follows; clumped with its line, the copy follows the clump's line. Each case names its source S and its
+// follower F: its chain of moves of S, undo and redo leaves F where a twin's dimension, which follows its
+// line in the drawing, stands after the same moves of that line.
+TEST_F(Changes, ThatClumpOrExplodeAFollowerLeaveItsCopyFollowing) {
+    const std::string made =
+        "/e [0 0] [10 0] aLine def e aInsert "
+        "/D [/dimtype 1 /pt0 [0 0] /pt1 [10 0] /dimoffset 1] false 0 aLMeztor 0 get def D aInsert "
+        "D e aLinkPoints pop aStore ";
+    const char* const steps[] = {"S [0 3] aTranslate aStore",
+                                 "S [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore",
+                                 "aUndo",
+                                 "aUndo",
+                                 "aRedo",
+                                 "S [2 -1] aTranslate aStore",
+                                 "aUndo aRedo"};
+    const auto handlesAfter = [&](const std::string& named) {
+        outputOf(made + named);
+        std::vector<std::string> handles{resultOf("F aHandles")};
+        for (const char* step : steps) {
+            outputOf(step);
+            handles.push_back(resultOf("F aHandles"));
+        }
+        standin::reset();
+        return handles;
+    };
+    const std::vector<std::string> twin = handlesAfter("/S {e} def /F {D} def ");
+    const char* const cases[] = {
+        "/X [D] aClump 0 get def X aInsert aStore /S {e} def /F {X aMembers 0 get} def ",
+        "/X [D] aClump 0 get def /P X aExplode 0 get def P aInsert aStore /S {e} def /F {P} def ",
+        ("/X [D] aClump 0 get def X aInsert aStore /P X aExplode 0 get def P aInsert aStore X aDelete "
+         "aStore /S {e} def /F {P} def "),
+        "/X [e D] aClump 0 get def X aInsert aStore /S {X aMembers 0 get} def /F {X aMembers 1 get} def ",
+    };
+    for (const char* named : cases) {
+        SCOPED_TRACE(named);
+        EXPECT_EQ(handlesAfter(named), twin);
+        std::string chain = made + named;
+        for (const char* step : steps) chain += std::string(step) + " ";
+        expectStoredAgainAsLoaded(chain);
+    }
+}
+
 // A follower that is a clump's member, beside a twin where the follower stands in the drawing itself: the
 // clump moved, its line moved, the clump taken out, its line moved on, the clump put in again, undone and
 // redone. Each step succeeds or is refused as the twin's, and leaves the member where the twin's follower

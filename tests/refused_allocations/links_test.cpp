@@ -240,6 +240,42 @@ TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStay
     }
 }
 
+// A follower of the drawing clumped, and that clump exploded, with each allocation refused in turn: the word
+// makes a copy that follows the stick, or fails after the host's alert, told once, with the drawing as it
+// was. Either way the stick then moves freely, and its follower with it.
+TEST_F(LinksWithoutMemory, AClumpOrExplosionOfAFollowerFollowsOrIsNotMade) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    for (const char* word : {"[f] aClump 0 get", "[f] aClump 0 get aExplode 0 get"}) {
+        SCOPED_TRACE(word);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            EXPECT_EQ(
+                resultOf("/s [0 0 0] [1 0 0] testStick def s aInsert /f [0 0 0] [1 0 0] testFollower def "
+                         "f aInsert f s aLinkPoints aStore"),
+                "2");
+            const Bytes before = drawingBytes();
+            const std::string script = std::string("/c ") + word + " def";
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (!outcome) {
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_TRUE(drawingBytes() == before);
+                outputOf("clear s [0 1] aTranslate");
+            } else {
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+                outputOf("c aInsert s [0 1] aTranslate");
+                EXPECT_EQ(resultOf("c aBounds"), resultOf("s aBounds"));
+            }
+            EXPECT_EQ(resultOf("f aBounds"), resultOf("s aBounds"));
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
 // A move of a clump that two followers follow, with each allocation refused in turn: whether it succeeds or
 // fails, each follower lies on the stick it follows, and a failure tells the host's alert once.
 TEST_F(LinksWithoutMemory, AMoveOfASourceLeavesNoFollowerBehind) {

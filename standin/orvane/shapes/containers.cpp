@@ -6,6 +6,7 @@
 #include "host/shapes.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/streams.h"
 
 namespace standin {
@@ -91,7 +92,10 @@ int hostGroupObjectList(ObjectList* list, int, ObjectList** grouped) {
     *grouped = guarded(nullptr, [&]() -> ObjectList* {
         const std::vector<ObjectHeader*> members(membersOf(list).begin(), membersOf(list).end());
         Owned<ClumpObject> clump(members.empty() ? nullptr : newShape<ClumpObject>(shapeClasses.clump));
-        if (!clump || !setMembers(*clump, clump->firstMember, members)) return nullptr;
+        // What the clump copies follows what the object follows, as the object would in the clump.
+        if (!clump || !setMembers(*clump, clump->firstMember, members) ||
+            !copyLinks(members, chainFrom(clump->firstMember)))
+            return nullptr;
         clump->layer = members.front()->layer;
         return hostMakeObjectList(clump.release());
     });

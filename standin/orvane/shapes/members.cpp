@@ -164,9 +164,18 @@ int visitKeyPoints(ObjectHeader* object, HandleProc visit, void* context, int in
     return isListed ? index : -1;
 }
 
+// The pieces follow what the members follow, as the members did in the container.
 int explode(ObjectHeader* object, ObjectList** out) {
     const Owned<ObjectList> members(hostGetMemberList(object));
-    *out = hostDuplicateObjectList(members.get(), 1);
+    Owned<ObjectList> pieces(hostDuplicateObjectList(members.get(), 1));
+    if (!pieces) return *out = nullptr, 1;
+    const bool linked = guarded(false, [&] {
+        std::vector<ObjectHeader*> was, now;
+        for (ObjectHeader* member : membersOf(members.get())) was.push_back(member);
+        for (ObjectHeader* piece : membersOf(pieces.get())) now.push_back(piece);
+        return copyLinks(was, now);
+    });
+    *out = linked ? pieces.release() : nullptr;
     return *out ? 0 : 1;
 }
 

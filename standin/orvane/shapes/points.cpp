@@ -428,6 +428,54 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
     });
 }
 
+bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* const> copies) {
+    PointHandles& handles = pointHandles();
+    if (handles.bySource.empty()) return true; // nothing is linked
+    const bool copied = guarded(false, [&] {
+        std::vector<std::pair<ObjectHeader*, ObjectHeader*>> pairs;
+        for (std::size_t index = 0; index < objects.size(); ++index)
+            pairWithCopy(objects[index], copies[index], pairs);
+        const std::unordered_map<const ObjectHeader*, ObjectHeader*> copyOf(pairs.begin(), pairs.end());
+        struct Copied {
+            Link* fresh;
+            ObjectHeader* source;
+            std::size_t keyPoint;
+            ObjectHeader* holder;
+            Followers* followers = nullptr;
+        };
+        std::vector<Copied> made;
+        for (std::size_t index = 0; index < objects.size(); ++index) {
+            if (objects[index] == copies[index]) continue;
+            const std::vector<KeyPoint> was = keyPointsOf(objects[index]), now = keyPointsOf(copies[index]);
+            Holders holders;
+            for (std::size_t point = 0; point < std::min(was.size(), now.size()); ++point) {
+                const HandleSlot* const old = handles.handles.slotOf(was[point].address);
+                HandleSlot* const fresh = handles.handles.slotOf(now[point].address);
+                if (!old || !fresh || old == fresh || !old->link.source || fresh->link.source) continue;
+                if (holders.empty()) findHolders(copies[index], now, holders);
+                const auto inCopy = copyOf.find(old->link.source);
+                made.push_back({&fresh->link, inCopy == copyOf.end() ? old->link.source : inCopy->second,
+                                old->link.keyPoint, holders.at(now[point].address)});
+            }
+        }
+        // The followers of sources that have none yet are made room for first; without memory, none is left.
+        try {
+            for (Copied& each : made) each.followers = &handles.bySource[each.source];
+        } catch (const std::bad_alloc&) {
+            std::erase_if(handles.bySource, [](const auto& entry) { return !entry.second.first; });
+            throw;
+        }
+        // From here on nothing wants memory.
+        for (const Copied& each : made) {
+            each.fresh->holder = each.holder;
+            each.fresh->keyPoint = each.keyPoint;
+            attach(*each.fresh, each.source, *each.followers);
+        }
+        return true;
+    });
+    return copied;
+}
+
 void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked

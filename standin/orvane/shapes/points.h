@@ -30,6 +30,12 @@ STANDIN_API int linkPoints(ObjectHeader* dependant, ObjectHeader* source);
 // operation under way fails, and the answer is false.
 bool passLinks(ObjectHeader* from, ObjectHeader* to);
 
+// Links each point handle of the copies, and of their members at any depth, as the same handle of what each
+// copies is linked: to the same key point of the same source or, where that source is one of the objects
+// copied or lies in one, of its copy. What follows the objects does not follow the copies. All of them or
+// none: without memory the host is told, and the answer is false. `copies[i]` is a copy of `objects[i]`.
+bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* const> copies);
+
 // Lets what holds each linked handle of the object, itself or a member at any depth, follow its links once,
 // as an object taken out of the drawing comes back into it by another way than undo and redo: while it was
 // out it did not follow. Where one refuses, or memory runs out, the operation under way fails and is undone
