@@ -883,6 +883,49 @@ TEST_F(Net, AnImportIsOneOperation) {
 
 } // namespace
 
+// An instance has no handles of its own: linked as a dependant, on its own or in a clump, it is refused with
+// a message and nothing is linked, so that a move of the stick leaves it where it was, through undo and redo,
+// as a twin never linked. A clump that holds a follower beside the instance links the follower alone.
+TEST_F(Net, AnInstanceCannotFollowAndSaysSo) {
+    const std::string made =
+        "/s [0 0 0] [1 0 0] testStick def s aInsert "
+        "/i [[0 0 0] [1 0 0] testStick] (part) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol "
+        "[1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def ";
+    const char* const steps[] = {"s [0 1] aTranslate aStore", "aUndo", "aRedo", "s [2 0] aTranslate"};
+    const auto boundsAfter = [&](const std::string& linked, const char* followed) {
+        standin::reset();
+        outputOf(made + linked);
+        std::vector<std::string> bounds;
+        for (const char* step : steps) {
+            outputOf(step);
+            bounds.push_back(resultOf(std::string(followed) + " aBounds"));
+        }
+        expectStoredAgainAsItIs();
+        return bounds;
+    };
+    const std::vector<std::string> unlinked = boundsAfter("i aInsert aStore ", "i");
+    for (const char* dependant : {"i", "[i] aClump 0 get"}) {
+        SCOPED_TRACE(dependant);
+        standin::reset();
+        outputOf(made + "/c " + dependant + " def c aInsert aStore");
+        const Bytes before = drawingBytes();
+        const standin::Outcome refusal = outcomeOf("c s aLinkPoints");
+        EXPECT_FALSE(refusal);
+        EXPECT_THAT(refusal.message, HasSubstr("an instance cannot follow"));
+        EXPECT_TRUE(drawingBytes() == before);
+        EXPECT_EQ(boundsAfter("/c " + std::string(dependant) +
+                                  " def c aInsert aStore { c s aLinkPoints } stopped "
+                                  "pop clear ",
+                              "c"),
+                  unlinked);
+    }
+    EXPECT_EQ(
+        resultOf(made + "/c [i [0 0 0] [1 0 0] testFollower] aClump 0 get def c aInsert c s aLinkPoints"),
+        "2");
+    outputOf("s [0 1] aTranslate");
+    EXPECT_EQ(resultOf("c aMembers 1 get aBounds"), resultOf("s aBounds"));
+}
+
 // The same for followers of a clump within a clump, and of an instance, whose key points are those of copies
 // placed for the asking.
 TEST_F(Net, FollowersOfANestedClumpOrAnInstanceEachFollowTheirOwn) {

@@ -199,6 +199,12 @@ void findHolders(ObjectHeader* object, std::span<const KeyPoint> points, Holders
     for (const KeyPoint& key : points) holders.try_emplace(key.address, object);
 }
 
+// Whether the object is an instance, or a container that holds one at any depth. Throws as everyChildOf does.
+bool showsAnInstance(ObjectHeader* object) {
+    if (isA(object, shapeClasses.instance)) return true;
+    return std::ranges::any_of(everyChildOf(object), showsAnInstance);
+}
+
 void attach(Link& link, ObjectHeader* source, Followers& followers) {
     link.source = source;
     link.previous = followers.last;
@@ -407,7 +413,7 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
                 made.push_back(
                     {point.address, &handle->link, static_cast<std::size_t>(target - targets.begin())});
         }
-        if (made.empty()) return 0;
+        if (made.empty()) return showsAnInstance(dependant) ? kInstanceCannotFollow : 0;
         Holders holders;
         findHolders(dependant, own, holders);
         // All or none: a handle whose holder already moves the source would follow its own move.

@@ -15,6 +15,10 @@ namespace standin {
 inline constexpr int kClosesARing = -1;
 // What it answers, making no link, when memory ran out, of which the host has told.
 inline constexpr int kNoMemoryToLink = -2;
+// What it answers, making no link, when the dependant has no handle that lies on the source and is or holds
+// an instance: an instance shows its symbol's members, which every instance of it shares, and has no handles
+// of its own to follow with.
+inline constexpr int kInstanceCannotFollow = -3;
 
 // Links each point handle among the key points of `dependant` to the key point of `source` that it lies on.
 // Answers the number of links made: all of them, or none. A container's key points are its members', and each

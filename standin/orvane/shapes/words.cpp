@@ -146,6 +146,10 @@ void defineQueries() {
             fail(ERR_RANGE,
                  "the links would close a ring: the source already follows the dependant, holds it or is it");
         if (links == kNoMemoryToLink) fail(ERR_FAILED, "there is not enough memory");
+        if (links == kInstanceCannotFollow)
+            fail(ERR_TYPE,
+                 "an instance cannot follow: it shows its symbol's members, which its other instances "
+                 "share");
         return links;
     });
 }
