@@ -462,12 +462,10 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
     if (isInDrawing(curve)) hostDrawObjectDeferred(curve);
 }
 
-// Brings the object up to date, and before it what it holds at any depth, each container once: a symbol's
-// members are held by every instance of it. Throws std::bad_alloc where its members cannot be listed.
-void updateWithMembers(ObjectHeader* object, std::unordered_set<const ObjectHeader*>& containersSeen) {
-    const std::vector<ObjectHeader*> members = everyChildOf(object);
-    if (!members.empty() && !containersSeen.insert(object).second) return;
-    for (ObjectHeader* member : members) updateWithMembers(member, containersSeen);
+// Brings the object up to date, and before it what it holds at any depth. Throws std::bad_alloc where its
+// members cannot be listed.
+void updateWithMembers(ObjectHeader* object) {
+    for (ObjectHeader* member : everyChildOf(object)) updateWithMembers(member);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
 }
 
@@ -476,13 +474,15 @@ void updateWithMembers(ObjectHeader* object, std::unordered_set<const ObjectHead
 // the next word, its update would have what follows it follow again, and a follower that refused would fail
 // that word for a change that was taken back already. A container put back may hold a member
 // that is out of date while it is not: its members are brought up to date with it, at any depth. Without
-// memory to list them, what is not yet up to date is left for the next word.
+// memory to list them, what is not yet up to date is left for the next word, which tells of it if it must.
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves) {
     const FollowersStay followersStay;
-    std::unordered_set<const ObjectHeader*> containersSeen;
-    const auto update = [&](std::size_t index) {
+    const auto update = [](std::size_t index) {
         ObjectHeader* object = drawing.slots[index].object.get();
-        if (object) guarded([&] { updateWithMembers(object, containersSeen); });
+        try {
+            if (object) updateWithMembers(object);
+        } catch (const std::bad_alloc&) {
+        }
     };
     for (const auto& entry : replaced)
         if (const auto* change = std::get_if<SlotChange>(&entry)) update(change->slot);
