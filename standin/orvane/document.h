@@ -22,8 +22,14 @@ STANDIN_API bool isInDrawing(const ObjectHeader* object);
 // an operation undone whole put in its place (OutsideState); each followed on to where it went since. Else
 // the object. A name that a script gave an object names this.
 STANDIN_API ObjectHeader* inPlaceOfRemoved(ObjectHeader* object);
+// Of a member of a container that undo, redo, an operation undone whole or a replacement has taken out, the
+// member in the same place of what took the container's place, where that is the same member to the user (it
+// has its id); else the member.
+STANDIN_API ObjectHeader* inPlaceOfMember(ObjectHeader* member);
 inline ObjectHeader* inPlaceOf(ObjectHeader* object) {
-    return object && object->hasFlag(OBJECT_REMOVED) ? inPlaceOfRemoved(object) : object; // most are not
+    if (!object) return object;
+    if (object->hasFlag(OBJECT_REMOVED)) return inPlaceOfRemoved(object);
+    return object->owner ? inPlaceOfMember(object) : object; // most are neither
 }
 // The object of the drawing that holds the object as a member, at any depth; else the object itself.
 ObjectHeader* drawingObjectHolding(ObjectHeader* object);

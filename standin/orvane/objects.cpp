@@ -11,6 +11,7 @@
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ranges>
 #include <unordered_map>
@@ -292,6 +293,38 @@ ObjectHeader* putInPlaceOf(ObjectHeader* object) {
         object = found->second.get();
     }
     return object;
+}
+
+// The container's place is told from its owners' chains alone, so that a name of a member that stays where it
+// is costs the walk up to what holds it in the drawing, and allocates nothing.
+ObjectHeader* inPlaceOfMember(ObjectHeader* member) {
+    ObjectHeader* outermost = member;
+    while (outermost->owner && !isInDrawing(outermost)) outermost = outermost->owner;
+    if (isInDrawing(outermost) || !outermost->hasFlag(OBJECT_REMOVED)) return member;
+    ObjectHeader* const replacement = inPlaceOfRemoved(outermost);
+    if (replacement == outermost) return member;
+    // The member's place in each chain, from the outermost down; a member of any other container stays
+    // itself.
+    constexpr std::size_t kDepth = 16;
+    std::array<std::size_t, kDepth> places{};
+    std::size_t depth = 0;
+    for (ObjectHeader* at = member; at != outermost; at = at->owner) {
+        ObjectHeader** const chain = movedChainOf(at->owner, shapeClasses);
+        if (!chain || depth == kDepth) return member;
+        std::size_t place = 0;
+        for (const ObjectHeader* other = *chain; other != at; other = other->next, ++place)
+            if (!other) return member;
+        places[depth++] = place;
+    }
+    ObjectHeader* found = replacement;
+    while (depth > 0) {
+        ObjectHeader** const chain = movedChainOf(found, shapeClasses);
+        if (!chain) return member;
+        found = *chain;
+        for (std::size_t place = places[--depth]; found && place > 0; --place) found = found->next;
+        if (!found) return member;
+    }
+    return found->objectId == member->objectId ? inPlaceOf(found) : member;
 }
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {

@@ -870,6 +870,50 @@ TEST_F(Net, ANameNamesWhatTookTheObjectsPlace) {
     }
 }
 
+// The same for names of a clump's members, which undo, redo and the net put back as members of a copy of the
+// clump: a name held from the start names the member in the copy's same place, as a lookup afresh does. A
+// follower of one member goes on following it.
+TEST_F(Net, ANameOfAMemberNamesWhatTookItsPlace) {
+    const char* const chain[] = {
+        "m [0 1] aTranslate aStore",
+        "aUndo",
+        "m [1 0] aTranslate aStore",
+        "n /colorno 5 aSet aStore",
+        "aUndo",
+        "aUndo",
+        "aRedo",
+        "m aBounds == n aBounds ==",
+        "aAll 0 get [0 2] aTranslate aStore",
+        "aUndo",
+        "n [0 -1] aTranslate m [2 0] aTranslate aStore",
+        "aUndo",
+        "m [/lineweight 2] aApply aStore",
+    };
+    const auto runChain = [&](const char* names) {
+        standin::reset();
+        outputOf("[[0 0] [1 0] aLine [[3 3] [4 3] aLine [0 0 0] [1 0 0] testStick] aClump] aClump aInsert "
+                 "[0 0 0] [1 0 0] testFollower aInsert aAll 1 get aAll 0 get aMembers 0 get aLinkPoints pop "
+                 "aStore");
+        outputOf(names);
+        std::vector<std::pair<std::string, Bytes>> states;
+        for (const char* step : chain) {
+            const std::string printed = outputOf(step);
+            states.emplace_back(printed, drawingBytes());
+        }
+        EXPECT_EQ(resultOf("aAll 1 get aBounds 0 get"), resultOf("aAll 0 get aMembers 0 get aBounds 0 get"));
+        expectStoredAgainAsItIs();
+        return states;
+    };
+    const auto held =
+        runChain("/m aAll 0 get aMembers 0 get def /n aAll 0 get aMembers 1 get aMembers 0 get def");
+    const auto lookedUp =
+        runChain("/m { aAll 0 get aMembers 0 get } def /n { aAll 0 get aMembers 1 get aMembers 0 get } def");
+    for (std::size_t step = 0; step < std::size(chain); ++step) {
+        EXPECT_EQ(held[step].first, lookedUp[step].first) << chain[step];
+        EXPECT_TRUE(held[step].second == lookedUp[step].second) << chain[step];
+    }
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));
