@@ -283,8 +283,6 @@ struct Foot {
     Vec3 point;
 };
 
-Foot footAt(ObjectHeader* curve, double t, int side) { return {t, CurveEval(curve, t, 0, side)}; }
-
 // Newton's method towards a point, in a unit of length taken from the curve and the point, or a descent
 // where it cannot reach the foot. `box` is the curve's. On a closed curve the walk goes on across the seam:
 // its parameter runs on past the ends, and the curve is evaluated where it comes round to.
@@ -296,22 +294,54 @@ public:
           closed_(FPSign(distance(unit(CurveEval(curve, 0, 0, kAfter)),
                                   unit(CurveEval(curve, 1, 0, kBefore)))) == 0) {}
 
-    Foot from(const Foot& start) const {
-        const std::optional<Foot> found = far_ ? std::nullopt : newton(start);
-        const Foot foot = found ? *found : descend(start.t);
-        return {onCurve(foot.t), foot.point};
+    // The foot, and its parameter within the curve's range, reached from the parameter `start`. On a
+    // closed curve the foot is the curve's point at the parameter answered, whichever end of the range the
+    // walk ended at: the two ends may lie the dead zone apart.
+    Foot from(double start) const {
+        const std::optional<Foot> found = far_ ? std::nullopt : newton(footAt(start, kAfter));
+        const Foot foot = found ? *found : descend(start);
+        if (!closed_) return foot;
+        const double t = onCurve(foot.t);
+        return {t, CurveEval(curve_, t, 0, kAfter)};
     }
 
 private:
-    // The curve's own parameter for one that the walk reached.
-    double onCurve(double t) const { return closed_ ? t - std::floor(t) : t; }
+    // A parameter that the walk reached, as the curve evaluates it from a side.
+    struct Place {
+        double t;
+        int side;
+    };
+
+    // The curve's own parameter for one that the walk reached: on a closed curve within [0, 1), where a
+    // parameter just below a whole number, whose place in the range rounds to its end, is the seam.
+    double onCurve(double t) const {
+        if (!closed_) return t;
+        const double wrapped = t - std::floor(t);
+        return wrapped < 1 ? wrapped : 0;
+    }
+    // Where the curve is evaluated for t seen from the side. On a closed curve the seam seen from before it,
+    // and a parameter just below it whose place rounds to the range's end, lie on the last segment: at a
+    // corner there its tangent is not the first segment's.
+    Place placeOf(double t, int side) const {
+        if (!closed_) return {t, side};
+        const double wrapped = t - std::floor(t);
+        if (wrapped == 1 || (wrapped == 0 && side == kBefore)) return {1, kBefore};
+        return {wrapped, side};
+    }
     // Where the walk may go from t: the curve's range, or on a closed curve any parameter.
     double within(double t) const { return closed_ ? t : std::clamp(t, 0.0, 1.0); }
     // Whether t is an end that the walk cannot pass.
     bool isEnd(double t) const { return !closed_ && (t == 0 || t == 1); }
 
-    Foot footAt(double t, int side) const { return {t, CurveEval(curve_, onCurve(t), 0, side)}; }
-    Vec3 tangentAt(double t, int side) const { return derivativeIn(unit_, curve_, onCurve(t), side); }
+    Vec3 evaluate(double t, int derivative, int side) const {
+        const Place place = placeOf(t, side);
+        return CurveEval(curve_, place.t, derivative, place.side);
+    }
+    Foot footAt(double t, int side) const { return {t, evaluate(t, 0, side)}; }
+    Vec3 tangentAt(double t, int side) const {
+        const Place place = placeOf(t, side);
+        return derivativeIn(unit_, curve_, place.t, place.side);
+    }
 
     std::optional<Foot> newton(Foot foot) const {
         constexpr double kLongestFirstStep = 1e8;
@@ -362,7 +392,7 @@ private:
     // curve's axis of symmetry seen from beyond its centre of curvature: there the second derivative of the
     // squared distance, |c'|^2 + (c - p).c'', is negative.
     bool isFarthest(const Foot& foot, const Vec3& tangent) const {
-        const Vec3 bend = unit_(CurveEval(curve_, onCurve(foot.t), 2, kAfter));
+        const Vec3 bend = unit_(evaluate(foot.t, 2, kAfter));
         return isFinite(bend) && lengthSquared(tangent) - dot(toPoint(foot), bend) < 0;
     }
 
@@ -569,8 +599,8 @@ int CurveProjectPoint(ObjectHeader* curve, const ProjectPointRequest& request) {
     const auto nearest =
         CurveNearestPoint(curve, box, *request.searchPoint, pixelSize(searchUnit), searchUnit);
     if (!nearest) return 0;
-    const Foot foot = Projection(curve, box, *request.point, LengthUnit::ofCurve(box, {*request.point}))
-                          .from(footAt(curve, nearest->t, kAfter));
+    const Foot foot =
+        Projection(curve, box, *request.point, LengthUnit::ofCurve(box, {*request.point})).from(nearest->t);
     giveResult(request.parameter, foot.t);
     giveResult(request.foot, foot.point);
     return 1;

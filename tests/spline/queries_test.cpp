@@ -549,6 +549,49 @@ TEST_F(OtherQueries, AProjectionStartedNearTheSeamOfAClosedCurveCrossesIt) {
     EXPECT_TRUE(isNear(found, {1, 0, 0}, 1e-9)) << found;
 }
 
+// Closed curves whose seam is smooth, a corner, or a corner whose ends miss each other by less than the dead
+// zone: a projection started on either side of the seam, or on it, answers a parameter within [0, 1), the
+// curve's point there, and a foot as near as the nearest point of the curve, give or take what the dead zone
+// of the parameter moves the curve at a corner.
+TEST_F(OtherQueries, AProjectionAcrossTheSeamOfAClosedCurveAnswersThePointAtItsParameter) {
+    const Nurb square = uniformNurb(2, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}});
+    Nurb gapped = square;
+    gapped.points.back() = {1, 5e-9, 0};
+    const Nurb drop = uniformNurb(4, {{0, 0, 0}, {3, 2, 0}, {3, -2, 0}, {0, 0, 0}});
+    const struct {
+        const char* name;
+        Nurb nurb;
+        Vec3 point;
+        double distance; // of the nearest point
+    } cases[] = {{"circle", circle(1), {2, 0, 0}, 1},
+                 {"circle", circle(1), {3, -1e-9, 0}, 2},
+                 {"square", square, {2, 0, 0}, 1},
+                 {"square", square, {2, 1e-7, 0}, std::hypot(1, 1e-7)},
+                 {"square", square, {1.5, -0.2, 0}, std::hypot(0.5, 0.2)},
+                 {"square", square, {1 + std::sqrt(0.5), std::sqrt(0.5), 0}, 1},
+                 {"square", square, {1 + std::sqrt(0.5), -std::sqrt(0.5), 0}, 1},
+                 {"gapped square", gapped, {2, 0, 0}, 1},
+                 {"gapped square", gapped, {2, -1e-7, 0}, std::hypot(1, 1e-7)},
+                 {"drop", drop, {-1, 0, 0}, 1},
+                 {"drop", drop, {-1, 1e-7, 0}, std::hypot(1, 1e-7)}};
+    for (const auto& c : cases) {
+        const Spline curve = c.nurb.make();
+        constexpr double kParameterDeadZone = 1e-8;
+        const double cornerSlack = 2 * kParameterDeadZone * length(c.nurb.at(0, 1));
+        for (const double start : {0.0, 1e-12, 1e-9, 1e-7, 1e-4, 0.02, 0.98, 1 - 1e-4, 1 - 1e-7, 1 - 1e-9}) {
+            SCOPED_TRACE(testing::Message() << c.name << " towards " << c.point << " from " << start);
+            const Vec3 from = c.nurb.at(start);
+            double t = -1;
+            Vec3 found{};
+            ProjectPointRequest request{&from, &c.point, &t, &found};
+            ASSERT_EQ(sendMessage(curve.get(), CM_PROJECT_POINT, &request), 1);
+            EXPECT_TRUE(t >= 0 && t < 1) << t;
+            EXPECT_EQ(found, evaluate(curve, t)) << t;
+            EXPECT_NEAR(distance(found, c.point), c.distance, cornerSlack) << t;
+        }
+    }
+}
+
 TEST_F(OtherQueries, ACurveThatIsNoSplineIsIntersectedByTheHost) {
     registerWrappedCurve();
     const Owned<> round(wrapCurve(circle(1).make().release()));
