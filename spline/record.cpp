@@ -187,14 +187,20 @@ int CopySpline(const SplineRec* record, SplineRec** copy) {
     return 0;
 }
 
+// A NURB form given leaves the record given as one that a drawing can hold and store. Where there was no
+// memory for the Bezier form, which the host has told, it is the NURB form of the point alone.
 int SplineDegenerate(SplineRec* record, const Vec3& point) {
     collapse(*record, point);
     if (record->isBezierForm()) {
         if (record->sibling) collapse(*record->sibling, point);
-    } else {
-        FreeSpline(unlinkSibling(*record));
-        SetBezier(record);
+        return 0;
     }
+    FreeSpline(unlinkSibling(*record));
+    SplineRec* const bezier = SetBezier(record);
+    if (!bezier) return -1;
+    unlinkSibling(*record);
+    SwapSplineBodies(*record, *bezier);
+    linkSiblings(*record, *bezier);
     return 0;
 }
 

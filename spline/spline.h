@@ -218,8 +218,8 @@ void FreeSpline(SplineRec* spline);
 // A copy of both forms with their handles, pen, colour and layer; null for lack of memory. Answers 0.
 int CopySpline(const SplineRec* spline, SplineRec** copy);
 
-// Collapses the curve to one point. Given a NURB form, this frees its Bezier form and makes a new one.
-// Answers 0.
+// Collapses the curve to one point. Given a NURB form, this frees its Bezier form, and the record given
+// becomes a new Bezier form with the NURB form as its sibling. Answers 0, or -1 where memory ran out.
 int SplineDegenerate(SplineRec* spline, const Vec3& point);
 
 // Blocks never move, so a record is its own handle and these four change nothing. SplineChanged answers 0.

@@ -210,13 +210,19 @@ TEST_F(Record, ACopyIsIndependentAndEitherFormFreesThePair) {
     FreeSpline(nurbCopy);
 }
 
+// Either way the record given is a pair that a drawing can hold: it is stored and read again as the point.
 TEST_F(Record, EitherFormCanBeCollapsedToAPoint) {
     const Vec3 point{1, 2, 3};
+    const auto atPoint = [&](double) { return point; };
     const Spline bezier = wave(6, true).make(), nurb = wave(6, true).makeLone();
-    SplineDegenerate(bezier.get(), point);
-    SplineDegenerate(nurb.get(), point);
-    EXPECT_TRUE(follows(bezier.get(), [&](double) { return point; }));
-    EXPECT_TRUE(follows(nurb->sibling, [&](double) { return point; }));
+    for (SplineRec* const curve : {bezier.get(), nurb.get()}) {
+        EXPECT_EQ(SplineDegenerate(curve, point), 0);
+        EXPECT_TRUE(curve->isBezierForm());
+        EXPECT_TRUE(follows(curve, atPoint));
+        const Owned<> stored = objectFromBytes(storedBytes(curve));
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(follows(static_cast<const SplineRec*>(stored.get()), atPoint));
+    }
 }
 
 TEST_F(Record, APointListGrowsAndSkipsARepeatOnlyWhileTheToolInterpolates) {
