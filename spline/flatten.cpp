@@ -178,15 +178,27 @@ struct BezierFormBeyondLimit : Refusal {
     }
 };
 
+// A NURB form whose Bezier form is not sound. Knot insertion blends neighbouring points, which keeps them
+// within the doubles where the weights share a sign; weights of both signs that nearly cancel can leave a
+// blended point far beyond the two it came from.
+struct BezierFormNotSound : Refusal {
+    BezierFormNotSound() : Refusal(-1) {}
+    void tell() const override {
+        hostPostAlert(0, "TA spline's Bezier form would hold numbers that a record cannot", nullptr);
+    }
+};
+
 // A NURB form alone, as another module may send, through a Bezier form of a copy. Throws where memory ran
-// out for that, once the user has been told, and where the Bezier form would hold too many points.
+// out for that, once the user has been told, where the Bezier form would hold too many points, and where it
+// is not sound.
 int flattenNurbForm(const SplineRec& nurb, const FlattenRequest& request) {
     if (bezierPointCount(nurb) > kMaxSplinePoints) throw BezierFormBeyondLimit();
     const ShortageWatch shortages;
     const SplinePtr bezier = withBezierForm(copyOneForm(nurb));
     if (bezier) return flattenBezierForm(*bezier, request);
     shortages.rethrowIfTold();
-    return 1;
+    // The count fits and memory did not run out: only a Bezier form that is not sound is left.
+    throw BezierFormNotSound();
 }
 
 } // namespace

@@ -284,6 +284,22 @@ TEST_F(Flattening, ANurbFormWhoseBezierFormWouldHoldTooManyPointsFailsWithTheLim
     EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
 }
 
+// A NURB form may have weights of both signs, which its Bezier form mixes: two that nearly cancel leave a
+// point beyond the doubles, though each point of the NURB form is within them. Such a form fails with a
+// word, as one that would hold too many points does, where it answered that it was not flattened and left
+// its sender without one.
+TEST_F(Flattening, ANurbFormWhoseBezierFormCannotBeHeldFailsWithAWord) {
+    const Spline lone =
+        uniformNurb(3, {{0, 0, 0}, {1e300, 0, 0}, {-1e300, 0, 0}, {0, 0, 0}}, {1, 1, -(1 - 0x1p-52), 1})
+            .makeLone();
+    ASSERT_TRUE(lone);
+    FlattenRequest request{0.01, [](const Vec3&, void*) {}, [](const Vec3&, void*) {}, nullptr};
+    standin::reports().alerts.clear();
+    EXPECT_EQ(sendMessage(lone.get(), CM_FLATTEN, &request), -1);
+    EXPECT_THAT(standin::reports().alerts,
+                ElementsAre("A spline's Bezier form would hold numbers that a record cannot"));
+}
+
 TEST_F(Flattening, EndsForAToleranceThatCannotBeMet) {
     for (const double tolerance : {0.0, -1.0, std::nan("")})
         EXPECT_LT(flatten(circle(1).make().get(), tolerance).front().size(), 200000u);
