@@ -36,6 +36,10 @@ FENNICK_API std::vector<SearchFacet> searchFacetsOf(const FkBrep& brep);
 // taken at points along the edge's curve in the face's parameters.
 FENNICK_API double farthestInnerEdgeStray(const FkBrep& brep);
 
+// How far beyond its chord's margin the image of a face's loop strays, at 255 points inside each chord of the
+// track by which the kernel follows it, the most over every use of every face; 0 where none strays beyond.
+FENNICK_API double farthestStrayBeyondUseMargins(const FkBrep& brep);
+
 // A chord of the polyline by which the kernel's searches follow a curve: its parameters, its ends, and how
 // far the curve may stray from it.
 struct TrackChord {

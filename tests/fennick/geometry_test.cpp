@@ -168,14 +168,17 @@ TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
     };
     for (const auto& [name, spline] : cases) {
         const FkBSplineCurve curve = toKernel(spline, 3);
-        for (const fennick::TrackChord& chord : fennick::trackChordsOf(curve)) {
-            double farthest = 0;
-            for (int i = 1; i < 256; ++i) {
-                Vec3 point;
-                curve.EvaluatePoint(std::lerp(chord.start, chord.end, i / 256.0), point);
-                farthest = std::max(farthest, distanceToSegment(point, chord.from, chord.to));
+        for (const bool split : {false, true}) {
+            for (const fennick::TrackChord& chord : fennick::trackChordsOf(curve, split)) {
+                double farthest = 0;
+                for (int i = 1; i < 256; ++i) {
+                    Vec3 point;
+                    curve.EvaluatePoint(std::lerp(chord.start, chord.end, i / 256.0), point);
+                    farthest = std::max(farthest, distanceToSegment(point, chord.from, chord.to));
+                }
+                EXPECT_LE(farthest, chord.margin)
+                    << name << (split ? " split" : "") << " from " << chord.start << " to " << chord.end;
             }
-            EXPECT_LE(farthest, chord.margin) << name << " from " << chord.start << " to " << chord.end;
         }
     }
 }

@@ -78,6 +78,23 @@ TEST_F(Topology, AnEdgeOnACurvedSurfaceIsFittedToTheTolerance) {
         ASSERT_NEAR(length(point), 50, 1e-5);
 }
 
+// The image of a face's loop keeps within the margins of the track that follows it, as dense samples of it
+// show, on planes that the parameters span evenly: a quintic side that meets the chord from 0 to 1/5 at its
+// middle and its first quarter and bulges between the middle and the end, and a weighted arc.
+TEST_F(Topology, TheTrackOfAFacesLoopHoldsItsImageWithinItsMargins) {
+    // 0.3 + 20 x (x - 1/20) (x - 1/10) (x - 1/5) (x - 1), whose parameter is x.
+    std::array<double, 6> coefficients = withRoots(20, {0, 0.05, 0.1, 0.2, 1});
+    coefficients[0] += 0.3;
+    const Loop bulging{graphOf(coefficients), polyline({{1, 0.3, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.3, 0}})};
+    const Loop round{arc({0.5, 0.5, 0}, 0.4)};
+    for (const Patch& carrier : {plane({}, {1, 0, 0}, {0, 1, 0}), plane({1, 2, 3}, {2, 0, 1}, {0, 3, 0})}) {
+        for (const Loop& loop : {bulging, round}) {
+            const FkBrep brep = make(sheet(carrier, {loop}));
+            EXPECT_LE(fennick::farthestStrayBeyondUseMargins(brep), 0) << loop.size() << " sides";
+        }
+    }
+}
+
 TEST_F(Topology, BadLoopsAddNothing) {
     const Patch flat = plane({}, {1, 0, 0}, {0, 1, 0});
     const auto withGap = [](double gap) {

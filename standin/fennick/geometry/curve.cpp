@@ -87,7 +87,8 @@ std::vector<double> Curve::breaksBelow(FkContinuity required) const {
     return breaks;
 }
 
-std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from, const Vec3& to) const {
+std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from, const Vec3& to,
+                                        const std::function<Vec3(const Vec3&)>& place) const {
     const int degree = knots.degree, span = knots.span(middle(range));
     std::array<double, kMaxOrder> arguments;
     double farthest = 0;
@@ -97,7 +98,8 @@ std::optional<double> Curve::strayBound(const Interval& range, const Vec3& from,
         std::fill_n(arguments.begin() + degree - j, j, range.max);
         const Vec4 point = blossom(*this, span, arguments.data());
         if (!(point.w > 0)) return std::nullopt;
-        farthest = std::max(farthest, distanceToSegment(point.projected(), from, to));
+        const Vec3 placed = place ? place(point.projected()) : point.projected();
+        farthest = std::max(farthest, distanceToSegment(placed, from, to));
     }
     return farthest;
 }

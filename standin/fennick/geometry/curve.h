@@ -3,6 +3,8 @@
 
 #include "standin/fennick/geometry/knots.h"
 
+#include <functional>
+
 namespace fennick {
 
 struct CurvePoint {
@@ -36,7 +38,9 @@ struct Curve {
 
     // How far the piece over a range within one span may stray from the segment between its ends: the
     // farthest control point of its Bezier form, whose hull holds it. None where a weight is not positive.
-    std::optional<double> strayBound(const Interval& range, const Vec3& from, const Vec3& to) const;
+    // Given `place`, an affine map, it is that of the piece's image, whose hull is the image of the hull.
+    std::optional<double> strayBound(const Interval& range, const Vec3& from, const Vec3& to,
+                                     const std::function<Vec3(const Vec3&)>& place = {}) const;
     // Whether a coordinate may turn more than once along the piece over a range within one span: its steps
     // along the piece's Bezier control points, where they are beyond rounding, change sign more than once,
     // which they do wherever it turns twice, or a weight is not positive.

@@ -11,7 +11,6 @@ namespace {
 // Between the two halves of a chord: a circle gets 32 chords.
 constexpr double kMaxBend = 7 * kDegree;
 constexpr int kMaxDepth = 8;
-// Samples at a chord's middle and first quarter bound how far a piece of this degree without weights strays.
 constexpr int kCubic = 3;
 
 // Below this sine two curves count as touching, since fitting errors then decide whether they cross.
@@ -98,11 +97,18 @@ std::optional<double> nearerAside(const Path& path, const Vec3& point, double t,
 
 } // namespace
 
-Track::Track(Path exactPath, std::span<const double> seeds) : evaluate(std::move(exactPath)) {
+bool samplesTellStray(const Curve& curve) { return !curve.rational && curve.knots.degree <= kCubic; }
+
+Track::Track(Path exactPath, std::span<const double> seeds, StrayBound strayBound)
+    : evaluate(std::move(exactPath)), strayBound(std::move(strayBound)) {
     followFrom(seeds);
 }
 
 Track::Track(const Curve& curve) : evaluate([&curve](double t) { return curve.evaluate(t); }), shape(&curve) {
+    if (!samplesTellStray(curve))
+        strayBound = [&curve](const Interval& range, const Vec3& from, const Vec3& to) {
+            return curve.strayBound(range, from, to);
+        };
     followFrom(subdivided(curve.knots.breaks(), std::max(1, curve.knots.degree - 1)));
 }
 
@@ -115,25 +121,33 @@ void Track::followFrom(std::span<const double> seeds) {
     }
 }
 
-void Track::follow(Chord chord, int depth) {
+std::array<Chord, 2> Track::halves(const Chord& chord, const Vec3& centre) const {
     const double half = middle(chord.range);
-    const Vec3 centre = at(half);
-    const double sag = distanceToSegment(centre, chord.from, chord.to);
-    if (depth < kMaxDepth && sag > noiseAt(centre) &&
+    return {Chord{{chord.range.min, half}, chord.from, centre, 0},
+            Chord{{half, chord.range.max}, centre, chord.to, 0}};
+}
+
+void Track::follow(Chord chord, int depth) {
+    const Vec3 centre = at(middle(chord.range));
+    if (depth < kMaxDepth && distanceToSegment(centre, chord.from, chord.to) > noiseAt(centre) &&
         angleBetween(centre - chord.from, chord.to - centre) > kMaxBend) {
-        follow({{chord.range.min, half}, chord.from, centre, 0}, depth + 1);
-        follow({{half, chord.range.max}, centre, chord.to, 0}, depth + 1);
+        for (const Chord& half : halves(chord, centre)) follow(half, depth + 1);
         return;
     }
-    // The path may stray further elsewhere, most of all where it has an inflection. Two samples tell how far
-    // a quadratic or a cubic without weights does; a curve of higher degree, or with weights, may bulge
-    // between them, and the hull of the chord's piece tells.
-    const double quarterSag = distanceToSegment(at((chord.range.min + half) / 2), chord.from, chord.to);
+    polyline.push_back(measured(chord, centre));
+}
+
+// The path strays from the chord at its middle, and may stray further elsewhere, most of all where it has an
+// inflection. Two samples tell how far a quadratic or a cubic without weights does; a curve of higher degree,
+// or with weights, may bulge between them, and the track's bound, the hull of the chord's piece, tells.
+Chord Track::measured(Chord chord, const Vec3& centre) const {
+    const double sag = distanceToSegment(centre, chord.from, chord.to);
+    const double quarterSag =
+        distanceToSegment(at((chord.range.min + middle(chord.range)) / 2), chord.from, chord.to);
     double stray = 2 * std::max(sag, quarterSag);
-    if (shape && (shape->rational || shape->knots.degree > kCubic))
-        stray = std::max(stray, shape->strayBound(chord.range, chord.from, chord.to).value_or(stray));
+    if (strayBound) stray = std::max(stray, strayBound(chord.range, chord.from, chord.to).value_or(stray));
     chord.margin = stray + noiseAt(centre);
-    polyline.push_back(chord);
+    return chord;
 }
 
 double Track::closest(const Vec3& point) const { return nearest(point, nullptr); }
@@ -267,21 +281,21 @@ void Track::splitAtExtremes(int axis) {
 void Track::splitAtExtremes(Chord chord, int axis, int depth, std::vector<Chord>& result) const {
     if (shape && shape->knots.degree >= kCubic && depth < kMaxDepth &&
         shape->mayTurnTwice(chord.range, axis)) {
-        const double half = middle(chord.range);
-        const Vec3 centre = at(half);
-        splitAtExtremes({{chord.range.min, half}, chord.from, centre, chord.margin}, axis, depth + 1, result);
-        splitAtExtremes({{half, chord.range.max}, centre, chord.to, chord.margin}, axis, depth + 1, result);
+        for (const Chord& half : halves(chord, at(middle(chord.range))))
+            splitAtExtremes(half, axis, depth + 1, result);
         return;
     }
     const auto slope = [&](double t) { return evaluate(t).derivative[axis]; };
     const double low = chord.range.min, high = insideOf(chord.range, chord.range.max);
-    if (slope(low) * slope(high) < 0) {
+    const bool turns = slope(low) * slope(high) < 0;
+    if (turns) {
         const double turn = findRoot(slope, low, high);
         const Vec3 extreme = at(turn);
-        result.push_back({{low, turn}, chord.from, extreme, chord.margin});
-        chord = {{turn, chord.range.max}, extreme, chord.to, chord.margin};
+        result.push_back(measured({{low, turn}, chord.from, extreme, 0}));
+        chord = {{turn, chord.range.max}, extreme, chord.to, 0};
     }
-    result.push_back(chord);
+    // A chord that was neither halved nor cut keeps the margin it was measured with.
+    result.push_back(depth > 0 || turns ? measured(chord) : chord);
 }
 
 // Gauss-Newton; a step that brings the path no nearer is halved. Where the walk takes no step from where it

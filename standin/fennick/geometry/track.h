@@ -4,6 +4,7 @@
 #include "standin/fennick/geometry/box_index.h"
 #include "standin/fennick/geometry/curve.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -31,10 +32,19 @@ struct Continuation {
     double tolerance; // within which of the nearest distance a place counts as about as near
 };
 
+// How far a path may stray from the chord over a range, between its ends; none where that cannot be told.
+using StrayBound = std::function<std::optional<double>(const Interval&, const Vec3&, const Vec3&)>;
+
+// Whether samples at each chord's middle and first quarter tell how far the curve, or its image under an
+// affine map, strays: they do for a quadratic or a cubic without weights.
+bool samplesTellStray(const Curve& curve);
+
 class Track {
 public:
-    // Starts from the ascending seeds and halves until the path turns little along each chord.
-    Track(Path exactPath, std::span<const double> seeds);
+    // Starts from the ascending seeds and halves until the path turns little along each chord. Without a
+    // bound, how far the path strays is measured at two samples of each chord, which tell it for a
+    // quadratic or a cubic without weights.
+    Track(Path exactPath, std::span<const double> seeds, StrayBound strayBound = {});
     // The curve must outlive the track.
     explicit Track(const Curve& curve);
 
@@ -61,6 +71,11 @@ public:
 private:
     void followFrom(std::span<const double> seeds);
     void follow(Chord chord, int depth);
+    // The two halves of a chord, at the path's point `centre` halfway along it, their margins not measured.
+    std::array<Chord, 2> halves(const Chord& chord, const Vec3& centre) const;
+    // The chord with the margin within which its path keeps; `centre` is the path's point halfway along it.
+    Chord measured(Chord chord, const Vec3& centre) const;
+    Chord measured(const Chord& chord) const { return measured(chord, at(middle(chord.range))); }
     void splitAtExtremes(Chord chord, int axis, int depth, std::vector<Chord>& result) const;
     // The parameters closer than this name one place.
     double samePlace() const;
@@ -72,6 +87,7 @@ private:
 
     Path evaluate;
     const Curve* shape = nullptr; // the curve that the path follows, where the track was made from one
+    StrayBound strayBound;        // where two samples may not tell
     std::vector<Chord> polyline;
     std::shared_ptr<const BoxIndex> chordIndex; // of the chords' bounds; none where one is not finite
     double chordExtent = 0;                     // about that of a chord

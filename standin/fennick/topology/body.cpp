@@ -77,7 +77,16 @@ Track Face::trackOf(const Use& use) const {
         const SurfacePoint image = carrier.evaluate(uv.point);
         return CurvePoint{image.point, image.along(uv.derivative)};
     };
-    return {path, subdivided(breaks, std::max(use.pcurve.knots.degree, seeds / countOf(breaks) + 1))};
+    // On a plane the image is the pcurve mapped affinely, and so is the hull of each of its pieces. On any
+    // other surface two samples of a chord tell how far the image strays.
+    StrayBound strayBound;
+    if (carrier.isAffine() && !samplesTellStray(use.pcurve))
+        strayBound = [&carrier, &pcurve = use.pcurve](const Interval& range, const Vec3& from,
+                                                      const Vec3& to) {
+            return pcurve.strayBound(range, from, to, [&carrier](const Vec3& uv) { return carrier.at(uv); });
+        };
+    return {path, subdivided(breaks, std::max(use.pcurve.knots.degree, seeds / countOf(breaks) + 1)),
+            std::move(strayBound)};
 }
 
 Body::Body(const Body& other) : tolerance(other.tolerance), vertices(other.vertices), edges(other.edges) {
@@ -185,6 +194,23 @@ std::optional<double> innerParameter(const Track& track, const Vec3& point, doub
         std::min(distance(foot, track.chords().front().from), distance(foot, track.chords().back().to));
     if (distance(foot, point) > tolerance || clearance <= tolerance / 2) return std::nullopt;
     return t;
+}
+
+double farthestStrayBeyondUseMargins(const FkBrep& brep) {
+    constexpr int kSamples = 256;
+    double farthest = 0;
+    for (const Face& face : bodyOf(brep).faces) {
+        for (const Use& use : face.uses) {
+            const Track track = face.trackOf(use);
+            for (const Chord& chord : track.chords())
+                for (int i = 1; i < kSamples; ++i) {
+                    const Vec3 point = track.at(std::lerp(chord.start(), chord.end(), double(i) / kSamples));
+                    farthest =
+                        std::max(farthest, distanceToSegment(point, chord.from, chord.to) - chord.margin);
+                }
+        }
+    }
+    return farthest;
 }
 
 double farthestInnerEdgeStray(const FkBrep& brep) {
