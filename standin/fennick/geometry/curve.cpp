@@ -28,7 +28,7 @@ FkContinuity continuityAt(const Curve& curve, double before, double knot, double
     if (multiplicity < curve.knots.degree) return FK_C1;
     const Vec3 point = curve.at(knot);
     if (multiplicity > curve.knots.degree &&
-        distance(curve.at(std::nextafter(knot, before)), point) > 1e3 * noiseAt(point))
+        distance(curve.at(std::nextafter(knot, before)), point) > kBlendedNoise * noiseAt(point))
         return FK_DISCONTINUOUS;
     const Vec3 in = curve.derivativeBeside(knot, before), out = curve.derivativeBeside(knot, after);
     if (angleBetween(in, out) > smoothTurn) return FK_C0;

@@ -76,6 +76,13 @@ inline Vec3 vectorArea(std::span<const Vec3> corners) {
 // parameters, which may span far more or far less than the surface they place.
 inline double noiseAt(const Vec3& point, double unit = 1) { return 1e-13 * (unit + maxNorm(point)); }
 
+// Two computations of one place, each of a few dozen rounded products, agree to within this many times the
+// noise there: where Newton's method has arrived on a curve or a plane, or a control point reproduces one.
+constexpr double kComputedNoise = 100;
+// The same where one side blends the rows of a surface's control points, or the two sides of a knot are
+// each worked out from a span of their own.
+constexpr double kBlendedNoise = 1e3;
+
 // Whether rounding anywhere in the box stays below the tolerance. Beyond it, which of two things is in front,
 // or where they meet, is noise.
 inline bool isWithinReach(const Bounds& box, double tolerance) {

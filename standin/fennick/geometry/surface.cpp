@@ -70,7 +70,8 @@ std::optional<SurfacePoint> Surface::findPlane() const {
             const Vec4& point = control(0, i, j);
             const Vec3 uv{knots(0).greville(i), knots(1).greville(j), 0};
             const Vec3 expected = corner.point + corner.along(uv - range.min);
-            if (point.w != points[0].w || distance(point.projected(), expected) > 100 * noiseAt(expected))
+            if (point.w != points[0].w ||
+                distance(point.projected(), expected) > kComputedNoise * noiseAt(expected))
                 return std::nullopt;
         }
     }

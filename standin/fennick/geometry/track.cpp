@@ -33,7 +33,7 @@ std::vector<Pair> crossingSeeds(const Chord& first, const Chord& second) {
 }
 
 // Parameters closer than this share of a track name one place: two chords find a nearest point at their
-// common end from both sides, and a search starts as far inside a chord's end.
+// common end from both sides, each within its own range.
 constexpr double kSamePlace = 1e-9;
 
 // A chord's nearest point to another, for a walk.
@@ -67,7 +67,7 @@ std::optional<double> refineCrossing(const Path& first, const Interval& firstRan
         const CurvePoint a = first(s), b = second(t);
         const Vec3 miss = flat(b.point - a.point);
         const double determinant = crossXY(a.derivative, b.derivative);
-        if (length(miss) <= 100 * noiseAt(a.point)) {
+        if (length(miss) <= kComputedNoise * noiseAt(a.point)) {
             const double speeds = length(flat(a.derivative)) * length(flat(b.derivative));
             if (std::abs(determinant) < kMinCrossingSine * speeds) break;
             return s;
@@ -302,7 +302,8 @@ void Track::splitAtExtremes(Chord chord, int axis, int depth, std::vector<Chord>
 // stands, as where the path stands still there or the point lies square to it at a maximum of distance, it
 // goes on from a place a little to either side that is nearer, if there is one.
 double refineClosest(const Path& path, const Vec3& point, double t, const Interval& range) {
-    // A path may stand still at its end, where Newton's method would too.
+    // A path may stand still at its end, where Newton's method would too: the walk starts this share of the
+    // range it is given inside either end.
     constexpr double kEndOffset = 1e-9;
     constexpr double kAside = 1.0 / 16; // of the range
     const double offset = kEndOffset * width(range);

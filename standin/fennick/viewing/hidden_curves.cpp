@@ -70,7 +70,7 @@ std::optional<double> piercing(const Curve& curve, const Interval& range, double
         const Vec3 miss = onCurve.point - onSurface.point;
         // A curve that runs in the surface is no nearer to a change here than anywhere else.
         if (std::abs(dot(unit(onCurve.derivative), onSurface.normal())) < 1e-6) break;
-        if (length(miss) <= 1e3 * noiseAt(onCurve.point)) return t;
+        if (length(miss) <= kBlendedNoise * noiseAt(onCurve.point)) return t;
         const auto step = newtonStep({Vec4{onSurface.derivative[0], 0}, Vec4{onSurface.derivative[1], 0},
                                       Vec4{-onCurve.derivative, 0}, Vec4{}},
                                      {miss, 0});
@@ -97,7 +97,7 @@ std::optional<Vec3> parametersInLine(const Surface& surface, const Bounds& box, 
             tolerance = length(miss);
         }
         const double determinant = crossXY(slope[0], slope[1]);
-        if (length(miss) <= 100 * noiseAt(point) || determinant == 0) break;
+        if (length(miss) <= kComputedNoise * noiseAt(point) || determinant == 0) break;
         const Vec3 step = Vec3{crossXY(miss, slope[1]), crossXY(slope[0], miss), 0} / determinant;
         const double excess = std::max({1.0, std::abs(step.x) / reach.x, std::abs(step.y) / reach.y});
         const Vec3 next = clampTo(box, uv + step / excess);
