@@ -56,7 +56,8 @@ int uiMkValue(double value, ValueRef* ref);
 // Adds the extension lines or the leader of a CazmerDimension.
 int cazmerMeztor1(int type, ValueRef value, const double p0[2], const double p1[2], const double p2[2],
                   const double p3[2], const double p4[2]);
-// Adds its constraints. 1 also when one of them repeats or contradicts another; the caller may go on.
+// Adds its constraints. 1 also when one of them repeats or contradicts another, or when its lines or circle
+// are not found; the caller may go on, and a dimension left out so makes the solve fail.
 int cazmerMeztor2(int type, ValueRef value, const double p0[2], const double p1[2], const double p2[2],
                   const double p3[2], const double p4[2]);
 // The point that stays where it is. When the user works along one axis, z is its position on that axis.
@@ -64,7 +65,8 @@ int cazmerSetRefPoint(double x, double y, double z);
 // Finds the constraints that the drawing implies and chooses the point to start from; 1 without any point.
 int cazmerCheck();
 // Solves, and reports each placed point unless there are conflicts, which the caller asks for with the
-// operator aNConflicts. -1 when a construction is impossible or the drawing falls into several groups.
+// operator aNConflicts. -1 when a construction is impossible, a dimension was left out or the drawing falls
+// into several groups.
 int cazmerResolve(CazmerPointProc resultProc, void* context);
 // The number of groups that the last solve left.
 int cazmerNGroups(int* count);

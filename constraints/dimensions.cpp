@@ -63,8 +63,8 @@ public:
     bool make() {
         removeFreePoint(d.text);
         switch (d.type) {
-        case CAZMER_HORIZONTAL: separateExtensionLines(kAlongY); break;
-        case CAZMER_VERTICAL:   separateExtensionLines(kAlongX); break;
+        case CAZMER_HORIZONTAL: holdOrLeaveOut(separateExtensionLines(kAlongY)); break;
+        case CAZMER_VERTICAL:   holdOrLeaveOut(separateExtensionLines(kAlongX)); break;
         case CAZMER_LINEAR:     constrainLength(); break;
         case CAZMER_ANGULAR:    constrainAngle(); break;
         case CAZMER_RADIUS:
@@ -84,32 +84,47 @@ private:
         if (made.status == ConsStatus::Contradicts) addConflict(*made.cons);
     }
 
+    // A dimension that nothing holds leaves its value unheld, so the solve must fail.
+    void holdOrLeaveOut(bool held) {
+        if (held) return;
+        allMade = false;
+        ++solution.dimensionsLeftOut;
+    }
+
     std::optional<ValueRef> newValue(double number) {
         const std::optional<ValueRef> value = mkValue(number);
         if (!value) allMade = false;
         return value;
     }
 
-    void separateExtensionLines(Vec2 direction) {
+    // False when either line is missing.
+    bool separateExtensionLines(Vec2 direction) {
         PLine *first = findLine(d.p1, d.p1 + direction), *second = findLine(d.p2, d.p2 + direction);
-        if (first && second)
+        if (first && second) {
             require(first, second, CONS_LINE_DIST_LINE, {d.value});
-        else
-            hostDebugPrint("[cazmerMeztor2] Dimension line not found in meztorProc\n");
+            return true;
+        }
+        hostDebugPrint("[cazmerMeztor2] Dimension line not found in meztorProc\n");
+        return false;
     }
 
     // When the dimension line is parallel to the measured points, it is their distance too.
     void constrainLength() {
         const Vec2 firstLeg = d.p3 - d.p1, secondLeg = d.p4 - d.p2;
         PPoint *first = findPoint(d.p1), *second = findPoint(d.p2);
-        if (first && second && eq2(firstLeg, secondLeg)) require(first, second, CONS_PT_DIST_PT, {d.value});
+        const bool betweenPoints = first && second && eq2(firstLeg, secondLeg);
+        if (betweenPoints) require(first, second, CONS_PT_DIST_PT, {d.value});
 
+        // Without legs it may stand for the points' distance alone; with legs it measures between them.
         const Vec2 leg = isNegligible(vLen2(firstLeg)) ? secondLeg : firstLeg;
-        separateExtensionLines(isNegligible(vLen2(leg)) ? vPerp2(d.p2 - d.p1) : leg);
+        const bool legless = isNegligible(vLen2(leg));
+        holdOrLeaveOut(separateExtensionLines(legless ? vPerp2(d.p2 - d.p1) : leg) ||
+                       (betweenPoints && legless));
     }
 
     void constrainRadius() {
         PCircle* circle = findCircle(d.p1, d.p2);
+        holdOrLeaveOut(circle);
         if (!circle) return;
         require(circle, nullptr, CONS_CIRCLE_RADIUS, {d.value, d.type == CAZMER_DIAMETER});
         if (PLine* leader = findLine(d.p1, d.p2)) keepDirection(*leader);
@@ -123,6 +138,7 @@ private:
 
     void constrainAngle() {
         PLine *first = findLine(d.p1, d.p3), *second = findLine(d.p2, d.p4);
+        holdOrLeaveOut(first && second);
         if (!first || !second) return;
         const bool reverse =
             vDot2(first->drawnDirection(), d.p3 - d.p1) * vDot2(second->drawnDirection(), d.p4 - d.p2) < 0;

@@ -134,6 +134,13 @@ int cazmerResolve(CazmerPointProc resultProc, void* context) {
             parInit();
             return 1;
         }
+        if (solution.dimensionsLeftOut > 0) {
+            hostDebugPrint("dimensions that do not meet what they measure within %g: %d\n", PAR_TOL,
+                           solution.dimensionsLeftOut);
+            session.nGroups = 0;
+            solution.lastMessage = kDimensionsLeftOut;
+            return kSolveFailed;
+        }
         const Message failure = solveFrom(*network.seed);
         solution.lastMessage = failure == kMultipleGroups ? nullptr : failure;
         if (failure == kMultipleGroups) hostDebugPrint("%d groups in solution\n", session.nGroups);

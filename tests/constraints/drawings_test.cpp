@@ -219,6 +219,36 @@ TEST_F(DrawingsTest, UnchangedValuesMoveNothing) {
     }
 }
 
+// So far out that 0.001 is below what the coordinates tell apart, the dimensions' lines are not found: the
+// solve fails and says so, rather than answer success with the values left unheld.
+TEST_F(DrawingsTest, ADimensionThatFindsNoLinesFailsTheSolve) {
+    const std::pair<double, Vec3> figures[] = {{1e14, {}}, {1e154, {}}, {3, {1e12, 1e12}}};
+    for (const auto& [side, corner] : figures) {
+        SCOPED_TRACE(side);
+        standin::reset();
+        const Vec3 corners[] = {corner, corner + Vec3{side, 0}, corner + Vec3{side, side},
+                                corner + Vec3{0, side}};
+        for (int i = 0; i < 4; ++i) sides[i] = line(corners[i], corners[(i + 1) % 4]);
+        width = linear(kHorizontal, corners[0], corners[1], -0.3 * side);
+        linear(kVertical, corners[1], corners[2], 0.3 * side);
+        cazmerSetRefPoint(corner.x, corner.y, 0);
+        retype(width, "5");
+
+        for (const char* round : {"once", "again"}) {
+            SCOPED_TRACE(round);
+            standin::reports().debugLog.clear();
+            EXPECT_EQ(resolve(), "-1 0");
+            EXPECT_EQ(resultOf("aNGroups"), "0");
+            EXPECT_THAT(
+                standin::reports().debugLog,
+                testing::HasSubstr("dimensions that do not meet what they measure within 0.001: 2\n"));
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(placeOf(sides[i], "pt0"), corners[i]);
+        }
+        for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(storesAndLoadsAlike(object));
+    }
+    cazmerSetRefPoint(0, 0, 0);
+}
+
 TEST_F(DrawingsTest, TheReferencePointStays) {
     rectangle({10, 5});
     outputOf("10 5 0 parSetRefPoint");

@@ -8,6 +8,7 @@
 #include "tests/constraints/solver_test.h"
 
 #include <complex>
+#include <functional>
 #include <map>
 
 namespace {
@@ -91,6 +92,39 @@ TEST_F(ExportsTest, ADimensionLineMidwayBetweenItsPointsIsNotTheirDistance) {
     addDimension(CAZMER_VERTICAL, 2, {6, 1}, {0, 0}, {4, 2});
     ASSERT_EQ(solve(), 0);
     EXPECT_TRUE(isNear(solved[1], {4, 2}));
+}
+
+// A dimension that finds nothing to hold is refused, and then no solve succeeds until the network is emptied;
+// a dimension between two points alone is no such dimension.
+TEST_F(ExportsTest, ADimensionThatFindsNothingToHoldFailsTheSolve) {
+    const Vec3 a{}, b{4, 0};
+    const std::pair<const char*, std::function<int()>> strays[] = {
+        {"a radius of no circle", [&] { return addDimension(CAZMER_RADIUS, 2, {1, 1}, a, b); }},
+        {"a diameter of no circle", [&] { return addDimension(CAZMER_DIAMETER, 2, {1, 1}, a, b); }},
+        {"an angle without legs", [&] { return addDimension(CAZMER_ANGULAR, 30, {1, 1}, a, b, a, b); }},
+        {"a length with one leg", [&] { return addDimension(CAZMER_LINEAR, 2, {1, 1}, a, b, {0, 1}, b); }},
+    };
+    for (const auto& [name, stray] : strays) {
+        SCOPED_TRACE(name);
+        parInit();
+        nextId = 0;
+        addBar(a, b, 6);
+        EXPECT_EQ(stray(), 1);
+        for (const char* round : {"once", "again"}) {
+            SCOPED_TRACE(round);
+            standin::reports().debugLog.clear();
+            EXPECT_EQ(solve(), -1);
+            EXPECT_THAT(solved, IsEmpty());
+            EXPECT_EQ(resultOf("aNGroups aNConflicts"), "0 0");
+            EXPECT_THAT(standin::reports().debugLog,
+                        HasSubstr("dimensions that do not meet what they measure within 0.001: 1\n"));
+        }
+        parInit();
+        nextId = 0;
+        addBar(a, b, 6);
+        EXPECT_EQ(solve(), 0);
+        EXPECT_TRUE(isNear(solved[1], {6, 0}));
+    }
 }
 
 TEST_F(ExportsTest, ALinkFollowsTheSimilarityOfItsFirstTwoPoints) {
