@@ -6,6 +6,7 @@
 
 #include "constraints/records.h"
 
+#include <cmath>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -64,13 +65,14 @@ std::span<const Rule> circleRules();
 std::span<const Rule> rigidLinkRules();
 std::span<const Rule> ruleTable(Kind kind);
 
-// The parameter of a rule for a distance from another node.
+// The parameter of a rule for a distance from another node. A distance is its size, as the checks read it:
+// the side is the drawn one, so a negative value does not throw the node across at every solve.
 template <class Node>
 struct DistanceFrom {
     const Node& node;
     double value;
 
-    DistanceFrom(const ConsEnd& end) : node(end.other()->as<Node>()), value(end.value()) {}
+    DistanceFrom(const ConsEnd& end) : node(end.other()->as<Node>()), value(std::abs(end.value())) {}
 };
 
 namespace rule_detail {

@@ -249,6 +249,45 @@ TEST_F(DrawingsTest, ADimensionThatFindsNoLinesFailsTheSolve) {
     cazmerSetRefPoint(0, 0, 0);
 }
 
+// A length is its size: a negative value keeps the drawn side, so that a second solve moves nothing.
+TEST_F(DrawingsTest, ANegativeLengthIsItsSizeOnTheDrawnSide) {
+    const Vec3 corners[] = {{}, {3, 0}, {3, 3}, {0, 3}};
+    for (int i = 0; i < 4; ++i) line(corners[i], corners[(i + 1) % 4]);
+    linear(kHorizontal, corners[0], corners[1], -1);
+    linear(kVertical, corners[1], corners[2], 1);
+    outputOf("aStore aAll 4 get [/text (-5)] aApply aAll 5 get [/text (-2)] aApply");
+
+    // Undo and redo put copies in the drawing.
+    const auto side = [](int i) { return standin::drawingObjects()[i]; };
+    const auto expectSolved = [&] {
+        EXPECT_TRUE(isNear(placeOf(side(1), "pt0"), {5, 0}));
+        EXPECT_TRUE(isNear(placeOf(side(1), "pt1"), {5, 2}));
+        EXPECT_TRUE(isNear(placeOf(side(3), "pt0"), {0, 2}));
+    };
+    for (const char* round : {"once", "again"}) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(resolve(), "0 0");
+        expectSolved();
+    }
+    outputOf("aStore aUndo");
+    EXPECT_EQ(placeOf(side(1), "pt1"), corners[2]);
+    outputOf("aRedo");
+    expectSolved();
+    for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(storesAndLoadsAlike(object));
+    ASSERT_EQ(resolve(), "0 0");
+    expectSolved();
+    EXPECT_EQ(std::stod(measured(side(5))), 2);
+
+    standin::reset();
+    ObjectHeader* edge = triangle(2, "-5");
+    for (const char* round : {"once", "again"}) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(resolve(), "0 0");
+        const double angle = std::acos((4.0 * 4 + 5 * 5 - 3 * 3) / (2 * 4 * 5));
+        EXPECT_TRUE(isNear(placeOf(edge, "pt1"), {5 * std::cos(angle), 5 * std::sin(angle)}));
+    }
+}
+
 TEST_F(DrawingsTest, TheReferencePointStays) {
     rectangle({10, 5});
     outputOf("10 5 0 parSetRefPoint");
