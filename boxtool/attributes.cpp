@@ -34,6 +34,14 @@ constexpr int kReadOnly = 0;
 
 AttrTable attrTable = 0;
 
+// The heading of the side from c1 to c2 in the work plane, which a transform turns with the box. A box of no
+// length has no heading, and answers the angle last given.
+double angleOf(const Box& box) {
+    const Frame frame = box.frame();
+    if (!(lengthOf(frame.a) >= kZeroSize)) return box.angle;
+    return headingOf(worldToPlane(frame.c2()) - worldToPlane(frame.c1()));
+}
+
 std::optional<AttrValue> attributeValue(const Box& box, int id) {
     const Frame frame = box.frame();
     switch (id) {
@@ -42,7 +50,7 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
     case CORNER:   return frame.c1();
     case LENGTH:   return frame.size(Extent::Length);
     case WIDTH:    return frame.size(Extent::Width);
-    case ANGLE:    return box.angle;
+    case ANGLE:    return angleOf(box);
     case TRANS9:   return std::span<const double>(box.trans9);
     case CORNERS:
         return AttrValue(
@@ -51,20 +59,20 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
     }
 }
 
-// False when the size would take a corner beyond the range of doubles.
-bool setSize(Box& box, Extent extent, double size) {
-    if (std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize) {
-        postZeroSizeAlert();
-        return true;
-    }
-    return resize(box, extent, size);
+// Whether B lies a quarter turn clockwise from A, seen from above the work plane, as in a box made from its
+// length and then its width; one made from its width first, or by the tool, has it anticlockwise.
+bool turnsClockwise(const Frame& frame) {
+    const Vec3 normal = cross(directionOf(frame, Extent::Length), directionOf(frame, Extent::Width));
+    return dot(normal, *hostGetAxisVector(2)) < 0;
 }
 
-// Lays the box parallel to the work plane, turned from its x axis.
+// Lays the box parallel to the work plane, its length turned from the plane's x axis, and B on the same side
+// of A as before, so that the box given the angle it has keeps its corners.
 void setAngle(Box& box, double turns) {
     const Frame frame = box.frame();
-    box.setFrame({axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), turns + kQuarterTurn),
-                  frame.centre});
+    const double widthTurns = turnsClockwise(frame) ? turns - kQuarterTurn : turns + kQuarterTurn;
+    box.setFrame(
+        {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns), frame.centre});
     box.angle = turns;
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/objects.h"
 #include "host/curves.h"
+#include "host/drawing.h"
 #include "host/vectors.h"
 #include "host/view.h"
 
@@ -44,6 +45,39 @@ std::optional<Vec3> unitOrNone(const Vec3& vector) {
     const double size = lengthOf(vector);
     if (!(size >= kZeroSize)) return std::nullopt;
     return std::isfinite(length(vector)) ? unit(vector) : vector / size;
+}
+
+enum class SideStyle { AsItIs, TheBoxs };
+
+// A side that something besides the box holds, as the drawing does once the user has put the box's members
+// into it, is a change of that holder too: it is kept for undo before it moves or takes the box's style, so
+// that undo puts it back with the box, and it is painted again afterwards. A side that only the box holds
+// goes with the box, which is kept already.
+bool isSharedChange(const Box& box, const LineObject& side, const Vec3& start, const Vec3& end,
+                    SideStyle style) {
+    if (side.refCount < 2) return false;
+    const bool moves = *side.start != start || *side.end != end;
+    return moves || (style == SideStyle::TheBoxs && (side.pen != box.pen || side.color != box.color));
+}
+
+// Makes the side lines that are missing and moves the others into place.
+bool placeSides(Box& box, SideStyle style) {
+    const auto starts = box.frame().sideStarts();
+    for (int i = 0; i < kSideCount; ++i) {
+        LineObject* side = box.sides[i];
+        const Vec3& start = starts[i];
+        const Vec3& end = starts[(i + 1) % kSideCount];
+        const bool shared = side && isSharedChange(box, *side, start, end, style);
+        if (shared) hostBeginObjectChange(side, 1);
+        if (hostSetLineObject(&side, start, end, &box) != 0) return false;
+        if (!box.sides[i]) box.sides[i] = retain(side);
+        if (style == SideStyle::TheBoxs) {
+            side->pen = box.pen;
+            side->color = box.color;
+        }
+        if (shared) hostDrawObjectDeferred(side);
+    }
+    return true;
 }
 
 } // namespace
@@ -97,10 +131,34 @@ Vec3 directionOf(const Frame& frame, Extent extent) {
         .value_or(*hostGetAxisVector(extent == Extent::Length ? 0 : 1));
 }
 
+namespace {
+
+Frame resized(const Frame& frame, Extent extent, double size) {
+    Frame changed = frame;
+    (extent == Extent::Length ? changed.a : changed.b) = directionOf(frame, extent) * (size / 2);
+    return changed;
+}
+
+} // namespace
+
 bool resize(Box& box, Extent extent, double size) {
-    Frame frame = box.frame();
-    (extent == Extent::Length ? frame.a : frame.b) = directionOf(frame, extent) * (size / 2);
-    return placeSoundly(box, frame);
+    return placeSoundly(box, resized(box.frame(), extent, size));
+}
+
+bool canResize(const Box& box, Extent extent, double size) {
+    return sidesAreSound(resized(box.frame(), extent, size));
+}
+
+bool leavesNoSize(const Box& box, Extent extent, double size) {
+    return std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize;
+}
+
+bool setSize(Box& box, Extent extent, double size) {
+    if (leavesNoSize(box, extent, size)) {
+        postZeroSizeAlert();
+        return true;
+    }
+    return resize(box, extent, size);
 }
 
 Vec3 axisVector(double size, double turns) {
@@ -118,23 +176,11 @@ void postZeroSizeAlert() {
     hostPostAlert(0, hostTranslateText("WRectangle with width and length having zero is invalid"), nullptr);
 }
 
-bool buildSides(Box& box) {
-    const auto starts = box.frame().sideStarts();
-    for (int i = 0; i < kSideCount; ++i) {
-        LineObject* side = box.sides[i];
-        if (hostSetLineObject(&side, starts[i], starts[(i + 1) % kSideCount], &box) != 0) return false;
-        if (!box.sides[i]) box.sides[i] = retain(side);
-    }
-    return true;
-}
+bool buildSides(Box& box) { return placeSides(box, SideStyle::AsItIs); }
 
 bool rebuildSides(Box& box) {
-    if (!buildSides(box)) return false;
-    for (LineObject* side : box.sides) {
-        side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
-        side->pen = box.pen;
-        side->color = box.color;
-    }
+    if (!placeSides(box, SideStyle::TheBoxs)) return false;
+    for (LineObject* side : box.sides) side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
     return true;
 }
 

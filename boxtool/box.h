@@ -126,6 +126,13 @@ Vec3 directionOf(const Frame& frame, Extent extent);
 // Gives the box a full length or width, about its centre. False, and no change, when that would take a corner
 // beyond the range of doubles.
 bool resize(Box& box, Extent extent, double size);
+// Whether resize would take the size, without changing the box.
+bool canResize(const Box& box, Extent extent, double size);
+// Whether the size would leave the box with neither length nor width.
+bool leavesNoSize(const Box& box, Extent extent, double size);
+// The same as resize, as a user sets it: a size that leaves no size is refused with the alert, and the box
+// keeps its own.
+bool setSize(Box& box, Extent extent, double size);
 // A vector of the given length in the work plane, turned from its x axis by a fraction of a turn.
 Vec3 axisVector(double size, double turns);
 // The direction of a vector in x and y, as a fraction of a turn.
@@ -133,7 +140,8 @@ double headingOf(const Vec3& vector);
 // Tells the user that a box needs some size.
 void postZeroSizeAlert();
 
-// Makes the side lines that are missing and moves the others into place. False when there is no memory.
+// Makes the side lines that are missing and moves the others into place. A side that something else holds
+// as well, as the drawing may, is kept for undo before it moves. False when there is no memory.
 bool buildSides(Box& box);
 // The same, and the lines take the box's pen and colour.
 bool rebuildSides(Box& box);

@@ -25,15 +25,26 @@ Box* firstBox(ObjectList* list) {
     return nullptr;
 }
 
+// As the attribute sets a size: where the size would take a corner of any box of the list beyond the range
+// of doubles, the word fails and changes none; a box that it would leave with no size keeps its own, with the
+// alert.
 template <Extent extent>
-void setSizes(ObjectList* list, double size) {
+int setSizes(ObjectList* list, double size) {
+    for (ObjectHeader* object : membersOf(list))
+        if (const Box* box = objectAs<Box>(object, kBoxClassName); box && !canResize(*box, extent, size))
+            return ERR_RANGE;
     for (ObjectHeader* object : membersOf(list)) {
         Box* box = objectAs<Box>(object, kBoxClassName);
         if (!box) continue;
+        if (leavesNoSize(*box, extent, size)) {
+            postZeroSizeAlert();
+            continue;
+        }
         hostBeginObjectChange(box, 1);
-        resize(*box, extent, size); // a box that cannot take the size keeps its own
+        resize(*box, extent, size);
         hostUpdateObject(box, 1);
     }
+    return OP_OK;
 }
 
 template <Extent extent>
@@ -45,8 +56,11 @@ int getSize(ObjectList* list, double& size) {
 
 int setCentreAnchor(ObjectList* list, int centred) {
     Box* box = firstBox(list);
-    if (box) box->set(BOX_CENTRED, centred != 0);
-    return box ? OP_OK : OP_NOTHING;
+    if (!box) return OP_NOTHING;
+    hostBeginObjectChange(box, 1);
+    box->set(BOX_CENTRED, centred != 0);
+    hostUpdateObject(box, 1);
+    return OP_OK;
 }
 
 } // namespace
@@ -60,9 +74,9 @@ int nebrixInit() {
     registerOperator<"IA{II}IA{DDD}RRRS#B", aNebrixTrack>("aNebrixTrack");
     registerOperator<"O#Q", nebrixCreate>("aNebrixCreate");
     registerOperator<"!IA{II}IA{DDD}RRRS#Q", anebrix>("anebrix");
-    registerOperator<"!Q[group]R", setSizes<Extent::Length>>("aBxSetLength");
+    registerOperator<"Q[group]R", setSizes<Extent::Length>>("aBxSetLength");
     registerOperator<"!Q[group]#R", getSize<Extent::Length>>("aBxGetLength");
-    registerOperator<"!Q[group]R", setSizes<Extent::Width>>("aBxSetWidth");
+    registerOperator<"Q[group]R", setSizes<Extent::Width>>("aBxSetWidth");
     registerOperator<"!Q[group]#R", getSize<Extent::Width>>("aBxGetWidth");
     return registerOperator<"!Q[group]I", setCentreAnchor>("aBxCenterAnchor");
 }

@@ -18,7 +18,10 @@
 
 namespace {
 
-const ModuleSetUp setUp([] { ASSERT_TRUE(standin::loadModule("Nebrix")); });
+// The dimensions follow boxes in the chains of changes that are undone.
+const ModuleSetUp setUp([] {
+    for (const char* module : {"Nebrix", "Meztor"}) ASSERT_TRUE(standin::loadModule(module));
+});
 
 double drawnLength(ObjectHeader* object) {
     standin::Recorder recorder;
@@ -258,7 +261,7 @@ TEST_F(BoxTest, AHugeBoxStaysABoxUnderUniformScales) {
 // The squares of its half-axes would overflow: its sizes are read, set, turned and dragged all the same, one
 // change after another.
 TEST_F(BoxTest, AHugeBoxIsMeasuredSizedTurnedAndDragged) {
-    const Held<> box = create("/length 4e200 /width 2e200 /angle 0");
+    const Held<> box = create("/width 2e200 /length 4e200 /angle 0");
     EXPECT_EQ(realAttribute(box.get(), "length"), 4e200);
     EXPECT_EQ(realAttribute(box.get(), "width"), 2e200);
     ASSERT_EQ(setAttribute(box.get(), "length", 6e200), OP_OK);
@@ -305,7 +308,7 @@ TEST_F(BoxTest, CornersBeyondTheRangeOfDoublesAreRefused) {
 
 // Corners within the doubles, but sides longer than a double holds: no line could be made of them.
 TEST_F(BoxTest, SidesBeyondTheRangeOfDoublesAreRefused) {
-    const Held<> box = create("/length 2 /width 2 /angle 0 /centered true");
+    const Held<> box = create("/width 2 /length 2 /angle 0 /centered true");
     const Bytes before = storedBytes(box.get());
     ObjectHeader* result = box.get();
     EXPECT_NE(hostTransformObject(box.get(), scalingMatrix({1.5e308, 1, 1}), &result, kNoFeedback), 0);
@@ -567,6 +570,104 @@ TEST_F(BoxTest, RunningOutOfMemoryLeavesNothingBehind) {
         hostCopyTransformedObject(box.get(), frameMatrix({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {}), &copy);
         dispose(copy);
     });
+}
+
+// A box whose sides the user put into the drawing too, and a dimension along its corners c3 and c4 that
+// follows it. Each change is done, undone and redone on the same box in turn; undo puts back the lines and
+// the dimension with the box, and the drawing is stored as it was before the change.
+class BoxChanges : public BoxTest {
+protected:
+    void SetUp() override {
+        BoxTest::SetUp();
+        outputOf(
+            "/b [/center [0 0 0] /length 4 /width 2] aNebrixCreate 0 get def b aInsert b aMembers aInsert "
+            "/d [/dimtype 1 /pt0 [-2 -1] /pt1 [2 -1] /dimoffset 1] false 0 aLMeztor 0 get def d aInsert "
+            "d b aLinkPoints pop");
+        standin::closeUndoStep();
+    }
+
+    static Bytes stored() { return standin::storeDrawing({}).value_or(Bytes()); }
+
+    static void expectAllOnTheBox(const Corners& corners) {
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 6u);
+        EXPECT_TRUE(hasCorners(objects[0], corners));
+        expectLinesOn({objects.begin() + 1, objects.begin() + 5}, corners);
+        EXPECT_TRUE(isNear(pointAttribute(objects[5], "pt0").value_or(Vec3{}), corners[2]));
+        EXPECT_TRUE(isNear(pointAttribute(objects[5], "pt1").value_or(Vec3{}), corners[3]));
+    }
+
+    static ObjectHeader* box() { return standin::drawingObjects()[0]; }
+};
+
+TEST_F(BoxChanges, AreUndoneWithTheSidesAndWhatFollows) {
+    const Matrix4 quarterTurn = frameMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {});
+    const auto about = [](const Vec3& centre, const Matrix4& matrix) {
+        return concatenate(concatenate(translationMatrix(-centre), matrix), translationMatrix(centre));
+    };
+    const struct {
+        const char* change;
+        Matrix4 move; // of the box as it stands before the change
+        double angle; // that the box answers after it: the heading of its length, which a transform turns
+    } changes[] = {
+        {"b /length 6 aSet", scalingMatrix({1.5, 1, 1}), 0},
+        {"b /angle 0 aSet", kIdentityMatrix, 0}, // the angle that it has
+        {"b 1 aBxCenterAnchor", kIdentityMatrix, 0},
+        {"b 3 aBxSetWidth", scalingMatrix({1, 1.5, 1}), 0},
+        {"b [1 2] aTranslate", translationMatrix({1, 2, 0}), 0},
+        {"b [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform", quarterTurn,
+         0.25},                                        // the centre goes to (-2, 1)
+        {"b /angle 0.25 aSet", kIdentityMatrix, 0.25}, // where the turn left it
+        {"b 8 aBxSetLength", about({-2, 1, 0}, scalingMatrix({1, 8.0 / 6, 1})), 0.25},
+        {"b 0 aBxCenterAnchor", kIdentityMatrix, 0.25},
+        {"b /center [5 5 0] aSet", translationMatrix({7, 4, 0}), 0.25},
+    };
+    // The box made by its length and then its width has B a quarter turn clockwise from A.
+    expectAllOnTheBox({{{-2, 1, 0}, {2, 1, 0}, {-2, -1, 0}, {2, -1, 0}}});
+    for (const auto& [change, move, angle] : changes) {
+        SCOPED_TRACE(change);
+        const Bytes before = stored();
+        const Corners start = cornersOf(box()), expected = transformed(start, move);
+        outputOf(change);
+        standin::closeUndoStep();
+        const Bytes after = stored();
+        expectAllOnTheBox(expected);
+        EXPECT_NEAR(realAttribute(box(), "angle").value_or(-1), angle, 1e-15);
+
+        ASSERT_TRUE(standin::undo());
+        EXPECT_EQ(stored(), before);
+        expectAllOnTheBox(start);
+        ASSERT_TRUE(standin::redo());
+        EXPECT_EQ(stored(), after);
+        expectAllOnTheBox(expected);
+    }
+    EXPECT_EQ(intAttribute(box(), "centered"), 0);
+
+    const Bytes last = stored();
+    standin::reset();
+    ASSERT_EQ(standin::restoreDrawing(last), std::nullopt);
+    EXPECT_EQ(stored(), last);
+}
+
+// The size words refuse what the sets refuse, with the same answer or the same alert, and change no box.
+TEST_F(BoxChanges, SizeWordsRefuseWhatTheSetsRefuse) {
+    outputOf("b 0 aBxSetWidth");
+    const Bytes flat = stored();
+    outputOf("b 0 aBxSetLength");
+    EXPECT_EQ(stored(), flat);
+    outputOf("b /length 0 aSet");
+    const std::string alert = "Rectangle with width and length having zero is invalid";
+    EXPECT_THAT(standin::reports().alerts, testing::ElementsAre(alert, alert));
+    EXPECT_EQ(realAttribute(box(), "length"), 4);
+
+    // Far out, a length takes a corner beyond the range of doubles; the box beside it keeps its size too.
+    outputOf("/f [/center [1.5e308 0 0] /length 4 /width 2] aNebrixCreate 0 get def f aInsert");
+    standin::closeUndoStep();
+    const Bytes before = stored();
+    for (const char* refused : {"f /length 1e308 aSet", "[b f] 1e308 aBxSetLength", "[f] 1e308 aBxSetLength"})
+        EXPECT_EQ(outcomeOf(refused).status, ERR_RANGE) << refused;
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(resultOf("[f] 1e308 aBxSetWidth f aBxGetWidth"), "1e+308");
 }
 
 } // namespace

@@ -24,9 +24,10 @@ protected:
         return box;
     }
 
-    // From (-2, -1) to (2, 1): half-axes (2, 0, 0) and (0, 1, 0).
+    // From (-2, -1) to (2, 1): half-axes (2, 0, 0) and (0, 1, 0). The width given first lies along y, and the
+    // length then a quarter turn clockwise from it.
     static Held<> plainBox(const std::string& more = "") {
-        return create("/length 4 /width 2 /angle 0 " + more);
+        return create("/width 2 /length 4 /angle 0 " + more);
     }
 
     static void transform(const Held<>& box, const Matrix4& matrix) {
