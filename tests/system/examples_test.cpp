@@ -20,7 +20,8 @@ protected:
 TEST_F(ExamplesTest, TheBoxComesBackFromItsFile) {
     const ProgramRun result = run({"script", (kExamples / "box.ops").generic_string()});
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(result.output, "[[1 1 0] [1 5 0] [-1 1 0] [-1 5 0]]\n");
+    // Made from its length first, the box has its width a quarter turn clockwise from its length.
+    EXPECT_EQ(result.output, "[[1 1 0] [1 5 0] [3 1 0] [3 5 0]]\n");
 }
 
 TEST_F(ExamplesTest, TheBracketIsImportedWithItsDimensionsAndNotes) {
