@@ -139,6 +139,48 @@ int selectAll(TextObject& text) {
     return 0;
 }
 
+namespace {
+
+// A place by the number of its paragraph, which a copy of the text shares.
+struct PlaceByNumber {
+    std::size_t para;
+    std::uint32_t index;
+};
+
+PlaceByNumber numbered(const TextObject& text, const CaretRec& caret) {
+    std::size_t number = 0;
+    for (const ParaRec* para = text.paraHead; para && para != caret.para; para = text.after(para)) ++number;
+    return {number, caret.index};
+}
+
+// The same place in another text, kept within its paragraphs and characters.
+Place placeNumbered(const TextObject& text, const PlaceByNumber& place) {
+    ParaRec* para = text.paraHead;
+    for (std::size_t number = 0; number < place.para && text.after(para); ++number) para = text.after(para);
+    return {para, std::min(place.index, para->length)};
+}
+
+// Whether undo, redo or a word taken back took the object out of the drawing, itself or what holds it.
+bool isTakenOut(const ObjectHeader& object) {
+    const ObjectHeader* outermost = &object;
+    while (outermost->owner) outermost = outermost->owner;
+    return outermost->hasFlag(OBJECT_REMOVED);
+}
+
+} // namespace
+
+void followEditInto(TextObject& text) {
+    TextObject* const edited = edit().object;
+    if (!edited || edited == &text || edited->objectId != text.objectId || !isTakenOut(*edited)) return;
+    keepCaretsInside(*edited);
+    const PlaceByNumber a = numbered(*edited, edit().caretA), b = numbered(*edited, edit().caretB);
+    endEdit(*edited);
+    if (!canBeEdited(text)) return;
+    MakeEdited(text);
+    prepareEdit(text);
+    select(text, placeNumbered(text, a), placeNumbered(text, b));
+}
+
 int endEdit(TextObject& text) {
     if (!isEdited(text)) return -1;
     HideSelection(text);

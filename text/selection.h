@@ -38,6 +38,11 @@ int selectWord(TextObject& text, double viewX, double viewY);
 int selectAll(TextObject& text);
 int endEdit(TextObject& text);
 
+// Undo, redo, or a word taken back whole, puts a kept copy of the edited text in its place in the drawing,
+// the same text to the user (it has its id), and the host's text calls name the copy from then on: the edit
+// goes on in the copy, its carets at the same paragraphs and characters, kept within the copy's.
+void followEditInto(TextObject& text);
+
 // Makes the list the text selection, which must be empty.
 void holdTextSelection(ObjectList* list);
 

@@ -71,6 +71,7 @@ int changed(Change change) {
 
 int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     const auto key = a.as<const ScriptValue>(), value = b.as<const ScriptValue>();
+    followEditInto(text);
     switch (message) {
     case CM_TEXT_DRAG_SELECT: return dragSelect(text, *a.as<const double>(), *b.as<const double>());
     case CM_TEXT_SELECT_WORD: return selectWord(text, *a.as<const double>(), *b.as<const double>());

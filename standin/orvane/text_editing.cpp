@@ -4,6 +4,7 @@
 #include "common/guards.h"
 #include "common/objects.h"
 #include "host/memory.h"
+#include "host/shapes.h"
 #include "host/text_editing.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
@@ -36,11 +37,41 @@ const WordSet kTextWords([] { defineWord("aDoubleByteText", [](bool on) { setDou
 
 bool hasText(ObjectHeader* object) { return object && sendMessage(object, CM_HAS_TEXT) == 1; }
 
+// The member of the holder, at any depth, that has the id; null where none has.
+ObjectHeader* memberWithId(ObjectHeader* holder, std::uint32_t id) {
+    struct Search {
+        std::uint32_t id;
+        ObjectHeader* found = nullptr;
+    } search{id};
+    const ObjectProc visit = [](ObjectHeader* member, void* context) {
+        auto& search = *static_cast<Search*>(context);
+        if (search.found) return;
+        search.found = member->objectId == search.id ? member : memberWithId(member, search.id);
+    };
+    hostForEachChild(holder, visit, &search);
+    return search.found;
+}
+
+// What a text call acts on: what stands in the object's place, as for a script's name of it. Undo, redo and
+// a word taken back whole put kept copies in the drawing in place of the texts, or of the clumps holding
+// them, that a plug-in holds; a copy of a holder holds a copy of the text with its id.
+ObjectHeader* inPlaceOfText(ObjectHeader* object) {
+    object = inPlaceOf(object);
+    if (!object) return object;
+    ObjectHeader* const holder = drawingObjectHolding(object);
+    if (holder == object || !holder->hasFlag(OBJECT_REMOVED)) return object;
+    ObjectHeader* const present = inPlaceOf(holder);
+    ObjectHeader* const member = present == holder ? nullptr : memberWithId(present, object->objectId);
+    return member ? member : object;
+}
+
 int sendToText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}, MessageArg c = {}) {
+    object = inPlaceOfText(object);
     return hasText(object) ? sendMessage(object, message, a, b, c) : -1;
 }
 
 int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+    object = inPlaceOfText(object);
     const int answer = sendToText(object, message, a, b);
     if (answer < 0) return answer;
     editing.objects = {object};
@@ -116,6 +147,7 @@ int asChangeUnderWay(Call call) {
 }
 
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+    object = inPlaceOfText(object);
     if (!hasText(object)) return -1;
     const int answer = toldOnce([&] {
         rememberTextForUndo(object);
@@ -126,6 +158,7 @@ int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, Mes
 }
 
 int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const ScriptValue& value) {
+    object = inPlaceOfText(object);
     if (!hasText(object)) return -1;
     const int answer = toldOnce([&] {
         rememberTextForUndo(object);
@@ -166,6 +199,7 @@ int hostSelectAllText(ObjectHeader* object) { return startEditing(object, CM_TEX
 
 int hostFinishTextBox(ObjectHeader* object) {
     forgetEditedText(object);
+    forgetEditedText(inPlaceOfText(object));
     return sendToText(object, CM_TEXT_END_EDIT);
 }
 
@@ -192,6 +226,7 @@ int hostCopyTextSelection(ObjectHeader* object, ObjectHeader** copy) {
 // operation, of a text object or of characters, fails and changes no text: a later try at keeping it might
 // succeed, and the paste go in after the user heard that there was not the memory for it.
 void hostBeginTextPaste() {
+    for (ObjectHeader*& object : editing.objects) object = inPlaceOfText(object);
     editing.pasteUnkept = !toldOnce([] {
         for (ObjectHeader* object : editing.objects) rememberForUndo(object);
         return isKeptOrTold(editing.objects);

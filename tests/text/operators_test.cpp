@@ -188,6 +188,7 @@ TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
         EXPECT_EQ(resultOf(both), "(ab) (cd)") << "the refused word left a step of its own";
         outputOf("aRedo 1 aSetDrawingScale");
         EXPECT_EQ(resultOf(both), "(abq) (qcd)") << "redone";
+        EXPECT_EQ(resultOf("(z) aTextIns " + both), "(abqz) (qzcd)") << "typed again";
         const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
         restoreAnew(stored);
         EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
