@@ -25,13 +25,22 @@ std::size_t indexOf(const ParaLines& entry) {
     return static_cast<std::size_t>(&entry - edit().lineTable.items);
 }
 
+// All the room is found before the table changes, so that memory running out leaves the serial numbers in
+// step with the entries.
 ParaLines& appendEntry(ParaRec* para, std::size_t lineCount) {
     LineTable& table = edit().lineTable;
     reserveItems(table, table.count + 1);
+    state.serials.reserve(state.serials.size() + 1);
+    const std::uint64_t serial = state.serials.empty() ? 0 : state.serials.back() + 1;
+    state.serialOf.emplace(para, serial);
     ParaLines entry{.para = para};
-    reserveItems(entry.lines, lineCount);
-    state.serials.push_back(state.serials.empty() ? 0 : state.serials.back() + 1);
-    state.serialOf[para] = state.serials.back();
+    try {
+        reserveItems(entry.lines, lineCount);
+    } catch (...) {
+        state.serialOf.erase(para);
+        throw;
+    }
+    state.serials.push_back(serial);
     insertItem(table, table.count, entry);
     return table.all().back();
 }
