@@ -8,6 +8,7 @@
 #include "host/drawing.h"
 #include "text/copying.h"
 #include "text/frame.h"
+#include "text/layout.h"
 #include "text/line_table.h"
 #include "text/restyling.h"
 #include "text/soundness.h"
@@ -58,7 +59,15 @@ int setBoxAttr(TextObject& text, int id, const AttrValue& value) {
     hostEraseObject(&text);
     hostBeginObjectChange(&text, 1);
     setPlacement(text, placement);
-    const int refusal = id == ATTR_HEIGHT ? CentreOneLine(text, text.boxHeight) : 0;
+    int refusal = 0;
+    try {
+        refusal = id == ATTR_HEIGHT ? CentreOneLine(text, text.boxHeight) : 0;
+        if (refusal == 0) settleHeight(text);
+    } catch (...) {
+        setPlacement(text, before);
+        invalidateLines(text);
+        throw;
+    }
     if (refusal != 0) setPlacement(text, before);
     invalidateLines(text);
     if (refusal == 0) hostUpdateObject(&text, 1);

@@ -5,6 +5,7 @@
 #include "text/caret_moves.h"
 #include "text/copying.h"
 #include "text/frame.h"
+#include "text/layout.h"
 #include "text/line_breaking.h"
 #include "text/line_table.h"
 #include "text/marks.h"
@@ -97,13 +98,15 @@ private:
 
 namespace {
 
-// Carries out an edit all or nothing. An insertion in parts keeps the paragraphs for all of its parts.
+// Carries out an edit all or nothing, the fit of the box's height to it included. An insertion in parts keeps
+// the paragraphs for all of its parts, and fits the height once they are finished.
 template <class Edit>
 void allOrNothing(TextObject& text, std::size_t backspaces, Edit edit) {
     if (insertion.inParts) return edit();
     KeptParagraphs kept(text, backspaces);
     try {
         edit();
+        settleHeightUnlessLaidOut(text);
     } catch (...) {
         kept.putBack();
         throw;
@@ -427,6 +430,7 @@ void InsertionInParts::finish() {
             invalidateLines(text_);
         }
     }
+    settleHeightUnlessLaidOut(text_);
     kept_.reset();
 }
 

@@ -71,15 +71,19 @@ void renewLines(TextObject& text) {
     TextLayout(text);
 }
 
-// Restyles all or nothing: a refusal, or memory running out on the way, puts back the styles of the text and
-// of the paragraphs of the range.
+// Restyles all or nothing, the fit of the box's height included: a refusal, or memory running out on the way,
+// puts back the styles of the text and of the paragraphs of the range.
 template <class Restyle>
 int restyleWhole(TextObject& text, const Range* range, Restyle restyle) {
     StylesSnapshot before(text, range ? range->start.para : nullptr, range ? range->end.para : nullptr);
     int refusal = 0;
     try {
         refusal = restyle();
-        if (refusal == 0) return renewLines(text), 0;
+        if (refusal == 0) {
+            renewLines(text);
+            settleHeightUnlessLaidOut(text);
+            return 0;
+        }
     } catch (...) {
         before.putBack(text);
         throw;
@@ -195,11 +199,7 @@ int CentreOneLine(TextObject& text, double height) {
     static constexpr const char* kVerticalMargins[] = {"topMargin", "bottomMargin"};
     return guarded(int{ERR_FAILED}, [&] {
         const OwnedValue half(spare / 2);
-        const int refusal =
-            restyleWhole(text, nullptr, [&] { return restyle(text.textStyle, kVerticalMargins, *half); });
-        // An edited text whose lines are current has just been laid out by the restyle.
-        if (refusal == 0) settleHeightUnlessLaidOut(text);
-        return refusal;
+        return restyleWhole(text, nullptr, [&] { return restyle(text.textStyle, kVerticalMargins, *half); });
     });
 }
 

@@ -101,21 +101,16 @@ bool isUnfitted(const TextObject& text) {
     return text.has(TEXT_UNFITTED) && text.paraHead && !text.has(TEXT_ONE_RUN);
 }
 
-// The messages after which the box's height may no longer fit the paragraphs: the changes, and the host
-// bringing up to date a text whose paragraphs a plug-in wrote in place, unless that is the layout under way
-// growing the box, which fits it itself.
+// The messages after which the box's height may no longer fit the paragraphs, other than the changes of the
+// characters, the styles and the box, which fit it as part of the change and are undone whole where that
+// runs out of memory: the end of a move of the handles, and the host bringing up to date a text whose
+// paragraphs a plug-in wrote in place, unless that is the layout under way growing the box, which fits it
+// itself.
 bool mayUnsettleHeight(const TextObject& text, int message) {
     switch (message) {
-    case CM_SET_ATTR:
-    case CM_END_HANDLE_MOVE:
-    case CM_TEXT_INSERT:
-    case CM_TEXT_DELETE_SELECTION:
-    case CM_TEXT_PASTE:
-    case CM_SET_TEXT_STYLE_ATTR:
-    case CM_SET_PARA_STYLE_ATTR:
-    case CM_SET_CHAR_STYLE_ATTR:   return true;
-    case CM_REGENERATE:            return isUnfitted(text) && !isBeingLaidOut(text);
-    default:                       return false;
+    case CM_END_HANDLE_MOVE: return true;
+    case CM_REGENERATE:      return isUnfitted(text) && !isBeingLaidOut(text);
+    default:                 return false;
     }
 }
 

@@ -36,6 +36,7 @@ protected:
             const bool refused = wasAllocationRefused();
             outputOf("clear");
             if (outcome) {
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty()) << "made after the alert";
                 checkWhatWasMade();
             } else {
                 EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
@@ -75,6 +76,57 @@ TEST_F(TextsWithoutMemory, ATextMadeFromAttributesIsMadeWholeOrFailsForMemory) {
                            "/string aGet"),
                   "[1 2 0] 3 0.5 (ab)");
     });
+}
+
+// A change of a text fits its box's height as part of the change. One that runs out of memory anywhere, in
+// the fit too, fails for memory, told once, and leaves the drawing as it was; one that succeeds leaves what
+// it leaves with all memory. Chained on the same text: each word is tried after those before it.
+TEST_F(TextsWithoutMemory, AChangeThatRunsOutOfMemoryIsWholeOrNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    // Each word after what selects in the text for it, with all memory.
+    const struct {
+        const char *selection, *word;
+    } words[] = {
+        {"", "t /width 1.5 aSet"},
+        {"", "t /leftMargin 0.25 aSet"},
+        {"", "t /size 20 aTextPutCharStyle"},
+        {"", "t /align 2 aTextPutParaStyle"},
+        {"[t] 0 0 aTextSetSel aTextAllSel", "(one two three four five six) aTextIns"},
+        {"[t] 0 0 aTextSetSel aTextAllSel", "aTextDel"},
+        {"[t] 0 0 aTextSetSel", "(seven eight\\rnine ten) aTextIns"},
+        {"", "t /height 0.5 aSet"},
+    };
+    std::string before = "/t [/width 4 /string (ab cd ef gh)] aText def t aInsert aStore";
+    const auto drawingAfter = [&](const std::string& script) {
+        standin::reset();
+        outputOf(script);
+        return drawingBytes();
+    };
+    for (const auto& [selection, word] : words) {
+        SCOPED_TRACE(word);
+        const std::string selected = before + " " + selection;
+        const Bytes whole = drawingAfter(selected + " " + word);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            const Bytes unchanged = drawingAfter(selected);
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(word, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (outcome) {
+                EXPECT_TRUE(drawingBytes() == whole) << "the word succeeded with less than its change";
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_TRUE(drawingBytes() == unchanged) << "the failed word left a change";
+            }
+            if (!refused || testing::Test::HasFailure()) break;
+        }
+        before = selected + " " + word + " aTextClrSel";
+    }
+    const Bytes stored = drawingAfter(before);
+    restoreAnew(stored);
+    EXPECT_TRUE(drawingBytes() == stored);
 }
 
 } // namespace
