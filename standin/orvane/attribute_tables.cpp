@@ -24,8 +24,14 @@ constexpr Type kTypes[] = {
     {"3V", Form::Point, 3},   {"9D", Form::Numbers, 9}, {"12W", Form::Points, 12},
 };
 
+// Keys by their text, which a look-up compares without copying it, so that it needs no memory.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct Table {
-    std::unordered_map<Name, int> ids;
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> ids;
     std::unordered_map<int, const Type*> types;
 };
 
@@ -49,7 +55,7 @@ void addEntry(Table& table, const AttrTableEntry& entry) {
     const Type* const type = std::ranges::find(kTypes, entry.type, &Type::code);
     if (type == std::end(kTypes))
         return hostReportInternalError("The attribute %s has the unknown type %s.", entry.key, entry.type);
-    table.ids[intern(entry.key)] = entry.id;
+    table.ids[entry.key] = entry.id;
     table.types.emplace(entry.id, type);
 }
 
@@ -87,8 +93,8 @@ AttrValue fromScript(const Type& type, const Value& value) {
 int idOf(AttrTable table, const ScriptValue& key) {
     const Value name = Value::copyOf(key);
     if (!tableOf(table) || !name.isText()) return 0;
-    const std::unordered_map<Name, int>& ids = tableOf(table)->ids;
-    const auto found = ids.find(name.asName());
+    const auto& ids = tableOf(table)->ids;
+    const auto found = ids.find(std::string_view(name.asText()));
     return found == ids.end() ? 0 : found->second;
 }
 

@@ -66,4 +66,31 @@ TEST_F(ClassesWithoutMemory, AnAttributeWhoseValueCannotBeConvertedForMemorySays
     }
 }
 
+// A key looked up to get an attribute is compared as it is, a string as a name, and asks for no memory.
+TEST_F(ClassesWithoutMemory, AnAttributesKeyIsLookedUpWithoutMemory) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    static AttrTable table = 0;
+    hostRegisterAttrTable(&table, 1, "captionOfTheDrawing", "S", 0);
+    const struct {
+        OwnedValue key;
+        int id;
+    } cases[] = {
+        {OwnedValue::name("captionOfTheDrawing"), 1},
+        {OwnedValue(std::string_view("captionOfTheDrawing")), 1},
+        {OwnedValue(std::string_view("aKeyThatNoTableHolds")), 0},
+        {OwnedValue(3), 0},
+    };
+    for (const auto& [key, id] : cases) {
+        SCOPED_TRACE(id);
+        standin::reports() = {};
+        refuseAllocationAfter(0);
+        int found = -1;
+        EXPECT_NO_THROW(found = hostLookupAttrForGet(table, *key));
+        refuseAllocationAfter(-1);
+        EXPECT_FALSE(wasAllocationRefused());
+        EXPECT_EQ(found, id);
+        EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+    }
+}
+
 } // namespace
