@@ -146,14 +146,18 @@ int asChangeUnderWay(Call call) {
     return call();
 }
 
+// A text that the message is not for, as the deletion of a selection is for the edited text alone, answers -1
+// and is as it was: what was kept of it for undo is let go of, so that the step does not hold it.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
     object = inPlaceOfText(object);
     if (!hasText(object)) return -1;
+    const KeptMark kept = keptMark();
     const int answer = toldOnce([&] {
         rememberTextForUndo(object);
         return isKeptOrTold(object) ? asChangeUnderWay([&] { return changeText(object, message, a, b); })
                                     : ERR_FAILED;
     });
+    if (answer == -1) forgetKeptSince(kept);
     return decidedForTheWord(object, answer, "its text");
 }
 

@@ -195,6 +195,27 @@ TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
     }
 }
 
+// Deleting the selection changes the edited text alone: a text of the selection that is not edited is not
+// kept for undo, and undo and redo leave its record where it is.
+TEST_F(Operators, DeletingTheSelectionKeepsOnlyTheEditedTextForUndo) {
+    startAfresh("/t [/width 6 /string (ab)] aText def /u [/width 6 /string (cd) /origin [0 -5 0]] aText def "
+                "t aInsert u aInsert [t u] 0 0 aTextSetSel aStore");
+    const std::string both = "t /string aGet u /string aGet";
+    ObjectHeader* const t = standin::drawingObjects().at(0);
+    outputOf("aTextAllSel aTextDel"); // which edits each in turn, u last
+    EXPECT_EQ(resultOf(both), "(ab) ()");
+    outputOf("aStore aUndo");
+    EXPECT_EQ(resultOf(both), "(ab) (cd)");
+    EXPECT_EQ(standin::drawingObjects().at(0), t) << "undone";
+    outputOf("aRedo");
+    EXPECT_EQ(resultOf(both), "(ab) ()");
+    EXPECT_EQ(standin::drawingObjects().at(0), t) << "redone";
+    EXPECT_EQ(resultOf("(x) aTextIns " + both), "(abx) (x)");
+    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    restoreAnew(stored);
+    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+}
+
 // A size that the user would see beyond the range of a style is refused rather than shown.
 TEST_F(Operators, AStyleIsNotShownAtASizeBeyondItsRange) {
     const struct {
