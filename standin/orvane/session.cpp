@@ -35,6 +35,7 @@ void start() {
 }
 
 void endCommand() {
+    forgetBegunPaste();
     closeUndoStep();
     updateWindow();
     finishLongOperations();

@@ -84,8 +84,8 @@ int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageAr
 // began. The user has heard that there was not the memory for it, so the paste is refused wherever it goes,
 // also into a text not edited, which would take it at its end: trying to keep that text too could tell the
 // user again, outside an operation, or let the paste in after the alert. The first text that the paste
-// reaches ends it, and so does the end of the operation in which it began, whether or not the paste came: a
-// later edit is not refused for it.
+// reaches ends it, and so does the end of the operation in which it began, or outside one of the command,
+// whether or not the paste came: a later edit is not refused for it.
 bool isRefusedAsPasteBegan() {
     const bool refused = editing.pasteUnkept && editing.pasteOperation == operationSerial();
     editing.pasteUnkept = false;
@@ -179,6 +179,8 @@ int restyleText(ObjectHeader* object, int message, const ScriptValue& key, const
 void setDoubleByteText(bool doubleByte) { editing.doubleByte = doubleByte; }
 
 void forgetEditedText(ObjectHeader* object) { std::erase(editing.objects, object); }
+
+void forgetBegunPaste() { editing.pasteUnkept = false; }
 
 void resetTextEditing() {
     if (editing.wasStarted) hostExecScript("aTextClrSel");

@@ -11,6 +11,9 @@ STANDIN_API void setDoubleByteText(bool doubleByte);
 
 void forgetEditedText(ObjectHeader* object);
 
+// A paste begun in the command that has ended, and that never came, refuses nothing after it.
+void forgetBegunPaste();
+
 // Ends any editing, as closing the document does.
 void resetTextEditing();
 

@@ -599,6 +599,31 @@ TEST_F(Operators, APasteBegunWithoutMemoryIsToldOnceAndGoesIntoNoText) {
     expectUndoneRedoneEditedAndStored("cd", "cdxy");
 }
 
+// A paste begun outside an operation, whose keep for undo failed, refuses only the paste of its command: one
+// that never came refuses nothing once the command has ended.
+TEST_F(Operators, APasteBegunWithoutMemoryThatNeverCameEndsWithItsCommand) {
+    int failures = 0;
+    withEachAllocationFailing({
+        .restore = [] { startPastingOverAll(); },
+        .operation = [] { hostBeginTextPaste(); },
+        .check =
+            [&] {
+                failures += !standin::reports().alerts.empty();
+                standin::endCommand();
+                EXPECT_EQ(hostInsertText(&newest(), "xy", 2), 0);
+                EXPECT_EQ(resultOf("t /string aGet"), "(xy)");
+            },
+    });
+    EXPECT_GT(failures, 0);
+    outputOf("aStore aUndo");
+    EXPECT_EQ(resultOf("t /string aGet"), "(ab)");
+    outputOf("aRedo");
+    EXPECT_EQ(resultOf("(z) aTextIns t /string aGet"), "(xyz)");
+    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    restoreAnew(stored);
+    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+}
+
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
 TEST_F(Operators, TrackABox) {
     const struct {
