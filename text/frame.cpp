@@ -6,6 +6,7 @@
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "host/geometry.h"
+#include "host/view.h"
 #include "text/layout.h"
 #include "text/line_table.h"
 #include "text/marks.h"
@@ -13,6 +14,7 @@
 #include "text/styles.h"
 #include "text/text_class.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +107,17 @@ std::optional<Vec3> ViewToObject(const Matrix4& transform, double viewX, double 
     return Vec3{row(0) / weight, row(1) / weight, 0};
 }
 
+namespace {
+
+// Whether the point maps to a finite point of the screen: a frame far out, beyond, lies nowhere on it.
+bool isOnTheScreen(const Vec3& point) {
+    Vec3 screen;
+    hostMapWorldToScreen(point, screen);
+    return std::isfinite(screen.x) && std::isfinite(screen.y);
+}
+
+} // namespace
+
 bool showsFrame(const TextObject& text) {
     return text.hasFlag(OBJECT_SELECTED | OBJECT_HANDLES_SHOWN) || text.has(TEXT_EDITED);
 }
@@ -113,6 +126,7 @@ void DrawFrame(TextObject& text, int mode) {
     if (!text.has(TEXT_FRAME_SHOWN) || hostCheckDrawReady() || hostQueryDrawSkip()) return;
     if (hostSetDrawFlags(kQueryDrawFlags) & (kDrawNoSelection | kDrawNoHandles)) return;
     const std::array<Vec3, 4> corners = boxCorners(text);
+    if (!std::ranges::all_of(corners, isOnTheScreen)) return;
     const DrawingSequence sequence(mode);
     passToParent(text, CM_DRAW);
     hostSetTextDrawOption(1);

@@ -6,6 +6,7 @@
 #include "standin/orvane/view/marks.h"
 #include "standin/orvane/view/screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -33,11 +34,14 @@ std::optional<ShownCaret> shownCaret;
 
 bool isOnScreen(const Vec3& screen) { return std::isfinite(screen.x) && std::isfinite(screen.y); }
 
+// A rectangle that does not map to finite screen points lies nowhere on the screen, and is not filled.
 void fill(const PlacedText& text, int mode, double x, double y, double width, double height) {
     if (!standin::isOutputWanted()) return;
+    const std::vector<Vec3> loop = Page(text).rectangle(x, y, width, height);
+    if (!std::ranges::all_of(loop, [](const Vec3& corner) { return isOnScreen(worldToScreen(corner)); }))
+        return;
     const DrawingSequence sequence(mode);
     hostSetPenColor(kBlack);
-    const std::vector<Vec3> loop = Page(text).rectangle(x, y, width, height);
     standin::fillLoops({&loop, 1});
 }
 

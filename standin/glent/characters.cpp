@@ -4,6 +4,7 @@
 #include "standin/glent/typesetting.h"
 #include "standin/orvane/view/marks.h"
 
+#include <cmath>
 #include <limits>
 
 namespace glent {
@@ -19,6 +20,16 @@ constexpr double kSmallestOutline = 20;
 constexpr double kItalicShear = 0.2;
 constexpr double kPenPerSize = 0.06, kBoldPenPerSize = 0.12;
 constexpr double kWidestPen = 16;
+
+// Whether the corners of a row's room, from `left` to `right` and a size above and below its baseline, map to
+// finite points of the screen: a row far out, beyond, lies nowhere on it, and is not painted.
+bool isOnScreen(const Page& page, double left, double right, double baseline, double size) {
+    for (const double x : {left, right})
+        for (const double y : {baseline - size, baseline + size})
+            if (const Vec3 screen = page.toScreen(x, y); !std::isfinite(screen.x) || !std::isfinite(screen.y))
+                return false;
+    return true;
+}
 
 struct Lettering {
     explicit Lettering(const StyleRecord* style) : wanted(fontOf(style)), font(fontFor(wanted)) {}
@@ -134,8 +145,9 @@ void glentDrawText(const PlacedText* object, const StyleRecord* style, const cha
     guarded([&] {
         const Lettering lettering(style);
         const Row row = setRow(lettering.font, viewOf(chars, count));
-        if (standin::isOutputWanted() && count > 0) {
-            const Page page(*object);
+        const Page page(*object);
+        if (standin::isOutputWanted() && count > 0 &&
+            isOnScreen(page, *x, *x + row.width * lettering.wanted.size, baseline, lettering.wanted.size)) {
             standin::noteText(viewOf(chars, count), page.toWorld(*x, baseline));
             RowPainter(page, lettering, *x, baseline).paint(row);
         }

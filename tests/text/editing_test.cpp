@@ -588,3 +588,36 @@ TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
 }
 
 } // namespace
+// A text moved so far out that its box maps beyond the screen draws nothing off it, whatever the edit does
+// there: its frame, the erase of its box, its caret. Brought back, it shows as a fresh paint shows it.
+TEST_F(Editing, ATextBeyondTheScreenDrawsNothingOffIt) {
+    outputOf("/top aSetView");
+    standin::setViewCentre({9, -11.5, 0}, kPixelsPerUnit);
+    outputOf("/t [/origin [1 -1] /width 7 /string (Type in place)] aText def t aInsert aStore");
+    const char* const steps[] = {
+        "t [1.7976931348623157e+308 -7] aTranslate",
+        "t aList 0 0 aTextSetSel (x) aTextIns",
+        "aTextAllSel aTextDel",
+        "aTextClrSel",
+        "t true aSelect",
+        "aUndo",
+        "aRedo",
+        "t [-1.7976931348623157e+308 0] aTranslate",
+    };
+    const standin::Recorder screen;
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const std::size_t before = screen.marks().size();
+        outputOf(step);
+        standin::updateWindow();
+        std::size_t offScreen = 0;
+        for (const standin::Mark& mark : std::span(screen.marks()).subspan(before))
+            for (const Vec3& point : mark.screen)
+                offScreen += !std::isfinite(point.x) || !std::isfinite(point.y);
+        EXPECT_EQ(offScreen, 0u);
+    }
+    const standin::Image shown = screen.image();
+    const standin::Recorder fresh;
+    standin::redrawWindow();
+    EXPECT_TRUE(shown == fresh.image()) << shown.ink() << " pixels inked against " << fresh.image().ink();
+}
