@@ -24,6 +24,19 @@ struct HiddenCurveSearches {
 
 FENNICK_API HiddenCurveSearches lastHiddenCurveSearches();
 
+// While one exists, the faces that a tessellation meshes have at most this many nodes each, in place of
+// the bound that keeps a mesh within a 32-bit process.
+class FENNICK_API FaceNodeBound {
+public:
+    explicit FaceNodeBound(std::size_t nodes);
+    FaceNodeBound(const FaceNodeBound&) = delete;
+    FaceNodeBound& operator=(const FaceNodeBound&) = delete;
+    ~FaceNodeBound();
+
+private:
+    std::size_t before;
+};
+
 // A facet of the coarse mesh by which the intersection and the hidden curves search a B-rep's faces.
 struct SearchFacet {
     std::array<Vec3, 3> corners;

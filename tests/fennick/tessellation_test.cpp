@@ -87,6 +87,43 @@ TEST_F(Tessellation, EachLimitIsMet) {
     EXPECT_LE(worst(trianglesOf(pipe, 0, 20, 0, 4), side), 4.2 * 2 * kPi / 18);
 }
 
+// A limit that the most segments of an edge or nodes of a face cannot meet is a failure, not a mesh that
+// breaks it nor one without end.
+TEST_F(Tessellation, LimitsBeyondTheBoundsAreRefused) {
+    const FkBrep cube = make(box({}, {1, 1, 1}));
+    const FkBrep ball = make(sphere(1));
+    const struct {
+        const char* name;
+        const FkBrep& brep;
+        int segments;
+        std::size_t nodes;
+        double chord, edge;
+        bool met;
+    } cases[] = {
+        {"edges within their segments", cube, 50, 1 << 18, 0, 0.05, true},
+        {"edges beyond their segments", cube, 50, 1 << 18, 0, 0.01, false},
+        {"faces within their nodes", cube, 0, 200, 0, 0.2, true},
+        {"faces beyond their nodes", cube, 0, 200, 0, 0.05, false},
+        {"sag within the nodes", ball, 0, 2000, 0.02, 0, true},
+        {"sag beyond the nodes", ball, 0, 2000, 1e-4, 0, false},
+    };
+    for (const auto& [name, brep, segments, nodes, chord, edge, met] : cases) {
+        SCOPED_TRACE(name);
+        const fennick::FaceNodeBound bound(nodes);
+        FkTess tess(context, {0, chord, 20, edge, 1e-5, segments}, {chord, 20, edge, 0, 0.001, 0});
+        const FkStatus expected = met ? FK_SUCCESS : FK_FAILURE;
+        EXPECT_EQ(tess.DoTessellation(brep), expected);
+        Triangles triangles;
+        EXPECT_EQ(tess.OutputPolygons(triangles), expected);
+        if (!met) continue;
+        EXPECT_EQ(triangles.topology().unpairedSides, 0);
+        double longest = 0;
+        for (const auto& [a, b, c] : triangles.corners)
+            longest = std::max({longest, distance(a, b), distance(b, c), distance(c, a)});
+        EXPECT_LE(longest, edge > 0 ? edge * 1.01 : HUGE_VAL);
+    }
+}
+
 TEST_F(Tessellation, TrianglesKeepOutOfAHole) {
     const FkBrep brep =
         make(sheet(plane({}, {1, 0, 0}, {0, 1, 0}), {unitSquare(), {arc({0.5, 0.5, 0}, 0.3)}}));

@@ -5,6 +5,8 @@
 #include "standin/fennick/viewing/graphics.h"
 #include "standin/fennick/viewing/silhouettes.h"
 
+#include <utility>
+
 using namespace fennick;
 
 struct fennick::Tessellation {
@@ -15,6 +17,7 @@ struct fennick::Tessellation {
 namespace {
 
 std::size_t tessellationsRun = 0;
+std::size_t mostNodesOfAFace = MeshLimits().maxNodes;
 
 // A triangle as it is sent: anticlockwise seen from outside.
 struct Corners {
@@ -52,6 +55,7 @@ std::optional<MeshLimits> limitsOf(const FkCurveTessDriver& curves, const FkSurf
     limits.minSegments = std::clamp(curves.minSegments, 1, limits.maxSegments);
     if (surfaces.minFraction > 0) limits.minFraction = surfaces.minFraction;
     if (surfaces.maxAspect > 0) limits.maxAspect = std::max(1.0, surfaces.maxAspect);
+    limits.maxNodes = mostNodesOfAFace;
     return limits;
 }
 
@@ -121,6 +125,10 @@ struct PolygonCollector final : FkPolygonOutputCallback {
 } // namespace
 
 std::size_t fennick::tessellationCount() { return tessellationsRun; }
+
+FaceNodeBound::FaceNodeBound(std::size_t nodes) : before(std::exchange(mostNodesOfAFace, nodes)) {}
+
+FaceNodeBound::~FaceNodeBound() { mostNodesOfAFace = before; }
 
 FkStatus Vertex::OutputGraphics() const {
     drawPoint(point);

@@ -6,8 +6,9 @@
 namespace fennick {
 namespace {
 
-// However fine the limits, one face gets no more cells than this.
-constexpr double kMaxCellsPerAxis = 1024, kMaxCells = 1 << 17;
+// However fine the limits, one face gets no more cells than this along an axis, nor more than half the
+// nodes that it may have.
+constexpr double kMaxCellsPerAxis = 1024;
 
 // So that rounding does not give a circle 19 steps of 20 degrees.
 int wholeSteps(double steps, int most) {
@@ -135,11 +136,12 @@ FaceGrid::FaceGrid(const Face& face, const MeshLimits& meshLimits) {
     const Bounds box = face.parameterBox();
     const std::array profiles{profileOf(surface, 0, box), profileOf(surface, 1, box)};
     const Limits limits = cellLimits(profiles, meshLimits);
+    const double mostCells = meshLimits.maxNodes / 2.0;
     const double cells = std::min(cellCount(profiles[0], limits), kMaxCellsPerAxis) *
                          std::min(cellCount(profiles[1], limits), kMaxCellsPerAxis);
     for (const int axis : {0, 1}) {
         const double thinning = std::min(1.0, kMaxCellsPerAxis / cellCount(profiles[axis], limits)) *
-                                std::min(1.0, std::sqrt(kMaxCells / cells));
+                                std::min(1.0, std::sqrt(mostCells / cells));
         gridLines[axis] = linesOf(profiles[axis], limits, surface.creases(axis), thinning);
     }
     // On a long tube true lengths would call for triangles as short as they are narrow; cells do not.
@@ -276,6 +278,15 @@ std::vector<Station> CurveDivider::divide() const {
         samples = {chord.range.max};
     }
     return stations;
+}
+
+bool CurveDivider::fitsLengthLimit() const {
+    if (limits.edges.maxLength == HUGE_VAL) return true;
+    // The chords are no longer than the curve.
+    const Track track(curve);
+    double chords = 0;
+    for (const Chord& chord : track.chords()) chords += distance(chord.from, chord.to);
+    return chords <= limits.maxSegments * limits.edges.maxLength;
 }
 
 std::vector<Vec3> flatten(const Curve& curve, const Limits& limits) {

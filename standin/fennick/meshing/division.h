@@ -51,6 +51,8 @@ public:
     Station stationAt(double t, const Station& before, const Station& after) const;
     // The stations from the start to the end.
     std::vector<Station> divide() const;
+    // False if the curve is too long for the most segments an edge may have, each within the length limit.
+    bool fitsLengthLimit() const;
 
 private:
     struct Follower {

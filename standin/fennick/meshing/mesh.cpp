@@ -36,11 +36,11 @@ public:
     bool run() {
         mesh.scale = grid.scale();
         if (!(mesh.scale.x > 0 && mesh.scale.y > 0 && isFinite(mesh.scale))) return true; // it has no area
+        if (!mayMeetLengthLimit()) return false;
         addOutline();
         outlineNodes = countOf(mesh.nodes);
         addGridPoints();
-        if (!triangulate()) return false;
-        refine();
+        if (!triangulate() || !refine()) return false;
         separateSpokes();
         collectTriangles();
         return true;
@@ -180,8 +180,25 @@ private:
                !surface.poleAxis(mesh.nodes[to].uv);
     }
 
-    // By what factor a free side exceeds the limits; 0 if it is too short to be split.
-    double excessOf(int from, int to) const {
+    // A triangle with no side beyond the limit covers at most an equilateral one's area, and a mesh has
+    // about half as many nodes as triangles: false if the face is too large for the most nodes it may have.
+    // No surface within the face's outline has less area than the outline's vector area.
+    bool mayMeetLengthLimit() const {
+        const double side = shared.limits.faces.maxLength;
+        if (side == HUGE_VAL) return true;
+        Vec3 vectorArea{};
+        for (int use = 0; use < countOf(face.uses); ++use) {
+            const std::vector<OutlinePoint> polyline = shared.outline.along(face, use);
+            for (std::size_t i = 1; i < polyline.size(); ++i)
+                vectorArea +=
+                    cross(shared.points[polyline[i - 1].point], shared.points[polyline[i].point]) / 2;
+        }
+        return !(length(vectorArea) > std::sqrt(3.0) / 2 * side * side * double(shared.limits.maxNodes));
+    }
+
+    // By what factor a free side exceeds the limits; 0 if it is too short to be split. Without `withTurn`,
+    // only the limits that enough splits always meet count: length, and sag where the surface has normals.
+    double excessOf(int from, int to, bool withTurn = true) const {
         // Even steps along an edge keep to the angle only about this well, and the sides beside them no
         // better.
         constexpr double kAngleSlack = 1.1;
@@ -190,14 +207,16 @@ private:
         const Vec3 step = b.uv - a.uv, least = grid.size() * shared.limits.minFraction;
         const double span = distance(pointOf(from), pointOf(to));
         if (span <= limits.minLength) return 0;
-        if (isDiagonal(from, to) && shared.joined.contains(pairKey(a.point, b.point))) return HUGE_VAL;
+        if (withTurn && isDiagonal(from, to) && shared.joined.contains(pairKey(a.point, b.point)))
+            return HUGE_VAL;
         if (std::abs(step.x) <= least.x && std::abs(step.y) <= least.y) return 0;
         if (surface.isAffine()) return span / limits.maxLength;
         // Where the surface folds onto a line its normals are rounding's: their angle says nothing of the
         // mesh, and no split would bring it within the limit.
-        const double turn = a.hasOwnNormal && b.hasOwnNormal ? angleBetween(a.normal, b.normal) : 0;
-        return std::max({span / limits.maxLength, turn / (kAngleSlack * limits.angle),
-                         limits.chord < HUGE_VAL ? sagOfSide(a, b) / limits.chord : 0});
+        const bool ownNormals = a.hasOwnNormal && b.hasOwnNormal;
+        const double turn = withTurn && ownNormals ? angleBetween(a.normal, b.normal) : 0;
+        const double sag = limits.chord < HUGE_VAL && (withTurn || ownNormals) ? sagOfSide(a, b) : 0;
+        return std::max({span / limits.maxLength, turn / (kAngleSlack * limits.angle), sag / limits.chord});
     }
 
     std::optional<int> sideToSplit(const PlanarMesh::Triangle& triangle) const {
@@ -213,9 +232,11 @@ private:
         return static_cast<int>(worst - excess.begin());
     }
 
-    void refine() {
-        // A surface that folds or has a cusp never meets the limits.
-        const std::size_t mostNodes = std::min<std::size_t>(20 * mesh.nodes.size() + 2000, 1 << 18);
+    // False if the most nodes a face may have leave a side beyond the limits on length or sag.
+    bool refine() {
+        // A surface that folds or has a cusp never meets the limit on the angle.
+        const std::size_t mostNodes =
+            std::min<std::size_t>(20 * mesh.nodes.size() + 2000, shared.limits.maxNodes);
         // A split changes some ten triangles. Where splits change many more, the outline is heaped in a small
         // part of the face, and going on would take time quadratic in its points.
         constexpr std::size_t kChangesPerNode = 64;
@@ -229,6 +250,20 @@ private:
             if (const auto side = sideToSplit(planar->triangles()[triangle]))
                 if (planar->split(triangle, *side, pending)) adoptNewPoints();
         }
+        return mesh.nodes.size() < mostNodes ||
+               std::ranges::none_of(
+                   planar->triangles(), [&](const auto& triangle) { return breaksLimits(triangle); });
+    }
+
+    // Whether a side between two triangles is beyond what splits always mend.
+    bool breaksLimits(const PlanarMesh::Triangle& triangle) const {
+        constexpr double kSlack = 1.01;
+        if (mesh.isCollapsed(triangle.corner)) return false;
+        for (int side = 0; side < 3; ++side)
+            if (triangle.neighbour[side] != PlanarMesh::kNone &&
+                excessOf(triangle.corner[side], triangle.corner[(side + 1) % 3], false) > kSlack)
+                return true;
+        return false;
     }
 
     // The triangle and side of a second spoke from some node to a pole. In space it would lie on the first.

@@ -23,6 +23,9 @@ struct MeshLimits {
     int minSegments = 1, maxSegments = 1 << 14; // of an edge
     double minFraction = 1e-3;                  // of a face's parameter ranges, for a side that is split
     double maxAspect = HUGE_VAL;
+    // Of a face; its grid has at most half as many cells. Where this many cannot meet the limits on length
+    // and sag, the face is not meshed.
+    std::size_t maxNodes = 1 << 18;
 };
 
 struct MeshNode {

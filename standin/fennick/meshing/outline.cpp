@@ -37,9 +37,16 @@ std::size_t positionAmongUses(const Edge& edge, const Use& use) {
 Outline::Outline(std::span<const Face* const> faces, const MeshLimits& meshLimits,
                  std::vector<Vec3>& meshPoints)
     : limits(meshLimits) {
+    for (const Face* face : faces) gridFor(*face);
+    // A face with an edge that cannot be divided within the limits is not meshed: it could only break them.
+    for (const Face* face : faces)
+        for (const Use& use : face->uses)
+            if (use.edge && meshes(*face) && !CurveDivider(use.edge->curve, limits).fitsLengthLimit())
+                for (const UseRef& ref : use.edge->uses)
+                    if (grids.contains(ref.face)) grids.at(ref.face).reset();
     std::vector<const Face*> meshed;
     for (const Face* face : faces)
-        if (gridFor(*face)) meshed.push_back(face);
+        if (meshes(*face)) meshed.push_back(face);
     for (const Face* face : meshed)
         for (const Use& use : face->uses)
             if (use.edge && !polylines.contains(use.edge))

@@ -19,8 +19,9 @@ public:
     // Appends the points of vertices and edges to `meshPoints`.
     Outline(std::span<const Face* const> faces, const MeshLimits& meshLimits, std::vector<Vec3>& meshPoints);
 
-    // False for a face whose coordinates round by more than its body's tolerance. Where its edges lie among
-    // its parameters is then noise, and dividing them by its grid would only heap stations at random.
+    // False for a face whose coordinates round by more than its body's tolerance: where its edges lie among
+    // its parameters is then noise, and dividing them by its grid would only heap stations at random. False
+    // too for a face with an edge too long to be divided within the length limit.
     bool meshes(const Face& face) const { return grids.at(&face).has_value(); }
     const FaceGrid& gridOf(const Face& face) const { return *grids.at(&face); }
     // From the use's start to its end. A pole has one at each grid line, all with the same point in space.
