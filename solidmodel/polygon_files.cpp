@@ -3,6 +3,7 @@
 #include "solidmodel/faces.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace solidmodel {
 namespace {
@@ -17,11 +18,35 @@ bool readSetting(const ScriptValue& dictionary, const char* key, double* value, 
     return true;
 }
 
-// Without the dictionary, the presets do.
+// Runs the script that gives the dictionary and reads its keys in order. Each key that it lacks keeps its
+// preset; with `stopAtMissing` the first such key ends the reading, and the answer is then a failure.
+int readFacetSettings(double* maxAngle, double* maxAspect, double* minEdge, double* maxEdge, double* maxChord,
+                      bool stopAtMissing) {
+    *maxAngle = TessLimits().angle;
+    *maxAspect = *minEdge = *maxEdge = *maxChord = 0;
+    if (const int status = hostExecFormattedScript("zkExportSettings"); status != OP_OK) return status;
+
+    const OwnedValue settings = OwnedValue::pop();
+    if (settings->type() != ValueType::Dictionary) return ERR_FAILED;
+    const std::pair<const char*, double*> keys[] = {{"maxAngle", maxAngle},
+                                                    {"maxAspect", maxAspect},
+                                                    {"minEdge", minEdge},
+                                                    {"maxEdge", maxEdge},
+                                                    {"maxChord", maxChord}};
+    bool complete = true;
+    for (const auto& [key, value] : keys) {
+        if (readSetting(*settings, key, value, value == maxAngle ? kDegreesPerTurn : 1)) continue;
+        complete = false;
+        if (stopAtMissing) break;
+    }
+    return complete ? OP_OK : ERR_FAILED;
+}
+
+// Each limit that the dictionary does not give, or all if there is none, has its preset.
 TessLimits exportLimits() {
     TessLimits limits;
     double minEdge = 0;
-    GetFacetSettings(&limits.angle, &limits.aspect, &minEdge, &limits.edge, &limits.chord);
+    readFacetSettings(&limits.angle, &limits.aspect, &minEdge, &limits.edge, &limits.chord, false);
     return limits;
 }
 
@@ -66,17 +91,7 @@ using namespace solidmodel;
 
 int GetFacetSettings(double* maxAngle, double* maxAspect, double* minEdge, double* maxEdge,
                      double* maxChord) {
-    *maxAngle = TessLimits().angle;
-    *maxAspect = *minEdge = *maxEdge = *maxChord = 0;
-    if (const int status = hostExecFormattedScript("zkExportSettings"); status != OP_OK) return status;
-
-    const OwnedValue settings = OwnedValue::pop();
-    const bool complete =
-        settings->type() == ValueType::Dictionary &&
-        readSetting(*settings, "maxAngle", maxAngle, kDegreesPerTurn) &&
-        readSetting(*settings, "maxAspect", maxAspect) && readSetting(*settings, "minEdge", minEdge) &&
-        readSetting(*settings, "maxEdge", maxEdge) && readSetting(*settings, "maxChord", maxChord);
-    return complete ? OP_OK : ERR_FAILED;
+    return readFacetSettings(maxAngle, maxAspect, minEdge, maxEdge, maxChord, true);
 }
 
 int FKCPolygonOut(const PolygonFileRequest* request) {

@@ -108,6 +108,25 @@ TEST_F(HostCommands, ExportsGoByExtensionAndOptions) {
     EXPECT_EQ(outcomeOf("(" + scratchFile("missing/cube.stl") + ") aExport").status, ERR_FAILED);
 }
 
+// Each limit that the dictionary leaves out keeps its preset; limits that no mesh within the kernel's bounds
+// can meet fail the export at once, and write nothing.
+TEST_F(HostCommands, AnExportTakesEachLimitGivenAndRefusesOnesBeyondReach) {
+    volumeOf(unitCube());
+    const std::string path = scratchFile("cube.stl");
+    const auto triangles = [&] { return (readFile(path.c_str()).value_or(Bytes()).size() - 84) / 50; };
+    outputOf("/zkExportSettings << /maxEdge 0.5 >> def (" + path + ") aExport");
+    EXPECT_EQ(triangles(), 6 * 18u);
+    for (const char* edge : {"1e-4", "1e-9"}) {
+        outputOf(std::string("/zkExportSettings << /maxAngle 20 360 div /maxAspect 0 /minEdge 0 /maxEdge ") +
+                 edge + " /maxChord 0 >> def");
+        const standin::Outcome refused = outcomeOf("(" + path + ") aExport");
+        EXPECT_EQ(refused.status, ERR_FAILED) << edge;
+        EXPECT_THAT(refused.message, HasSubstr("could not facet")) << edge;
+        EXPECT_EQ(triangles(), 6 * 18u) << edge;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratchFile("")), {}), 1);
+}
+
 // The draft is a file of the export's own: another of any name beside the target stays, and a failed export
 // leaves the target as it was.
 TEST_F(HostCommands, AnExportTouchesNoFileButItsTarget) {
