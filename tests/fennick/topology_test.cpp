@@ -337,6 +337,37 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
     }
 }
 
+// The cup z = y - x^2 - c over [-1, 1] x [0, 1] crossed by z = 0: the parabola y = x^2 + c touches the
+// cup's side y = 0 at its foot when c is 0, and runs within the tolerance of it for c = +-1e-6. The crossing
+// is one piece, whose middle lies on the side; it is no edge of the side for that.
+TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
+    const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
+    const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
+    const double xs[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // the Bezier points of x and x^2
+    // The arc length of the parabola from its foot.
+    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
+    for (const double c : {0.0, 1e-6, -1e-6}) {
+        SCOPED_TRACE(c);
+        Patch cup{quadratic, linear, {}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                cup.net.insert(cup.net.end(), {xs[i], double(j), j - squared[i] - c, 1});
+        FkBrep curved = make(sheet(cup));
+        FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+        ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
+                  FK_SUCCESS);
+        for (const FkBrep* brep : {&curved, &flat}) {
+            const auto [total, worst] = crossingEdgesOf(
+                *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
+                [](const Vec3& p) { return p.z; });
+            // Below the side, for c < 0, the parabola is off the face by less than the tolerance.
+            EXPECT_NEAR(total, 2 * lengthTo(std::min(1.0, std::sqrt(1 - c))), 1e-5);
+            EXPECT_LT(worst, kIntersectionTolerance);
+        }
+    }
+}
+
 // A flat square whose weights along one side crowd its parameters at one end, so that Newton's method may not
 // settle there: where an upright face crosses it, the crossing is found whole, or the intersection fails and
 // inserts none. The uprights: planes, nearly square to it, at several places, a bow whose crossing lies

@@ -429,11 +429,26 @@ private:
         return keepsAt(breaks.back());
     }
 
+    // Where a piece lies on a face: where its middle does, unless that is on the border. A piece that only
+    // touches the border there, as a curve that meets it at a tangent, lies where it runs off it; one that
+    // keeps to the border all along follows it.
+    Place placeOf(const Crossing& curve, const Interval& range, int side) const {
+        constexpr int kSamples = 8;
+        const auto at = [&](double share) {
+            return sides[side].region->locate(curve.onFace[side].at(std::lerp(range.min, range.max, share)),
+                                              tolerance);
+        };
+        if (const Place middle = at(0.5); middle != Place::Border) return middle;
+        for (int i = 1; i < kSamples; ++i)
+            if (const Place place = at(double(i) / kSamples); place != Place::Border) return place;
+        return Place::Border;
+    }
+
     // A face whose border the piece follows has that edge already.
     void insertPiece(const Crossing& curve, const Interval& range) const {
         std::array<Place, 2> places{};
         for (const int side : {0, 1}) {
-            places[side] = sides[side].region->locate(curve.onFace[side].at(middle(range)), tolerance);
+            places[side] = placeOf(curve, range, side);
             if (places[side] == Place::Outside) return;
         }
         for (const int side : {0, 1})
