@@ -107,7 +107,14 @@ int listBounds(ObjectList& list, Bounds& box) {
 }
 
 // All of the members or none, decided in the outermost transform: a member that refuses fails the whole.
+// What undo needs of each member is kept before any of them moves, since a member's own members may be moved
+// first, before the member itself: without memory for it, the move stands with the host's alert, and undo
+// no longer reaches back past it.
 int transformList(ObjectList& list, const Matrix4& matrix) {
+    for (ObjectHeader* object : membersOf(&list)) {
+        rememberForUndo(object);
+        if (!isKeptOrTold(object)) noteUnkeptChange(object);
+    }
     return transformAllOrNone(&list, matrix) ? 0 : -1;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/scripts.h"
 #include "text/text.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <random>
 
@@ -196,6 +197,34 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
     EXPECT_FALSE(refused.message.empty());
     EXPECT_EQ(resultOf("aAll 0 get aBounds aAll 1 get /pt0 aGet"), before);
     pairsAgree("refused");
+}
+
+// A clump whose members move before it does, as a spline does, moved by the plug-in's word or by a plug-in's
+// own transform of it, is put back whole by undo.
+TEST_F(Launch, AClumpOfASplineMovedByAPlugInIsUndoneWhole) {
+    const Matrix4 shift = translationMatrix({5, 5, 0});
+    const std::function<void()> moves[] = {
+        [&] { outputOf("aAll [1 0 0 5  0 1 0 5  0 0 1 0  0 0 0 1] aTransformOnly pop"); },
+        [&] {
+            ObjectHeader* clump = standin::drawingObjects().at(0);
+            ASSERT_EQ(hostTransformObject(clump, shift, nullptr, kNoFeedback), 0);
+        },
+    };
+    for (const auto& move : moves) {
+        standin::reset();
+        outputOf("[[0 0] [2 1] aLine aToSpline 0 get [0 1] [2 3] aLine] aClump aInsert aStore");
+        const std::optional<Bytes> before = standin::storeDrawing({});
+        move();
+        outputOf("aStore");
+        const std::optional<Bytes> moved = standin::storeDrawing({});
+        EXPECT_EQ(resultOf("aAll 0 get aMembers 0 get aBounds"), "[[5 5 0] [7 6 0]]");
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf("aAll 0 get aMembers 0 get aBounds aAll 0 get aBounds"),
+                  "[[0 0 0] [2 1 0]] [[0 0 0] [2 3 0]]");
+        EXPECT_TRUE(standin::storeDrawing({}) == before);
+        outputOf("aRedo");
+        EXPECT_TRUE(standin::storeDrawing({}) == moved);
+    }
 }
 
 TEST_F(Launch, ErasingClearsWhatWasDrawn) {
