@@ -51,8 +51,10 @@ std::vector<Vec3> placesOf(const Handles& handles) {
 
 namespace {
 
-// A handle lies where a transform takes it when they agree to this share of its coordinates, or of one unit:
-// far looser than the rounding of the transform, far tighter than any drag.
+// A handle lies where a transform takes it when they agree to this share of the largest coordinate of the
+// dimension's handles, before and after the follow: far looser than the rounding of the transform and of the
+// sources' points, which grows with the size of the drawing and where it lies, and far tighter than any drag,
+// however small the drawing.
 constexpr double kCarriedTolerance = 1e-9;
 
 } // namespace
@@ -67,11 +69,14 @@ std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Ve
         motion = matrix;
     }
     if (!motion) return std::nullopt;
+    double size = 0;
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        size = std::max(
+            {size, maxNorm(before[i]), maxNorm(*handles[i]), maxNorm(transformPoint(*motion, before[i]))});
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (!(defining >> i & 1) && hostGetLinkMotion(handles[i], nullptr) < 0) continue;
         const Vec3 carried = transformPoint(*motion, before[i]);
-        if (!(maxNorm(*handles[i] - carried) <= kCarriedTolerance * std::max(1.0, maxNorm(carried))))
-            return std::nullopt;
+        if (!(maxNorm(*handles[i] - carried) <= kCarriedTolerance * size)) return std::nullopt;
     }
     return motion;
 }

@@ -8,6 +8,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/modules.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/shapes/members.h"
 #include "standin/orvane/streams.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/recorder.h"
@@ -1126,6 +1127,87 @@ TEST_F(Changes, FollowersOfATransformedBodyGoWhereTheirTwinsGo) {
     }
     standin::reset();
     expectStoredAgainAsLoaded(chain);
+}
+
+// An arc-length dimension that follows an arc, against a twin of both transformed itself, where what moves
+// is held in clumps or follows in turn: the arc within a clump within a clump; the follower within one, moved
+// in the same word before the arc or after it; a copy that follows the follower. Also a turn about the arc's
+// chord, which leaves the ends where they were, and a projection along the arc's normal, which the follower
+// moved with the arc has no inverse to follow back by.
+TEST_F(Changes, FollowersInClumpsAndChainsGoWhereTheirTwinsGo) {
+    const std::string arc = "/a [10 0] [0 0] [0 10] aArc def a aDuplicate 0 get /b exch def ";
+    const std::string follower =
+        "a aInsert a [/dimoffset 2] aArclenMeztor pop /d exch def d b aLinkPoints pop ";
+    const std::string twin =
+        "/t [10 0] [0 0] [0 10] aArc def t aInsert t [/dimoffset 2] aArclenMeztor pop /T exch def T aInsert ";
+    const std::string inClumps =
+        arc + "b aInsert " + follower + "/g [[d] aClump] aClump def g aInsert " + twin;
+    const std::string plain = arc + "b aInsert " + follower + "d aInsert " + twin;
+    const char* const mirror = " [-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform";
+    const char* const aboutChord =
+        " [0.5 -0.5 0.7071067811865476 5  -0.5 0.5 0.7071067811865476 5  "
+        "-0.7071067811865476 -0.7071067811865476 0 7.0710678118654755  0 0 0 1] aTransform";
+    const char* const projection = " [1 0 0 0  0 1 0 0  0 0 0 0  0 0 0 1] aTransform";
+    const int kInClumps = -1; // the follower is the member of the member of the drawing's object 1
+    const struct {
+        const char* name;
+        std::string script;
+        int follower;
+    } cases[] = {
+        {"the arc in a clump in a clump",
+         arc + "/c [[b] aClump] aClump def c aInsert " + follower + "d aInsert " + twin + "[c T]" + mirror,
+         1},
+        {"the follower in clumps, after the arc", inClumps + "[b g T]" + mirror, kInClumps},
+        {"the follower in clumps, before the arc", inClumps + "[g b T]" + mirror, kInClumps},
+        {"a follower of the follower",
+         plain + "d aDuplicate 0 get /D exch def D aInsert D d aLinkPoints pop [b T]" + mirror, 3},
+        {"a turn about the chord", plain + "[b T]" + aboutChord, 1},
+        {"a projection, the follower after the arc",
+         plain +
+             "/f [10 0] [0 0] [0 10] aArc def f aInsert f [/dimoffset 2] aArclenMeztor pop /e exch def "
+             "e aInsert e b aLinkPoints pop [b e T]" +
+             projection,
+         3},
+    };
+    for (const auto& [name, script, place] : cases) {
+        SCOPED_TRACE(name);
+        standin::reset();
+        const standin::Outcome outcome = outcomeOf(script);
+        ASSERT_TRUE(outcome) << outcome.message;
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ObjectHeader* const followed =
+            place == kInClumps ? standin::childrenOf(standin::childrenOf(objects.at(1)).at(0)).at(0)
+                               : objects.at(place);
+        for (const char* key : {"textpt", "pt0", "pt1", "ctrpt", "normal"}) {
+            const Vec3 expected = pointAttribute(objects.at(2), key).value();
+            const Vec3 found = pointAttribute(followed, key).value();
+            EXPECT_LE(distance(found, expected), 1e-12 * (1 + maxNorm(expected)))
+                << key << ": " << found << " for " << expected;
+        }
+    }
+}
+
+// Whether a follower's points lie where its source's transform takes them is judged against the size of the
+// dimension, not of one unit: an angle that follows two lines at their starts, and holds its own ends, is
+// not one body with them, and faces the side it faces at any size, once scaled down with its lines.
+TEST_F(Changes, AFollowerIsOneBodyWithItsSourceOnlyWhereItIsAtAnySize) {
+    const auto normalAfterMirror = [](const std::string& size) {
+        standin::reset();
+        const std::string script =
+            "/l [1 1] [2 1] aLine def /m [1 1] [2 2] aLine def l aDuplicate 0 get /L exch def L aInsert "
+            "m aDuplicate 0 get /M exch def M aInsert /A [l m] [/dimoffset 0.5] aAMeztor def A aInsert "
+            "A L aLinkPoints pop A M aLinkPoints pop "
+            "[L M A] [" +
+            size + " 0 0 0  0 " + size + " 0 0  0 0 " + size +
+            " 0  0 0 0 1] aTransform aStore "
+            "[L M] [-1 0 0 3 " +
+            size + " mul  0 1 0 0  0 0 1 0  0 0 0 1] aTransform";
+        const standin::Outcome outcome = outcomeOf(script);
+        EXPECT_TRUE(outcome) << outcome.message;
+        return pointAttribute(standin::drawingObjects().back(), "normal").value();
+    };
+    const Vec3 atOne = normalAfterMirror("1");
+    for (const char* size : {"4e-10", "1e-30"}) EXPECT_EQ(normalAfterMirror(size), atOne) << size;
 }
 
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
