@@ -14,6 +14,7 @@
 #include "standin/orvane/view/mouse.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace standin {
@@ -140,10 +141,12 @@ private:
 
     const Vec3& inPlane(const Part& part, int index) const { return points[part.ids[index]].inPlane; }
 
-    // The solver wants the angle anticlockwise from the second leg to the first, in this plane.
+    // The solver wants the angle anticlockwise from the second leg to the first, in this plane. A value over
+    // 180 is the reflex angle, and a negative one turns clockwise: -30 is 330, and so reflex too.
     void orderLegs(ObjectHeader* dimension, std::array<Vec3, 5>& p) const {
         const bool isReflex = dot(cross(p[4] - p[2], p[3] - p[1]), normal) < 0;
-        if (isReflex == (*solver.dimensionValue(dimension) > 180)) return;
+        const double turn = std::fmod(*solver.dimensionValue(dimension), 360);
+        if (isReflex == ((turn < 0 ? turn + 360 : turn) > 180)) return;
         std::swap(p[1], p[2]);
         std::swap(p[3], p[4]);
     }

@@ -167,9 +167,11 @@ TEST_F(DrawingsTest, APlateKeepsItsTangenciesUnderNewValues) {
     EXPECT_EQ(placeOf(standin::drawingObjects()[1], "pt1"), shoulder);
 }
 
-// A value over 180 is the angle on the outside of the legs.
+// A value over 180 is the angle on the outside of the legs, and a negative one turns the other way round:
+// -30 is 330, and -330 is 30. An unchanged drawing then stays as it was solved.
 TEST_F(DrawingsTest, AnAngleOpensOnItsDrawnSideFromEitherFaceOfThePlane) {
-    for (int variant = 0; variant < 16; ++variant) {
+    const char* const values[] = {"30", "330", "-30", "-330"};
+    for (int variant = 0; variant < 32; ++variant) {
         SCOPED_TRACE(variant);
         standin::reset();
         const double side = variant & 1 ? -1 : 1;
@@ -179,10 +181,13 @@ TEST_F(DrawingsTest, AnAngleOpensOnItsDrawnSideFromEitherFaceOfThePlane) {
         ObjectHeader* slope = line({}, tip);
         linear(kPointToPoint, {}, foot);
         linear(kPointToPoint, {}, tip);
-        retype(variant & 4 ? angular({}, foot, tip) : angular({}, tip, foot), variant & 8 ? "330" : "30");
+        retype(variant & 4 ? angular({}, foot, tip) : angular({}, tip, foot), values[variant >> 3]);
 
-        ASSERT_EQ(resolve(), "0 0");
-        EXPECT_TRUE(isNear(placeOf(slope, "pt1"), {2.5 * std::sqrt(3.0), 2.5 * side}, 1e-6));
+        for (const char* round : {"once", "again"}) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(resolve(), "0 0");
+            EXPECT_TRUE(isNear(placeOf(slope, "pt1"), {2.5 * std::sqrt(3.0), 2.5 * side}, 1e-6));
+        }
     }
 }
 
