@@ -141,6 +141,18 @@ double distanceToSegment(const Vec3& point, const Vec3& from, const Vec3& to) {
     return distance(point, from + (to - from) * along);
 }
 
+// Without weights.
+FkBSplineCurve plainKernel(const Spline& spline) {
+    std::vector<double> values;
+    for (const Vec3& p : spline.points) values.insert(values.end(), {p.x, p.y, p.z});
+    FkBSplineCurve plain(3);
+    EXPECT_EQ(plain.SetExpert(3, spline.degree, FK_CURVE_FORM_UNSPECIFIED, FK_END_KNOTS_GIVEN,
+                              int(spline.knots.size()), spline.knots.data(), FK_POINTS_PLAIN, 3,
+                              values.data()),
+              FK_SUCCESS);
+    return plain;
+}
+
 // 0.3 + 20 x (x - 1/16) (x - 1/8) (x - 1/4) (x - 1): 1.5e-3 above the chord from 0 to 1/4 near 0.19.
 Spline bulgingQuintic() {
     std::array<double, 6> coefficients = withRoots(20, {0, 1 / 16., 1 / 8., 1 / 4., 1});
@@ -150,24 +162,33 @@ Spline bulgingQuintic() {
 
 // A chord's margin holds its piece of the curve, as dense samples of it show: a quintic whose piece agrees
 // with the chord at its middle and first quarter and bulges between them and the end, a rational cubic whose
-// weights pull it to one side, and curves that two samples tell, a cubic and a circle.
+// weights pull it to one side, and curves that two samples tell, given with weights, or without: a cubic, a
+// cubic that strays most near three quarters of its first chord, on the far side from its first quarter, and
+// a quadratic and a cubic that lie on a line and run back past a chord's end.
 TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
+    const Spline cubic{3,
+                       {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                       {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}, {4, 1, 0}},
+                       std::vector<double>(5, 1)};
     const struct {
         const char* name;
         Spline curve;
+        bool weighted;
     } cases[] = {
-        {"bulging quintic", bulgingQuintic()},
+        {"bulging quintic", bulgingQuintic(), true},
         {"pulled cubic",
-         {3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}}, {1, 0.05, 40, 1}}},
-        {"cubic",
-         {3,
-          {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
-          {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}, {4, 1, 0}},
-          std::vector<double>(5, 1)}},
-        {"circle", arc({1, 1, 0}, 2)},
+         {3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, -2, 1}, {3, 0, 0}}, {1, 0.05, 40, 1}},
+         true},
+        {"cubic", cubic, true},
+        {"circle", arc({1, 1, 0}, 2), true},
+        {"cubic", cubic, false},
+        {"late-swinging cubic",
+         bezier({{0, 0, 0}, {2 / 3., -0.88 / 4.5, 0}, {4 / 3., 4.48 / 4.5, 0}, {2, -2.4, 0}}), false},
+        {"quadratic folded on a line", bezier({{0, 0, 0}, {1.5, 0, 0}, {1, 0, 0}}), false},
+        {"cubic folded on a line", bezier({{0, 0, 0}, {22 / 3., 0, 0}, {-92 / 3., 0, 0}, {78, 0, 0}}), false},
     };
-    for (const auto& [name, spline] : cases) {
-        const FkBSplineCurve curve = toKernel(spline, 3);
+    for (const auto& [name, spline, weighted] : cases) {
+        const FkBSplineCurve curve = weighted ? toKernel(spline, 3) : plainKernel(spline);
         for (const bool split : {false, true}) {
             for (const fennick::TrackChord& chord : fennick::trackChordsOf(curve, split)) {
                 double farthest = 0;
@@ -177,7 +198,8 @@ TEST_F(Geometry, EveryChordOfACurvesTrackHoldsItsPieceWithinItsMargin) {
                     farthest = std::max(farthest, distanceToSegment(point, chord.from, chord.to));
                 }
                 EXPECT_LE(farthest, chord.margin)
-                    << name << (split ? " split" : "") << " from " << chord.start << " to " << chord.end;
+                    << name << (weighted ? " with weights" : "") << (split ? " split" : "") << " from "
+                    << chord.start << " to " << chord.end;
             }
         }
     }

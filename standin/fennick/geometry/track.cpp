@@ -140,11 +140,25 @@ void Track::follow(Chord chord, int depth) {
 // The path strays from the chord at its middle, and may stray further elsewhere, most of all where it has an
 // inflection. Two samples tell how far a quadratic or a cubic without weights does; a curve of higher degree,
 // or with weights, may bulge between them, and the track's bound, the hull of the chord's piece, tells.
+//
+// At the fraction s of the chord's range, such a path lies off the chord by s(1 - s)(a + b s), a vector that
+// the samples at 1/4 and 1/2 fix: it reaches at most kOffsetReach times the larger of them, near s = 3/4. Its
+// place along the chord, in chord lengths, is s + s(1 - s)(c + d s) likewise; where k = max(|c|, |c + d|)
+// exceeds 1, the path may run back past an end, by at most (k - 1)^2 / 4k.
 Chord Track::measured(Chord chord, const Vec3& centre) const {
+    constexpr double kOffsetReach = 2.51;
+    const Vec3 quarter = at((chord.range.min + middle(chord.range)) / 2);
     const double sag = distanceToSegment(centre, chord.from, chord.to);
-    const double quarterSag =
-        distanceToSegment(at((chord.range.min + middle(chord.range)) / 2), chord.from, chord.to);
-    double stray = 2 * std::max(sag, quarterSag);
+    const double quarterSag = distanceToSegment(quarter, chord.from, chord.to);
+    double stray = kOffsetReach * std::max(sag, quarterSag);
+    const Vec3 span = chord.to - chord.from;
+    if (const double squared = lengthSquared(span); squared > 0) {
+        const double halfLag = dot(centre - chord.from, span) / squared - 0.5;
+        const double quarterLag = dot(quarter - chord.from, span) / squared - 0.25;
+        const double c = 32 / 3. * quarterLag - 4 * halfLag, d = 16 * halfLag - 64 / 3. * quarterLag;
+        const double k = std::max(std::abs(c), std::abs(c + d));
+        if (k > 1) stray += (k - 1) * (k - 1) / (4 * k) * std::sqrt(squared);
+    }
     if (strayBound) stray = std::max(stray, strayBound(chord.range, chord.from, chord.to).value_or(stray));
     chord.margin = stray + noiseAt(centre);
     return chord;
