@@ -212,7 +212,8 @@ private:
                     solver.line(inPlane(dimension, 4).data(), inPlane(dimension, leg).data());
     }
 
-    // A refused dimension is redundant, or becomes a conflict; the others still count.
+    // A refused dimension is redundant, becomes a conflict, or finds nothing to hold its value, which fails
+    // the solve; the others still count.
     void feedDimensions(Imports::DimensionCall* call) const {
         for (const DimensionPart& dimension : dimensions) {
             const auto& p = dimension.inPlane;
