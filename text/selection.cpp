@@ -153,11 +153,13 @@ PlaceByNumber numbered(const TextObject& text, const CaretRec& caret) {
     return {number, caret.index};
 }
 
-// The same place in another text, kept within its paragraphs and characters.
+// The same place in another text, kept within its paragraphs and characters: a place in a paragraph that
+// the text lacks is at its end.
 Place placeNumbered(const TextObject& text, const PlaceByNumber& place) {
     ParaRec* para = text.paraHead;
-    for (std::size_t number = 0; number < place.para && text.after(para); ++number) para = text.after(para);
-    return {para, std::min(place.index, para->length)};
+    std::size_t number = 0;
+    for (; number < place.para && text.after(para); ++number) para = text.after(para);
+    return {para, number < place.para ? para->length : std::min(place.index, para->length)};
 }
 
 // Whether undo, redo or a word taken back took the object out of the drawing, itself or what holds it.

@@ -779,4 +779,23 @@ TEST_F(Operators, ExportTheSelectionOrTheLines) {
 #endif
 }
 
+// Undo puts a copy of the edited text in its place, and typing goes on in the copy with the caret at the same
+// paragraph and character; a caret in a paragraph that the copy lacks stands at the copy's end.
+TEST_F(Operators, TypingAfterUndoGoesOnInTheCopyWithTheCaretWithinIt) {
+    const struct {
+        const char* typed;
+        const char* retyped;
+    } cases[] = {{"q", "(azb)"}, {"x\\ny", "(abz)"}};
+    for (const auto& [typed, retyped] : cases) {
+        SCOPED_TRACE(typed);
+        startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
+        outputOf(std::string("(") + typed + ") aTextIns aStore aUndo");
+        EXPECT_EQ(resultOf("t /string aGet"), "(ab)");
+        EXPECT_EQ(resultOf("(z) aTextIns t /string aGet"), retyped);
+        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        restoreAnew(stored);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+    }
+}
+
 } // namespace
