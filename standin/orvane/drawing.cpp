@@ -163,6 +163,8 @@ struct Drawing {
     std::vector<Matrix4> sureMatrices;
     std::vector<std::size_t> movedSurely;  // the slots that know moves of the open step
     std::vector<std::size_t> touchedSlots; // of the operation that ends
+    // What undo, redo or the net put back, by id, for the containers that hold it too (shareWithContainers).
+    std::vector<std::pair<std::uint32_t, ObjectHeader*>> placedById;
     bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
     // What hostAddObjectToDrawing had no memory to take, from the first: let go as the operation under way
     // ends, or outside any, as the next one ends.
@@ -306,6 +308,44 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     drawing.abandonedSteps.push_back(takeOpenStep());
 }
 
+// A record that a container in the drawing holds as a member, and the drawing holds too, stays one record
+// when undo, redo or the net put either back. A container that held what the drawing held in a place now
+// holds what the drawing put there; one that was put back holds, in place of its copy of a member, the
+// record that the drawing put back with it, at any depth. `placed` lists those records by id, sorted.
+void holdAsTheDrawingDoes(ObjectHeader* container,
+                          std::span<const std::pair<std::uint32_t, ObjectHeader*>> placed) {
+    ObjectHeader** const chain = movedChainOf(container, shapeClasses);
+    for (ObjectHeader** link = chain; link && *link; link = &(*link)->next) {
+        ObjectHeader* const member = *link;
+        const auto found = std::ranges::lower_bound(placed, member->objectId, {},
+                                                    &std::pair<std::uint32_t, ObjectHeader*>::first);
+        if (found != placed.end() && found->first == member->objectId && found->second != member &&
+            !found->second->owner)
+            replaceInChain(*member, *found->second);
+        holdAsTheDrawingDoes(*link, placed);
+    }
+}
+
+// The room for `placedById` was found before the entries were put back.
+void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> putBack) {
+    auto& placed = drawing.placedById;
+    placed.clear();
+    for (const auto& entry : putBack) {
+        const auto* change = std::get_if<SlotChange>(&entry);
+        ObjectHeader* const object = change ? drawing.slots[change->slot].object.get() : nullptr;
+        if (!object || object == change->earlier.get()) continue;
+        ObjectHeader* const replaced = change->earlier.get();
+        if (replaced && replaced->owner && !object->owner &&
+            isInDrawing(drawingObjectHolding(replaced->owner))) {
+            ++drawing.stamp;
+            replaceInChain(*replaced, *object);
+        }
+        if (!object->owner) placed.emplace_back(object->objectId, object);
+    }
+    std::ranges::sort(placed);
+    for (const auto& [id, object] : placed) holdAsTheDrawingDoes(object, placed);
+}
+
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
 // What follows an object that the reverted step put back, but was not put back with it, as one linked to it
@@ -341,6 +381,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     makeRoom(to, 1);
     makeRoom(drawing.abandonedSteps, 2);
     makeRoom(drawing.openStep, from.back().size());
+    makeRoom(drawing.placedById, from.back().size());
     Step step = std::move(from.back());
     from.pop_back();
     for (const auto& entry : step | std::views::reverse)
@@ -348,6 +389,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
             takeBackPartOfStep(std::move(step), from);
             return true;
         }
+    shareWithContainers(drawing.openStep);
     bringPutBackUpToDate(drawing.openStep, {});
     if (!followPutBack()) {
         takeBackPartOfStep(std::move(step), from);
@@ -504,6 +546,7 @@ void undoOperation(Operation& operation) {
     const std::size_t entries = drawing.openStep.size() - operation.firstEntry;
     discarded.reserve(2 * entries + operation.before.size() + repeated.size());
     makeRoom(drawing.abandonedSteps, 1);
+    makeRoom(drawing.placedById, discarded.capacity());
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
@@ -521,6 +564,7 @@ void undoOperation(Operation& operation) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
+    shareWithContainers(discarded);
     bringPutBackUpToDate(discarded, operation.curvesBefore);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)

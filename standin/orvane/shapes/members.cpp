@@ -554,6 +554,16 @@ ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes) {
     return nullptr;
 }
 
+void replaceInChain(ObjectHeader& member, ObjectHeader& record) {
+    ObjectHeader** link = member.owner ? movedChainOf(member.owner, shapeClasses) : nullptr;
+    while (link && *link && *link != &member) link = &(*link)->next;
+    if (!link || !*link) return;
+    record.next = std::exchange(member.next, nullptr);
+    record.owner = std::exchange(member.owner, nullptr);
+    ObjectHeader* replaced = std::exchange(*link, retain(&record));
+    release(replaced);
+}
+
 namespace {
 
 // A transform decided whole moves the members of containers in two passes. First, each member that may refuse

@@ -60,6 +60,9 @@ STANDIN_API std::vector<ObjectHeader*> chainFrom(ObjectHeader* first);
 struct ShapeClasses;
 // The chain of a container that moves its members in their places: a clump's or a wall's. Null for any other.
 ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes);
+// Puts the record, which no container holds, in the member's place in its holder's chain. Nothing changes
+// where the holder keeps no chain that holds the member.
+void replaceInChain(ObjectHeader& member, ObjectHeader& record);
 
 // What decides whether shapes of the host's own curves (and containers and instances made of them) stay sound
 // under a map: the box within which all their numbers lie, and the least of the sizes that they must keep

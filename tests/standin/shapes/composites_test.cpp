@@ -541,3 +541,49 @@ TEST_F(Composites, AskedForTheirBoxWithoutMemoryFailRatherThanAnswerAnother) {
 }
 
 } // namespace
+
+// An object that a clump holds and the drawing holds too is one record: a step that changes it there, or
+// changes the clump, undone and redone, leaves the clump's member and the drawing's object one record, as
+// the drawing of a twin that never took the step (or took it once) has it, and the next move of the member
+// takes the clump along as it does in the twin.
+TEST_F(Composites, AMemberThatTheDrawingHoldsTooStaysOneRecordThroughUndoAndRedo) {
+    const std::string flat =
+        "[[0 0] [3 1] aLine [1 1] [2 3] aLine] aClump aInsert aAll 0 get aMembers aInsert "
+        "/m { aAll 1 get } def /held { aAll 0 get aMembers 0 get } def ";
+    const std::string nested =
+        "[[[0 0] [3 1] aLine] aClump [1 1] [2 3] aLine] aClump aInsert "
+        "aAll 0 get aMembers 0 get aMembers aInsert "
+        "/m { aAll 1 get } def /held { aAll 0 get aMembers 0 get aMembers 0 get } def ";
+    const std::string steps[] = {
+        "m [1 2] aTranslate",
+        "m [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "aAll 0 get [5 5] aTranslate",
+        "m [1 2] aTranslate aAll 0 get [5 5] aTranslate",
+    };
+    const std::string next = "m [0 4] aTranslate aStore ";
+    const auto seen = [] { return resultOf("held m eq m aBounds aAll 0 get aBounds"); };
+    for (const std::string& made : {flat, nested})
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(made + step);
+            outputOf(made);
+            const Bytes before = standin::storeDrawing({}).value();
+            const std::string asMade = seen();
+            outputOf(next);
+            const std::string nextAsMade = seen();
+            standin::reset();
+            outputOf(made + step);
+            const Bytes after = standin::storeDrawing({}).value();
+            const std::string asStepped = seen();
+            standin::reset();
+
+            outputOf(made + "aStore " + step + " aStore aUndo");
+            EXPECT_EQ(seen(), asMade);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+            outputOf("aRedo");
+            EXPECT_EQ(seen(), asStepped);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == after);
+            outputOf("aUndo aStore " + next);
+            EXPECT_EQ(seen(), nextAsMade);
+            standin::reset();
+        }
+}
