@@ -1,0 +1,96 @@
+// Objects that a clump holds and the drawing holds too, changed in either, undone and redone: the member and
+// the drawing's object stay one record, as a twin that took the steps alone has them.
+#include "standin/orvane/modules.h"
+#include "standin/orvane/streams.h"
+#include "tests/support/host_test.h"
+#include "tests/support/scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const ModuleSetUp setUp([] {
+    ASSERT_TRUE(standin::loadModule("text"));
+    ASSERT_TRUE(standin::loadModule("Pavro"));
+});
+
+class MembersHeldTwice : public HostTest {
+protected:
+    static Bytes stored() { return standin::storeDrawing({}).value(); }
+
+    // The clump's member and the drawing's object are one record, and where each lies.
+    static std::string seen() { return resultOf("held m eq m aBounds K aBounds"); }
+
+    // Stored, loaded and stored again, the drawing gives the same bytes. Only for the host's own members: in
+    // this program a picture's or a text's drawing does not load again.
+    static void expectStoredAgainAsLoaded() {
+        const Bytes first = stored();
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(first), std::nullopt);
+        EXPECT_TRUE(stored() == first);
+    }
+};
+
+// Each step is undone against the drawing as made, redone against a twin that took it once, and undone again,
+// after which the next move of the drawing's object takes the clump along as in the twin that never took it.
+TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
+    // How the clump and its member are made, the member inserted into the drawing too, where the clump holds
+    // it, and whether the drawing is loaded again.
+    const struct {
+        std::string made, held;
+        bool reloaded = false;
+    } cases[] = {
+        {"[[0 0] [3 1] aLine [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert ",
+         "K aMembers 0 get", true},
+        {"[[[0 0] [3 1] aLine] aClump [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers 0 get aMembers "
+         "aInsert ",
+         "K aMembers 0 get aMembers 0 get", true},
+        {"[(" PROJECT_ROOT "/examples/trace.bmp) 0 aBmpImport dup [/origin [1 1] /width 4 /height 2] aApply "
+         "[4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert ",
+         "K aMembers 0 get"},
+        {"[[/origin [1 1] /width 4 /string (Type in place)] aText [4 4] [5 6] aLine] aClump aInsert "
+         "aAll 0 get aMembers aInsert ",
+         "K aMembers 0 get"},
+    };
+    const std::string steps[] = {
+        "m [1 2] aTranslate",
+        "m [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "K [5 5] aTranslate",
+        "m [1 2] aTranslate K [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "/x m def x aDelete x aInsert x [2 0] aTranslate",
+    };
+    const std::string next = "m [0 4] aTranslate aStore ";
+    for (const auto& [clumped, held, reloaded] : cases) {
+        const std::string made =
+            clumped + "/K { aAll 0 get } def /m { aAll 1 get } def /held { " + held + " } def aStore ";
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(clumped + "then " + step);
+            outputOf(made);
+            const Bytes asMade = stored();
+            const std::string seenAsMade = seen();
+            outputOf(next);
+            const std::string nextAsMade = seen();
+            standin::reset();
+            outputOf(made + step);
+            const Bytes asStepped = stored();
+            const std::string seenAsStepped = seen();
+            standin::reset();
+
+            outputOf(made + step + " aStore aUndo ");
+            EXPECT_EQ(seen(), seenAsMade);
+            EXPECT_TRUE(stored() == asMade);
+            outputOf("aRedo ");
+            EXPECT_EQ(seen(), seenAsStepped);
+            EXPECT_TRUE(stored() == asStepped);
+            outputOf("aUndo " + next);
+            EXPECT_EQ(seen(), nextAsMade);
+            if (reloaded) expectStoredAgainAsLoaded();
+            standin::reset();
+        }
+    }
+}
+
+} // namespace
