@@ -74,8 +74,9 @@ struct Slot {
     // it has changed otherwise in that operation.
     bool isDecided = false;
     bool isUnderSureMove = false; // while a move that was found sure moves it
-    // The step in which the object came back into the slot while that step holds the very record as it was:
-    // the object's first change in it gives the step a copy of it first.
+    // The step in which the object came back into the slot while that step holds the very record as it was,
+    // which it goes on holding once it is closed: the object's first change, in that step or a later one,
+    // gives every step that holds it a copy of it first.
     int cameBackInStep = 0;
     std::uint64_t judgedInOperation = 0;
     // The last operations that know the slot's state from before they began, that saw it regenerated, and
@@ -695,8 +696,7 @@ bool giveHistoryItsOwn(ObjectHeader* object, bool withOpenStep);
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
-    if (std::exchange(slot.cameBackInStep, 0) == drawing.stepNumber && !giveHistoryItsOwn(object, true))
-        return {};
+    if (std::exchange(slot.cameBackInStep, 0) != 0 && !giveHistoryItsOwn(object, true)) return {};
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
     if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {

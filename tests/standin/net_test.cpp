@@ -1012,3 +1012,43 @@ TEST_F(Net, FollowersOfANestedClumpOrAnInstanceEachFollowTheirOwn) {
         expectStoredAgainAsItIs();
     }
 }
+
+// An object taken out of the drawing and put back by its name in one step is the record that the closed step
+// holds: changed in later steps, undone step by step, it comes back as each step found it, and redone, as a
+// twin that took only the later steps has it.
+TEST_F(Net, AnObjectPutBackInItsOwnStepIsGivenItsCopyAtItsChangeInALaterOne) {
+    const char* const made[] = {"/x [0 0] [3 1] aLine def", "/x [1 1] 2 aCircle def",
+                                "/x [[0 0] [3 1] aLine [1 1] 2 aCircle] aClump def"};
+    const char* const later[] = {
+        "x [0 5] aTranslate aStore ",
+        "x [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore x [1 0] aTranslate aStore ",
+        "x aDelete aStore x aInsert x [2 2] aTranslate aStore ",
+    };
+    const auto seen = [] { return resultOf("[aAll {aBounds} forall] aAll aCount"); };
+    for (const char* object : made)
+        for (const char* steps : later) {
+            SCOPED_TRACE(std::string(object) + " then " + steps);
+            const std::string start = std::string(object) + " [4 4] [5 6] aLine aInsert x aInsert aStore ";
+            outputOf(start);
+            const std::string asMade = seen();
+            const Bytes madeBytes = drawingBytes();
+            outputOf(steps);
+            const std::string asTwin = seen();
+            const Bytes twinBytes = drawingBytes();
+            standin::reset();
+
+            outputOf(start + "x aDelete x aInsert aStore " + steps);
+            const std::string later(steps);
+            std::size_t count = 1; // the step that took it out and put it back, and each later one
+            for (std::size_t at = later.find("aStore"); at != std::string::npos;
+                 at = later.find("aStore", at + 1))
+                ++count;
+            for (std::size_t step = 0; step < count; ++step) outputOf("aUndo ");
+            EXPECT_EQ(seen(), asMade);
+            EXPECT_TRUE(drawingBytes() == madeBytes);
+            for (std::size_t step = 0; step < count; ++step) outputOf("aRedo ");
+            EXPECT_EQ(seen(), asTwin);
+            EXPECT_TRUE(drawingBytes() == twinBytes);
+            standin::reset();
+        }
+}
