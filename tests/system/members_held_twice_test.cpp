@@ -1,9 +1,8 @@
 // Objects that a clump holds and the drawing holds too, changed in either, undone and redone: the member and
 // the drawing's object stay one record, as a twin that took the steps alone has them.
-#include "standin/orvane/modules.h"
 #include "standin/orvane/streams.h"
-#include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
+#include "tests/system/system_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,14 @@
 
 namespace {
 
-const ModuleSetUp setUp([] {
-    ASSERT_TRUE(standin::loadModule("text"));
-    ASSERT_TRUE(standin::loadModule("Pavro"));
-});
-
-class MembersHeldTwice : public HostTest {
+class MembersHeldTwice : public SystemTest {
 protected:
     static Bytes stored() { return standin::storeDrawing({}).value(); }
 
     // The clump's member and the drawing's object are one record, and where each lies.
     static std::string seen() { return resultOf("held m eq m aBounds K aBounds"); }
 
-    // Stored, loaded and stored again, the drawing gives the same bytes. Only for the host's own members: in
-    // this program a picture's or a text's drawing does not load again.
+    // Stored, loaded and stored again, the drawing gives the same bytes.
     static void expectStoredAgainAsLoaded() {
         const Bytes first = stored();
         standin::reset();
@@ -37,17 +30,16 @@ protected:
 // Each step is undone against the drawing as made, redone against a twin that took it once, and undone again,
 // after which the next move of the drawing's object takes the clump along as in the twin that never took it.
 TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
-    // How the clump and its member are made, the member inserted into the drawing too, where the clump holds
-    // it, and whether the drawing is loaded again.
+    // How the clump and its member are made, the member inserted into the drawing too, and where the clump
+    // holds it.
     const struct {
         std::string made, held;
-        bool reloaded = false;
     } cases[] = {
         {"[[0 0] [3 1] aLine [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert ",
-         "K aMembers 0 get", true},
+         "K aMembers 0 get"},
         {"[[[0 0] [3 1] aLine] aClump [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers 0 get aMembers "
          "aInsert ",
-         "K aMembers 0 get aMembers 0 get", true},
+         "K aMembers 0 get aMembers 0 get"},
         {"[(" PROJECT_ROOT "/examples/trace.bmp) 0 aBmpImport dup [/origin [1 1] /width 4 /height 2] aApply "
          "[4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert ",
          "K aMembers 0 get"},
@@ -63,7 +55,7 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         "/x m def x aDelete x aInsert x [2 0] aTranslate",
     };
     const std::string next = "m [0 4] aTranslate aStore ";
-    for (const auto& [clumped, held, reloaded] : cases) {
+    for (const auto& [clumped, held] : cases) {
         const std::string made =
             clumped + "/K { aAll 0 get } def /m { aAll 1 get } def /held { " + held + " } def aStore ";
         for (const std::string& step : steps) {
@@ -87,7 +79,7 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
             EXPECT_TRUE(stored() == asStepped);
             outputOf("aUndo " + next);
             EXPECT_EQ(seen(), nextAsMade);
-            if (reloaded) expectStoredAgainAsLoaded();
+            expectStoredAgainAsLoaded();
             standin::reset();
         }
     }
