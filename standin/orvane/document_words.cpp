@@ -208,7 +208,12 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
         const FollowersNoted followers;
         moved = transformAllOrNone(objects, matrix, outlook, putBack);
         if (!moved && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
-        if (!moved && putBack == PutBack::byNet) fail(ERR_FAILED, "an object cannot be transformed");
+        // What moved, and what followed it, before one refused is put back by the net as the operation ends,
+        // from the states that it kept: following back would lay a follower out anew.
+        if (!moved && putBack == PutBack::byNet) {
+            failOperation("an object cannot be transformed");
+            fail(ERR_FAILED, "an object cannot be transformed");
+        }
         if (!followers.isEmpty())
             for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object, &matrix);
     }
