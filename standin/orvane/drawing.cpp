@@ -349,33 +349,10 @@ void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> put
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
-// What follows an object that the reverted step put back, but was not put back with it, as one linked to it
-// since, follows it, and is logged with the step. One that refuses stays where it is, and the step does not
-// fail for it: it was not the step's. False where memory ran out, after the host's alert.
-bool followPutBack() {
-    const long shortages = memoryAlertCount();
-    const bool wasRefused = isOperationRefused();
-    try {
-        std::vector<ObjectHeader*> putBack;
-        for (const auto& entry : drawing.openStep)
-            if (const auto* change = std::get_if<SlotChange>(&entry))
-                if (ObjectHeader* const object = drawing.slots[change->slot].object.get())
-                    putBack.push_back(object);
-        followWhatWasPutBack(putBack);
-    } catch (const std::bad_alloc&) {
-        hostOutOfMemory();
-        failOperation("there is not enough memory to follow a changed object");
-    }
-    if (memoryAlertCount() != shortages) return false;
-    if (!wasRefused && isOperationRefused()) drawing.operation->refusal.reset();
-    return true;
-}
-
 // Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
 // that goes back again. The room for it is found first; where memory runs out for the links that follow an
-// object back, or for what follows it since, what was reverted is taken back, and the operation under way
-// fails. What it puts back is brought up to date at once, as the net's undo does, and what follows it stays
-// but for what the step did not hold, which follows it.
+// object back, what was reverted is taken back, and the operation under way fails. What it puts back is
+// brought up to date at once, as the net's undo does, and what follows it stays.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
@@ -392,10 +369,6 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
         }
     shareWithContainers(drawing.openStep);
     bringPutBackUpToDate(drawing.openStep, {});
-    if (!followPutBack()) {
-        takeBackPartOfStep(std::move(step), from);
-        return true;
-    }
     to.push_back(takeOpenStep());
     return true;
 }

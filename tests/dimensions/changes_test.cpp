@@ -2052,6 +2052,22 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameLeaveWhatTheHistoryTookAsItWas) {
         }
 }
 
+// A follower moved off its source by a change of its own stays where it was put when a step that took its
+// source out is undone: undo gives back the drawing as it was, and only a change of the source moves it.
+TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
+    outputOf(std::string(kFollowed) + "D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore");
+    const std::string off = resultOf("D aHandles");
+    const Bytes before = standin::storeDrawing({}).value();
+    for (const char* step : {"e aDelete aStore aUndo", "e aDelete aStore aUndo aRedo aUndo"}) {
+        SCOPED_TRACE(step);
+        outputOf(step);
+        EXPECT_EQ(resultOf("D aHandles"), off);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+    }
+    outputOf("e [0 2] aTranslate");
+    EXPECT_NE(resultOf("D aHandles"), off);
+}
+
 // An object taken out and put back into the drawing by its name within one step, changed before, while out
 // or after: undone, the step gives back the drawing as it was, and redone, as the step left it.
 TEST_F(Changes, ThatTakeAnObjectOutAndPutItBackInOneStepAreUndoneWhole) {
@@ -2122,48 +2138,6 @@ TEST_F(Changes, ThatChangeATakenOutObjectByItsNameLeaveWhatTheHistoryTookAsItWas
         EXPECT_EQ(seen(object), nextAsTwin);
         standin::reset();
         expectStoredAgainAsLoaded(made + "aStore " + out + undone + next);
-    }
-}
-
-// A dimension that lies where a step took the line, linked to it only after the step: undoing the step puts
-// the line back, and the dimension goes along, as it goes along with any later move of the line; redone, both
-// stand where the step left them, as in a twin that linked the dimension before the step. A stick linked
-// alike refuses to follow and stays where it is, and the undo does not fail for it.
-TEST_F(Changes, ThatAFollowerWasLinkedToSinceAreUndoneWithTheirSource) {
-    const std::string made =
-        "/e [0 0] [10 0] aLine def e aInsert "
-        "/D [/dimtype 1 /pt0 [0 2] /pt1 [10 2] /dimoffset 1] false 0 aLMeztor 0 get def D aInsert "
-        "/R [0 2 0] [10 2 0] testRefusingFollower def R aInsert aStore ";
-    const std::string step = "e [0 2] aTranslate aStore ";
-    const std::string linked = "D e aLinkPoints R e aLinkPoints pop pop ";
-    const std::string next = "e [1 1] aTranslate ";
-    const auto ends = [](const char* object) {
-        return resultOf(std::string("[") + object + " aHandles dup 1 get exch 2 get]");
-    };
-    for (const char* revert : {"aUndo ", "aUndo aRedo ", "aUndo aRedo aUndo "}) {
-        SCOPED_TRACE(revert);
-        // A twin that linked them where the line lay before the step.
-        outputOf(made + "D [0 -2] aTranslate aStore " + linked + step);
-        const std::string stepAsTwin = resultOf("D aHandles");
-        outputOf("aUndo");
-        const std::string undoneAsTwin = resultOf("D aHandles");
-        standin::reset();
-
-        outputOf(made + step + linked + "aStore ");
-        const std::string stick = resultOf("R aHandles");
-        const standin::Outcome reverted = outcomeOf(revert);
-        EXPECT_TRUE(reverted) << reverted.message;
-        const bool undone = std::string_view(revert) != "aUndo aRedo ";
-        EXPECT_EQ(resultOf("D aHandles"), undone ? undoneAsTwin : stepAsTwin);
-        EXPECT_EQ(ends("D"), resultOf("e aHandles"));
-        EXPECT_EQ(resultOf("R aHandles"), stick);
-        EXPECT_FALSE(outcomeOf(next));
-        outputOf("clear R aDelete ");
-        const standin::Outcome moved = outcomeOf(next);
-        EXPECT_TRUE(moved) << moved.message;
-        EXPECT_EQ(ends("D"), resultOf("e aHandles"));
-        standin::reset();
-        expectStoredAgainAsLoaded(made + step + linked + "aStore " + revert + "R aDelete " + next);
     }
 }
 

@@ -506,29 +506,6 @@ void followOnEntering(ObjectHeader* object) {
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
-void followWhatWasPutBack(std::span<ObjectHeader* const> putBack) {
-    if (pointHandles().bySource.empty()) return; // nothing is linked
-    std::vector<ObjectHeader*> holders;
-    const bool isListed = guarded(false, [&] {
-        std::vector<ObjectHeader*> sources(putBack.begin(), putBack.end());
-        for (std::size_t at = 0; at < sources.size(); ++at)
-            std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
-        const std::unordered_set<const ObjectHeader*> wasPutBack(putBack.begin(), putBack.end());
-        std::unordered_set<const ObjectHeader*> seen;
-        for (const ObjectHeader* source : sources)
-            for (const Link* link = firstFollowerOf(source); link; link = link->next) {
-                ObjectHeader* const holder = link->holder;
-                if (isTakenOut(holder) || wasPutBack.contains(drawingObjectHolding(holder)) ||
-                    !seen.insert(holder).second)
-                    continue;
-                holders.push_back(holder);
-            }
-        return true;
-    });
-    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
-    for (ObjectHeader* holder : holders) updateLinked(holder);
-}
-
 bool passLinks(ObjectHeader* from, ObjectHeader* to) {
     PointHandles& handles = pointHandles();
     if (from == to || handles.bySource.empty()) return true; // nothing is linked

@@ -74,12 +74,6 @@ private:
     static inline MovingAsABody* innermost = nullptr;
 };
 
-// Lets what holds each handle linked to one of the objects that undo or redo put back, or to one of their
-// members at any depth, follow its links once, but for what was put back with them: what undo and redo put
-// back stands where its sources then stand, and so does what was linked to it since. Where memory runs out,
-// the host is told and the operation under way fails; where one refuses, it fails with that refusal.
-void followWhatWasPutBack(std::span<ObjectHeader* const> putBack);
-
 // Those of the object's key points that are point handles.
 STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
