@@ -478,10 +478,13 @@ void putBack(const Operation& operation, const CurveBytes& kept) {
     if (isInDrawing(curve)) hostDrawObjectDeferred(curve);
 }
 
-// Brings the object up to date, and before it what it holds at any depth. Throws std::bad_alloc where its
-// members cannot be listed.
+// Brings the object up to date, and before it what it holds at any depth. An instance shows its symbol's
+// members, which putting the instance back leaves as they were and which every instance of the symbol shares:
+// walked for each, a symbol of instances of symbols would cost twice as much for each level. Throws
+// std::bad_alloc where its members cannot be listed.
 void updateWithMembers(ObjectHeader* object) {
-    for (ObjectHeader* member : everyChildOf(object)) updateWithMembers(member);
+    if (!isA(object, shapeClasses.instance))
+        for (ObjectHeader* member : everyChildOf(object)) updateWithMembers(member);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
 }
 

@@ -239,4 +239,32 @@ TEST_F(WordsWithoutMemory, WhatTheHistoryTookStaysAsItWasWhateverIsDoneToItsName
     }
 }
 
+// An undo and a redo of the move of an instance put back a copy of the instance, which shows its symbol's
+// members as they were: what they allocate is the same however deep the symbol's instances of symbols go.
+TEST_F(WordsWithoutMemory, AnUndoOfAnInstanceCostsTheSameAtAnyDepthOfItsSymbol) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const auto allocationsOfUndoAndRedo = [&](int depth) {
+        std::string made =
+            "/I [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def /m [[0 0] [1 1] aLine] (s) I aSymbol 0 get def ";
+        for (int level = 0; level < depth; ++level)
+            made += "/m [m I aInstance 0 get m I aInstance 0 get] (s) I aSymbol 0 get def ";
+        made += "m I aInstance 0 get aInsert aStore aAll 0 get [1 0] aTranslate aStore";
+        constexpr long kAtMost = 200;
+        for (long allowed = 0; allowed < kAtMost; ++allowed) {
+            standin::reset();
+            outputOf(made);
+            const std::string moved = resultOf("aAll 0 get aBounds");
+            refuseAllocationAfter(allowed);
+            const standin::Outcome undone = standin::runScript("aUndo aRedo", [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            if (wasAllocationRefused()) continue;
+            EXPECT_TRUE(undone) << undone.message;
+            EXPECT_EQ(resultOf("aAll 0 get aBounds"), moved);
+            return allowed;
+        }
+        return kAtMost;
+    };
+    EXPECT_EQ(allocationsOfUndoAndRedo(12), allocationsOfUndoAndRedo(1));
+}
+
 } // namespace
