@@ -11,7 +11,6 @@
 #include "standin/orvane/shapes/points.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <ranges>
 #include <unordered_map>
@@ -295,6 +294,24 @@ ObjectHeader* putInPlaceOf(ObjectHeader* object) {
     return object;
 }
 
+namespace {
+
+// What lies in the same place of `replacement` as `at` lies in `outermost`, which `replacement` took the
+// place of; null where `replacement` has no such place.
+ObjectHeader* inSamePlace(const ObjectHeader* at, const ObjectHeader* outermost, ObjectHeader* replacement) {
+    if (at == outermost) return replacement;
+    ObjectHeader* const holder = inSamePlace(at->owner, outermost, replacement);
+    ObjectHeader** const was = movedChainOf(at->owner, shapeClasses);
+    ObjectHeader** const now = holder ? movedChainOf(holder, shapeClasses) : nullptr;
+    if (!was || !now) return nullptr;
+    ObjectHeader* found = *now;
+    for (const ObjectHeader* other = *was; other != at; other = other->next, found = found->next)
+        if (!other || !found) return nullptr;
+    return found;
+}
+
+} // namespace
+
 // The container's place is told from its owners' chains alone, so that a name of a member that stays where it
 // is costs the walk up to what holds it in the drawing, and allocates nothing.
 ObjectHeader* inPlaceOfMember(ObjectHeader* member) {
@@ -303,28 +320,9 @@ ObjectHeader* inPlaceOfMember(ObjectHeader* member) {
     if (isInDrawing(outermost) || !outermost->hasFlag(OBJECT_REMOVED)) return member;
     ObjectHeader* const replacement = inPlaceOfRemoved(outermost);
     if (replacement == outermost) return member;
-    // The member's place in each chain, from the outermost down; a member of any other container stays
-    // itself.
-    constexpr std::size_t kDepth = 16;
-    std::array<std::size_t, kDepth> places{};
-    std::size_t depth = 0;
-    for (ObjectHeader* at = member; at != outermost; at = at->owner) {
-        ObjectHeader** const chain = movedChainOf(at->owner, shapeClasses);
-        if (!chain || depth == kDepth) return member;
-        std::size_t place = 0;
-        for (const ObjectHeader* other = *chain; other != at; other = other->next, ++place)
-            if (!other) return member;
-        places[depth++] = place;
-    }
-    ObjectHeader* found = replacement;
-    while (depth > 0) {
-        ObjectHeader** const chain = movedChainOf(found, shapeClasses);
-        if (!chain) return member;
-        found = *chain;
-        for (std::size_t place = places[--depth]; found && place > 0; --place) found = found->next;
-        if (!found) return member;
-    }
-    return found->objectId == member->objectId ? inPlaceOf(found) : member;
+    // A member of any other container stays itself.
+    ObjectHeader* const found = inSamePlace(member, outermost, replacement);
+    return found && found->objectId == member->objectId ? inPlaceOf(found) : member;
 }
 
 void passIdentity(const ObjectHeader& object, ObjectHeader& replacement) {

@@ -914,6 +914,32 @@ TEST_F(Net, ANameOfAMemberNamesWhatTookItsPlace) {
     }
 }
 
+// The same for a line at the bottom of clumps nested deeper than most drawings nest them.
+TEST_F(Net, ANameOfADeepMemberNamesWhatTookItsPlace) {
+    const char* const chain[] = {"m [0 1] aTranslate aStore",          "aUndo", "m [1 0] aTranslate aStore",
+                                 "aAll 0 get [0 2] aTranslate aStore", "aUndo", "m [2 0] aTranslate aStore"};
+    constexpr int kDepth = 40;
+    std::string made = "[0 0] [1 0] aLine", path = "aAll 0 get";
+    for (int level = 0; level < kDepth; ++level) {
+        made = "[" + made + "] aClump";
+        path += " aMembers 0 get";
+    }
+    const auto runChain = [&](const std::string& names) {
+        standin::reset();
+        outputOf(made + " aInsert aStore " + names);
+        std::vector<Bytes> states;
+        for (const char* step : chain) {
+            outputOf(step);
+            states.push_back(drawingBytes());
+        }
+        return states;
+    };
+    const auto held = runChain("/m " + path + " def");
+    const auto lookedUp = runChain("/m { " + path + " } def");
+    for (std::size_t step = 0; step < std::size(chain); ++step)
+        EXPECT_TRUE(held[step] == lookedUp[step]) << chain[step];
+}
+
 TEST_F(Net, AnImportIsOneOperation) {
     const auto importOf = [&](std::string_view length) {
         EXPECT_TRUE(writeFile(scratchFile("one.stk").c_str(), bytesOf(length)));
