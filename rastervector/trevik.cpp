@@ -9,21 +9,25 @@
 namespace rastervector {
 namespace {
 
-// From pixels, counted from the bitmap's bottom left corner, onto the box in x and y.
-Matrix4 pixelToWorld(const Bounds& box, int width, int height) {
-    const Vec3 size = box.max - box.min;
-    return concatenate(scalingMatrix({size.x / width, size.y / height, 1}),
-                       translationMatrix({box.min.x, box.min.y, 0}));
+// From pixels, counted from the bitmap's bottom left corner, onto the picture as it stands: x runs along its
+// bottom edge and y up its left edge, so that a turned, mirrored or lifted picture takes its curves along.
+// Out of the plane is the picture's unit normal, or z where its frame has no area.
+Matrix4 pixelToWorld(const PictureFrame& frame, int width, int height) {
+    const Vec3& topLeft = frame.corners[0];
+    const Vec3& bottomRight = frame.corners[2];
+    const Vec3& bottomLeft = frame.corners[3];
+    const Vec3 across = bottomRight - bottomLeft, up = topLeft - bottomLeft;
+    const Vec3 normal = unit(cross(unit(across), unit(up)));
+    return frameMatrix(across / width, up / height, normal == Vec3{} ? Vec3{0, 0, 1} : normal, bottomLeft);
 }
 
 void traceBitmap(TraceRun& run, BitmapObjectRecord& object) {
-    const Bounds box = boundsOf(&object);
     std::optional<MonoDib> dib = bitmapToMonoDib(object.bitmapHandle);
     const HostBlock<std::uint8_t[]> raster = dib ? monoDibToTraceRaster(*dib) : nullptr;
     if (!raster) return run.fail(FatalCode::NoMemory);
     dib->rows.reset();
 
-    run.pixelToWorld = pixelToWorld(box, dib->width, dib->height);
+    run.pixelToWorld = pixelToWorld(object, dib->width, dib->height);
     hostDebugPrint("-------- end scaling \n");
     traceRaster(run, raster.get(), dib->paddedWidth(), dib->height);
 }

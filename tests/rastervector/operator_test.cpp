@@ -164,9 +164,52 @@ TEST_F(TracingTest, InkOnTheBordersLandsWhereTheFrameIs) {
             trace(import(bmpFile(filled(width, 40, outline)), {{100, -7, 3}, {100.0 + 2 * width, 13, 3}}), 0);
         EXPECT_EQ(closedOutlines(traced.curves()), 1) << width;
         Polygon inPixels = samplesOf(traced);
-        for (Vec3& point : inPixels) point = {(point.x - 100) / 2, (point.y + 7) * 2, point.z};
+        // The frame lies at z = 3, and so do the curves.
+        for (Vec3& point : inPixels) point = {(point.x - 100) / 2, (point.y + 7) * 2, point.z - 3};
         EXPECT_LE(farthestFrom(outline, inPixels), 2) << width;
         EXPECT_LE(farthestFrom(inPixels, outline), 2) << width;
+    }
+}
+
+// Tracing follows the picture: the curves of a turned, mirrored, lifted or tilted picture are those of the
+// upright one moved alike, and they stay so through an undo and a redo of the picture's move and a store and
+// load of the drawing.
+TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
+    const Bytes file = bmpFile(filled(40, 30, letterL(40, 30, 8)));
+    const Polygon upright = samplesOf(trace(import(file, {{}, {40, 30, 0}}), 0));
+    const Matrix4 quarterTurn{{0, -1, 0, 3, 1, 0, 0, -2, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const Matrix4 mirror{{-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const Matrix4 aboutY = rotationMatrix({0, 1, 0}, 0.25);
+    const Matrix4 shear{{1, 0.5, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    for (const Matrix4& move : {quarterTurn, mirror, translationMatrix({0, 0, 5}), aboutY, shear}) {
+        SCOPED_TRACE(testing::Message()
+                     << "moved by " << columnOf(move, 0) << columnOf(move, 1) << columnOf(move, 3));
+        standin::reset();
+        BitmapObjectRecord* bitmap = import(file, {{}, {40, 30, 0}});
+        pushObjects(bitmap);
+        std::ostringstream script;
+        script.precision(17);
+        script << "/p exch def aStore p [";
+        for (const double element : move.elements) script << element << ' ';
+        script << "] aTransform";
+        outputOf(script.str());
+        const auto expectMoved = [&](const Matrix4& matrix, std::string_view step) {
+            const Polygon traced = samplesOf(trace(standin::drawingObjects().back(), 0));
+            ASSERT_EQ(traced.size(), upright.size()) << step;
+            double farthest = 0;
+            for (std::size_t i = 0; i < traced.size(); ++i)
+                farthest = std::max(farthest, distance(traced[i], transformPoint(matrix, upright[i])));
+            EXPECT_LT(farthest, 1e-9) << step;
+        };
+        expectMoved(move, "moved");
+        outputOf("aUndo");
+        expectMoved(kIdentityMatrix, "undone");
+        outputOf("aRedo");
+        expectMoved(move, "redone");
+        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        restoreAnew(stored);
+        expectMoved(move, "loaded");
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
     }
 }
 
