@@ -22,6 +22,7 @@ struct Settings {
     bool isOpen = true;
     CurrentStyle style;
     std::vector<Layer> layers{{"0", "0"}};
+    std::vector<Layer> takenOut; // by undo, the last on top, for their redo
     std::string summary;
     int saveFormat = 0;
 };
@@ -36,11 +37,51 @@ std::string_view counted(const char* text, int length) {
     return {text, static_cast<std::size_t>(std::clamp(length, 0, kLayerNameCapacity - 1))};
 }
 
+// A layer that an operation makes is part of its step: undo takes it out again and redo puts it back. It
+// stays where it is no longer the last layer, or where the drawing or the current style still uses it, since
+// objects name their layer by its index.
+bool isInUse(std::size_t index) {
+    if (settings.style.layer == index) return true;
+    return std::ranges::any_of(drawingObjects(),
+                               [&](const ObjectHeader* object) { return object->layer == index; });
+}
+
+void putBackLayer(MessageArg, MessageArg index, MessageArg);
+
+void takeOutLayer(MessageArg, MessageArg index, MessageArg) {
+    std::vector<Layer>& all = settings.layers;
+    const auto last = all.size() - 1;
+    if (last == 0 || static_cast<std::size_t>(index.asInt()) != last || isInUse(last)) return;
+    // Those that a new step can no longer redo lie below the rest: at most every layer but one can be
+    // waiting for its redo, so the oldest go first, and the room kept is enough.
+    if (settings.takenOut.size() == kMaxLayers) settings.takenOut.erase(settings.takenOut.begin());
+    settings.takenOut.push_back(std::move(all.back()));
+    all.pop_back();
+    hostRegisterUndo(putBackLayer, nullptr, index, nullptr);
+}
+
+void putBackLayer(MessageArg, MessageArg index, MessageArg) {
+    if (settings.takenOut.empty()) return;
+    Layer layer = std::move(settings.takenOut.back());
+    settings.takenOut.pop_back();
+    if (settings.layers.size() != static_cast<std::size_t>(index.asInt())) return;
+    settings.layers.push_back(std::move(layer));
+    hostRegisterUndo(takeOutLayer, nullptr, index, nullptr);
+}
+
+// Before the layer is added, so that where memory runs out it is not made.
+void noteLayerMade() {
+    if (!isOperationOpen()) return;
+    settings.takenOut.reserve(kMaxLayers);
+    hostRegisterUndo(takeOutLayer, nullptr, static_cast<int>(settings.layers.size()), nullptr);
+}
+
 int findLayer(std::string Layer::* field, std::string_view text, bool create) {
     std::vector<Layer>& all = settings.layers;
     const auto index = static_cast<std::size_t>(std::ranges::find(all, text, field) - all.begin());
     if (index == all.size()) {
         if (!create || text.empty() || all.size() == kMaxLayers) return -1;
+        noteLayerMade();
         all.push_back({std::string(text), std::string(text)});
     }
     return static_cast<int>(index);
@@ -173,6 +214,7 @@ int hostSetObjectLayer(ObjectHeader* object, int layer, int redraw) {
     if (layer < 0 || static_cast<std::size_t>(layer) >= kMaxLayers) return 1;
     while (!layerAt(layer)) {
         const std::string name = std::to_string(settings.layers.size());
+        noteLayerMade();
         settings.layers.push_back({name, name});
     }
     object->layer = static_cast<std::uint8_t>(layer);

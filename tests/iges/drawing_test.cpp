@@ -3,6 +3,7 @@
 #include "host/fill.h"
 #include "standin/orvane/view/controls.h"
 #include "tests/iges/fixture.h"
+#include "tests/support/scripts.h"
 #include "text/text.h"
 
 namespace {
@@ -251,6 +252,38 @@ TEST_F(Drawing, WhatIsNotConvertedIsLogged) {
     EXPECT_EQ(childrenOf(objects[3]).size(), 5u);
     EXPECT_EQ(verdict(),
               "error 216, error 216, error 222, error 228, error 230, error 230, error 404, error 104, 1/9");
+}
+
+// The layers of an import's levels are part of its step: undo takes them out with what it made, redo puts
+// them back with their names, through a move of what it made, and the drawing is stored and loaded as the
+// same bytes.
+TEST_F(Drawing, TheLayersOfLevelsGoWithTheImportsStep) {
+    Model model;
+    model.add(406, {2, 4, "edges"}, {.form = 3});
+    model.line({}, {40, 30, 0}, {.level = 4});
+    model.line({}, {0, 30, 0}, {.level = 7});
+    const std::string path = scratchFile("levels.igs");
+    ASSERT_TRUE(writeFile(path.c_str(), bytesOf(model.text())));
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+    outputOf("[0 0] 2 aCircle aInsert aStore");
+    const Bytes before = stored();
+    outputOf("(" + path + ") aImport pop aStore");
+    const Bytes imported = stored();
+    ASSERT_EQ(standin::layers().size(), 3U);
+    outputOf("aAll 1 get [1 2] aTranslate aStore");
+    const Bytes moved = stored();
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == imported) << "the move undone";
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == before) << "the import undone";
+    EXPECT_EQ(standin::layers().size(), 1U);
+    outputOf("aRedo");
+    EXPECT_TRUE(stored() == imported) << "the import redone";
+    EXPECT_EQ(layerOf(standin::drawingObjects()[1]), "edges");
+    outputOf("aRedo");
+    EXPECT_TRUE(stored() == moved) << "the move redone";
+    restoreAnew(moved);
+    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
 }
 
 } // namespace

@@ -186,13 +186,6 @@ TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
                      << "moved by " << columnOf(move, 0) << columnOf(move, 1) << columnOf(move, 3));
         standin::reset();
         BitmapObjectRecord* bitmap = import(file, {{}, {40, 30, 0}});
-        pushObjects(bitmap);
-        std::ostringstream script;
-        script.precision(17);
-        script << "/p exch def aStore p [";
-        for (const double element : move.elements) script << element << ' ';
-        script << "] aTransform";
-        outputOf(script.str());
         const auto expectMoved = [&](const Matrix4& matrix, std::string_view step) {
             const Polygon traced = samplesOf(trace(standin::drawingObjects().back(), 0));
             ASSERT_EQ(traced.size(), upright.size()) << step;
@@ -201,6 +194,15 @@ TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
                 farthest = std::max(farthest, distance(traced[i], transformPoint(matrix, upright[i])));
             EXPECT_LT(farthest, 1e-9) << step;
         };
+        // The first trace makes the curves' layer, in a step of its own.
+        expectMoved(kIdentityMatrix, "upright");
+        pushObjects(bitmap);
+        std::ostringstream script;
+        script.precision(17);
+        script << "/p exch def aStore p [";
+        for (const double element : move.elements) script << element << ' ';
+        script << "] aTransform";
+        outputOf(script.str());
         expectMoved(move, "moved");
         outputOf("aUndo");
         expectMoved(kIdentityMatrix, "undone");
@@ -211,6 +213,30 @@ TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
         expectMoved(move, "loaded");
         EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
     }
+}
+
+// The layer that the curves take is made with the trace's step: undo takes it out with the curves, redo puts
+// it back, through a move of the curves, and the drawing is stored and loaded as the same bytes.
+TEST_F(TracingTest, TheCurvesLayerGoesWithTheStep) {
+    pushObjects(import(ring(20)));
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+    outputOf("/p exch def aStore");
+    const Bytes before = stored();
+    ASSERT_EQ(standin::layers().size(), 1U);
+    outputOf("p 0 0 tsmTREVIK pop aInsert aStore");
+    const Bytes traced = stored();
+    ASSERT_EQ(standin::layers().size(), 2U);
+    outputOf("aAll 1 get [1 2] aTranslate aStore");
+    const Bytes moved = stored();
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == traced) << "the move undone";
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == before) << "the trace undone";
+    EXPECT_EQ(standin::layers().size(), 1U);
+    outputOf("aRedo aRedo");
+    EXPECT_TRUE(stored() == moved) << "redone";
+    restoreAnew(moved);
+    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
 }
 
 TEST_F(TracingTest, InkIsTheDarkerColour) {
