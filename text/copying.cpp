@@ -20,6 +20,9 @@ Owned<TextObject> emptyBoxLike(const TextObject& text) {
     copy->boxWidth = text.boxWidth;
     copy->boxHeight = text.boxHeight;
     copy->textFlags = text.textFlags & kKeptFlags;
+    // The text is placed again from its anchor after every change of its attributes.
+    copy->anchorPoint = text.anchorPoint;
+    copy->anchorCode = text.anchorCode;
     return copy;
 }
 

@@ -1,6 +1,7 @@
 // Imported texts. Each character of the font "Plotter" is 0.6 of its size wide, and rises 0.9 of it.
 #include "common/matrix4.h"
 #include "tests/illustrator_import/fixture.h"
+#include "tests/support/scripts.h"
 #include "text/text.h"
 
 namespace {
@@ -112,6 +113,35 @@ TEST_F(Text, FontsGoThroughTheMapBesideTheModule) {
     EXPECT_EQ(fontOf(textOf(pdfPage("BT /F2 12 Tf (a) Tj ET"))), "Plotter");
     EXPECT_EQ(fontOf(textOf(pdfPage("BT /F3 12 Tf (a) Tj ET"))), "ABCDEF+");
     EXPECT_EQ(fontOf(textOf(illustratorFile("0 To /_Times-Roman 12 0 0 Tf (a) Tx TO"))), "Times New Roman");
+}
+
+// An imported text stands on its anchor: a copy keeps it, so that the copy is stored as the text is, and
+// so does the state that undo keeps of the text, so that a move undone gives back every byte.
+TEST_F(Text, ACopyAndAMoveUndoneKeepItsAnchor) {
+    const std::string files[] = {
+        illustratorFile("0 To 0 2 -2 0 100 200 0 Tp 1 Ta" + kFont + "(ab) Tx TO"),
+        pdfPage("BT /F2 10 Tf 1 0 0 1 72 720 Tm (ab) Tj ET"),
+    };
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        standin::reset();
+        outputOf("(" + fileWith(file) + ") aImport pop aStore");
+        ObjectHeader* text = standin::drawingObjects().at(0);
+        ASSERT_TRUE(hostIsObjectOfClass(text, "textEd"));
+        EXPECT_TRUE(storedBytes(duplicate(text).get()) == storedBytes(text)) << "copied";
+        const Bytes before = stored();
+        outputOf("aAll 0 get [1 2] aTranslate aStore");
+        const Bytes moved = stored();
+        outputOf("aUndo");
+        EXPECT_TRUE(stored() == before) << "the move undone";
+        outputOf("aRedo");
+        EXPECT_TRUE(stored() == moved) << "the move redone";
+        outputOf("aUndo aAll 0 get [1 2] aTranslate");
+        EXPECT_TRUE(stored() == moved) << "moved again";
+        restoreAnew(moved);
+        EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+    }
 }
 
 } // namespace

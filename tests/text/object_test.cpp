@@ -254,13 +254,11 @@ std::optional<Bytes> recordOf(TextObject* text) {
         [&](ObjectStream* stream) { return sendMessage(text, CM_STREAM, stream, &text); });
 }
 
-TEST_F(TextBox, ACopyHasEverythingButTheAnchor) {
+TEST_F(TextBox, ACopyHasEverythingWithTheAnchor) {
     const Owned<TextObject> text = styledText();
     const Owned<> copy = duplicate(text.get());
-    EXPECT_EQ(asText(copy).anchorCode, 0u);
-    EXPECT_EQ(asText(copy).anchorPoint, Vec3{});
-    text->anchorCode = 0;
-    text->anchorPoint = {};
+    EXPECT_EQ(asText(copy).anchorCode, text->anchorCode);
+    EXPECT_EQ(asText(copy).anchorPoint, text->anchorPoint);
     EXPECT_EQ(storedBytes(copy.get()), storedBytes(text.get()));
 }
 
