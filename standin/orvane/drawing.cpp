@@ -1195,11 +1195,26 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
     return true;
 }
 
+// Undo may have taken out the layer of an object that was kept outside the drawing: it is made again as the
+// object enters. False where memory runs out for it, which the host has told.
+bool hasLayer(ObjectHeader* object) {
+    if (object->layer < layers().size()) return true;
+    try {
+        hostSetObjectLayer(object, object->layer, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return false;
+    }
+}
+
 } // namespace
 
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
+    // It enters all the same, and goes with the operation that fails.
+    if (!hasLayer(object)) failOperation("there is not enough memory to make the layer of an object");
     std::optional<bool> placed;
     if (isInDrawing(object))
         placed = true;

@@ -237,6 +237,17 @@ TEST_F(TracingTest, TheCurvesLayerGoesWithTheStep) {
     EXPECT_TRUE(stored() == moved) << "redone";
     restoreAnew(moved);
     EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+
+    // Curves that a script kept while their trace was undone bring their layer back as they enter.
+    standin::reset();
+    pushObjects(import(ring(20)));
+    outputOf("/p exch def aStore /c p 0 0 tsmTREVIK pop def aUndo");
+    EXPECT_EQ(standin::layers().size(), 1U);
+    outputOf("c aInsert aStore");
+    ASSERT_EQ(standin::layers().size(), 2U);
+    const Bytes kept = stored();
+    restoreAnew(kept);
+    EXPECT_TRUE(stored() == kept) << "kept curves stored again otherwise";
 }
 
 TEST_F(TracingTest, InkIsTheDarkerColour) {
