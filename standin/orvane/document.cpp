@@ -69,6 +69,12 @@ void putBackLayer(MessageArg, MessageArg index, MessageArg) {
     hostRegisterUndo(takeOutLayer, nullptr, index, nullptr);
 }
 
+} // namespace
+
+bool isLayerCall(UndoProc procedure) { return procedure == takeOutLayer || procedure == putBackLayer; }
+
+namespace {
+
 // Before the layer is added, so that where memory runs out it is not made.
 void noteLayerMade() {
     if (!isOperationOpen()) return;

@@ -59,10 +59,13 @@ struct KeptMark {
     std::size_t entries, keptBefore, curvesBefore;
 };
 KeptMark keptMark();
+// Whether an undo call is the host's own, for a layer that an operation made.
+bool isLayerCall(UndoProc procedure);
 // Lets go of the states kept since the mark, for a change that has left every object as it found it, so that
-// undo goes on as though it had never begun. False, with nothing forgotten, where more than states was logged
-// since (an undo call), or a sure move was kept, or memory ran out for the list of what to forget: the caller
-// then fails the operation, which the net undoes whole.
+// undo goes on as though it had never begun; a layer made since stays, as though it had been there. False,
+// with nothing forgotten, where more than states was logged since (a plug-in's undo call), or a sure move was
+// kept, or memory ran out for the list of what to forget: the caller then fails the operation, which the net
+// undoes whole.
 bool forgetKeptSince(const KeptMark& mark) noexcept;
 // The same before a transform of the object that was found sure to leave it sound, without trying it
 // (surelyTakeTransform): the net then knows it sound and need not try it, and may make its state again from

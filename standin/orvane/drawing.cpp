@@ -762,14 +762,17 @@ namespace {
 
 bool forgetKept(const KeptMark& mark) {
     const auto logged = std::span(drawing.openStep).subspan(mark.entries);
-    if (!std::ranges::all_of(logged,
-                             [](const auto& entry) { return std::holds_alternative<SlotChange>(entry); }))
-        return false;
+    const auto isForgettable = [](const auto& entry) {
+        const auto* call = std::get_if<UndoCall>(&entry);
+        return !call || isLayerCall(call->procedure);
+    };
+    if (!std::ranges::all_of(logged, isForgettable)) return false;
     Operation* const operation = drawing.operation;
     if (operation && !operation->repeated.empty()) return false;
     // Listed before anything changes, since the list may want memory.
     std::vector<std::size_t> slots;
-    for (const auto& entry : logged) slots.push_back(std::get<SlotChange>(entry).slot);
+    for (const auto& entry : logged)
+        if (const auto* change = std::get_if<SlotChange>(&entry)) slots.push_back(change->slot);
     if (operation) {
         for (const SlotChange& kept : std::span(operation->before).subspan(mark.keptBefore))
             slots.push_back(kept.slot);
