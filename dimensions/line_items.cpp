@@ -186,7 +186,7 @@ bool explodeItem(const MeztorRec& dimension, const LineItem& item) {
     return whole;
 }
 
-// A copy of a text has no anchor, so the first set takes it to the origin; from there it is moved back.
+// The copy is anchored at the origin, so that the set takes it there; from there it is moved back.
 bool explodeLabel(const MeztorRec& dimension) {
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(dimension.textObject, &copy) != 0) return false;
@@ -195,7 +195,10 @@ bool explodeLabel(const MeztorRec& dimension) {
 
     Matrix4 placement;
     textGetAttr(text, TEXT_ATTR_TRANSFORM, &placement, TEXT_ATTR_END);
-    if (textSetAttr(text, TEXT_ATTR_FRAME, 1, TEXT_ATTR_END) == ERR_FAILED) return false;
+    const Vec3 origin{};
+    if (textSetAttr(text, TEXT_ATTR_ANCHOR_POINT, &origin, TEXT_ATTR_ANCHOR_CODE, 0U, TEXT_ATTR_FRAME, 1,
+                    TEXT_ATTR_END) == ERR_FAILED)
+        return false;
     const int moved =
         hostTransformObject(text, translationMatrix(transformPoint(placement, {})), &copy, kNoFeedback);
     if (copy != label.get()) { // the transform put another object in its place

@@ -8,7 +8,7 @@
 
 namespace texts {
 
-// The answer to CM_COPY. The copy has no anchor.
+// The answer to CM_COPY. The copy keeps the text's anchor.
 int copyText(TextObject& text, TextObject** slot);
 Owned<TextObject> copyWholeText(TextObject& text);
 

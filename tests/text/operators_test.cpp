@@ -341,8 +341,8 @@ protected:
 
     static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
 
-    // The texts are placed where they are made: a text's copy, which undo keeps, has no anchor, and one that
-    // has been moved is put back without it.
+    // The texts are placed where they are made, so that neither they nor the copies that undo keeps of them
+    // have an anchor.
     static constexpr const char* kDrawing =
         "[/width 6 /string (ab)] aText aInsert [/origin [0 3] /width 6 /string (cd ef)] aText aInsert "
         "[/width 6 /string (g)] aText aInsert aStore aAll 1 get /colorno 3 aSet aStore "
