@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ranges>
 #include <span>
 
 // The layers are the only keyed table, so the handle carries nothing.
@@ -17,12 +18,17 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 
+struct TakenOutLayer {
+    std::size_t index;
+    Layer layer;
+};
+
 struct Settings {
     DocumentRecord record{.drawingScale = 1.0};
     bool isOpen = true;
     CurrentStyle style;
     std::vector<Layer> layers{{"0", "0"}};
-    std::vector<Layer> takenOut; // by undo, the last on top, for their redo
+    std::vector<TakenOutLayer> takenOut; // by undo, the last on top, for their redo
     std::string summary;
     int saveFormat = 0;
 };
@@ -55,14 +61,14 @@ void takeOutLayer(MessageArg, MessageArg index, MessageArg) {
     // Those that a new step can no longer redo lie below the rest: at most every layer but one can be
     // waiting for its redo, so the oldest go first, and the room kept is enough.
     if (settings.takenOut.size() == kMaxLayers) settings.takenOut.erase(settings.takenOut.begin());
-    settings.takenOut.push_back(std::move(all.back()));
+    settings.takenOut.push_back({last, std::move(all.back())});
     all.pop_back();
     hostRegisterUndo(putBackLayer, nullptr, index, nullptr);
 }
 
 void putBackLayer(MessageArg, MessageArg index, MessageArg) {
     if (settings.takenOut.empty()) return;
-    Layer layer = std::move(settings.takenOut.back());
+    Layer layer = std::move(settings.takenOut.back().layer);
     settings.takenOut.pop_back();
     if (settings.layers.size() != static_cast<std::size_t>(index.asInt())) return;
     settings.layers.push_back(std::move(layer));
@@ -226,6 +232,22 @@ int hostSetObjectLayer(ObjectHeader* object, int layer, int redraw) {
     object->layer = static_cast<std::uint8_t>(layer);
     if (redraw && isInDrawing(object)) hostInvalidateObject(object, 0);
     return 0;
+}
+
+void standin::makeLayersUpTo(std::size_t index) {
+    std::vector<Layer>& all = settings.layers;
+    while (all.size() <= index) {
+        // The name it had when undo last took it out, unless another layer has taken that name since.
+        const auto waiting =
+            std::ranges::find(settings.takenOut | std::views::reverse, all.size(), &TakenOutLayer::index);
+        const bool named =
+            waiting != settings.takenOut.rend() && std::ranges::none_of(all, [&](const Layer& layer) {
+                return layer.name == waiting->layer.name || layer.key == waiting->layer.key;
+            });
+        Layer layer = named ? waiting->layer : Layer{std::to_string(all.size()), std::to_string(all.size())};
+        noteLayerMade();
+        all.push_back(std::move(layer));
+    }
 }
 
 int hostSetObjectLayerByName(ObjectHeader* object, const char* name, int length, int redraw) {

@@ -61,6 +61,9 @@ struct KeptMark {
 KeptMark keptMark();
 // Whether an undo call is the host's own, for a layer that an operation made.
 bool isLayerCall(UndoProc procedure);
+// Makes the layers up to the index again, each by the name it had when undo last took it out, or by its
+// number, in the open operation's step.
+void makeLayersUpTo(std::size_t index);
 // Lets go of the states kept since the mark, for a change that has left every object as it found it, so that
 // undo goes on as though it had never begun; a layer made since stays, as though it had been there. False,
 // with nothing forgotten, where more than states was logged since (a plug-in's undo call), or a sure move was

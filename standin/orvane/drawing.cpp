@@ -1203,7 +1203,7 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
 bool hasLayer(ObjectHeader* object) {
     if (object->layer < layers().size()) return true;
     try {
-        hostSetObjectLayer(object, object->layer, 0);
+        makeLayersUpTo(object->layer);
         return true;
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();

@@ -209,4 +209,32 @@ TEST_F(Drawing, AnImportsLayersGoWithItsStep) {
     EXPECT_TRUE(stored() == moved) << "stored again otherwise";
 }
 
+// Objects that a script kept while their import was undone bring their layers back, by the names they had, as
+// they enter; a name that another layer has taken since is not given twice.
+TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
+    const std::string layer = "1 1 1 1 0 0 0 79 128 255 Lb ";
+    const std::string path =
+        fileWith(illustratorFile(layer + "(One) Ln" + kStroke + layer + "(Two) Ln " + kCorner + "S"));
+    const auto layerNames = [] {
+        std::vector<std::string> names;
+        for (ObjectHeader* object : standin::drawingObjects()) names.push_back(layerOf(object));
+        return names;
+    };
+    outputOf("[0 0] 2 aCircle aInsert aStore /o (" + path + ") aImport def aStore aUndo");
+    ASSERT_EQ(standin::layers().size(), 1U);
+    outputOf("o aInsert aStore");
+    EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One", "Two", "Two"));
+    const Bytes entered = standin::storeDrawing({}).value_or(Bytes{});
+    outputOf("aUndo");
+    EXPECT_EQ(standin::layers().size(), 1U);
+    outputOf("aRedo");
+    EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One", "Two", "Two"));
+    restoreAnew(entered);
+    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == entered) << "stored again otherwise";
+
+    standin::reset();
+    outputOf("/o (" + path + ") aImport def aStore aUndo (Two) aSetLayer o aInsert aStore");
+    EXPECT_THAT(layerNames(), testing::ElementsAre("Two", "2", "2"));
+}
+
 } // namespace
