@@ -3,7 +3,6 @@
 #include "solidmodel/faces.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace solidmodel {
 namespace {
@@ -28,14 +27,19 @@ int readFacetSettings(double* maxAngle, double* maxAspect, double* minEdge, doub
 
     const OwnedValue settings = OwnedValue::pop();
     if (settings->type() != ValueType::Dictionary) return ERR_FAILED;
-    const std::pair<const char*, double*> keys[] = {{"maxAngle", maxAngle},
-                                                    {"maxAspect", maxAspect},
-                                                    {"minEdge", minEdge},
-                                                    {"maxEdge", maxEdge},
-                                                    {"maxChord", maxChord}};
+    struct Key {
+        const char* name;
+        double* value;
+        double factor; // from the dictionary's unit to ours
+    };
+    const Key keys[] = {{"maxAngle", maxAngle, kDegreesPerTurn},
+                        {"maxAspect", maxAspect, 1},
+                        {"minEdge", minEdge, 1},
+                        {"maxEdge", maxEdge, 1},
+                        {"maxChord", maxChord, 1}};
     bool complete = true;
-    for (const auto& [key, value] : keys) {
-        if (readSetting(*settings, key, value, value == maxAngle ? kDegreesPerTurn : 1)) continue;
+    for (const auto& [name, value, factor] : keys) {
+        if (readSetting(*settings, name, value, factor)) continue;
         complete = false;
         if (stopAtMissing) break;
     }
