@@ -10,7 +10,9 @@
 #include "host/shapes.h"
 #include "launch/queries.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace launch;
@@ -25,6 +27,13 @@ constexpr int kDrawEveryPoint = 1;
 constexpr double kMinPlaneSpan = 1e-5;
 
 constexpr double kEmptyEnvelope = 1e300;
+
+// A point as the script's array of three numbers, each written so that it reads back as the same double.
+std::string pointWord(const Vec3& point) {
+    char word[96];
+    std::snprintf(word, sizeof word, "[%.17g %.17g %.17g]", point.x, point.y, point.z);
+    return word;
+}
 
 bool isOfAnyClass(const ObjectHeader* object, std::initializer_list<const char*> names) {
     return std::ranges::any_of(names,
@@ -83,7 +92,7 @@ std::optional<int> intersect(const Leaf& receiver, const Leaf& other, bool drawP
     bool allDrawn = true;
     for (int i = 0; drawPoints && allDrawn && i < found.count(); ++i) {
         const Vec3 point = found.point(i);
-        allDrawn = hostExecFormattedScript("[%.17g %.17g %.17g] aDrawPoint", point.x, point.y, point.z) == 0;
+        allDrawn = hostExecFormattedScript("%s aDrawPoint", pointWord(point).c_str()) == 0;
     }
     return allDrawn ? std::optional(found.count()) : std::nullopt;
 }
@@ -175,15 +184,15 @@ int vGeoInfo(ObjectHeader* curve, int& done) {
     if (!normal) return ERR_UNDEFINED_RESULT;
 
     const Vec3 start = pointAt(curve, 0.0), end = pointAt(curve, 1.0);
-    hostExecFormattedScript("[ [%.17g %.17g %.17g] [%.17g %.17g %.17g] [%.17g %.17g %.17g] ]", start.x,
-                            start.y, start.z, end.x, end.y, end.z, normal->x, normal->y, normal->z);
+    hostExecFormattedScript("[ %s %s %s ]", pointWord(start).c_str(), pointWord(end).c_str(),
+                            pointWord(*normal).c_str());
     done = 1;
     return OP_OK;
 }
 
 void fePtPush(const Vec3& point, void*) {
     const Vec3 screen = worldToScreen(point);
-    hostExecFormattedScript("[%.17g %.17g %.17g]", screen.x, screen.y, screen.z);
+    hostExecFormattedScript("%s", pointWord(screen).c_str());
 }
 
 void dummyPt(const Vec3&, void*) {}
