@@ -46,6 +46,12 @@ inline Vec3 withLength(const Vec3& a, double newLength) {
 
 inline Vec3 unit(const Vec3& a) { return withLength(a, 1.0); }
 
+// The direction of a vector; the fallback for one that has none, being zero or not finite.
+inline Vec3 unitOr(const Vec3& vector, const Vec3& fallback) {
+    const Vec3 direction = unit(vector);
+    return length(direction) >= 0.5 ? direction : fallback;
+}
+
 constexpr Vec3 lerp(const Vec3& a, const Vec3& b, double t) { return a + (b - a) * t; }
 constexpr Vec3 midpoint(const Vec3& a, const Vec3& b) { return (a + b) * 0.5; }
 

@@ -14,11 +14,6 @@ int nextCorner(int corner) { return (corner + 1) % kCornerCount; }
 Vec3 topEdge(const PictureFrame& frame) { return frame.corners[1] - frame.corners[0]; }
 Vec3 leftEdge(const PictureFrame& frame) { return frame.corners[3] - frame.corners[0]; }
 
-Vec3 unitOr(const Vec3& vector, const Vec3& fallback) {
-    const Vec3 direction = unit(vector);
-    return length(direction) >= 0.5 ? direction : fallback;
-}
-
 bool hasArea(const PictureFrame& frame) {
     const Vec3 across = topEdge(frame), down = leftEdge(frame);
     return length(cross(down, across)) >

@@ -17,8 +17,8 @@ Matrix4 pixelToWorld(const PictureFrame& frame, int width, int height) {
     const Vec3& bottomRight = frame.corners[2];
     const Vec3& bottomLeft = frame.corners[3];
     const Vec3 across = bottomRight - bottomLeft, up = topLeft - bottomLeft;
-    const Vec3 normal = unit(cross(unit(across), unit(up)));
-    return frameMatrix(across / width, up / height, normal == Vec3{} ? Vec3{0, 0, 1} : normal, bottomLeft);
+    const Vec3 normal = unitOr(cross(unit(across), unit(up)), {0, 0, 1});
+    return frameMatrix(across / width, up / height, normal, bottomLeft);
 }
 
 void traceBitmap(TraceRun& run, BitmapObjectRecord& object) {
