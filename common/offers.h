@@ -1,4 +1,5 @@
-// A request offered to the objects of a list in turn, as the text selection's objects are offered an edit.
+// A request offered to the objects of a list in turn, as the clipboard offers a paste or a copy to the
+// selected texts.
 #pragma once
 
 #include "common/objects.h"
