@@ -187,26 +187,9 @@ TEST_F(Drawing, AnImportsLayersGoWithItsStep) {
     const std::string layer = "1 1 1 1 0 0 0 79 128 255 Lb ";
     const std::string path =
         fileWith(illustratorFile(layer + "(One) Ln" + kStroke + layer + "(Two) Ln " + kCorner + "S"));
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
-    outputOf("[0 0] 2 aCircle aInsert aStore");
-    const Bytes before = stored();
-    outputOf("(" + path + ") aImport pop aStore");
-    const Bytes imported = stored();
-    ASSERT_EQ(standin::layers().size(), 3U);
-    outputOf("aAll 1 get [1 2] aTranslate aStore");
-    const Bytes moved = stored();
-    outputOf("aUndo");
-    EXPECT_TRUE(stored() == imported) << "the move undone";
-    outputOf("aUndo");
-    EXPECT_TRUE(stored() == before) << "the import undone";
-    EXPECT_EQ(standin::layers().size(), 1U);
-    outputOf("aRedo");
-    EXPECT_TRUE(stored() == imported) << "the import redone";
-    EXPECT_EQ(layerOf(standin::drawingObjects().back()), "Two");
-    outputOf("aRedo");
-    EXPECT_TRUE(stored() == moved) << "the move redone";
-    restoreAnew(moved);
-    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+    outputOf("[0 0] 2 aCircle aInsert");
+    expectTheLayersGoWithTheStep("(" + path + ") aImport pop", 3,
+                                 [] { EXPECT_EQ(layerOf(standin::drawingObjects().back()), "Two"); });
 }
 
 // Objects that a script kept while their import was undone bring their layers back, by the names they had, as

@@ -219,26 +219,12 @@ TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
 // it back, through a move of the curves, and the drawing is stored and loaded as the same bytes.
 TEST_F(TracingTest, TheCurvesLayerGoesWithTheStep) {
     pushObjects(import(ring(20)));
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
-    outputOf("/p exch def aStore");
-    const Bytes before = stored();
+    outputOf("/p exch def");
     ASSERT_EQ(standin::layers().size(), 1U);
-    outputOf("p 0 0 tsmTREVIK pop aInsert aStore");
-    const Bytes traced = stored();
-    ASSERT_EQ(standin::layers().size(), 2U);
-    outputOf("aAll 1 get [1 2] aTranslate aStore");
-    const Bytes moved = stored();
-    outputOf("aUndo");
-    EXPECT_TRUE(stored() == traced) << "the move undone";
-    outputOf("aUndo");
-    EXPECT_TRUE(stored() == before) << "the trace undone";
-    EXPECT_EQ(standin::layers().size(), 1U);
-    outputOf("aRedo aRedo");
-    EXPECT_TRUE(stored() == moved) << "redone";
-    restoreAnew(moved);
-    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+    expectTheLayersGoWithTheStep("p 0 0 tsmTREVIK pop aInsert", 2);
 
     // Curves that a script kept while their trace was undone bring their layer back as they enter.
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
     standin::reset();
     pushObjects(import(ring(20)));
     outputOf("/p exch def aStore /c p 0 0 tsmTREVIK pop def aUndo");

@@ -3,6 +3,7 @@
 #include "tests/support/host_test.h"
 
 #include "host/curves.h"
+#include "tests/support/scripts.h"
 
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -198,6 +199,31 @@ void withAllMemory(const std::function<void()>& work) { Allowance::grant(work); 
 void restoreAnew(const Bytes& drawing) {
     standin::reset();
     ASSERT_EQ(standin::restoreDrawing(drawing), std::nullopt) << "the drawing does not load";
+}
+
+void expectTheLayersGoWithTheStep(std::string_view step, std::size_t layersAfter,
+                                  const std::function<void()>& redone) {
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+    const std::size_t layersBefore = standin::layers().size();
+    outputOf("aStore");
+    const Bytes before = stored();
+    outputOf(std::string(step) + " aStore");
+    const Bytes made = stored();
+    ASSERT_EQ(standin::layers().size(), layersAfter) << "after " << step;
+    outputOf("aAll 1 get [1 2] aTranslate aStore");
+    const Bytes moved = stored();
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == made) << "the move undone";
+    outputOf("aUndo");
+    EXPECT_TRUE(stored() == before) << "the step undone";
+    EXPECT_EQ(standin::layers().size(), layersBefore);
+    outputOf("aRedo");
+    EXPECT_TRUE(stored() == made) << "the step redone";
+    redone();
+    outputOf("aRedo");
+    EXPECT_TRUE(stored() == moved) << "the move redone";
+    restoreAnew(moved);
+    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
 }
 
 int main(int argc, char** argv) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <string_view>
 
 // Brings a test program's modules into the host, once, before the first test. Define one at namespace scope:
 //     const ModuleSetUp setUp([] { nebrixInit(); });
@@ -96,3 +97,10 @@ void withAllMemory(const std::function<void()>& work);
 // Resets the host and loads the stored drawing into the empty document, as a run's restore may; the test
 // fails fatally where it does not load.
 void restoreAnew(const Bytes& drawing);
+
+// Runs a script step that makes layers (an import, a trace), which must leave `layersAfter` layers, then a
+// move of the drawing's second object, and checks that the layers go with the step: undo takes the move back,
+// then the step with its layers, redo gives each back (`redone` judges the drawing after the step's redo),
+// and the drawing is stored and loaded as the same bytes.
+void expectTheLayersGoWithTheStep(
+    std::string_view step, std::size_t layersAfter, const std::function<void()>& redone = [] {});
