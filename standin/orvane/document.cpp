@@ -234,6 +234,8 @@ int hostSetObjectLayer(ObjectHeader* object, int layer, int redraw) {
     return 0;
 }
 
+bool standin::anyLayerTakenOut() { return !settings.takenOut.empty(); }
+
 void standin::makeLayersUpTo(std::size_t index) {
     std::vector<Layer>& all = settings.layers;
     while (all.size() <= index) {

@@ -61,6 +61,9 @@ struct KeptMark {
 KeptMark keptMark();
 // Whether an undo call is the host's own, for a layer that an operation made.
 bool isLayerCall(UndoProc procedure);
+// Whether undo has taken out a layer since the document began: until it has, every layer that an object or a
+// member of one names is there.
+bool anyLayerTakenOut();
 // Makes the layers up to the index again, each by the name it had when undo last took it out, or by its
 // number, in the open operation's step.
 void makeLayersUpTo(std::size_t index);

@@ -1198,12 +1198,21 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
     return true;
 }
 
-// Undo may have taken out the layer of an object that was kept outside the drawing: it is made again as the
-// object enters. False where memory runs out for it, which the host has told.
+// The highest layer that the object or what it holds at any depth names. An instance's symbol is left out, as
+// updateWithMembers leaves it. Throws std::bad_alloc where members cannot be listed.
+std::size_t highestLayerIn(ObjectHeader* object) {
+    std::size_t highest = object->layer;
+    if (!isA(object, shapeClasses.instance))
+        for (ObjectHeader* member : everyChildOf(object)) highest = std::max(highest, highestLayerIn(member));
+    return highest;
+}
+
+// Undo may have taken out the layer of an object that was kept outside the drawing, or of a member of it:
+// each is made again as the object enters. False where memory runs out for it, which the host has told.
 bool hasLayer(ObjectHeader* object) {
-    if (object->layer < layers().size()) return true;
+    if (!anyLayerTakenOut() && object->layer < layers().size()) return true;
     try {
-        makeLayersUpTo(object->layer);
+        makeLayersUpTo(highestLayerIn(object));
         return true;
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();

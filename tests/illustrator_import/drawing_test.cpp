@@ -218,6 +218,25 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
     standin::reset();
     outputOf("/o (" + path + ") aImport def aStore aUndo (Two) aSetLayer o aInsert aStore");
     EXPECT_THAT(layerNames(), testing::ElementsAre("Two", "2", "2"));
+
+    // A clump of them made outside the drawing brings its members' layers too, though it stands on the first.
+    standin::reset();
+    outputOf("[0 0] 2 aCircle aInsert aStore /o (" + path + ") aImport def aStore aUndo /c o aClump def");
+    outputOf("c aInsert aStore");
+    const auto memberLayers = [] {
+        std::vector<std::string> names;
+        for (ObjectHeader* member : childrenOf(standin::drawingObjects().back()))
+            names.push_back(layerOf(member));
+        return names;
+    };
+    EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One"));
+    EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
+    const Bytes clumped = standin::storeDrawing({}).value_or(Bytes{});
+    outputOf("aUndo aRedo");
+    EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
+    restoreAnew(clumped);
+    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == clumped) << "the clump stored again otherwise";
+    EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
 }
 
 } // namespace
