@@ -1,4 +1,5 @@
 // The stored form of a linear dimension, in all its versions.
+#include "dimensions/geometry.h"
 #include "dimensions/linear.h"
 #include "dimensions/soundness.h"
 
@@ -73,6 +74,11 @@ void takeAxesFromText(LinearMeztorRec& dimension) {
     hostSetPoint(dimension.workplaneY, axes.y);
 }
 
+void takePlanAxes(LinearMeztorRec& dimension) {
+    hostSetPoint(dimension.workplaneX, kXAxis);
+    hostSetPoint(dimension.workplaneY, kYAxis);
+}
+
 } // namespace
 
 int streamLinear(LinearMeztorRec& dimension, ObjectStream* stream, MessageArg slot) {
@@ -84,6 +90,9 @@ int streamLinear(LinearMeztorRec& dimension, ObjectStream* stream, MessageArg sl
     if (part.wasRead() && !isLinearType(dimension.dimtype)) part.fail();
     part.complete(version < WITH_STYLE);
     if (part.wasRead() && version == WITH_TWO_TYPES) takeAxesFromText(dimension);
+    // Earlier records store no axes of any kind: they take the plan's, as they do when read in the plan view,
+    // rather than those of whatever view they happen to be read in.
+    if (part.wasRead() && version < WITH_TWO_TYPES) takePlanAxes(dimension);
     requireSound(part, dimension);
     return part.result();
 }

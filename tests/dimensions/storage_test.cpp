@@ -184,6 +184,27 @@ TEST_F(Storage, ReadsEveryLinearVersion) {
     }
 }
 
+// What a record does not store is not taken from the view the drawing is read in: a drawing loads alike in
+// every view.
+TEST_F(Storage, EveryVersionIsReadAlikeInEveryView) {
+    std::vector<std::pair<std::string, Fields>> records;
+    for (int version = 0; version <= 7; ++version)
+        for (const int type : {1, 4})
+            records.emplace_back("linear " + std::to_string(version), linearRecord(version, type));
+    for (int version = 0; version <= 6; ++version) records.emplace_back("radial", radialRecord(version));
+    for (int version = 0; version <= 4; ++version) records.emplace_back("angular", angularRecord(version));
+    for (int version = 3; version <= 5; ++version)
+        records.emplace_back("arc length", arcLengthRecord(version));
+    for (const auto& [name, record] : records) {
+        outputOf("/top aSetView");
+        const Bytes inPlan = storedBytes(read(record).get());
+        for (const char* view : {"/front", "/right", "/iso"}) {
+            outputOf(std::string(view) + " aSetView");
+            EXPECT_TRUE(storedBytes(read(record).get()) == inPlan) << name << " read in " << view;
+        }
+    }
+}
+
 TEST_F(Storage, ReadsEveryVersionOfTheOtherClasses) {
     const char* radialTexts[] = {"old 5.0", "<5.0>", "<10.0>", "<10.0>", "<10.0>", "<10.0>", "<10>"};
     for (int version = 0; version <= 6; ++version) {
