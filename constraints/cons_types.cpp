@@ -104,12 +104,6 @@ const char* templateOf(const ConsEnd& end) {
     return "^0";
 }
 
-std::string numberText(double number) {
-    char text[32];
-    hostFormatString(text, "%g", number);
-    return text;
-}
-
 } // namespace
 
 const ConsTypeInfo& consTypeInfo(ConsType type) { return kConsTypes[type]; }
@@ -122,6 +116,12 @@ double turnOf(const ConsEnd& end) {
 }
 
 Line referenceLineOf(const ConsEnd& end) { return end.other() ? lineOf(end.other()) : HORIZ_REF; }
+
+std::string numberText(double number) {
+    char text[32];
+    hostFormatString(text, "%g", number);
+    return text;
+}
 
 HostBlock<char[]> describeCons(const char* name, const ConsEnd& end) {
     std::vector<std::string> texts{name};

@@ -27,6 +27,8 @@ double radiusOf(const ConsEnd& end);
 double turnOf(const ConsEnd& end);
 Line referenceLineOf(const ConsEnd& end);
 
+// A number as the texts of constraints and messages show it.
+std::string numberText(double number);
 // The constraint in the user's language, with `name` for the node at this end. Null without memory.
 HostBlock<char[]> describeCons(const char* name, const ConsEnd& end);
 // A copy of the template with "^0", "^1"... replaced by the texts. Null without memory.

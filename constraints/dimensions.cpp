@@ -33,6 +33,17 @@ void addExtensionLine(Vec2 from, Vec2 to, Vec2 direction) {
     if (!mkSegment(from, to)) mkRay(from, direction);
 }
 
+// The direction of a slanted dimension's extension lines: its first leg, else its second. Without either it
+// measures at right angles to the line between its points.
+Vec2 extensionDirection(const Dimension& d) {
+    const Vec2 leg = isNegligible(vLen2(d.p3 - d.p1)) ? d.p4 - d.p2 : d.p3 - d.p1;
+    return isNegligible(vLen2(leg)) ? vPerp2(d.p2 - d.p1) : leg;
+}
+
+bool hasLegs(const Dimension& d) {
+    return !isNegligible(vLen2(d.p3 - d.p1)) || !isNegligible(vLen2(d.p4 - d.p2));
+}
+
 int addLines(const Dimension& d) {
     switch (d.type) {
     case CAZMER_HORIZONTAL:
@@ -46,9 +57,15 @@ int addLines(const Dimension& d) {
         if (findCircle(d.p1, d.p2)) mkSegment(d.p1, d.p2, LineUse::Auxiliary);
         return 0;
     case CAZMER_ANGULAR:
-    case CAZMER_LINEAR:
         mkSegment(d.p1, d.p3);
         mkSegment(d.p2, d.p4);
+        return 0;
+    case CAZMER_LINEAR:
+        // A leg of no length takes the other's direction; a dimension without legs holds its points'
+        // distance.
+        if (hasLegs(d))
+            for (const auto& [p, end] : {std::pair{d.p1, d.p3}, {d.p2, d.p4}})
+                addExtensionLine(p, end, extensionDirection(d));
         return 0;
     default: hostDebugPrint("[cazmerMeztor1] Unknown dimension type in meztorLines:%d\n", d.type); return 1;
     }
@@ -110,16 +127,12 @@ private:
 
     // When the dimension line is parallel to the measured points, it is their distance too.
     void constrainLength() {
-        const Vec2 firstLeg = d.p3 - d.p1, secondLeg = d.p4 - d.p2;
         PPoint *first = findPoint(d.p1), *second = findPoint(d.p2);
-        const bool betweenPoints = first && second && eq2(firstLeg, secondLeg);
+        const bool betweenPoints = first && second && eq2(d.p3 - d.p1, d.p4 - d.p2);
         if (betweenPoints) require(first, second, CONS_PT_DIST_PT, {d.value});
 
         // Without legs it may stand for the points' distance alone; with legs it measures between them.
-        const Vec2 leg = isNegligible(vLen2(firstLeg)) ? secondLeg : firstLeg;
-        const bool legless = isNegligible(vLen2(leg));
-        holdOrLeaveOut(separateExtensionLines(legless ? vPerp2(d.p2 - d.p1) : leg) ||
-                       (betweenPoints && legless));
+        holdOrLeaveOut(separateExtensionLines(extensionDirection(d)) || (betweenPoints && !hasLegs(d)));
     }
 
     void constrainRadius() {

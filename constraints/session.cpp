@@ -1,11 +1,13 @@
 // The exports that feed geometry, check the network and solve it.
 #include "constraints/session.h"
 
+#include "constraints/cons_types.h"
 #include "constraints/implicit.h"
 #include "constraints/listing.h"
 #include "constraints/network.h"
 #include "constraints/rigid_links.h"
 #include "constraints/solver.h"
+#include "host/alerts.h"
 #include "host/tracking.h"
 
 #include <algorithm>
@@ -17,6 +19,25 @@ Session session;
 namespace {
 
 constexpr int kSolveFailed = -1;
+
+// Tells why the solve stops before it begins: the last message, which the conflicts' texts begin with, the
+// debug log, and the user.
+void tellDimensionsLeftOut(int count) {
+    const std::string tolerance = numberText(PAR_TOL), counted = std::to_string(count);
+    const HostBlock<char[]> message = fillTemplate(
+        hostTranslateText("a dimension does not meet what it measures within ^0\r"), {tolerance});
+    solution.leftOutMessage = message ? message.get() : "";
+    solution.lastMessage = solution.leftOutMessage.c_str();
+    hostDebugPrint("dimensions that do not meet what they measure within %s: %d\n", tolerance.c_str(), count);
+
+    const char* alert = count == 1
+                            ? "w^0 dimension does not meet the lines or circle it measures within ^1, so "
+                              "nothing was solved"
+                            : "w^0 dimensions do not meet the lines or circles they measure within ^1, so "
+                              "nothing was solved";
+    if (const HostBlock<char[]> text = fillTemplate(hostTranslateText(alert), {counted, tolerance}))
+        hostPostAlert(0, text.get(), nullptr);
+}
 
 void markDrawn(std::initializer_list<Vec2> places) {
     for (const Vec2 place : places)
@@ -135,10 +156,8 @@ int cazmerResolve(CazmerPointProc resultProc, void* context) {
             return 1;
         }
         if (solution.dimensionsLeftOut > 0) {
-            hostDebugPrint("dimensions that do not meet what they measure within %g: %d\n", PAR_TOL,
-                           solution.dimensionsLeftOut);
             session.nGroups = 0;
-            solution.lastMessage = kDimensionsLeftOut;
+            tellDimensionsLeftOut(solution.dimensionsLeftOut);
             return kSolveFailed;
         }
         const Message failure = solveFrom(*network.seed);

@@ -5,12 +5,13 @@
 #include "constraints/groups.h"
 #include "constraints/rules.h"
 
+#include <string>
+
 namespace cazmer {
 
 inline constexpr char kNothingToSolve[] = "nothing to solve";
 inline constexpr char kNoRuleWorked[] = "no rule worked\r";
 inline constexpr char kMultipleGroups[] = "multiple groups in solution\r";
-inline constexpr char kDimensionsLeftOut[] = "a dimension does not meet what it measures within 0.001\r";
 
 // What is known of the network once it has been fed and solved. It is reset with the network.
 struct Solution {
@@ -18,6 +19,7 @@ struct Solution {
     std::vector<PCons*> conflicts; // the constraints that cannot be satisfied
     Message lastMessage = nullptr; // the construction that was impossible
     int dimensionsLeftOut = 0;     // whose lines or circle were not found, so that their values cannot hold
+    std::string leftOutMessage;    // the last message when those stopped the solve
 };
 
 extern Solution solution;

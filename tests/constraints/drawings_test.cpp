@@ -242,11 +242,16 @@ TEST_F(DrawingsTest, ADimensionThatFindsNoLinesFailsTheSolve) {
         for (const char* round : {"once", "again"}) {
             SCOPED_TRACE(round);
             standin::reports().debugLog.clear();
+            standin::reports().alerts.clear();
             EXPECT_EQ(resolve(), "-1 0");
             EXPECT_EQ(resultOf("aNGroups"), "0");
             EXPECT_THAT(
                 standin::reports().debugLog,
                 testing::HasSubstr("dimensions that do not meet what they measure within 0.001: 2\n"));
+            EXPECT_THAT(
+                standin::reports().alerts,
+                testing::ElementsAre("2 dimensions do not meet the lines or circles they measure within "
+                                     "0.001, so nothing was solved"));
             for (int i = 0; i < 4; ++i) EXPECT_EQ(placeOf(sides[i], "pt0"), corners[i]);
         }
         for (ObjectHeader* object : standin::drawingObjects()) EXPECT_TRUE(storesAndLoadsAlike(object));

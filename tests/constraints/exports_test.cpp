@@ -94,6 +94,25 @@ TEST_F(ExportsTest, ADimensionLineMidwayBetweenItsPointsIsNotTheirDistance) {
     EXPECT_TRUE(isNear(solved[1], {4, 2}));
 }
 
+// A linear dimension measures between extension lines along its legs. A measured point on the dimension line
+// has a leg of no length, and its extension line takes the direction of the other leg, as a horizontal or
+// vertical dimension's takes a ray there.
+TEST_F(ExportsTest, ALengthWithALegOfNoLengthMeasuresAsOneWithBothLegs) {
+    const std::pair<const char*, double> dimensionLines[] = {
+        {"both legs", 3}, {"no first leg", 0}, {"no second leg", 1}};
+    for (const auto& [name, height] : dimensionLines) {
+        SCOPED_TRACE(name);
+        parInit();
+        nextId = 0;
+        addPoints({{0, 0}, {4, 1}});
+        EXPECT_EQ(addDimension(CAZMER_LINEAR, 5, {2, height}, {0, 0}, {4, 1}, {0, height}, {4, height}), 0);
+        EXPECT_EQ(addDimension(CAZMER_VERTICAL, 2, {6, 0.5}, {0, 0}, {4, 1}), 0);
+        ASSERT_EQ(solve(), 0);
+        EXPECT_TRUE(isNear(solved[1], {5, 2})) << solved[1];
+        EXPECT_THAT(standin::reports().alerts, IsEmpty());
+    }
+}
+
 // A dimension that finds nothing to hold is refused, and then no solve succeeds until the network is emptied;
 // a dimension between two points alone is no such dimension.
 TEST_F(ExportsTest, ADimensionThatFindsNothingToHoldFailsTheSolve) {
@@ -102,7 +121,6 @@ TEST_F(ExportsTest, ADimensionThatFindsNothingToHoldFailsTheSolve) {
         {"a radius of no circle", [&] { return addDimension(CAZMER_RADIUS, 2, {1, 1}, a, b); }},
         {"a diameter of no circle", [&] { return addDimension(CAZMER_DIAMETER, 2, {1, 1}, a, b); }},
         {"an angle without legs", [&] { return addDimension(CAZMER_ANGULAR, 30, {1, 1}, a, b, a, b); }},
-        {"a length with one leg", [&] { return addDimension(CAZMER_LINEAR, 2, {1, 1}, a, b, {0, 1}, b); }},
     };
     for (const auto& [name, stray] : strays) {
         SCOPED_TRACE(name);
@@ -113,11 +131,16 @@ TEST_F(ExportsTest, ADimensionThatFindsNothingToHoldFailsTheSolve) {
         for (const char* round : {"once", "again"}) {
             SCOPED_TRACE(round);
             standin::reports().debugLog.clear();
+            standin::reports().alerts.clear();
             EXPECT_EQ(solve(), -1);
             EXPECT_THAT(solved, IsEmpty());
             EXPECT_EQ(resultOf("aNGroups aNConflicts"), "0 0");
             EXPECT_THAT(standin::reports().debugLog,
                         HasSubstr("dimensions that do not meet what they measure within 0.001: 1\n"));
+            EXPECT_THAT(
+                standin::reports().alerts,
+                testing::ElementsAre("1 dimension does not meet the lines or circle it measures within "
+                                     "0.001, so nothing was solved"));
         }
         parInit();
         nextId = 0;
