@@ -35,10 +35,10 @@ constexpr int kReadOnly = 0;
 AttrTable attrTable = 0;
 
 // The heading of the side from c1 to c2 in the work plane, which a transform turns with the box. A box of no
-// length has no heading, and answers the angle last given.
+// length answers the heading that its length will take again.
 double angleOf(const Box& box) {
     const Frame frame = box.frame();
-    if (!(lengthOf(frame.a) >= kZeroSize)) return box.angle;
+    if (!hasSize(frame.a)) return headingInPlane(directionOf(box, Extent::Length));
     return headingOf(worldToPlane(frame.c2()) - worldToPlane(frame.c1()));
 }
 
@@ -59,18 +59,12 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
     }
 }
 
-// Whether B lies a quarter turn clockwise from A, seen from above the work plane, as in a box made from its
-// length and then its width; one made from its width first, or by the tool, has it anticlockwise.
-bool turnsClockwise(const Frame& frame) {
-    const Vec3 normal = cross(directionOf(frame, Extent::Length), directionOf(frame, Extent::Width));
-    return dot(normal, *hostGetAxisVector(2)) < 0;
-}
-
 // Lays the box parallel to the work plane, its length turned from the plane's x axis, and B on the same side
-// of A as before, so that the box given the angle it has keeps its corners.
+// of A as before (clockwise in a box whose width was turned over, as by a mirror), so that the box given the
+// angle it has keeps its corners.
 void setAngle(Box& box, double turns) {
     const Frame frame = box.frame();
-    const double widthTurns = turnsClockwise(frame) ? turns - kQuarterTurn : turns + kQuarterTurn;
+    const double widthTurns = widthTurnsClockwise(box) ? turns - kQuarterTurn : turns + kQuarterTurn;
     box.setFrame(
         {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns), frame.centre});
     box.angle = turns;

@@ -1,6 +1,7 @@
 // The frame of a box and its four side lines.
 #include "boxtool/box.h"
 
+#include "common/drawing.h"
 #include "common/objects.h"
 #include "host/curves.h"
 #include "host/drawing.h"
@@ -88,11 +89,13 @@ Frame Box::frame() const {
 }
 
 void Box::setFrame(const Frame& frame) {
+    const Frame before = this->frame();
     for (int row = 0; row < 3; ++row) {
         trans9[3 * row] = frame.a[row];
         trans9[3 * row + 1] = frame.b[row];
         trans9[3 * row + 2] = frame.centre[row];
     }
+    keepTurnOf(*this, before);
 }
 
 bool isSound(const Box& box) {
@@ -125,40 +128,82 @@ double lengthOf(const Vec3& vector) {
     return largest * length(vector / largest);
 }
 
-Vec3 directionOf(const Frame& frame, Extent extent) {
-    if (const auto direction = unitOrNone(frame.halfAxis(extent))) return *direction;
-    return unitOrNone(cross(frame.otherHalfAxis(extent), *hostGetAxisVector(2)))
-        .value_or(*hostGetAxisVector(extent == Extent::Length ? 0 : 1));
+bool hasSize(const Vec3& halfAxis) { return lengthOf(halfAxis) >= kZeroSize; }
+
+void keepTurnOf(Box& box, const Frame& whole) {
+    const Frame frame = box.frame();
+    if (hasSize(frame.a) && hasSize(frame.b)) {
+        box.set(BOX_TURN_KEPT, false);
+        box.set(BOX_WIDTH_CLOCKWISE, false);
+        return;
+    }
+    const auto length = unitOrNone(whole.a), width = unitOrNone(whole.b);
+    if (!length || !width) return;
+    box.set(BOX_TURN_KEPT);
+    box.set(BOX_WIDTH_CLOCKWISE, dot(cross(*length, *width), *hostGetAxisVector(2)) < 0);
+    box.angle = headingInPlane(*length);
 }
+
+Vec3 directionOf(const Box& box, Extent extent) {
+    const Frame frame = box.frame();
+    if (const auto direction = unitOrNone(frame.halfAxis(extent))) return *direction;
+    const Vec3& up = *hostGetAxisVector(2);
+    if (!box.is(BOX_TURN_KEPT)) {
+        return unitOrNone(cross(frame.otherHalfAxis(extent), up))
+            .value_or(*hostGetAxisVector(extent == Extent::Length ? 0 : 1));
+    }
+    const double side = box.is(BOX_WIDTH_CLOCKWISE) ? -1 : 1;
+    if (extent == Extent::Width)
+        return unitOrNone(cross(up, directionOf(box, Extent::Length))).value_or(*hostGetAxisVector(1)) * side;
+    // An anticlockwise width lies a quarter turn anticlockwise from the length.
+    if (const auto width = unitOrNone(frame.b))
+        if (const auto length = unitOrNone(cross(*width, up))) return *length * side;
+    return axisVector(1, box.angle);
+}
+
+bool widthTurnsClockwise(const Box& box) {
+    const Vec3 normal = cross(directionOf(box, Extent::Length), directionOf(box, Extent::Width));
+    return dot(normal, *hostGetAxisVector(2)) < 0;
+}
+
+double headingInPlane(const Vec3& direction) { return headingOf(worldToPlane(direction) - worldToPlane({})); }
 
 namespace {
 
-Frame resized(const Frame& frame, Extent extent, double size) {
-    Frame changed = frame;
-    (extent == Extent::Length ? changed.a : changed.b) = directionOf(frame, extent) * (size / 2);
+Frame resized(const Box& box, Extent extent, double size) {
+    Frame changed = box.frame();
+    (extent == Extent::Length ? changed.a : changed.b) = directionOf(box, extent) * (size / 2);
     return changed;
-}
-
-} // namespace
-
-bool resize(Box& box, Extent extent, double size) {
-    return placeSoundly(box, resized(box.frame(), extent, size));
-}
-
-bool canResize(const Box& box, Extent extent, double size) {
-    return sidesAreSound(resized(box.frame(), extent, size));
 }
 
 bool leavesNoSize(const Box& box, Extent extent, double size) {
     return std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize;
 }
 
+} // namespace
+
+bool canResize(const Box& box, Extent extent, double size) {
+    return sidesAreSound(resized(box, extent, size));
+}
+
+// Only the frame changes, and canResize has judged the sides that it gives: the rest of the box is as sound
+// as it was.
+void applyResize(Box& box, Extent extent, double size) { box.setFrame(resized(box, extent, size)); }
+
+bool resize(Box& box, Extent extent, double size) {
+    if (!canResize(box, extent, size)) return false;
+    applyResize(box, extent, size);
+    return true;
+}
+
+bool keepsSomeSize(const Box& box, Extent extent, double size) {
+    if (!leavesNoSize(box, extent, size)) return true;
+    postZeroSizeAlert();
+    return false;
+}
+
 bool setSize(Box& box, Extent extent, double size) {
-    if (leavesNoSize(box, extent, size)) {
-        postZeroSizeAlert();
-        return true;
-    }
-    return resize(box, extent, size);
+    return !keepsSomeSize(box, extent, size) || resize(box, extent, size);
 }
 
 Vec3 axisVector(double size, double turns) {

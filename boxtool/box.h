@@ -33,6 +33,11 @@ enum BoxFlag : std::uint16_t {
     BOX_FEEDBACK_DRAWN = 0x0002,
     BOX_MOVING = 0x0004,
     BOX_WHOLE = 0x0008, // else only the perimeter from rangeStart to rangeEnd is drawn
+    // Only while the box lacks a length or a width that it had: the turn that it had is kept, in
+    // BOX_WIDTH_CLOCKWISE and the angle (the heading of its length).
+    BOX_TURN_KEPT = 0x0010,
+    BOX_WIDTH_CLOCKWISE = 0x0020, // seen from above the work plane
+
 };
 
 enum class Extent { Length, Width };
@@ -64,7 +69,8 @@ BEGIN_RECORDS
 struct MoveRecord {
     Frame start;
     Vec3 moved;
-    double workSpace[8];
+    Vec3 lengthWay, widthWay; // the directions of the half-axes at the start, also of one of no size
+    double unused[2];
 };
 ASSERT_RECORD_SIZE(MoveRecord, 160);
 
@@ -79,6 +85,8 @@ struct Box : ObjectHeader {
     double rangeEnd;
 
     Frame frame() const;
+    // A box that loses its length or width keeps its turn (keepTurnOf), so that the half-axis given a size
+    // again comes back where it was.
     void setFrame(const Frame& frame);
 
     bool is(BoxFlag flag) const { return (boxFlags & flag) != 0; }
@@ -121,15 +129,30 @@ bool changeSoundly(Box& box, Change&& change) {
 // Gives the box the frame when it stays sound; otherwise false, and the box is left as it was.
 bool placeSoundly(Box& box, const Frame& frame);
 
-// The unit direction of a half-axis. One of zero length is taken square to the other, in the work plane.
-Vec3 directionOf(const Frame& frame, Extent extent);
+// Whether a half-axis is long enough to have a direction.
+bool hasSize(const Vec3& halfAxis);
+// Keeps, for a box that lacks a length or a width, the turn of a frame with both: which side of the length
+// the width lies on, and the heading of the length. A box with both tells its turn itself.
+void keepTurnOf(Box& box, const Frame& whole);
+// The unit direction of a half-axis. One of no size lies a quarter turn from the other, in the work plane: on
+// the side that the box has kept, and a length with no width at the heading that it has kept. A box that
+// never had both takes its length anticlockwise from its width, or along the plane's x axis, and its width
+// clockwise from its length.
+Vec3 directionOf(const Box& box, Extent extent);
+// Whether the width lies a quarter turn clockwise from the length, seen from above the work plane.
+bool widthTurnsClockwise(const Box& box);
+// The heading of a direction in the work plane, as a fraction of a turn.
+double headingInPlane(const Vec3& direction);
+// Whether resize would take the size, without changing the box.
+bool canResize(const Box& box, Extent extent, double size);
+// Gives the box a size that canResize has taken, without judging it again.
+void applyResize(Box& box, Extent extent, double size);
 // Gives the box a full length or width, about its centre. False, and no change, when that would take a corner
 // beyond the range of doubles.
 bool resize(Box& box, Extent extent, double size);
-// Whether resize would take the size, without changing the box.
-bool canResize(const Box& box, Extent extent, double size);
-// Whether the size would leave the box with neither length nor width.
-bool leavesNoSize(const Box& box, Extent extent, double size);
+// Whether the box keeps some length or width with the size; where it would keep neither, the user is told,
+// and the box keeps its own.
+bool keepsSomeSize(const Box& box, Extent extent, double size);
 // The same as resize, as a user sets it: a size that leaves no size is refused with the alert, and the box
 // keeps its own.
 bool setSize(Box& box, Extent extent, double size);

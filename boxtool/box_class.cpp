@@ -138,7 +138,11 @@ int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
+    // What the box lacks turns, and is mirrored, with the rest.
+    const Frame ways{transformDirection(matrix, directionOf(box, Extent::Length)),
+                     transformDirection(matrix, directionOf(box, Extent::Width)), moved.centre};
     if (!placeSoundly(box, moved)) return -1;
+    keepTurnOf(box, ways);
     if (isRectangle(moved)) {
         *slot = &box;
         return 0;

@@ -55,11 +55,11 @@ std::optional<Place> grip(unsigned selected) {
 
 // The gripped side or corner follows the move, and the one opposite stays; in a centred box it moves the
 // other way. A move out of the box's plane tilts the box.
-Frame stretched(const Frame& start, Place place, const Vec3& move, bool centred) {
-    const Vec3 u = directionOf(start, Extent::Length);
-    const Vec3 v = directionOf(start, Extent::Width);
+Frame stretched(const MoveRecord& record, Place place, bool centred) {
+    const Frame& start = record.start;
+    const Vec3 &u = record.lengthWay, &v = record.widthWay;
     const Vec3 w = unit(cross(u, v));
-    const Vec3 share = centred ? move : move / 2;
+    const Vec3 share = centred ? record.moved : record.moved / 2;
 
     const Vec3 lift = w * dot(w, share);
     const bool gripsLength = place.alongA != 0, gripsWidth = place.alongB != 0;
@@ -111,6 +111,8 @@ bool beginHandleMove(Box& box) {
     box.moveState = allocateBlock<MoveRecord>();
     if (!box.moveState) return false;
     box.moveState->start = box.frame();
+    box.moveState->lengthWay = directionOf(box, Extent::Length);
+    box.moveState->widthWay = directionOf(box, Extent::Width);
     box.set(BOX_MOVING);
     box.set(BOX_FEEDBACK_DRAWN);
     return true;
@@ -118,13 +120,14 @@ bool beginHandleMove(Box& box) {
 
 void moveHandles(Box& box, const Vec3& displacement) {
     if (box.handleBits == 0 || !box.is(BOX_MOVING) || !box.moveState) return;
-    const Frame& start = box.moveState->start;
-    const Vec3& moved = box.moveState->moved += displacement;
+    const MoveRecord& record = *box.moveState;
+    const Frame& start = record.start;
+    box.moveState->moved += displacement;
 
     // A step that would leave the box unsound leaves it where the last one did.
     const std::optional<Place> place = grip(box.handleBits);
-    if (placeSoundly(box, place ? stretched(start, *place, moved, box.is(BOX_CENTRED))
-                                : Frame{start.a, start.b, start.centre + moved}))
+    if (placeSoundly(box, place ? stretched(record, *place, box.is(BOX_CENTRED))
+                                : Frame{start.a, start.b, start.centre + record.moved}))
         rebuildSides(box);
 }
 

@@ -35,13 +35,9 @@ int setSizes(ObjectList* list, double size) {
             return ERR_RANGE;
     for (ObjectHeader* object : membersOf(list)) {
         Box* box = objectAs<Box>(object, kBoxClassName);
-        if (!box) continue;
-        if (leavesNoSize(*box, extent, size)) {
-            postZeroSizeAlert();
-            continue;
-        }
+        if (!box || !keepsSomeSize(*box, extent, size)) continue;
         hostBeginObjectChange(box, 1);
-        resize(*box, extent, size);
+        applyResize(*box, extent, size);
         hostUpdateObject(box, 1);
     }
     return OP_OK;

@@ -517,6 +517,92 @@ TEST_F(BoxTest, ADrawingWithAPieceIsStoredAgainAlike) {
     EXPECT_EQ(savedFile(first), savedFile(again));
 }
 
+// A box that loses its length or its width and is given it again is the twin that never lost it: its heading,
+// its width on the side of its length where it was, and its sides, also where it is turned, mirrored, undone,
+// redone, stored and loaded while it lacks the size. Each chain runs on the box `s` and the twin's on `t`.
+TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
+    const std::pair<const char*, const char*> starts[] = {
+        {"anticlockwise", "/width 2 /length 4 /angle 0"},
+        {"clockwise", "/length 4 /width 2"},
+        {"turned", "/width 2 /length 4 /angle 0.1"},
+        {"clockwise and turned", "/length 4 /width 2 /angle 0.3 /center [1 2 3]"},
+    };
+    const std::string quarterTurn = "[0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform";
+    const std::string mirror = "[-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform";
+    const struct {
+        const char* name;
+        std::vector<std::string> steps, twinSteps; // each on the box X
+    } chains[] = {
+        {"length", {"X /length 0 aSet", "X /length 5 aSet"}, {"X /length 5 aSet"}},
+        {"width", {"X /width 0 aSet", "X /width 3 aSet"}, {"X /width 3 aSet"}},
+        {"one and then the other",
+         {"X /length 0 aSet", "X /width 0 aSet", "X /length 5 aSet", "[X] 0 aBxSetWidth",
+          "[X] 3 aBxSetWidth"},
+         {"X /length 5 aSet", "[X] 3 aBxSetWidth"}},
+        {"both, by a scale to a point",
+         {"X [0 0 0 0  0 0 0 0  0 0 1 0  0 0 0 1] aTransform", "X /center [0 0 0] aSet", "undo", "redo",
+          "X /length 4 aSet", "X /width 2 aSet"},
+         {"X /center [0 0 0] aSet"}},
+        {"both, by a drag of a corner onto the opposite one",
+         {"X 7 aSelectHandle X X aHandles 7 get X aHandles 4 get aDrag pop", "undo", "redo",
+          "X /width 2 aSet", "X /length 4 aSet"},
+         {"X /center X /corner aGet aSet"}},
+        {"the angle set while it has none",
+         {"X /width 0 aSet", "X /angle 0.2 aSet", "X /width 3 aSet"},
+         {"X /angle 0.2 aSet", "X /width 3 aSet"}},
+        {"undone to none, redone and sized again",
+         {"[X] 0 aBxSetLength", "X /length 5 aSet", "undo", "redo", "undo", "[X] 6 aBxSetLength"},
+         {"[X] 6 aBxSetLength"}},
+        {"stored and loaded",
+         {"X /width 0 aSet", "reload", "X /width 3 aSet", "reload"},
+         {"X /width 3 aSet"}},
+        {"turned, mirrored and loaded",
+         {"X /length 0 aSet", "X " + quarterTurn, "X " + mirror, "reload", "X /length 5 aSet"},
+         {"X " + quarterTurn, "X " + mirror, "X /length 5 aSet"}},
+    };
+    const auto run = [](const std::vector<std::string>& steps, const char* name) {
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            if (step == "undo" || step == "redo") {
+                ASSERT_TRUE(step == "undo" ? standin::undo() : standin::redo());
+            } else if (step == "reload") {
+                const Bytes drawing = standin::storeDrawing({}).value_or(Bytes());
+                standin::reset();
+                ASSERT_EQ(standin::restoreDrawing(drawing), std::nullopt);
+                EXPECT_EQ(standin::storeDrawing({}).value_or(Bytes()), drawing);
+                outputOf("/s aAll 0 get def /t aAll 1 get def");
+            } else {
+                std::string script = step;
+                for (std::size_t at; (at = script.find('X')) != std::string::npos;)
+                    script.replace(at, 1, name);
+                outputOf(script);
+            }
+            standin::closeUndoStep();
+        }
+    };
+    for (const auto& [start, attributes] : starts) {
+        for (const auto& chain : chains) {
+            SCOPED_TRACE(std::string(start) + ", " + chain.name);
+            standin::reset();
+            for (const char* name : {"s", "t"})
+                outputOf("/" + std::string(name) + " [" + attributes + "] aNebrixCreate 0 get def " + name +
+                         " aInsert");
+            standin::closeUndoStep();
+            run(chain.steps, "s");
+            run(chain.twinSteps, "t");
+
+            const std::vector<ObjectHeader*> boxes = standin::drawingObjects();
+            ASSERT_EQ(boxes.size(), 2u);
+            const Corners twin = cornersOf(boxes[1]);
+            EXPECT_TRUE(hasCorners(boxes[0], twin));
+            expectLinesOn(childrenOf(boxes[0]), twin);
+            EXPECT_NEAR(realAttribute(boxes[0], "angle").value_or(-1),
+                        realAttribute(boxes[1], "angle").value_or(-2), 1e-12);
+            EXPECT_TRUE(storesAndLoadsAlike(boxes[0]));
+        }
+    }
+}
+
 TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
     const Held<> box = plainBox("/angle 0.25 /corner [1 1 0]");
     EXPECT_TRUE(hasCorners(box.get(), {{{1, 1, 0}, {1, 5, 0}, {-1, 1, 0}, {-1, 5, 0}}}));

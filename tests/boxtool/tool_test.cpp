@@ -46,6 +46,22 @@ TEST_F(BoxToolTest, GivenSizesMakeABoxAtThePointOrThePick) {
     EXPECT_EQ(standin::drawingObjects().size(), std::size(cases));
 }
 
+// A box made with no width or no length lies as the tool turns it: given the size afterwards, it is the box
+// made with it, once both have the same centre.
+TEST_F(BoxToolTest, ABoxMadeWithASizeOfNoneTakesItAsTheToolWouldHave) {
+    for (const double turn : {0.0, 0.1, 0.7}) {
+        SCOPED_TRACE(turn);
+        resultOf(standin::formatText("%d [400 300] 0 [1 1 0] 4 2 %g (pop) anebrix 0 get /center [0 0 0] aSet",
+                                     0, turn));
+        const Corners made = cornersOf(newestObject());
+        for (const char* sized : {"4 0 %g (pop) anebrix 0 get dup /width 2 aSet /center [0 0 0] aSet",
+                                  "0 2 %g (pop) anebrix 0 get dup /length 4 aSet /center [0 0 0] aSet"}) {
+            resultOf(standin::formatText((std::string("0 [400 300] 0 [1 1 0] ") + sized).c_str(), turn));
+            EXPECT_TRUE(hasCorners(newestObject(), made)) << sized;
+        }
+    }
+}
+
 TEST_F(BoxToolTest, PicksOnATiltedPlaneSpanTheBox) {
     const struct {
         int centred;
