@@ -43,8 +43,8 @@ bool isDrawableRange(const Box& box) {
 
 // The direction of a vector, also of one whose squares overflow; none for one shorter than kZeroSize.
 std::optional<Vec3> unitOrNone(const Vec3& vector) {
+    if (!hasSize(vector)) return std::nullopt;
     const double size = lengthOf(vector);
-    if (!(size >= kZeroSize)) return std::nullopt;
     return std::isfinite(length(vector)) ? unit(vector) : vector / size;
 }
 
@@ -89,13 +89,17 @@ Frame Box::frame() const {
 }
 
 void Box::setFrame(const Frame& frame) {
-    const Frame before = this->frame();
+    const bool isWhole = hasSize(frame.a) && hasSize(frame.b);
+    const Frame before = isWhole ? Frame{} : this->frame();
     for (int row = 0; row < 3; ++row) {
         trans9[3 * row] = frame.a[row];
         trans9[3 * row + 1] = frame.b[row];
         trans9[3 * row + 2] = frame.centre[row];
     }
-    keepTurnOf(*this, before);
+    if (isWhole)
+        boxFlags &= static_cast<std::uint16_t>(~(BOX_TURN_KEPT | BOX_WIDTH_CLOCKWISE));
+    else
+        keepTurnOf(*this, before);
 }
 
 bool isSound(const Box& box) {
@@ -121,14 +125,15 @@ bool placeSoundly(Box& box, const Frame& frame) {
     });
 }
 
+// The squares overflow to infinity for a long vector, and vanish for one far below kZeroSize.
+bool hasSize(const Vec3& halfAxis) { return dot(halfAxis, halfAxis) >= kZeroSize * kZeroSize; }
+
 double lengthOf(const Vec3& vector) {
     const double plain = length(vector);
     if (std::isfinite(plain) || !isFinite(vector)) return plain;
     const double largest = maxNorm(vector);
     return largest * length(vector / largest);
 }
-
-bool hasSize(const Vec3& halfAxis) { return lengthOf(halfAxis) >= kZeroSize; }
 
 void keepTurnOf(Box& box, const Frame& whole) {
     const Frame frame = box.frame();
@@ -191,8 +196,9 @@ bool canResize(const Box& box, Extent extent, double size) {
 void applyResize(Box& box, Extent extent, double size) { box.setFrame(resized(box, extent, size)); }
 
 bool resize(Box& box, Extent extent, double size) {
-    if (!canResize(box, extent, size)) return false;
-    applyResize(box, extent, size);
+    const Frame changed = resized(box, extent, size);
+    if (!sidesAreSound(changed)) return false;
+    box.setFrame(changed);
     return true;
 }
 

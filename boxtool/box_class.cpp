@@ -8,6 +8,8 @@
 #include "host/curves.h"
 #include "host/tracking.h"
 
+#include <optional>
+
 namespace boxtool {
 namespace {
 
@@ -139,10 +141,13 @@ int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
     // What the box lacks turns, and is mirrored, with the rest.
-    const Frame ways{transformDirection(matrix, directionOf(box, Extent::Length)),
+    std::optional<Frame> ways;
+    if (!hasSize(frame.a) || !hasSize(frame.b)) {
+        ways = Frame{transformDirection(matrix, directionOf(box, Extent::Length)),
                      transformDirection(matrix, directionOf(box, Extent::Width)), moved.centre};
+    }
     if (!placeSoundly(box, moved)) return -1;
-    keepTurnOf(box, ways);
+    if (ways) keepTurnOf(box, *ways);
     if (isRectangle(moved)) {
         *slot = &box;
         return 0;

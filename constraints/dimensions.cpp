@@ -63,9 +63,8 @@ int addLines(const Dimension& d) {
     case CAZMER_LINEAR:
         // A leg of no length takes the other's direction; a dimension without legs holds its points'
         // distance.
-        if (hasLegs(d))
-            for (const auto& [p, end] : {std::pair{d.p1, d.p3}, {d.p2, d.p4}})
-                addExtensionLine(p, end, extensionDirection(d));
+        for (const auto& [p, end] : {std::pair{d.p1, d.p3}, {d.p2, d.p4}})
+            if (!mkSegment(p, end) && hasLegs(d)) mkRay(p, extensionDirection(d));
         return 0;
     default: hostDebugPrint("[cazmerMeztor1] Unknown dimension type in meztorLines:%d\n", d.type); return 1;
     }
