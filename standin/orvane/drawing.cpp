@@ -349,10 +349,35 @@ void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> put
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
+// What the step's slots hold, or held last while they are empty: what reverting it replaces.
+std::vector<ObjectHeader*> replacedBy(const Step& step) {
+    std::vector<ObjectHeader*> replaced;
+    for (const auto& entry : step)
+        if (const auto* change = std::get_if<SlotChange>(&entry)) {
+            const Slot& slot = drawing.slots[change->slot];
+            if (ObjectHeader* const object = slot.object ? slot.object.get() : slot.lastHeld.get())
+                replaced.push_back(object);
+        }
+    return replaced;
+}
+
+// Lets what lay on the sources that a revert put back follow them, as part of the revert. One that refuses
+// stays where it is, and the revert does not fail for it. False where memory ran out, after the host's alert.
+bool followWhatLay(const WhereFollowersLay& lay) {
+    const long shortages = memoryAlertCount();
+    const bool wasRefused = isOperationRefused();
+    lay.follow();
+    if (memoryAlertCount() != shortages) return false;
+    if (!wasRefused && isOperationRefused()) drawing.operation->refusal.reset();
+    return true;
+}
+
 // Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
 // that goes back again. The room for it is found first; where memory runs out for the links that follow an
-// object back, what was reverted is taken back, and the operation under way fails. What it puts back is
-// brought up to date at once, as the net's undo does, and what follows it stays.
+// object back, or for what lay on it to follow it, what was reverted is taken back, and the operation under
+// way fails. What it puts back is brought up to date at once, as the net's undo does, while what follows it
+// stays; then what the step did not hold follows it where it lay on what the step replaced, and stays where
+// the user had moved it off.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
@@ -360,6 +385,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     makeRoom(drawing.abandonedSteps, 2);
     makeRoom(drawing.openStep, from.back().size());
     makeRoom(drawing.placedById, from.back().size());
+    const WhereFollowersLay lay(replacedBy(from.back()));
     Step step = std::move(from.back());
     from.pop_back();
     for (const auto& entry : step | std::views::reverse)
@@ -369,6 +395,10 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
         }
     shareWithContainers(drawing.openStep);
     bringPutBackUpToDate(drawing.openStep, {});
+    if (!followWhatLay(lay)) {
+        takeBackPartOfStep(std::move(step), from);
+        return true;
+    }
     to.push_back(takeOpenStep());
     return true;
 }

@@ -2068,6 +2068,109 @@ TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
     EXPECT_NE(resultOf("D aHandles"), off);
 }
 
+// A follower that lies where a step took its source, linked to it only after the step: undoing the step puts
+// the source back, and the follower goes along, as it goes along with any later move of the source; redone,
+// both stand where the step left them, as in a twin that linked the follower before the step. The source may
+// itself follow another. A stick linked alike refuses to follow and stays where it is, and the undo does not
+// fail for it.
+TEST_F(Changes, ThatUndoAStepTakeAlongWhatWasLinkedToItsObjectsSince) {
+    const char* const line = "/e [0 0] [10 0] aLine def e aInsert ";
+    const char* const dimension =
+        "/D [/dimtype 1 /pt0 [0 2] /pt1 [10 2] /dimoffset 1] false 0 aLMeztor 0 get def ";
+    const struct {
+        std::string made, step, linked, toTwin;
+        const char *follower, *source;
+        bool hasStick;
+    } cases[] = {
+        {line + std::string(dimension) + "D aInsert /R [0 2 0] [10 2 0] testRefusingFollower def R aInsert ",
+         "e [0 2] aTranslate ", "D e aLinkPoints R e aLinkPoints pop pop ", "D [0 -2] aTranslate ", "D", "e",
+         true},
+        // The dimension that the line moved follows it, and a copy of the dimension that lies where the
+        // dimension is moved follows that.
+        {line + std::string(dimension) +
+             "D [0 -2] aTranslate D aInsert D e aLinkPoints pop "
+             "/C D aDuplicate 0 get def C [0 3] aTranslate C aInsert ",
+         "D [0 3] aTranslate ", "C D aLinkPoints pop ", "C [0 -3] aTranslate ", "C", "D", false},
+    };
+    for (const auto& [made, step, linked, toTwin, follower, source, hasStick] : cases)
+        for (const char* revert : {"aUndo ", "aUndo aRedo ", "aUndo aRedo aUndo "}) {
+            SCOPED_TRACE(made + step + revert);
+            const std::string handles = std::string(follower) + " aHandles";
+            const std::string next = std::string(source) + " [1 1] aTranslate ";
+            outputOf(made + "aStore " + toTwin + "aStore " + linked + step + "aStore ");
+            const std::string stepAsTwin = resultOf(handles);
+            outputOf("aUndo");
+            const std::string undoneAsTwin = resultOf(handles);
+            standin::reset();
+
+            const std::string chain = made + "aStore " + step + "aStore " + linked;
+            outputOf(chain);
+            const std::string stick = hasStick ? resultOf("R aHandles") : "";
+            const standin::Outcome reverted = outcomeOf(revert);
+            EXPECT_TRUE(reverted) << reverted.message;
+            const bool undone = std::string_view(revert) != "aUndo aRedo ";
+            EXPECT_EQ(resultOf(handles), undone ? undoneAsTwin : stepAsTwin);
+            if (hasStick) {
+                EXPECT_EQ(resultOf("R aHandles"), stick);
+                EXPECT_FALSE(outcomeOf(next));
+                outputOf("clear R aDelete ");
+            }
+            const std::string was = resultOf(handles);
+            const standin::Outcome moved = outcomeOf(next);
+            EXPECT_TRUE(moved) << moved.message;
+            EXPECT_NE(resultOf(handles), was);
+            outputOf("aUndo");
+            EXPECT_EQ(resultOf(handles), was);
+            standin::reset();
+            expectStoredAgainAsLoaded(chain + revert + (hasStick ? "R aDelete " : "") + next);
+        }
+}
+
+// A step that changed no follower, undone and redone, gives back the bytes of the drawing as it found it and
+// as it left it: a follower moved off its source stays off it, and one on it is not laid out again.
+TEST_F(Changes, ThatUndoAndRedoAStepLeaveWhatItDidNotChangeAsItWas) {
+    const char* const followed =
+        "/e [0 0] [25 0] aLine def e aInsert "
+        "[/dimtype 1 /pt0 [0 0] /pt1 [25 0] /dimoffset 6] false 0 aLMeztor dup aInsert e aLinkPoints pop ";
+    const char* const turned = "aAll 1 get [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform ";
+    const char* const copied = "aAll 1 get aDuplicate 0 get dup aInsert aAll 1 get aLinkPoints pop ";
+    const char* const farFollowed =
+        "/s 1e12 def [/dimtype 1 /pt0 [s s] /pt1 [s 3 mul s] /dimoffset s 0.5 mul] false 0 aLMeztor aInsert "
+        "aAll 0 get aDuplicate 0 get dup aInsert aAll 0 get aLinkPoints pop "
+        "aAll 0 get [0 -1 0 -6.37  1 0 0 7.55  0 0 1 0  0 0 0 1] aTransform ";
+    const struct {
+        std::string made;
+        const char* step;
+    } cases[] = {
+        {followed + std::string(turned), "aAll 0 get aDelete"},
+        {followed + std::string(turned), "aAll 0 get dup aDelete [0 5] aTranslate"},
+        {followed, "aAll 0 get dup aDelete [0 5] aTranslate"},
+        {"/s 1e194 def /e [0 0] [s 4 mul 0] aLine def e aInsert "
+         "[/dimtype 1 /pt0 [0 0] /pt1 [s 4 mul 0] /dimoffset s] false 0 aLMeztor dup aInsert e aLinkPoints "
+         "pop " +
+             std::string(copied) + "aAll 1 get [0 -1 0 4.01  1 0 0 -9.84  0 0 1 0  0 0 0 1] aTransform ",
+         "aAll 0 get aDelete"},
+        {farFollowed, "aAll 0 get /size 1e-20 aTextPutCharStyle"},
+    };
+    for (const auto& [made, step] : cases) {
+        SCOPED_TRACE(made + step);
+        ASSERT_TRUE(outcomeOf(made + "aStore"));
+        const Bytes before = standin::storeDrawing({}).value();
+        const standin::Outcome stepped = outcomeOf(step);
+        EXPECT_TRUE(stepped) << stepped.message;
+        outputOf("aStore");
+        const Bytes after = standin::storeDrawing({}).value();
+        for (const auto& [revert, expected] :
+             {std::pair{"aUndo", &before}, {"aRedo", &after}, {"aUndo", &before}}) {
+            SCOPED_TRACE(revert);
+            outputOf(revert);
+            EXPECT_TRUE(standin::storeDrawing({}).value() == *expected);
+        }
+        standin::reset();
+        expectStoredAgainAsLoaded(made + "aStore " + step + " aStore aUndo aRedo aUndo");
+    }
+}
+
 // An object taken out and put back into the drawing by its name within one step, changed before, while out
 // or after: undone, the step gives back the drawing as it was, and redone, as the step left it.
 TEST_F(Changes, ThatTakeAnObjectOutAndPutItBackInOneStepAreUndoneWhole) {

@@ -172,6 +172,38 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     }
 }
 
+// A follower linked to the stick only once the stick's move was stored, that move undone with each
+// allocation refused in turn: the undo succeeds with the follower on the stick, or is taken back and fails
+// with the host's alert, told once, the stick and the follower as they were; either way the follower goes on
+// following.
+TEST_F(LinksWithoutMemory, AnUndoTakesAlongWhatWasLinkedSinceOrFails) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/s [0 0 0] [1 0 0] testStick def s aInsert /f [0 1 0] [1 1 0] testFollower def "
+                           "f aInsert aStore s [0 1] aTranslate aStore f s aLinkPoints"),
+                  "2");
+        const Bytes before = drawingBytes();
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (outcome) {
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            EXPECT_EQ(resultOf("f aBounds"), "[[0 0 0] [1 0 0]]");
+        } else {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_TRUE(drawingBytes() == before);
+        }
+        outputOf("clear s [5 0] aTranslate");
+        EXPECT_EQ(resultOf("f aBounds"), resultOf("s aBounds"));
+        outputOf("clear");
+        if (!refused || HasFailure()) break;
+    }
+}
+
 // A dimension deleted while its line moved on, put into the drawing again with each allocation refused in
 // turn: it enters with its ends on the line's, or stays out, after the host's alert, told once. Either way
 // the line then moves freely, and once in, the dimension follows it. Undo keeps nothing of an object outside

@@ -243,6 +243,17 @@ const Link* firstFollowerOf(const ObjectHeader* source) {
     return entry == bySource.end() ? nullptr : entry->second.first;
 }
 
+// The point of the handle whose entry the link is.
+const Vec3& handleOf(const Link& link) {
+    const auto* const slot = reinterpret_cast<const HandleSlot*>(reinterpret_cast<const char*>(&link) -
+                                                                 offsetof(HandleSlot, link));
+    return slot->point;
+}
+
+bool liesOn(const Vec3& handle, const Vec3& point) {
+    return distance(handle, point) <= kLinkTolerance * std::max(1.0, maxNorm(handle));
+}
+
 // Whether a change of one of the objects reaches `target`: through what follows it, at any remove, and
 // through the containers that hold it, since a container hears of each change of its members. Links never
 // close a ring, so the walk ends; it visits each object once, from all of them at once.
@@ -405,9 +416,7 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
             // span several of them, and the first would take the handle to another's place.
             const auto target = std::ranges::min_element(
                 targets, {}, [&](const KeyPoint& other) { return distance(point.point, other.point); });
-            const bool liesOnIt =
-                target != targets.end() &&
-                distance(point.point, target->point) <= kLinkTolerance * std::max(1.0, maxNorm(point.point));
+            const bool liesOnIt = target != targets.end() && liesOn(point.point, target->point);
             HandleSlot* const handle = handles.handles.slotOf(point.address);
             if (handle && liesOnIt)
                 made.push_back(
@@ -500,6 +509,65 @@ void followOnEntering(ObjectHeader* object) {
             if (ObjectHeader* holder = found.at(point->address);
                 std::ranges::find(holders, holder) == holders.end())
                 holders.push_back(holder);
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    for (ObjectHeader* holder : holders) updateLinked(holder);
+}
+
+WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
+    PointHandles& handles = pointHandles();
+    if (handles.bySource.empty()) return; // nothing is linked
+    std::vector<ObjectHeader*> sources(replaced.begin(), replaced.end());
+    for (std::size_t at = 0; at < sources.size(); ++at)
+        std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
+    const std::unordered_set<const ObjectHeader*> putBack(replaced.begin(), replaced.end());
+    std::unordered_set<const ObjectHeader*> listed;
+    for (ObjectHeader* source : sources) {
+        const Link* link = firstFollowerOf(source);
+        if (!link || !listed.insert(source).second) continue;
+        const std::vector<KeyPoint> points = keyPointsOf(source);
+        for (; link; link = link->next) {
+            ObjectHeader* const holder = link->holder;
+            if (link->keyPoint >= points.size() || isTakenOut(holder) ||
+                putBack.contains(drawingObjectHolding(holder)))
+                continue;
+            const Vec3& handle = handleOf(*link);
+            const Vec3& was = points[link->keyPoint].point;
+            noted_.push_back({&handle, holder, was, liesOn(handle, was)});
+        }
+    }
+}
+
+void WhereFollowersLay::follow() const {
+    if (noted_.empty()) return;
+    std::vector<ObjectHeader*> holders;
+    const bool isListed = guarded(false, [&] {
+        struct Verdict {
+            ObjectHeader* holder;
+            bool lay = true, moved = false;
+        };
+        std::vector<Verdict> verdicts; // in the order noted
+        std::unordered_map<const ObjectHeader*, std::size_t> verdictOf;
+        std::unordered_map<const ObjectHeader*, std::vector<KeyPoint>> pointsOf;
+        for (const Noted& each : noted_) {
+            const auto [found, isNew] = verdictOf.try_emplace(each.holder, verdicts.size());
+            if (isNew) verdicts.push_back({each.holder});
+            Verdict& verdict = verdicts[found->second];
+            verdict.lay = verdict.lay && each.lay;
+            const HandleSlot* const slot = pointHandles().handles.slotOf(each.handle);
+            if (!verdict.lay || !slot || slot->link.holder != each.holder || !slot->link.source ||
+                isTakenOut(slot->link.source))
+                continue;
+            auto points = pointsOf.find(slot->link.source);
+            if (points == pointsOf.end())
+                points = pointsOf.emplace(slot->link.source, keyPointsOf(slot->link.source)).first;
+            const std::size_t keyPoint = slot->link.keyPoint;
+            if (keyPoint < points->second.size() && points->second[keyPoint].point != each.was)
+                verdict.moved = true;
+        }
+        for (const Verdict& verdict : verdicts)
+            if (verdict.lay && verdict.moved) holders.push_back(verdict.holder);
         return true;
     });
     if (!isListed) return failOperation("there is not enough memory to follow a changed object");

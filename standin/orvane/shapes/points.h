@@ -74,6 +74,34 @@ private:
     static inline MovingAsABody* innermost = nullptr;
 };
 
+// Where the followers of objects that undo or redo is about to put back lay on them, noted before: once the
+// objects are put back, each follower that lay on every source it is noted for follows where they now stand,
+// and one moved off a source stays where it is, so that each stands as it stood in the drawing that the
+// history goes back to. A follower linked since the step was taken thus goes along with its source as a twin
+// linked before it would. What the step puts back itself, and what is taken out of the drawing, is left out.
+class WhereFollowersLay {
+public:
+    // Notes the handles linked to the objects, and to their members at any depth, whose holders lie in other
+    // objects of the drawing. Throws std::bad_alloc before anything is noted, where memory runs out.
+    explicit WhereFollowersLay(std::span<ObjectHeader* const> replaced);
+    WhereFollowersLay(const WhereFollowersLay&) = delete;
+    WhereFollowersLay& operator=(const WhereFollowersLay&) = delete;
+
+    // Lets each holder that lay on its sources follow its links once, where one of the points it follows has
+    // moved. Where memory runs out to list them, the host is told and the operation under way fails; where
+    // one refuses, it fails with that refusal.
+    void follow() const;
+
+private:
+    struct Noted {
+        const Vec3* handle;
+        ObjectHeader* holder;
+        Vec3 was; // the source's point that it followed
+        bool lay; // whether the handle lay on it
+    };
+    std::vector<Noted> noted_;
+};
+
 // Those of the object's key points that are point handles.
 STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
 
