@@ -74,10 +74,10 @@ struct Slot {
     // it has changed otherwise in that operation.
     bool isDecided = false;
     bool isUnderSureMove = false; // while a move that was found sure moves it
-    // The step in which the object came back into the slot while that step holds the very record as it was,
-    // which it goes on holding once it is closed: the object's first change, in that step or a later one,
-    // gives every step that holds it a copy of it first.
-    int cameBackInStep = 0;
+    // Whether the object came back into the slot within a step that holds the very record as it was, which
+    // it goes on holding once it is closed: the object's first change, in that step or a later one, gives
+    // every step that holds it a copy of it first, and until then the slot is not kept apart from them.
+    bool cameBackInStep = false;
     std::uint64_t judgedInOperation = 0;
     // The last operations that know the slot's state from before they began, that saw it regenerated, and
     // that put there what it holds from a file.
@@ -702,7 +702,11 @@ bool giveHistoryItsOwn(ObjectHeader* object, bool withOpenStep);
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
     if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
-    if (std::exchange(slot.cameBackInStep, 0) != 0 && !giveHistoryItsOwn(object, true)) return {};
+    if (slot.cameBackInStep) {
+        // Without memory for the copy the slot stays not kept, and the change is told of as unkept.
+        if (!giveHistoryItsOwn(object, true)) return {};
+        slot.cameBackInStep = false;
+    }
     const bool loggedInStep = isLoggedInStep(slot);
     if (loggedInStep && (!drawing.operation || isKeptInOperation(slot))) return {};
     if (const std::size_t size = curveStateSize(object); loggedInStep && size > 0) {
@@ -730,7 +734,7 @@ Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
 
 // Whether the open step, and the operation under way, know the slot's state as it is now.
 bool isKept(const Slot& slot) {
-    return isLoggedInStep(slot) && (!drawing.operation || isKeptInOperation(slot));
+    return !slot.cameBackInStep && isLoggedInStep(slot) && (!drawing.operation || isKeptInOperation(slot));
 }
 
 // Gives each step that would put the object back a copy of it in its place, so that what is done to the
@@ -1224,7 +1228,7 @@ std::optional<std::size_t> emptiedPlaceOf(const ObjectHeader& object) {
         return false;
     }
     putInSlot(*place, object);
-    drawing.slots[*place].cameBackInStep = drawing.stepNumber;
+    drawing.slots[*place].cameBackInStep = true;
     return true;
 }
 
@@ -1279,8 +1283,16 @@ void hostInsertObjectList(ObjectList* list) {
     dispose(list);
 }
 
+// Without memory to log the deletion for undo, the object stays in the drawing, after the host's alert, and
+// the operation under way fails: a plug-in's call carries no exception.
 void hostDeleteObject(ObjectHeader* object, int erase) {
     if (!isInDrawing(object)) return dispose(object);
+    try {
+        makeRoom(drawing.openStep, 1);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return failOperation("there is not enough memory to take an object out of the drawing");
+    }
     if (erase) hostEraseObject(object);
     putInSlot(object->drawingSlot, nullptr);
 }

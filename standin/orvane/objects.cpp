@@ -110,6 +110,9 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
     int status = 0;
     if (isInDrawing(object)) {
         status = transformLooking(object, matrix, &transformed, feedbackMode);
+        // A plug-in's own move outside any word goes on where it could not be kept, as its change does
+        // (hostBeginObjectChange): with the host's alert, undo no longer reaches back past it.
+        if (!isOperationOpen() && !isKeptOrTold(transformed)) noteUnkeptChange(transformed);
     } else {
         rememberChangeOf(object);
         status = transformAndUpdate(object, matrix, transformed, feedbackMode);

@@ -1,9 +1,11 @@
 // Words run without memory, each allocation of the program's own refused in turn, in a chain on the same
 // objects.
+#include "common/matrix4.h"
 #include "common/objects.h"
 #include "common/operators.h"
 #include "host/document.h"
 #include "host/shapes.h"
+#include "standin/orvane/heap.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
@@ -237,6 +239,59 @@ TEST_F(WordsWithoutMemory, WhatTheHistoryTookStaysAsItWasWhateverIsDoneToItsName
             if (!refused || HasFailure()) break;
         }
     }
+}
+
+// An object taken out of the drawing, put back and moved, all in one step, by a script and by a plug-in's own
+// calls outside any word, with each allocation refused in turn, the program's and the host heap's: the move
+// is made only once the history holds a copy of its own, so that undo, whatever was made of the step, gives
+// back the object where it lay.
+TEST_F(WordsWithoutMemory, AnObjectTakenOutAndPutBackInOneStepMovesOnlyOnceTheHistoryHasItsOwn) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const struct {
+        const char* name;
+        std::function<void(ObjectHeader*)> step;
+    } ways[] = {
+        {"by a word",
+         [](ObjectHeader*) {
+             standin::runScript("e aDelete e aInsert e [0 5] aTranslate", [](std::string_view) {});
+         }},
+        {"by a plug-in's calls",
+         [](ObjectHeader* object) {
+             hostDeleteObject(object, 1);
+             hostAddObjectToDrawing(object, 1);
+             hostTransformObject(object, translationMatrix({0, 5, 0}), nullptr, kNoFeedback);
+         }},
+    };
+    const struct {
+        const char* name;
+        void (*refuseAfter)(long);
+    } refusals[] = {{"the program's", refuseAllocationAfter},
+                    {"the host heap's", standin::failAllocationAfter}};
+    for (const char* made : {"[0 0] [1 0] aLine", "[/origin [0 0] /width 4 /string (Type in place)] aText"})
+        for (const auto& [name, step] : ways)
+            for (const auto& [whose, refuseAfter] : refusals) {
+                SCOPED_TRACE(std::string(made) + " " + name + ", " + whose);
+                for (long refusedAt = 0;; ++refusedAt) {
+                    SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+                    standin::reset();
+                    outputOf(std::string("/e ") + made + " def e aInsert aStore");
+                    const std::string where = resultOf("e aBounds");
+                    ObjectHeader* const object = standin::drawingObjects().at(0);
+                    const long failedBefore = standin::failedAllocationCount();
+                    wasAllocationRefused();
+                    refuseAfter(refusedAt);
+                    step(object);
+                    refuseAfter(-1);
+                    const bool refused =
+                        wasAllocationRefused() || standin::failedAllocationCount() != failedBefore;
+                    outputOf("clear aStore");
+                    while (outcomeOf("aUndo"))
+                        if (resultOf("aAll aCount") != "0") {
+                            EXPECT_EQ(resultOf("aAll 0 get aBounds"), where);
+                        }
+                    if (!refused || HasFailure()) break;
+                }
+            }
 }
 
 // An undo and a redo of the move of an instance put back a copy of the instance, which shows its symbol's
