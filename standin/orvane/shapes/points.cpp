@@ -494,7 +494,7 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
-    std::vector<ObjectHeader*> holders;
+    std::vector<ObjectHeader*> holders, followers;
     const bool isListed = guarded(false, [&] {
         const std::vector<KeyPoint> own = keyPointsOf(object);
         std::vector<const KeyPoint*> linked;
@@ -502,17 +502,29 @@ void followOnEntering(ObjectHeader* object) {
             if (const HandleSlot* handle = handles.handles.slotOf(point.address);
                 handle && handle->link.source)
                 linked.push_back(&point);
-        if (linked.empty()) return true;
-        Holders found;
-        findHolders(object, own, found);
-        for (const KeyPoint* point : linked)
-            if (ObjectHeader* holder = found.at(point->address);
-                std::ranges::find(holders, holder) == holders.end())
-                holders.push_back(holder);
+        if (!linked.empty()) {
+            Holders found;
+            findHolders(object, own, found);
+            for (const KeyPoint* point : linked)
+                if (ObjectHeader* holder = found.at(point->address);
+                    std::ranges::find(holders, holder) == holders.end())
+                    holders.push_back(holder);
+        }
+        std::vector<ObjectHeader*> sources{object};
+        for (std::size_t at = 0; at < sources.size(); ++at)
+            std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
+        std::unordered_set<const ObjectHeader*> seen;
+        for (const ObjectHeader* source : sources)
+            for (const Link* link = firstFollowerOf(source); link; link = link->next)
+                if (ObjectHeader* const holder = link->holder; !isTakenOut(holder) &&
+                                                               drawingObjectHolding(holder) != object &&
+                                                               seen.insert(holder).second)
+                    followers.push_back(holder);
         return true;
     });
     if (!isListed) return failOperation("there is not enough memory to follow a changed object");
     for (ObjectHeader* holder : holders) updateLinked(holder);
+    for (ObjectHeader* follower : followers) updateLinked(follower);
 }
 
 WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
