@@ -382,6 +382,32 @@ void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
     bySource.insert(std::move(entry));
 }
 
+// Lets what follows the object, or one of its members, from the drawing follow it where it entered, but for
+// what stands on it already, which is not laid out again.
+void takeAlongOnEntering(ObjectHeader* object) {
+    std::vector<ObjectHeader*> followers;
+    const bool isListed = guarded(false, [&] {
+        std::vector<ObjectHeader*> sources{object};
+        for (std::size_t at = 0; at < sources.size(); ++at)
+            std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
+        std::unordered_set<const ObjectHeader*> seen;
+        for (ObjectHeader* source : sources) {
+            const Link* link = firstFollowerOf(source);
+            if (!link) continue;
+            const std::vector<KeyPoint> points = keyPointsOf(source);
+            for (; link; link = link->next)
+                if (ObjectHeader* const holder = link->holder;
+                    link->keyPoint < points.size() && handleOf(*link) != points[link->keyPoint].point &&
+                    !isTakenOut(holder) && drawingObjectHolding(holder) != object &&
+                    seen.insert(holder).second)
+                    followers.push_back(holder);
+        }
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    for (ObjectHeader* follower : followers) updateLinked(follower);
+}
+
 } // namespace
 
 const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectHeader* follower) {
@@ -494,7 +520,7 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
-    std::vector<ObjectHeader*> holders, followers;
+    std::vector<ObjectHeader*> holders;
     const bool isListed = guarded(false, [&] {
         const std::vector<KeyPoint> own = keyPointsOf(object);
         std::vector<const KeyPoint*> linked;
@@ -502,29 +528,18 @@ void followOnEntering(ObjectHeader* object) {
             if (const HandleSlot* handle = handles.handles.slotOf(point.address);
                 handle && handle->link.source)
                 linked.push_back(&point);
-        if (!linked.empty()) {
-            Holders found;
-            findHolders(object, own, found);
-            for (const KeyPoint* point : linked)
-                if (ObjectHeader* holder = found.at(point->address);
-                    std::ranges::find(holders, holder) == holders.end())
-                    holders.push_back(holder);
-        }
-        std::vector<ObjectHeader*> sources{object};
-        for (std::size_t at = 0; at < sources.size(); ++at)
-            std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
-        std::unordered_set<const ObjectHeader*> seen;
-        for (const ObjectHeader* source : sources)
-            for (const Link* link = firstFollowerOf(source); link; link = link->next)
-                if (ObjectHeader* const holder = link->holder; !isTakenOut(holder) &&
-                                                               drawingObjectHolding(holder) != object &&
-                                                               seen.insert(holder).second)
-                    followers.push_back(holder);
+        if (linked.empty()) return true;
+        Holders found;
+        findHolders(object, own, found);
+        for (const KeyPoint* point : linked)
+            if (ObjectHeader* holder = found.at(point->address);
+                std::ranges::find(holders, holder) == holders.end())
+                holders.push_back(holder);
         return true;
     });
     if (!isListed) return failOperation("there is not enough memory to follow a changed object");
     for (ObjectHeader* holder : holders) updateLinked(holder);
-    for (ObjectHeader* follower : followers) updateLinked(follower);
+    takeAlongOnEntering(object);
 }
 
 WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
