@@ -16,8 +16,16 @@ namespace {
 // that a user makes (1e-12 is a turn of 1.4e-6 radians).
 constexpr double kSamePlane = 1e-12;
 
-Vec3 firstDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt0 - *dimension.pt0); }
-Vec3 secondDirection(const AngularMeztorRec& dimension) { return unit(*dimension.endpt1 - *dimension.pt1); }
+// The least distance of the arc from its vertex, as a share of the largest coordinate of the vertex and of
+// the lines' points: points nearer than that are one point to the links that follow them.
+constexpr double kLeastReach = 1e-9;
+
+Vec3 firstDirection(const AngularMeztorRec& dimension) {
+    return directionOf(*dimension.endpt0 - *dimension.pt0);
+}
+Vec3 secondDirection(const AngularMeztorRec& dimension) {
+    return directionOf(*dimension.endpt1 - *dimension.pt1);
+}
 
 // True on the line too.
 bool isTextClockwiseOf(const AngularMeztorRec& dimension, const Vec3& direction, const Vec3& normal) {
@@ -93,9 +101,11 @@ void fitToLines(AngularMeztorRec& dimension) {
     double toVertex0 = 0, toVertex1 = 0;
     hostNearestLinePoints(point0, first, point1, second, &toVertex0, &toVertex1, &nearest0, &nearest1);
 
-    // The arc lies `offset` beyond the vertex, or beyond the point that is farther out.
-    const double reach = dimension.offset - std::min({toVertex0, toVertex1, 0.0});
+    // The arc lies `offset` beyond the vertex, or beyond the point that is farther out; far from the origin,
+    // at least as far as its ends must lie from the lines' points to still tell their directions.
     const Vec3 centre = halfway(nearest0, nearest1);
+    const double least = kLeastReach * std::max({maxNorm(point0), maxNorm(point1), maxNorm(centre)});
+    const double reach = std::max(dimension.offset - std::min({toVertex0, toVertex1, 0.0}), least);
     const Vec3 start = point0 + first * (toVertex0 + reach), end = point1 + second * (toVertex1 + reach);
     hostSetPoint(dimension.textpt,
                  settings.isPlatformOne()

@@ -24,14 +24,17 @@ Vec3 pointOf(ObjectHeader* line, double parameter) {
     return point;
 }
 
-// A side of the angle leads outwards through the end of its line that was picked.
+// A side of the angle leads outwards through the end of its line that was picked. A step along it from the
+// point marks the direction until the fit places the end: a step of a unit, or of the point's own size far
+// out, where a unit would be lost in its rounding.
 struct Side {
-    Vec3 point, direction;
+    Vec3 point, direction, step;
 
     explicit Side(ObjectHeader* line) {
         const double picked = line->hasFlag(kPickedNearEnd) ? 1 : 0;
         point = pointOf(line, picked);
-        direction = unit(point - pointOf(line, 1 - picked));
+        direction = directionOf(point - pointOf(line, 1 - picked));
+        step = direction * std::max(1.0, maxNorm(point));
     }
 };
 
@@ -46,8 +49,8 @@ Owned<AngularMeztorRec> makeAngular(const Side& first, const Side& second, const
     hostSetPoint(made->planeXDir, length(cross(normal, kXAxis)) < kLeastSine ? kYAxis : kXAxis);
     hostSetPoint(made->pt0, first.point);
     hostSetPoint(made->pt1, second.point);
-    hostSetPoint(made->endpt0, first.point + first.direction);
-    hostSetPoint(made->endpt1, second.point + second.direction);
+    hostSetPoint(made->endpt0, first.point + first.step);
+    hostSetPoint(made->endpt1, second.point + second.step);
     noteViewingSide(*made);
     fitNewDimension(*made);
     return made.finish();

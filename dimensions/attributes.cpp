@@ -261,7 +261,7 @@ std::optional<int> setPlainField(MeztorRec& dimension, int id, const AttrValue& 
     if (std::uint8_t* field = byteField(dimension, id)) {
         *field = static_cast<std::uint8_t>(given.integer);
     } else if (float* size = arrowSizeField(dimension, id)) {
-        *size = narrowed(given.real);
+        *size = givenFloat(given.real);
     } else if (const int flag = zeroFlagOf(id)) {
         dimension.zeroFlags =
             static_cast<std::uint8_t>((dimension.zeroFlags & ~flag) | (given.integer ? flag : 0));

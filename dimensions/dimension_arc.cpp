@@ -147,7 +147,9 @@ double addWitnessLine(MeztorRec& dimension, const WitnessStyle& style, const Vec
                       const Vec3& direction) {
     const Vec3 from = point + direction * style.gap, to = arcEnd + direction * style.extension;
     addPlainLine(dimension, from, to);
-    return distance(from, to);
+    // Measured from the point itself, not from the ends: a gap of an arrowhead's height beside points a
+    // billionth of it apart would leave nothing of their distance in the ends' rounding.
+    return length(arcEnd - point + direction * (style.extension - style.gap));
 }
 
 TextAxes levelAxes(const MeztorRec& dimension, const Vec3& normal, const Vec3& xDirection) {

@@ -59,7 +59,7 @@ int setOutsideThreshold(LinearMeztorRec& dimension, double threshold) {
 // the default of the next dimension when the change is kept.
 void setGeometry(LinearMeztorRec& dimension, int id, const AttrValue& given) {
     if (id != DIMOFFSET) return hostSetPoint(id == PT0 ? dimension.pt0 : dimension.pt1, given.point());
-    dimension.dimoffset = narrowed(given.real);
+    dimension.dimoffset = givenFloat(given.real);
     rebuildTextPoint(dimension);
     const float before = std::exchange(linearTool.defaultOffset, dimension.dimoffset);
     Trial::unlessKept(dimension, [before] { linearTool.defaultOffset = before; });
@@ -90,7 +90,7 @@ std::optional<int> setAttribute(LinearMeztorRec& dimension, const ScriptValue& k
     default:
         float* field = realField(dimension, id);
         if (!field) return std::nullopt;
-        *field = narrowed(given.real);
+        *field = givenFloat(given.real);
     }
     return OP_OK;
 }

@@ -38,7 +38,7 @@ std::optional<int> setWitnessAttribute(Record& dimension, const ScriptValue& key
     case EXTENSION: field = &dimension.leadoffset; break;
     default:        return std::nullopt;
     }
-    *field = narrowed(given.real);
+    *field = givenFloat(given.real);
     return OP_OK;
 }
 

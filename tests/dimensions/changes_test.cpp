@@ -1210,6 +1210,65 @@ TEST_F(Changes, AFollowerIsOneBodyWithItsSourceOnlyWhereItIsAtAnySize) {
     for (const char* size : {"4e-10", "1e-30"}) EXPECT_EQ(normalAfterMirror(size), atOne) << size;
 }
 
+// A handle follows a source only where it lies on one of the source's points, to the rounding of the sizes
+// involved, whatever they are: an angle made on its lines at each size links its vertex to the line it lies
+// on, and nothing to a line that lies a millionth of its size away. Moving its lines then takes it as the
+// same chain takes the angle at a unit size, scaled, through undo and redo and back from the stored bytes.
+TEST_F(Changes, LinkOnlyHandlesThatLieOnTheSourceAtAnySize) {
+    const auto chainAt = [](const char* size, bool offTheFirst) {
+        return std::string("/s ") + size +
+               " def /l [s s] [s 2 mul s] aLine def /m [s s] [s 2 mul s 2 mul] aLine def "
+               "l aDuplicate 0 get /L exch def L aInsert m aDuplicate 0 get /M exch def M aInsert "
+               "/A [l m] [/dimoffset s 0.5 mul] aAMeztor def A aInsert " +
+               (offTheFirst ? "L [0 s 1e-6 mul] aTranslate " : "") +
+               "[A L aLinkPoints A M aLinkPoints] aStore";
+    };
+    const std::vector<std::string> steps = {
+        "[L M] [-1 0 0 s 3 mul  0 1 0 0  0 0 1 0  0 0 0 1] aTransform aStore", "aUndo", "aRedo",
+        "[M] [1 0 0 0  0 1 0 s  0 0 1 0  0 0 0 1] aTransform aStore"};
+    const char* const keys[] = {"textpt", "pt0", "pt1", "endpt0", "endpt1", "ctrpt", "normal"};
+    const auto pointsOfAngle = [&] {
+        std::vector<Vec3> points;
+        for (const char* key : keys)
+            points.push_back(pointAttribute(standin::drawingObjects().back(), key).value());
+        return points;
+    };
+    for (const bool offTheFirst : {false, true}) {
+        // The oracle: the same chain at a unit size, where no tolerance is in doubt.
+        standin::reset();
+        EXPECT_EQ(resultOf(chainAt("1", offTheFirst)), offTheFirst ? "[0 3]" : "[3 3]");
+        std::vector<std::vector<Vec3>> atOne;
+        for (const std::string& step : steps) {
+            ASSERT_TRUE(outcomeOf(step));
+            atOne.push_back(pointsOfAngle());
+        }
+        for (const char* size : {"1e-5", "1e-10", "1e-15", "1e-20", "1e-30", "1e30"}) {
+            SCOPED_TRACE(std::string(size) + (offTheFirst ? ", a line off the vertex" : ""));
+            const double scale = std::stod(size);
+            standin::reset();
+            const std::string made = chainAt(size, offTheFirst);
+            EXPECT_EQ(resultOf(made), offTheFirst ? "[0 3]" : "[3 3]");
+            std::string chain = made + " pop";
+            for (std::size_t step = 0; step < steps.size(); ++step) {
+                SCOPED_TRACE(steps[step]);
+                const standin::Outcome outcome = outcomeOf(steps[step]);
+                ASSERT_TRUE(outcome) << outcome.message;
+                chain += " " + steps[step];
+                const std::vector<Vec3> points = pointsOfAngle();
+                for (std::size_t key = 0; key < points.size(); ++key) {
+                    const bool isDirection = std::string_view(keys[key]) == "normal";
+                    const Vec3 expected = isDirection ? atOne[step][key] : atOne[step][key] * scale;
+                    EXPECT_LE(distance(points[key], expected), kFloatRounding * (isDirection ? 1 : scale))
+                        << keys[key] << ": " << points[key] << " for " << expected;
+                }
+                EXPECT_NE(points[0], points[5]) << "the text point stands on the vertex";
+            }
+            standin::reset();
+            expectStoredAgainAsLoaded(chain);
+        }
+    }
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.

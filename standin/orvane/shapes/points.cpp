@@ -39,7 +39,9 @@
 namespace standin {
 namespace {
 
-// A handle lies on a key point when they agree to this fraction of their coordinates, or of one unit.
+// A handle lies on a key point when they agree to this fraction of the largest coordinate of the handle and
+// of the source's key points: the rounding of either, at any size, and never more than a sliver of the
+// source.
 constexpr double kLinkTolerance = 1e-9;
 
 struct Link {
@@ -250,8 +252,15 @@ const Vec3& handleOf(const Link& link) {
     return slot->point;
 }
 
-bool liesOn(const Vec3& handle, const Vec3& point) {
-    return distance(handle, point) <= kLinkTolerance * std::max(1.0, maxNorm(handle));
+double largestCoordinateOf(std::span<const KeyPoint> points) {
+    double largest = 0;
+    for (const KeyPoint& point : points) largest = std::max(largest, maxNorm(point.point));
+    return largest;
+}
+
+// Whether the handle lies on the key point of a source whose key points reach `sourceSize` (kLinkTolerance).
+bool liesOn(const Vec3& handle, const Vec3& point, double sourceSize) {
+    return distance(handle, point) <= kLinkTolerance * std::max(sourceSize, maxNorm(handle));
 }
 
 // Whether a change of one of the objects reaches `target`: through what follows it, at any remove, and
@@ -437,12 +446,13 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
             std::size_t keyPoint; // the one of the source's that it follows
         };
         std::vector<Made> made;
+        const double sourceSize = largestCoordinateOf(targets);
         for (const KeyPoint& point : own) {
             // The nearest of the source's key points, where it lies within the tolerance: far out, that may
             // span several of them, and the first would take the handle to another's place.
             const auto target = std::ranges::min_element(
                 targets, {}, [&](const KeyPoint& other) { return distance(point.point, other.point); });
-            const bool liesOnIt = target != targets.end() && liesOn(point.point, target->point);
+            const bool liesOnIt = target != targets.end() && liesOn(point.point, target->point, sourceSize);
             HandleSlot* const handle = handles.handles.slotOf(point.address);
             if (handle && liesOnIt)
                 made.push_back(
@@ -554,6 +564,7 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
         const Link* link = firstFollowerOf(source);
         if (!link || !listed.insert(source).second) continue;
         const std::vector<KeyPoint> points = keyPointsOf(source);
+        const double sourceSize = largestCoordinateOf(points);
         for (; link; link = link->next) {
             ObjectHeader* const holder = link->holder;
             if (link->keyPoint >= points.size() || isTakenOut(holder) ||
@@ -561,7 +572,7 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
                 continue;
             const Vec3& handle = handleOf(*link);
             const Vec3& was = points[link->keyPoint].point;
-            noted_.push_back({&handle, holder, was, liesOn(handle, was)});
+            noted_.push_back({&handle, holder, was, liesOn(handle, was, sourceSize)});
         }
     }
 }
