@@ -92,6 +92,18 @@ Vec3 halfway(const Vec3& a, const Vec3& b) {
     return isFinite(sum) ? sum * 0.5 : a * 0.5 + b * 0.5;
 }
 
+// A share of the largest coordinate in which the lines run, of their points and of the vertex: a step along
+// them shorter than that would keep only some digits of its direction in their rounding.
+double leastReach(const AngularMeztorRec& dimension, const Vec3& centre) {
+    const Vec3 first = firstDirection(dimension), second = secondDirection(dimension);
+    double largest = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::abs(first[axis]) > kNegligible || std::abs(second[axis]) > kNegligible)
+            for (const Vec3& point : {*dimension.pt0, *dimension.pt1, centre})
+                largest = std::max(largest, std::abs(point[axis]));
+    return kLeastReach * largest;
+}
+
 } // namespace
 
 void fitToLines(AngularMeztorRec& dimension) {
@@ -104,8 +116,8 @@ void fitToLines(AngularMeztorRec& dimension) {
     // The arc lies `offset` beyond the vertex, or beyond the point that is farther out; far from the origin,
     // at least as far as its ends must lie from the lines' points to still tell their directions.
     const Vec3 centre = halfway(nearest0, nearest1);
-    const double least = kLeastReach * std::max({maxNorm(point0), maxNorm(point1), maxNorm(centre)});
-    const double reach = std::max(dimension.offset - std::min({toVertex0, toVertex1, 0.0}), least);
+    const double reach =
+        std::max(dimension.offset - std::min({toVertex0, toVertex1, 0.0}), leastReach(dimension, centre));
     const Vec3 start = point0 + first * (toVertex0 + reach), end = point1 + second * (toVertex1 + reach);
     hostSetPoint(dimension.textpt,
                  settings.isPlatformOne()

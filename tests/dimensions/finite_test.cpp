@@ -166,6 +166,74 @@ TEST_F(Finite, AMakerRefusesWhatItCannotStoreAndStoresWhatItMakes) {
         }
 }
 
+// An angle between lines of any size measures them, with its arc off its vertex and its ends along the lines,
+// and is stored again as it was read; where a number it must keep goes beyond a float, as the length of a
+// witness line does from about 1e38, it is refused with a message. An offset that a float would lose is
+// refused, and the angle made without it. So is an arc of a radius whose square would overflow.
+TEST_F(Finite, AnAngleOrArcIsMadeSoundOrRefusedAtAnySize) {
+    const double root2 = std::sqrt(2.0), root10 = std::sqrt(10.0);
+    const Vec3 firstRun{-1 / root2, -1 / root2, 0}, secondRun{1 / root10, -3 / root10, 0};
+    for (const char* size :
+         {"1e-300", "1e-150", "1e-100", "1e-30", "1e-5", "1", "1e20", "1e30", "1e100", "1e150", "1e300"}) {
+        const double s = std::stod(size);
+        for (const bool offsetBySize : {false, true}) {
+            const std::string script =
+                std::string("/s ") + size +
+                " def [[s 3 mul s] [s 5 mul s 3 mul] aLine [s -1 mul s 2 mul] [s -2 mul s 5 mul] aLine] [" +
+                (offsetBySize ? "/dimoffset s 0.5 mul" : "") + "] aAMeztor";
+            SCOPED_TRACE(script);
+            const Held<> made = madeBy(script);
+            ASSERT_EQ(bool(made), s < 1e38);
+            if (!made) continue;
+            const bool offsetHeld = offsetBySize && s >= 1e-30;
+            EXPECT_EQ(std::ranges::count(standin::reports().alerts,
+                                         "A dimension is made without the attributes of its list that it "
+                                         "cannot take"),
+                      offsetBySize && !offsetHeld);
+            EXPECT_EQ(textAttribute(made.get(), "dimtext"), "63.435\xF8");
+            const Vec3 centre = pointAttribute(made.get(), "ctrpt").value();
+            EXPECT_LE(distance(centre, Vec3{0.25, -1.75, 0} * s), 1e-12 * s) << centre;
+            const Vec3 text = pointAttribute(made.get(), "textpt").value();
+            const double radius = distance(text, centre);
+            if (offsetHeld) {
+                EXPECT_NEAR(radius, 0.5 * s, kFloatRounding * s);
+            } else {
+                EXPECT_GT(radius, 1e-9 * s);
+            }
+            for (const auto& [end, start, run] :
+                 {std::tuple("endpt0", "pt0", firstRun), std::tuple("endpt1", "pt1", secondRun)}) {
+                const Vec3 reached = pointAttribute(made.get(), end).value();
+                const Vec3 from = pointAttribute(made.get(), start).value();
+                EXPECT_NEAR(distance(reached, centre), radius, kFloatRounding * radius) << end;
+                const Vec3 along = (reached - from) / maxNorm(reached - from);
+                EXPECT_LE(distance(along / length(along), run), 1e-9) << end << " runs along " << along;
+            }
+            const Bounds box = boundsOf(made.get());
+            ASSERT_TRUE(isFinite(box));
+            for (const Vec3& point : {centre, text})
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_LE(box.min[axis], point[axis]);
+                    EXPECT_GE(box.max[axis], point[axis]);
+                }
+            const Bytes stored = storedBytes(made.get());
+            const Owned<> loaded = objectFromBytes(stored);
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(storedBytes(loaded.get()), stored);
+            EXPECT_EQ(pointAttribute(loaded.get(), "textpt"), text);
+            const Bounds loadedBox = boundsOf(loaded.get());
+            EXPECT_EQ(loadedBox.min, box.min);
+            EXPECT_EQ(loadedBox.max, box.max);
+        }
+
+        // A quarter of a circle about the origin, which its box holds exactly.
+        const Held<> arc = madeBy(std::string("/s ") + size + " def [s 0] [0 0] [0 s] aArc");
+        ASSERT_EQ(bool(arc), s < 1e200) << size;
+        if (!arc) continue;
+        const Bounds box = boundsOf(arc.get());
+        EXPECT_LE(distance(box.min, Vec3{}) + distance(box.max, Vec3{s, s, 0}), 1e-12 * s) << size;
+    }
+}
+
 // A text in the current character style would have a size beyond a float, or beyond what a style holds, in
 // the drawing: that is a refusal for range, not a lack of memory.
 TEST_F(Finite, AMakerRefusesWhereTheCurrentCharacterSizeCannotBeDrawnAtTheDrawingScale) {
@@ -229,7 +297,9 @@ TEST_F(Finite, AnAttributeThatCannotBeHeldChangesNothing) {
         {"arrowdotsize", -kInfinity},
         {"arrow-side", 1e308},
         {"dimoffset", kBeyondFloats},
+        {"dimoffset", 1e-100},
         {"gap", kNaN},
+        {"gap", 1e-60},
         {"extension", kInfinity},
         {"dimtextangle", kNaN},
     };
@@ -327,8 +397,8 @@ TEST_F(Finite, WhatADimensionKeepsIsDrawnWithinItsBoxAtAnyScale) {
         int handle;
         Vec3 step;
     } drags[] = {
-        {at("1e300", angle), 1, {-1e300, -1e300, 0}},
-        {at("1e200", angle), 1, {1e300, -1e200, 0}},
+        {at("1e30", angle), 1, {-1e300, -1e300, 0}},
+        {at("1e30", angle), 1, {1e300, -1e200, 0}},
         {at("1", angle), 2, {0, 1e160, 0}},
         {at("1e21", arcLength), 2, {-2e21, 1.7976931348623157e308, 0}},
     };
