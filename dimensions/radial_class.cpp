@@ -97,7 +97,14 @@ int regenerate(Record& dimension) {
 template <class Record>
 bool transform(Record& dimension, const Matrix4& matrix) {
     transformHandles(dimension.movingPoints(), kAllHandles, matrix);
-    transformPlane(matrix, *dimension.normal, *dimension.planeXDir);
+    // A map that gathers the plane into a line or a point leaves it the axes it had, in which the text,
+    // gathered with the rest, still reads.
+    Vec3 normal = *dimension.normal, xDirection = *dimension.planeXDir;
+    transformPlane(matrix, normal, xDirection);
+    if (normal != Vec3{} && xDirection != Vec3{}) {
+        hostSetPoint(dimension.normal, normal);
+        hostSetPoint(dimension.planeXDir, xDirection);
+    }
     coupleTextPointAndOffset(dimension, kTextHandle);
     return transformLabel(dimension, matrix).has_value();
 }

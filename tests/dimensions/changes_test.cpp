@@ -939,7 +939,9 @@ TEST_F(Changes, AGatheredJoggedRadiusIsDraggedWhereTheMousePointsOrNotAtAll) {
         }
     };
     ASSERT_TRUE(outcomeOf(made));
-    EXPECT_EQ(boundsAfter("A"), "[[2e+154 1.79769313486e+308 0] [2e+154 1.79769313486e+308 0]]");
+    for (const char* gathered : {"A", "D"})
+        EXPECT_EQ(boundsAfter(gathered), "[[2e+154 1.79769313486e+308 0] [2e+154 1.79769313486e+308 0]]")
+            << gathered;
     expectDrawnInViewOfItsBox();
     const std::optional<Bytes> gathered = standin::storeDrawing({});
     for (const char* grip : {"", "D 1 aSelectHandle "}) {
@@ -2343,3 +2345,21 @@ TEST_F(Changes, ThatChangeATakenOutObjectByItsNameLeaveWhatTheHistoryTookAsItWas
 }
 
 } // namespace
+
+// A jogged radius gathered into one point by a transform keeps its plane, so its text, gathered too, stands
+// at that point however it moves afterwards, through undo and redo and back from the stored bytes.
+TEST_F(Changes, AGatheredJoggedRadiusKeepsItsTextAtItsPoint) {
+    const std::string made =
+        std::string(kCircle) + kJogged + "[D] [0 0 0 5  0 0 0 7  0 0 0 0  0 0 0 1] aTransform aStore ";
+    const std::vector<std::string> steps = {"D [0.5 0] aTranslate aStore", "D [0 -2] aTranslate aStore",
+                                            "aUndo", "aRedo"};
+    expectEachStepAlike(made, steps, " ", [] {
+        const Dimension dimension(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+        const Vec3 point = pointOf(dimension, "textpt");
+        EXPECT_EQ(pointOf(dimension, "ctrpt"), point);
+        for (const Vec3& corner : textBoxOf(dimension)) EXPECT_EQ(corner, point);
+        const Bounds box = boundsOf(dimension.get());
+        EXPECT_EQ(box.min, point);
+        EXPECT_EQ(box.max, point);
+    });
+}
