@@ -125,7 +125,9 @@ void followTextPoint(LinearMeztorRec& dimension) {
     const double level = dot(frame.across, *dimension.textpt);
     const auto [low, high] =
         std::minmax({dot(frame.across, *dimension.pt0), dot(frame.across, *dimension.pt1)});
-    if (level > high || level < low) dimension.dimoffset = narrowed(level - (level > high ? high : low));
+    // Level with the higher point, the text is as far from the line as the rebuild from that point puts it,
+    // which is also all there is between points that stand level with each other.
+    if (level >= high || level < low) dimension.dimoffset = narrowed(level - (level >= high ? high : low));
 
     // A measuring direction that has collapsed, as that of an ordinate made without an axis, cannot place
     // the text along it: the ratio, which still tells from which point the text is placed, stays.

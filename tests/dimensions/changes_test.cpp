@@ -2363,3 +2363,38 @@ TEST_F(Changes, AGatheredJoggedRadiusKeepsItsTextAtItsPoint) {
         EXPECT_EQ(box.max, point);
     });
 }
+
+// A dimension that follows its points on one line and its text on another, the text led level with the
+// points, as a box of no width leads all three: the offset is then none, and a later change of the points
+// alone keeps the text at their level, where a stale offset would take it off by the old one at every such
+// change.
+TEST_F(Changes, ThatLeadTheTextLevelWithThePointsLeaveItThere) {
+    const std::string made =
+        "/e [-2 -1] [2 -1] aLine 0 get def e aInsert /t [0 0] [0 -3] aLine 0 get def t aInsert "
+        "/d [/dimtype 1 /pt0 [-2 -1] /pt1 [2 -1] /dimoffset 1] false 0 aLMeztor 0 get def "
+        "d aInsert d e aLinkPoints pop d t aLinkPoints pop aStore ";
+    const struct {
+        std::string step;
+        double level, offset;
+    } steps[] = {
+        {"e [0 1] aTranslate aStore", 1, 1},         // the points alone: the text keeps its offset
+        {"[e t] [0 0.5] aTranslate aStore", 0.5, 0}, // all three: the text comes level with the points
+        {"e [0.5 0] aTranslate aStore", 0.5, 0},
+        {"[e t] [0 0.5] aTranslate aStore", 1, 0},
+        {"e [-0.5 0] aTranslate aStore", 1, 0},
+        {"aUndo", 1, 0},
+        {"aRedo", 1, 0},
+    };
+    ASSERT_TRUE(outcomeOf(made));
+    std::string chain = made;
+    for (const auto& [step, level, offset] : steps) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(outcomeOf(step));
+        chain += step + " ";
+        const Dimension dimension(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+        EXPECT_EQ(pointOf(dimension, "textpt").y, level);
+        EXPECT_EQ(realAttribute(dimension.get(), "dimoffset"), offset);
+    }
+    standin::reset();
+    expectStoredAgainAsLoaded(chain);
+}
