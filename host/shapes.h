@@ -140,8 +140,10 @@ int hostHasChildren(ObjectHeader* object);
 void hostForEachChild(ObjectHeader* object, ObjectProc visit, void* context);
 
 // A new list, the caller's to destroy, of the object's children in world position: for an instance,
-// transformed copies of its master's members, and otherwise the children themselves. Null without memory,
-// rather than a list that leaves one out, once the host has been told.
+// transformed copies of its master's members, and otherwise the children themselves. Null rather than a list
+// that leaves one out: without memory, once the host has been told, and for an instance whose symbol has a
+// member that the instance's place would take beyond what a record holds (edited since it was placed), once
+// the operation under way has been failed with that reason.
 ObjectList* hostGetMemberList(ObjectHeader* object);
 
 // The matrix that a symbol applies to its members before the transform of an instance.

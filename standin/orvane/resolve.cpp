@@ -3,6 +3,7 @@
 
 #include "common/attributes.h"
 #include "common/drawing.h"
+#include "common/guards.h"
 #include "common/matrix4.h"
 #include "common/objects.h"
 #include "host/points.h"
@@ -255,7 +256,9 @@ private:
     // are then set as if they were linked to the geometry.
     void moveDimension(const Part& part) const {
         std::vector<std::pair<PointHandle, Vec3>> moves;
-        for (const PointHandle handle : pointHandlesOf(part.object))
+        const std::optional<std::vector<PointHandle>> handles = pointHandlesOf(part.object);
+        if (!handles) throw ToldShortage();
+        for (const PointHandle handle : *handles)
             for (const int id : part.ids)
                 if (points[id].solved && points[id].drawn == *handle)
                     moves.emplace_back(handle, *points[id].solved);

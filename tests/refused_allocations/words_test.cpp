@@ -5,6 +5,8 @@
 #include "common/operators.h"
 #include "host/document.h"
 #include "host/shapes.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/standin/follower.h"
@@ -320,6 +322,63 @@ TEST_F(WordsWithoutMemory, AnUndoOfAnInstanceCostsTheSameAtAnyDepthOfItsSymbol) 
         return kAtMost;
     };
     EXPECT_EQ(allocationsOfUndoAndRedo(12), allocationsOfUndoAndRedo(1));
+}
+
+// An instance that cannot show its symbol's edited member, and another that can, used with each allocation
+// refused in turn: a use of the first fails for its member, without the memory alert, or for memory, with the
+// alert told once (or for its member, where the shortage came after); a use of the second succeeds, or fails
+// for memory alone. A plug-in's list of the first's
+// members is null either way, with the alert told once or not at all.
+TEST_F(WordsWithoutMemory, AnInstanceThatCannotShowItsSymbolTellsWhyOrOfALackOfMemoryOnce) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kWhy = "a \"instanc2\" cannot be stored";
+    const std::string path = scratchFile("instance.orv");
+    const std::string uses[] = {"far aBounds",
+                                "far aHandles",
+                                "aAll aBounds",
+                                "(" + path + ") aSave",
+                                "near aBounds",
+                                "near aHandles",
+                                ""};
+    for (const std::string& use : uses) {
+        SCOPED_TRACE(use.empty() ? "hostGetMemberList" : use);
+        const bool canShow = use.starts_with("near");
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf("/s [[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol 0 get def "
+                     "/far s [5e36 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def far aInsert "
+                     "/near s [1 0 0 0 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get def near aInsert "
+                     "s aMembers /pt1 [1e300 0] aSet");
+            ObjectHeader* const far = standin::drawingObjects().at(0);
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const Owned<ObjectList> members(use.empty() ? hostGetMemberList(far) : nullptr);
+            const standin::Outcome outcome =
+                use.empty() ? standin::Outcome{} : standin::runScript(use, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            const std::vector<std::string>& alerts = standin::reports().alerts;
+            EXPECT_EQ(members, nullptr);
+            if (!alerts.empty()) {
+                EXPECT_TRUE(refused);
+                EXPECT_THAT(alerts, testing::ElementsAre("There is not enough memory."));
+                // A save that ran short after it met the instance fails for the instance.
+                if (!use.empty() && !(!canShow && outcome.message.ends_with(kWhy))) {
+                    EXPECT_FALSE(outcome);
+                    EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                }
+            } else if (!use.empty()) {
+                EXPECT_EQ(bool(outcome), canShow) << outcome.message;
+                // The reason itself may find no memory to be kept, and then says so.
+                if (!canShow && !(refused && outcome.message.ends_with("since no memory"))) {
+                    EXPECT_THAT(outcome.message, testing::HasSubstr(kWhy));
+                }
+            }
+            if (!refused || HasFailure()) break;
+        }
+    }
 }
 
 } // namespace

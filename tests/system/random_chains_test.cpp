@@ -94,9 +94,11 @@ struct LinkedPoint {
 using LinkedPoints = std::map<PointHandle, LinkedPoint>;
 
 // The point handles of the object and its members, each held by the innermost object whose handle it is. Each
-// is taken off its place and asked to follow its link, which only a linked one does, and then put back.
+// is taken off its place and asked to follow its link, which only a linked one does, and then put back. An
+// instance whose members cannot be shown lists none: the copies it shows hold no handles of their own.
 void collectLinkedPoints(ObjectHeader* object, LinkedPoints& points) {
-    const std::vector<PointHandle> handles = standin::pointHandlesOf(object);
+    const std::vector<PointHandle> handles =
+        standin::pointHandlesOf(object).value_or(std::vector<PointHandle>{});
     for (std::size_t index = 0; index < handles.size(); ++index) {
         const PointHandle handle = handles[index];
         const Vec3 at = *handle;
@@ -120,7 +122,8 @@ bool laysOutItself(const LinkedPoint& linked, const Vec3& point) {
     ObjectHeader* copy = nullptr;
     if (hostDuplicateObject(linked.object, &copy) != 0) return false;
     const Owned<> owned(copy);
-    const std::vector<PointHandle> handles = standin::pointHandlesOf(copy);
+    const std::vector<PointHandle> handles =
+        standin::pointHandlesOf(copy).value_or(std::vector<PointHandle>{});
     if (linked.index >= handles.size()) return false;
     hostSetPoint(handles[linked.index], point);
     sendMessage(copy, CM_UPDATE_LINKED);

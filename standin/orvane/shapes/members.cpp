@@ -71,9 +71,10 @@ void append(ObjectHeader& container, ObjectHeader**& tail, ObjectHeader* member)
 }
 
 // Visits the members where the object shows them. A container's own members are where it shows them, and are
-// walked without memory; an instance shows placed copies, which need it. Without memory for them nothing is
-// visited, the host has been told, and the operation under way fails rather than go on as if the instance
-// had no members: the answer is false.
+// walked without memory; an instance shows placed copies, which need it. Where they cannot be made nothing is
+// visited, and the operation under way fails rather than go on as if the instance had no members: for want of
+// memory, once the host has been told, or for a member that its place would take beyond what a record holds,
+// with the reason that placedMembersOf gave first. The answer is then false.
 template <class Visit>
 bool forEachShownMember(ObjectHeader* object, Visit&& visit) {
     if (!isA(object, shapeClasses.instance)) {
@@ -919,9 +920,8 @@ int hostHasChildren(ObjectHeader* object) {
 
 ObjectList* hostGetMemberList(ObjectHeader* object) {
     return guarded(nullptr, [&] {
-        ObjectList* members = isA(object, shapeClasses.instance)
-                                  ? placedMembersOf(*static_cast<SymbolInstance*>(object))
-                                  : makeList(everyChildOf(object));
+        if (isA(object, shapeClasses.instance)) return placedMembersOf(*static_cast<SymbolInstance*>(object));
+        ObjectList* members = makeList(everyChildOf(object));
         if (!members) throw std::bad_alloc(); // told as any other lack of memory
         return members;
     });

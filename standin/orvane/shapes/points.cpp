@@ -427,12 +427,14 @@ const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectH
 
 void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
 
-std::vector<PointHandle> pointHandlesOf(ObjectHeader* object) {
-    std::vector<PointHandle> handles;
-    for (const KeyPoint& key : keyPointsOf(object))
-        if (pointHandles().handles.slotOf(key.address))
-            handles.push_back(const_cast<PointHandle>(key.address));
-    return handles;
+std::optional<std::vector<PointHandle>> pointHandlesOf(ObjectHeader* object) {
+    return guarded(std::optional<std::vector<PointHandle>>(), [&] {
+        std::vector<PointHandle> handles;
+        for (const KeyPoint& key : keyPointsOf(object))
+            if (pointHandles().handles.slotOf(key.address))
+                handles.push_back(const_cast<PointHandle>(key.address));
+        return std::optional(std::move(handles));
+    });
 }
 
 int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {

@@ -6,6 +6,7 @@
 #include "host/points.h"
 #include "standin/orvane/api.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -104,7 +105,9 @@ private:
     std::vector<Noted> noted_;
 };
 
-// Those of the object's key points that are point handles.
-STANDIN_API std::vector<PointHandle> pointHandlesOf(ObjectHeader* object);
+// Those of the object's key points that are point handles. None where they cannot all be listed: without
+// memory, once the host has been told, or for an instance that cannot show a member of its symbol where it
+// stands, once the operation under way has been failed for it.
+STANDIN_API std::optional<std::vector<PointHandle>> pointHandlesOf(ObjectHeader* object);
 
 } // namespace standin

@@ -5,6 +5,10 @@
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "common/streams.h"
+#include "standin/orvane/console.h"
+#include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/streams.h"
@@ -410,15 +414,27 @@ bool anyWithinAnother(std::span<ObjectHeader* const> objects) {
 }
 
 ObjectList* placedMembersOf(const SymbolInstance& instance) {
-    GroupList placed;
-    if (!instance.master) return placed.release();
-    const Matrix4 toWorld = concatenate(instance.master->matrix, instance.transform);
-    for (ObjectHeader* member = instance.master->firstMember; member; member = member->next) {
-        ObjectHeader* copy = nullptr;
-        if (hostCopyTransformedObject(member, toWorld, &copy) != 0) return nullptr;
-        hostAddToGroupList(copy);
+    const long refused = failedAllocationCount(), told = memoryAlertCount();
+    GroupList list;
+    bool isWhole = true;
+    if (const SymbolMaster* master = instance.master) {
+        const Matrix4 toWorld = toWorldOf(*master, instance.transform);
+        for (ObjectHeader* member = master->firstMember; member && isWhole; member = member->next) {
+            ObjectHeader* copy = nullptr;
+            isWhole = hostCopyTransformedObject(member, toWorld, &copy) == 0 && hostAddToGroupList(copy) == 0;
+        }
     }
-    return placed.release();
+    Owned<ObjectList> placed(list.release());
+    if (placed && isWhole) return placed.release();
+    // A copy or a list that memory could not be had for is told of once; otherwise a member would be taken
+    // beyond what a record holds in this place, which is why the instance cannot be stored either.
+    if (memoryAlertCount() == told) {
+        if (failedAllocationCount() != refused)
+            hostOutOfMemory();
+        else
+            failOperation(formatText("a \"%s\" cannot be stored", className(instance.classId)));
+    }
+    return nullptr;
 }
 
 void registerSymbolClasses() {

@@ -36,8 +36,9 @@ STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& tr
 // what its objects hold, each held object visited once.
 STANDIN_API bool anyWithinAnother(std::span<ObjectHeader* const> objects);
 
-// A new list of copies of the master's members, where the instance shows them; null without memory, and
-// where a member can no longer be shown there (it was changed since the instance was placed).
+// A new list of copies of the master's members, where the instance shows them. Null without memory, once the
+// host has been told; and where a member can no longer be shown there (it was changed since the instance was
+// placed), once the operation under way has been failed with the reason that a save of the instance gives.
 ObjectList* placedMembersOf(const SymbolInstance& instance);
 
 } // namespace standin

@@ -14,6 +14,7 @@
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
+#include "standin/orvane/shapes/members.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
 
@@ -265,12 +266,21 @@ void setFeedbackWanted(bool wanted) { tool.feedbackWanted = wanted; }
 const ReadOuts& readOuts() { return tool.readOuts; }
 
 std::vector<Vec3> handlesOf(ObjectHeader* object) {
-    std::vector<Vec3> handles;
+    WholeListing<Vec3> handles;
     const auto add = [](const Vec3& handle, void* all, int) {
-        static_cast<std::vector<Vec3>*>(all)->push_back(handle);
+        static_cast<WholeListing<Vec3>*>(all)->add(handle);
     };
-    hostForEachKeyPoint(object, add, &handles, 0);
-    return handles;
+    const int listed = hostForEachKeyPoint(object, add, &handles, 0);
+    try {
+        std::vector<Vec3> all = std::move(handles).take();
+        if (listed >= 0) return all;
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+    }
+    // A list with one left out would number the others wrongly. An object that could not list them all has
+    // told why, as a refusal of the operation or a lack of memory.
+    failOperation("there is not enough memory");
+    return {};
 }
 
 bool selectHandle(ObjectHeader* object, int index) {

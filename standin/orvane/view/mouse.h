@@ -64,7 +64,8 @@ struct RepeatedSearches : Pinned {
 // Whether one object, in a drawing or not, meets the rectangle (CM_RECT_HIT).
 STANDIN_API bool meetsRect(ObjectHeader* object, const PixelRect& rect);
 
-// The points of the object's handles, by number.
+// The points of the object's handles, by number. None where the object cannot list them all: the operation
+// under way then fails, for the reason the object gave, or for want of memory once the host has been told.
 STANDIN_API std::vector<Vec3> handlesOf(ObjectHeader* object);
 
 // Selects the handle with that number, so that the object is no longer selected as a whole. False when it has

@@ -3,9 +3,12 @@
 #include "common/attributes.h"
 #include "host/document.h"
 #include "host/fill.h"
+#include "standin/orvane/document.h"
 #include "standin/orvane/session.h"
 #include "standin/orvane/shapes/annotations.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
+#include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/mouse.h"
 #include "tests/standin/shapes/shape_makers.h"
 #include "tests/support/scripts.h"
@@ -446,6 +449,40 @@ TEST_F(Finite, AnInstanceThatCannotShowItsSymbolIsNotStored) {
         EXPECT_TRUE(readFile(path.c_str()).value() == earlier);
     }
     outputOf("/one null def /far null def /huge null def");
+}
+
+// A symbol's member edited past what one of its instances can show: each use of that instance fails for that
+// reason, the one its save gives, and tells of no lack of memory, while the symbol's other instance goes on;
+// once the member is edited back, the instance is whole again.
+TEST_F(Finite, AnInstanceThatCannotShowItsSymbolSaysWhyAtEachUse) {
+    outputOf("/s [[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol 0 get def "
+             "/far s [5e36 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def far aInsert "
+             "/near s [1 0 0 0 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get def near aInsert");
+    ObjectHeader* const far = standin::drawingObjects().at(0);
+    standin::reports() = {};
+    outputOf("s aMembers /pt1 [1e300 0] aSet");
+    standin::redrawWindow();
+    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+
+    const std::string path = scratchFile("instance.orv");
+    const std::string uses[] = {"far aBounds", "far aHandles", "aAll aBounds", "(" + path + ") aSave"};
+    for (const std::string& use : uses) {
+        SCOPED_TRACE(use);
+        const standin::Outcome outcome = outcomeOf(use);
+        EXPECT_FALSE(outcome);
+        EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
+        EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+    }
+    EXPECT_EQ(hostGetMemberList(far), nullptr);
+    EXPECT_EQ(standin::pointHandlesOf(far), std::nullopt);
+    (void)standin::renderView();
+    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+    EXPECT_EQ(resultOf("near aBounds"), "[[0 3 0] [1e+300 3 0]]");
+
+    outputOf("s aMembers /pt1 [2 0] aSet");
+    EXPECT_EQ(resultOf("far aBounds"), "[[0 0 0] [1e+37 0 0]]");
+    EXPECT_EQ(outcomeOf("(" + path + ") aSave").message, "");
+    outputOf("/s null def /far null def /near null def");
 }
 
 } // namespace
