@@ -4,6 +4,7 @@
 #include <numbers>
 #include <random>
 
+#include "common/operators.h"
 #include "host/document.h"
 #include "host/points.h"
 #include "host/script.h"
@@ -29,6 +30,18 @@ namespace {
 using Tracking = HostTest;
 using Picking = HostTest;
 using Dragging = HostTest;
+
+// As a plug-in's word may: drags the object's second handle to the point.
+int dragHandleTo(ObjectHeader* object, const Vec3& to) {
+    const std::vector<Vec3> handles = handlesOf(object);
+    if (handles.size() < 2 || !selectHandle(object, 1)) return OP_FAILED;
+    const Owned<ObjectList> list(hostMakeObjectList(object));
+    queueMouseClick(to);
+    hostStartDragObjects(handles[1], {400, 300}, 0, 0, list.get());
+    return OP_OK;
+}
+
+const ModuleSetUp setUp([] { registerOperator<"QA{DDD}", dragHandleTo>("draggingHandleTo"); });
 
 // What the tool's procedures were told; points are told by their x.
 std::vector<std::string> calls;
@@ -444,6 +457,34 @@ TEST_F(Dragging, ThatStopsOutsideAScriptTellsWhy) {
         dragEnd({end + Vec3{0, 3, 0}});
         EXPECT_THAT(reports().alerts, IsEmpty());
         expectEndsMovedBy({0, 3, 0});
+    }
+}
+
+// A plug-in drags a handle of a clump's member, within its word and outside any: the member moves, the clump
+// with it, and undo takes both back.
+TEST_F(Dragging, AMemberOfAClumpIsDraggedByAPlugIn) {
+    for (const bool inWord : {true, false}) {
+        SCOPED_TRACE(inWord ? "in a word" : "outside any");
+        reset();
+        outputOf("/c [[0 0 0] [1 0 0] testStick [0 1] [1 1] aLine] aClump def c aInsert aStore");
+        if (inWord) {
+            const Outcome dragged = outcomeOf("c aMembers 0 get [1 3 0] draggingHandleTo");
+            EXPECT_TRUE(dragged) << dragged.message;
+        } else {
+            ObjectHeader* member = nullptr;
+            hostForEachChild(
+                drawingObjects().front(),
+                [](ObjectHeader* child, void* first) {
+                    if (!*static_cast<ObjectHeader**>(first)) *static_cast<ObjectHeader**>(first) = child;
+                },
+                &member);
+            EXPECT_EQ(dragHandleTo(member, {1, 3, 0}), OP_OK);
+        }
+        EXPECT_THAT(reports().alerts, IsEmpty());
+        EXPECT_EQ(resultOf("c aMembers 0 get aHandles c aBounds"), "[[0 0 0] [1 3 0]] [[0 0 0] [1 3 0]]");
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf("aAll 0 get aMembers 0 get aHandles"), "[[0 0 0] [1 0 0]]");
+        outputOf("/c null def");
     }
 }
 

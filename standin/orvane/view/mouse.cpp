@@ -185,7 +185,8 @@ bool isReachedFrom(const Vec3& from, const Vec3& to) {
 // a step or the whole of it, cannot land where the mouse points fails, and the operation is undone whole.
 // Without memory for what undo keeps of them, none moves, and the operation fails after the alert.
 std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
-    for (ObjectHeader* object : objects) rememberForUndo(object);
+    // A member of an object of the drawing changes that object, which undo keeps whole.
+    for (ObjectHeader* object : objects) rememberForUndo(drawingObjectHolding(object));
     if (!isKeptOrTold(objects)) {
         failOperation("there is not enough memory to keep what the objects were");
         return objects;
