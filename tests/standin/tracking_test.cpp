@@ -31,17 +31,24 @@ using Tracking = HostTest;
 using Picking = HostTest;
 using Dragging = HostTest;
 
-// As a plug-in's word may: drags the object's second handle to the point.
-int dragHandleTo(ObjectHeader* object, const Vec3& to) {
+// As a plug-in's word may: drags the object's second handle to the point, and there lets go or cancels.
+int dragHandle(ObjectHeader* object, const Vec3& to, bool cancels) {
     const std::vector<Vec3> handles = handlesOf(object);
     if (handles.size() < 2 || !selectHandle(object, 1)) return OP_FAILED;
     const Owned<ObjectList> list(hostMakeObjectList(object));
-    queueMouseClick(to);
+    queueMouseMove(to);
+    cancels ? queueCancel() : queueMouseClick(to);
     hostStartDragObjects(handles[1], {400, 300}, 0, 0, list.get());
     return OP_OK;
 }
 
-const ModuleSetUp setUp([] { registerOperator<"QA{DDD}", dragHandleTo>("draggingHandleTo"); });
+int dragHandleTo(ObjectHeader* object, const Vec3& to) { return dragHandle(object, to, false); }
+int dragHandleAndCancel(ObjectHeader* object, const Vec3& to) { return dragHandle(object, to, true); }
+
+const ModuleSetUp setUp([] {
+    registerOperator<"QA{DDD}", dragHandleTo>("draggingHandleTo");
+    registerOperator<"QA{DDD}", dragHandleAndCancel>("draggingHandleAndCancel");
+});
 
 // What the tool's procedures were told; points are told by their x.
 std::vector<std::string> calls;
@@ -460,6 +467,17 @@ TEST_F(Dragging, ThatStopsOutsideAScriptTellsWhy) {
     }
 }
 
+ObjectHeader* firstMemberOf(ObjectHeader* container) {
+    ObjectHeader* member = nullptr;
+    hostForEachChild(
+        container,
+        [](ObjectHeader* child, void* first) {
+            if (!*static_cast<ObjectHeader**>(first)) *static_cast<ObjectHeader**>(first) = child;
+        },
+        &member);
+    return member;
+}
+
 // A plug-in drags a handle of a clump's member, within its word and outside any: the member moves, the clump
 // with it, and undo takes both back.
 TEST_F(Dragging, AMemberOfAClumpIsDraggedByAPlugIn) {
@@ -471,14 +489,7 @@ TEST_F(Dragging, AMemberOfAClumpIsDraggedByAPlugIn) {
             const Outcome dragged = outcomeOf("c aMembers 0 get [1 3 0] draggingHandleTo");
             EXPECT_TRUE(dragged) << dragged.message;
         } else {
-            ObjectHeader* member = nullptr;
-            hostForEachChild(
-                drawingObjects().front(),
-                [](ObjectHeader* child, void* first) {
-                    if (!*static_cast<ObjectHeader**>(first)) *static_cast<ObjectHeader**>(first) = child;
-                },
-                &member);
-            EXPECT_EQ(dragHandleTo(member, {1, 3, 0}), OP_OK);
+            EXPECT_EQ(dragHandleTo(firstMemberOf(drawingObjects().front()), {1, 3, 0}), OP_OK);
         }
         EXPECT_THAT(reports().alerts, IsEmpty());
         EXPECT_EQ(resultOf("c aMembers 0 get aHandles c aBounds"), "[[0 0 0] [1 3 0]] [[0 0 0] [1 3 0]]");
@@ -507,6 +518,52 @@ TEST_F(Dragging, ACancelledDragWholeLeavesWhatItDraggedAsItWas) {
     queueMouseClick(away);
     hostStartDragObjects(start, {400, 300}, 0, 0, list.get());
     EXPECT_EQ(static_cast<Stick*>(drawingObjects().front())->ends[0], away);
+}
+
+// At 1e14 pixels a unit, a move back from x = -862.3343708887594 to x = 448.44013495826385 misses by 5.7
+// pixels. A drag of a handle there that is cancelled, within a plug-in's word or outside any, leaves the
+// drawing exactly as it was, with what follows the object, and tells nothing: of a plug-in's object, of the
+// host's line and of a clump's member. Then the handle can be dragged there, and undo takes that back.
+TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
+    const Vec3 start{448.44013495826385, 0, 0}, away{-862.3343708887594, 0, 0};
+    const std::string from = formatText("[%.17g 0 0]", start.x - 1), to = formatText("[%.17g 0 0]", start.x),
+                      point = formatText("[%.17g 0 0]", away.x);
+    const struct {
+        std::string made;
+        std::string dragged;
+    } cases[] = {
+        {"/d " + from + " " + to + " testStick def d aInsert /f " + from + " " + to +
+             " testFollower def f aInsert f d aLinkPoints pop",
+         "d"},
+        {"/d " + from + " " + to + " aLine def d aInsert", "d"},
+        {"/c [" + from + " " + to + " testStick [0 1] [1 1] aLine] aClump def c aInsert", "c aMembers 0 get"},
+    };
+    for (const auto& [made, dragged] : cases)
+        for (const bool inWord : {false, true}) {
+            SCOPED_TRACE(made + (inWord ? ", in a word" : ", outside any"));
+            reset();
+            ASSERT_TRUE(setViewCentre(start, 1e14));
+            outputOf(made + " aStore");
+            const std::optional<Bytes> before = storeDrawing({});
+            reports().alerts.clear();
+            if (inWord) {
+                const Outcome cancelled = outcomeOf(dragged + " " + point + " draggingHandleAndCancel");
+                EXPECT_TRUE(cancelled) << cancelled.message;
+            } else {
+                ObjectHeader* const object = drawingObjects().front();
+                EXPECT_EQ(dragHandle(hostHasChildren(object) ? firstMemberOf(object) : object, away, true),
+                          OP_OK);
+            }
+            EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+            EXPECT_THAT(reports().alerts, IsEmpty());
+            EXPECT_TRUE(isMouseQueueEmpty());
+
+            outputOf(dragged + " " + point + " draggingHandleTo");
+            EXPECT_EQ(resultOf(dragged + " aHandles 1 get"), "[-862.334370889 0 0]");
+            outputOf("aUndo");
+            EXPECT_TRUE(storeDrawing({}) == before) << "after the undo";
+            outputOf("/d null def /f null def /c null def");
+        }
 }
 
 // A drag moves what it drags by the difference between where the mouse points and where the drag stands. Far

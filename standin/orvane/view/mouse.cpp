@@ -15,6 +15,7 @@
 #include "standin/orvane/heap.h"
 #include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/view/screen.h"
 #include "standin/orvane/view/views.h"
 
@@ -111,31 +112,95 @@ void stopDrag(const std::string& why) {
     showAlert(formatText("The drag stopped: %s.", why.c_str()));
 }
 
+// What an object dragged by its handles was before the drag, for a cancel to put back exactly: a move back,
+// far from the origin, may not land where the drag began. It is the object of the drawing that holds it, or
+// the object itself outside the drawing: its own records where its state lies whole in them, and otherwise a
+// copy that takes its place, as undo's copies do, with the object's links and its name in scripts.
+class StateBefore {
+public:
+    // Throws std::bad_alloc, also without memory for the copy.
+    explicit StateBefore(ObjectHeader* object) : whole_(drawingObjectHolding(object)) {
+        records_ = RecordState::of(whole_.get());
+        if (records_) return;
+        if (!isInDrawing(whole_.get())) {
+            outside_ = OutsideState::of(whole_.get());
+            if (!outside_) throw std::bad_alloc();
+            return;
+        }
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateKeepingIds(whole_.get(), &copy) != 0) throw std::bad_alloc();
+        copy_ = Held<>(copy);
+    }
+
+    // Answers what stands for `object` once its whole is put back. Wants no memory but for the links that a
+    // copy takes over, without which the operation under way fails.
+    ObjectHeader* putBack(ObjectHeader* object) const {
+        hostInvalidateObject(whole_.get(), 0);
+        if (records_) {
+            records_->putBack();
+        } else if (outside_) {
+            outside_->putBack();
+        } else {
+            passIdentity(*whole_, *copy_);
+            passLinks(whole_.get(), copy_.get());
+            replaceInDrawing(whole_.get(), copy_.get());
+        }
+        ObjectHeader* const present = inPlaceOf(object);
+        // What followed the object along the drag follows it back.
+        hostUpdateObject(inPlaceOf(whole_.get()), 0);
+        return present;
+    }
+
+private:
+    Held<> whole_;
+    std::optional<RecordState> records_;
+    std::optional<OutsideState> outside_;
+    Held<> copy_;
+};
+
+// Whether the drag moves the object by its handles, which it does where they alone are selected.
+bool isByHandles(const ObjectHeader* object) {
+    return object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED);
+}
+
 // One object's part in a drag. An object that is not in the drawing cannot be exchanged for another.
 class Drag {
 public:
-    // What undo keeps of the object has been kept.
-    Drag(ObjectHeader* object, const Vec3& start)
-        : object_(object),
-          byHandles_(object->hasFlag(OBJECT_HANDLE_SELECTED) && !object->hasFlag(OBJECT_SELECTED)) {
+    // What undo keeps of the object has been kept, and what it was before, where it moves by its handles.
+    Drag(ObjectHeader* object, const Vec3& start, std::optional<StateBefore> before)
+        : object_(object), before_(std::move(before)) {
         hostInvalidateObject(object, 0);
-        if (byHandles_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
+        if (before_) sendMessage(object, CM_BEGIN_HANDLE_MOVE, &start);
     }
 
     // An object that is dragged bodily is moved once, at the end. Answers false when the object refused the
-    // step, after which it is moved no more and the operation is undone.
+    // step, after which it is moved no more and the drag stops (stopDrag): within an operation, the operation
+    // fails and is undone whole at its end; outside one, the user is told, and the object stays where its
+    // earlier steps left it.
     bool move(const Vec3& step, int feedbackMode) {
-        if (!byHandles_ || refused_) return !refused_;
+        if (!before_ || refused_) return !refused_;
         refused_ = sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode) != 0;
         if (refused_)
             stopDrag(formatText("a \"%s\" refused to move its handles", className(object_->classId)));
         return !refused_;
     }
 
-    bool isByHandles() const { return byHandles_; }
-
     ObjectHeader* end(const Vec3& total) const {
-        ObjectHeader* result = byHandles_ ? endHandleMove() : moveBodily(total);
+        ObjectHeader* result = before_ ? endHandleMove() : moveBodily(total);
+        hostDrawObjectDeferred(result);
+        return result;
+    }
+
+    // A cancel leaves what was dragged whole where it is, since it has not moved, and puts back what was
+    // dragged by its handles as it was before.
+    ObjectHeader* cancel() const {
+        ObjectHeader* result = object_.get();
+        if (before_) {
+            ObjectHeader* replacement = nullptr;
+            sendMessage(result, CM_END_HANDLE_MOVE, &replacement);
+            if (replacement != result) dispose(replacement);
+            result = before_->putBack(result);
+        }
         hostDrawObjectDeferred(result);
         return result;
     }
@@ -161,7 +226,6 @@ private:
         return result;
     }
 
-    // A drag that ends where it began, as a cancelled one does, leaves the object as it was.
     ObjectHeader* moveBodily(const Vec3& total) const {
         ObjectHeader* result = object_.get();
         if (total != Vec3{}) hostTransformObject(result, translationMatrix(total), &result, kNoFeedback);
@@ -169,7 +233,7 @@ private:
     }
 
     Held<> object_;
-    bool byHandles_;
+    std::optional<StateBefore> before_; // only where it moves by its handles
     bool refused_ = false;
 };
 
@@ -181,21 +245,36 @@ bool isReachedFrom(const Vec3& from, const Vec3& to) {
     return length((from + (to - from) - to) * currentView().pixelsPerUnit()) <= 1;
 }
 
-// Answers the objects as they are afterwards. A cancel takes them back to where they were. A drag whose move,
-// a step or the whole of it, cannot land where the mouse points fails, and the operation is undone whole.
-// Without memory for what undo keeps of them, none moves, and the operation fails after the alert.
+// What each object dragged by its handles was before; none, after the host's alert, without memory for it.
+std::optional<std::vector<std::optional<StateBefore>>>
+statesBefore(const std::vector<ObjectHeader*>& objects) {
+    try {
+        std::vector<std::optional<StateBefore>> states;
+        for (ObjectHeader* object : objects)
+            states.push_back(isByHandles(object) ? std::optional<StateBefore>(object) : std::nullopt);
+        return states;
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return std::nullopt;
+    }
+}
+
+// Answers the objects as they are afterwards. A cancel leaves the drawing as it was before the drag. A drag
+// whose move, a step or the whole of it, cannot land where the mouse points stops, as one that an object
+// refuses does: within an operation, the operation is undone whole. Without memory for what undo keeps of
+// them, or for what a cancel would put back, none moves, and the operation fails after the alert.
 std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
     // A member of an object of the drawing changes that object, which undo keeps whole.
     for (ObjectHeader* object : objects) rememberForUndo(drawingObjectHolding(object));
-    if (!isKeptOrTold(objects)) {
+    std::optional<std::vector<std::optional<StateBefore>>> before;
+    if (!isKeptOrTold(objects) || !(before = statesBefore(objects))) {
         failOperation("there is not enough memory to keep what the objects were");
         return objects;
     }
     std::vector<Drag> drags;
-    for (ObjectHeader* object : objects) drags.emplace_back(object, start);
+    for (std::size_t index = 0; index < objects.size(); ++index)
+        drags.emplace_back(objects[index], start, std::move((*before)[index]));
 
-    // A step that an object refuses, or one that cannot reach the mouse, undoes the operation whole, so the
-    // drag follows the mouse no further.
     Vec3 position = start;
     int feedbackMode = 0;
     bool refused = false;
@@ -212,15 +291,13 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
         position = target;
         feedbackMode = 1;
     };
-    // What is dragged whole has not moved yet, and a cancel leaves it where it is: a move back from afar may
-    // not land where it began.
+    std::vector<ObjectHeader*> results;
     if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) {
-        if (std::ranges::any_of(drags, &Drag::isByHandles)) moveTo(start);
-        position = start;
+        for (const Drag& each : drags) results.push_back(each.cancel());
+        return results;
     }
 
     // Each moves on its own, and what follows another may then move on itself.
-    std::vector<ObjectHeader*> results;
     const FollowersNoted followers;
     for (const Drag& each : drags) results.push_back(each.end(position - start));
     if (!followers.isEmpty())
