@@ -236,9 +236,9 @@ void hostRedirectDrawing(void* dc);
 // Where there is no memory to note a drawing of either kind begun, the user is told; it draws nothing, and
 // neither does any drawing begun within it, which is not noted either. While one is under way, each end of
 // either kind ends the innermost drawing begun since the first of them, whichever kind that is, so that
-// every begin is matched by one end: hostEndDocDraw takes any handle given to a drawing of the document since
-// then for that drawing, and refuses the others. From the begin to the end of such a drawing of a page,
-// hostIsPrinterOutput and hostGetDrawTarget answer a page.
+// every begin is matched by one end: hostEndDocDraw takes the handle of any such drawing of the document
+// under way for that drawing, and refuses the others, also the handle of one that has ended. From the begin
+// to the end of such a drawing of a page, hostIsPrinterOutput and hostGetDrawTarget answer a page.
 void hostBeginDrawToDC(void* dc, const double pageOrigin[2], const PixelRect& rect);
 void hostEndDrawToDC();
 

@@ -154,8 +154,8 @@ TEST_F(DrawingsWithoutMemory, ADrawingIsBegunWholeOrDrawsNothingAndEndsEitherWay
 
 // A drawing that the list had no room for is the innermost: one begun within it, with memory or not, is not
 // listed either, and paints nothing; the next end of either kind ends it, and an end that names a listed
-// drawing, or one that ended before it began, is refused while it is under way. Whatever the order, every
-// drawing can be ended, and one that is not is told of.
+// drawing, or one that has ended, before it began or within it, is refused while it is under way. Whatever
+// the order, every drawing can be ended, and one that is not is told of.
 TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     // Drawings begun and ended in the order that `steps` gives, as a plug-in would: D and T begin a drawing
@@ -165,6 +165,7 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     // Answers the mistakes told, each with its end's answer.
     const auto runSteps = [](std::string_view steps) {
         std::vector<void*> ofDocument;
+        ofDocument.reserve(steps.size()); // a begin within an unlisted drawing asks for no memory of its own
         void* ended = nullptr;
         std::vector<std::string> told;
         for (const char step : steps) {
@@ -202,6 +203,11 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
         {"DeTtysff",
          {"0", "hostDrawDocument is given a handle of no drawing under way", std::to_string(ERR_FAILED),
           "hostEndDocDraw is given a handle of no drawing under way"}},
+        {"tdeysf",
+         {"0", "hostDrawDocument is given a handle of no drawing under way", std::to_string(ERR_FAILED),
+          "hostEndDocDraw is given a handle of no drawing under way"}},
+        {"ddesxe",
+         {"0", std::to_string(ERR_FAILED), "hostEndDocDraw is given a handle of no drawing under way", "0"}},
     };
     for (const auto& [steps, told] : cases) {
         SCOPED_TRACE(steps);
@@ -218,6 +224,16 @@ TEST_F(DrawingsWithoutMemory, ADrawingThatCouldNotBeListedIsEndedByTheNextEnd) {
     runSteps("t");
     EXPECT_EQ(standin::unfinishedWork(), "A drawing begun without memory was not ended.\n");
     EXPECT_THAT(runSteps("f"), testing::IsEmpty());
+    EXPECT_EQ(standin::unfinishedWork(), "");
+
+    // Unlisted drawings 100 deep, more than are kept, each of them ended by its own handle; one that has
+    // ended is refused while those kept are under way.
+    standin::reset();
+    const std::string deep = std::string(100, 'd') + std::string(99, 'e');
+    std::vector<std::string> told(99, "0");
+    told.insert(told.end(), {std::to_string(ERR_FAILED),
+                             "hostEndDocDraw is given a handle of no drawing under way", "0"});
+    EXPECT_EQ(runSteps(deep + "se"), told);
     EXPECT_EQ(standin::unfinishedWork(), "");
 
     // A handle that a plug-in makes up, small or near one that it was given, ends nothing.

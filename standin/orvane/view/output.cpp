@@ -2,6 +2,7 @@
 #include "standin/orvane/view/output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -63,6 +64,10 @@ std::uintptr_t serialOf(const void* handle) {
     return reinterpret_cast<std::uintptr_t>(handle) * kSerialFactor;
 }
 
+// So many unlisted drawings within each other are known exactly; beyond them a drawing stands in a shortage
+// of memory inside dozens of others.
+constexpr std::size_t kKeptUnlisted = 64;
+
 struct Output {
     DrawHook screenPointHook = nullptr;
     DrawHook pixelHook = nullptr;
@@ -78,6 +83,11 @@ struct Output {
     std::size_t unlisted = 0;
     // The first handle that a drawing of the document begun while they are under way can have.
     std::uintptr_t unlistedFrom = 0;
+    // The outermost of them, as many as are kept without memory, innermost last: the serial of each of the
+    // document, 0 for one to a device context. Where more are under way, those begun from `unkeptFrom` on
+    // are known by their serials alone.
+    std::array<std::uintptr_t, kKeptUnlisted> unlistedSerials{};
+    std::uintptr_t unkeptFrom = 0;
     // The count of unlisted drawings with the outermost of them that is of a page, 0 for none, and whether a
     // page was being drawn before it began. From its begin to its end, a page is being drawn.
     std::size_t unlistedPageAt = 0;
@@ -110,7 +120,13 @@ bool listsOneMore() {
         }
     }
     if (output.unlisted++ == 0) output.unlistedFrom = lastDrawingSerial + 1;
+    if (output.unlisted == kKeptUnlisted + 1) output.unkeptFrom = lastDrawingSerial + 1;
     return false;
+}
+
+// The drawing that listsOneMore found no room for is of the document, with that serial, or else 0.
+void noteUnlisted(std::uintptr_t serial) {
+    if (output.unlisted <= kKeptUnlisted) output.unlistedSerials[output.unlisted - 1] = serial;
 }
 
 // An unlisted drawing of the document for `window` has begun.
@@ -128,11 +144,18 @@ void endUnlisted() {
     }
 }
 
-// Whether the handle is one given to a drawing of the document begun while drawings are unlisted: one given
-// before the first of them began is of a drawing that is listed or has ended.
+// Whether the handle is one of an unlisted drawing of the document under way: one given before the first of
+// them began is of a drawing that is listed or has ended, and so is one given since that is not kept, unless
+// it was given where they are too many to be kept.
 bool isUnlistedHandle(const void* handle) {
-    return output.unlisted > 0 &&
-           serialOf(handle) - output.unlistedFrom < lastDrawingSerial + 1 - output.unlistedFrom;
+    const std::uintptr_t serial = serialOf(handle);
+    const auto isGivenFrom = [&](std::uintptr_t first) {
+        return serial - first < lastDrawingSerial + 1 - first;
+    };
+    if (output.unlisted == 0 || !isGivenFrom(output.unlistedFrom)) return false;
+    const auto kept = output.unlistedSerials.begin() + std::min(output.unlisted, kKeptUnlisted);
+    return std::find(output.unlistedSerials.begin(), kept, serial) != kept ||
+           (output.unlisted > kKeptUnlisted && isGivenFrom(output.unkeptFrom));
 }
 
 const DrawingUnderWay* listedDocumentDrawing(const void* handle) {
@@ -293,7 +316,7 @@ void* hostSetDrawDC(void* dc) { return std::exchange(output.chosenDC, dc); }
 void hostRedirectDrawing(void* dc) { output.redirectDC = dc; }
 
 void hostBeginDrawToDC(void* dc, const double*, const PixelRect& rect) {
-    if (!listsOneMore()) return;
+    if (!listsOneMore()) return noteUnlisted(0);
     View* const view = beginTemporaryView(currentView());
     if (view) view->cover(rect); // or else it covers what the current view does
     output.drawings.push_back({.kind = DrawingUnderWay::Kind::ToDC,
@@ -324,6 +347,7 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     const bool listed = listsOneMore();
     const std::uintptr_t serial = newDrawingSerial();
     if (!listed) {
+        noteUnlisted(serial);
         beginUnlistedDocumentDrawing(window);
         return handleOf(serial);
     }
@@ -341,8 +365,8 @@ void* hostBeginDocDraw(std::intptr_t window, const ViewRecord& view) {
     return handleOf(serial);
 }
 
-// An unlisted drawing keeps neither its kind nor its handle: any handle given since the first of them began
-// ends the innermost.
+// An unlisted drawing is ended by the next end of either kind: the handle of any unlisted drawing of the
+// document under way ends the innermost.
 int hostEndDocDraw(void* handle) {
     const DrawingUnderWay* given = listedDocumentDrawing(handle);
     if (!given && isUnlistedHandle(handle)) {
