@@ -8,6 +8,7 @@
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
+#include "standin/orvane/view/mouse.h"
 #include "tests/refused_allocations/refused_allocations.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
@@ -40,7 +41,19 @@ int putRunPut() {
     return OP_OK;
 }
 
+// As a plug-in's word may: drags the object's second handle to the point, and cancels there.
+int dragHandleAndCancel(ObjectHeader* object, const Vec3& to) {
+    const std::vector<Vec3> handles = standin::handlesOf(object);
+    if (handles.size() < 2 || !standin::selectHandle(object, 1)) return OP_FAILED;
+    const Owned<ObjectList> list(hostMakeObjectList(object));
+    standin::queueMouseMove(to);
+    standin::queueCancel();
+    hostStartDragObjects(handles[1], {400, 300}, 0, 0, list.get());
+    return OP_OK;
+}
+
 const ModuleSetUp setUp([] {
+    registerOperator<"QA{DDD}", dragHandleAndCancel>("wordsDragHandleAndCancel");
     registerOperator<"", putLine>("wordsPutLine");
     registerOperator<"", putRunPut>("wordsPutRunPut");
     registerOperator<"A{DDD}A{DDD}#Q", makeFollower>("wordsFollower");
@@ -322,6 +335,50 @@ TEST_F(WordsWithoutMemory, AnUndoOfAnInstanceCostsTheSameAtAnyDepthOfItsSymbol) 
         return kAtMost;
     };
     EXPECT_EQ(allocationsOfUndoAndRedo(12), allocationsOfUndoAndRedo(1));
+}
+
+// A drag of a handle cancelled with each allocation refused in turn, of a plug-in's object that another
+// follows, of a line and of a clump's member: the drawing is as it was, whether the word succeeds or, after
+// the alert told once, fails for want of memory.
+TEST_F(WordsWithoutMemory, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const struct {
+        const char* made;
+        const char* dragged;
+    } cases[] = {
+        {"/d [0 0 0] [1 0 0] wordsStick def d aInsert /f [0 0 0] [1 0 0] wordsFollower def f aInsert "
+         "f d aLinkPoints pop",
+         "d"},
+        {"/d [0 0] [1 0] aLine def d aInsert", "d"},
+        {"/c [[0 0 0] [1 0 0] wordsStick [0 1] [1 1] aLine] aClump def c aInsert", "c aMembers 0 get"},
+    };
+    for (const auto& [made, dragged] : cases) {
+        SCOPED_TRACE(made);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf(std::string(made) + " aStore");
+            const Bytes before = drawingBytes();
+            const std::string script = std::string(dragged) + " [1 5 0] wordsDragHandleAndCancel";
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            EXPECT_TRUE(drawingBytes() == before) << outcome.message;
+            // A keep for undo that runs short lets the word go on, after the alert, with no undo past it.
+            EXPECT_THAT(
+                standin::reports().alerts,
+                testing::AnyOf(testing::IsEmpty(), testing::ElementsAre("There is not enough memory.")));
+            if (!outcome) {
+                EXPECT_TRUE(refused);
+                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            if (!refused || HasFailure()) break;
+        }
+    }
 }
 
 // An instance that cannot show its symbol's edited member, and another that can, used with each allocation

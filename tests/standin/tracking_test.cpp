@@ -564,6 +564,20 @@ TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
             EXPECT_TRUE(storeDrawing({}) == before) << "after the undo";
             outputOf("/d null def /f null def /c null def");
         }
+
+    // Outside the drawing, what a script's name names is as it was.
+    reset();
+    ASSERT_TRUE(setViewCentre(start, 1e14));
+    for (const std::string made : {"testStick", "aLine"}) {
+        SCOPED_TRACE(made + ", outside the drawing");
+        outputOf("/d " + from + " " + to + " " + made + " def");
+        const std::string was = resultOf("d aHandles");
+        const Outcome cancelled = outcomeOf("d " + point + " draggingHandleAndCancel");
+        EXPECT_TRUE(cancelled) << cancelled.message;
+        EXPECT_EQ(resultOf("d aHandles"), was);
+    }
+    EXPECT_THAT(reports().alerts, IsEmpty());
+    outputOf("/d null def");
 }
 
 // A drag moves what it drags by the difference between where the mouse points and where the drag stands. Far

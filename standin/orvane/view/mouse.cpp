@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "common/drawing.h"
+#include "common/guards.h"
 #include "common/objects.h"
 #include "host/shapes.h"
 #include "standin/orvane/console.h"
@@ -113,24 +114,27 @@ void stopDrag(const std::string& why) {
 }
 
 // What an object dragged by its handles was before the drag, for a cancel to put back exactly: a move back,
-// far from the origin, may not land where the drag began. It is the object of the drawing that holds it, or
-// the object itself outside the drawing: its own records where its state lies whole in them, and otherwise a
-// copy that takes its place, as undo's copies do, with the object's links and its name in scripts.
+// far from the origin, may not land where the drag began. It is what holds the object outside any container
+// but the drawing, or the object itself: its own records where its state lies whole in them, and otherwise a
+// copy that takes its place, as undo's copies do, with its links and its names in scripts. Only a member of
+// a symbol outside the drawing, which its instances refer to, cannot be stood in for, and is moved back.
 class StateBefore {
 public:
-    // Throws std::bad_alloc, also without memory for the copy.
-    explicit StateBefore(ObjectHeader* object) : whole_(drawingObjectHolding(object)) {
-        records_ = RecordState::of(whole_.get());
-        if (records_) return;
+    // Throws std::bad_alloc, and ToldShortage where the host was told of a lack of memory for the copy.
+    explicit StateBefore(ObjectHeader* object) : whole_(outermostOf(object)) {
+        if ((records_ = RecordState::of(whole_.get()))) return;
         if (!isInDrawing(whole_.get())) {
+            const long told = memoryAlertCount();
             outside_ = OutsideState::of(whole_.get());
-            if (!outside_) throw std::bad_alloc();
+            if (!outside_ && memoryAlertCount() != told) throw ToldShortage();
             return;
         }
         ObjectHeader* copy = nullptr;
         if (hostDuplicateKeepingIds(whole_.get(), &copy) != 0) throw std::bad_alloc();
         copy_ = Held<>(copy);
     }
+
+    bool canPutBack() const { return records_ || outside_ || copy_; }
 
     // Answers what stands for `object` once its whole is put back. Wants no memory but for the links that a
     // copy takes over, without which the operation under way fails.
@@ -152,6 +156,11 @@ public:
     }
 
 private:
+    static ObjectHeader* outermostOf(ObjectHeader* object) {
+        while (object->owner && !isInDrawing(object)) object = object->owner;
+        return object;
+    }
+
     Held<> whole_;
     std::optional<RecordState> records_;
     std::optional<OutsideState> outside_;
@@ -174,14 +183,18 @@ public:
     }
 
     // An object that is dragged bodily is moved once, at the end. Answers false when the object refused the
-    // step, after which it is moved no more and the drag stops (stopDrag): within an operation, the operation
-    // fails and is undone whole at its end; outside one, the user is told, and the object stays where its
-    // earlier steps left it.
+    // step, or gave it up for want of memory, after which it is moved no more and the drag stops (stopDrag):
+    // within an operation, the operation fails and is undone whole at its end; outside one, the user is told,
+    // and the object stays where its earlier steps left it.
     bool move(const Vec3& step, int feedbackMode) {
         if (!before_ || refused_) return !refused_;
+        const long told = memoryAlertCount();
         refused_ = sendMessage(object_.get(), CM_MOVE_HANDLES, &step, feedbackMode, feedbackMode) != 0;
+        // One that gave up for want of memory, having told the host, did not refuse.
         if (refused_)
-            stopDrag(formatText("a \"%s\" refused to move its handles", className(object_->classId)));
+            stopDrag(memoryAlertCount() != told
+                         ? "there is not enough memory to move the handles"
+                         : formatText("a \"%s\" refused to move its handles", className(object_->classId)));
         return !refused_;
     }
 
@@ -191,9 +204,12 @@ public:
         return result;
     }
 
+    bool movesBack() const { return before_ && !before_->canPutBack(); }
+
     // A cancel leaves what was dragged whole where it is, since it has not moved, and puts back what was
-    // dragged by its handles as it was before.
+    // dragged by its handles as it was before, but where it was moved back.
     ObjectHeader* cancel() const {
+        if (movesBack()) return end({});
         ObjectHeader* result = object_.get();
         if (before_) {
             ObjectHeader* replacement = nullptr;
@@ -253,10 +269,11 @@ statesBefore(const std::vector<ObjectHeader*>& objects) {
         for (ObjectHeader* object : objects)
             states.push_back(isByHandles(object) ? std::optional<StateBefore>(object) : std::nullopt);
         return states;
+    } catch (const ToldShortage&) {
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 // Answers the objects as they are afterwards. A cancel leaves the drawing as it was before the drag. A drag
@@ -293,6 +310,7 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     };
     std::vector<ObjectHeader*> results;
     if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) {
+        if (std::ranges::any_of(drags, &Drag::movesBack)) moveTo(start);
         for (const Drag& each : drags) results.push_back(each.cancel());
         return results;
     }
