@@ -4,6 +4,7 @@
 
 #include "common/checked_math.h"
 #include "common/vec3.h"
+#include "standin/skelda/extent.h"
 #include "standin/skelda/net.h"
 
 namespace skelda {
@@ -11,7 +12,8 @@ namespace {
 
 constexpr int kStepsPerSpan = 16;
 constexpr int kMaxSteps = 512;
-// Includes the lines at a quarter, a half and three quarters, where surfaces of revolution bulge the most.
+// Lines whose samples start a box: they include those at a quarter, a half and three quarters, where
+// surfaces of revolution bulge the most.
 constexpr int kBoxLines = 15;
 
 constexpr int kU = 0;
@@ -92,9 +94,8 @@ std::vector<Polyline> pictureOf(const SkeldaObject& surface) {
 }
 
 Bounds boxOf(const SkeldaObject& surface) {
-    // A ruled surface has its extremes on the border.
-    const int lines = surface.uCount == 2 || surface.vCount == 2 ? 0 : kBoxLines;
-    const std::vector<Polyline> picture = pictureWithLines(surface, lines, lines);
+    // The samples start the box near the surface's extent, so that few of its patches need halving.
+    const std::vector<Polyline> picture = pictureWithLines(surface, kBoxLines, kBoxLines);
     if (picture.empty()) return {};
     Bounds box = boundsOf(picture.front().front());
     for (const Polyline& path : picture)
@@ -102,6 +103,7 @@ Bounds boxOf(const SkeldaObject& surface) {
             if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return boundsOf(point);
             extend(box, point);
         }
+    extendToSurface(surface, borderOf(surface), box);
     return box;
 }
 

@@ -7,8 +7,8 @@ namespace skelda {
 
 std::vector<Polyline> pictureOf(const SkeldaObject& surface);
 
-// The box of the border and of a dense net of parameter lines; not finite where a point of them is not a
-// number, which a box would otherwise pass over.
+// The box of every point of the surface inside its border, and so of every curve drawn on it; not finite
+// where a point of them is not a number, which a box would otherwise pass over.
 Bounds boxOf(const SkeldaObject& surface);
 
 // Whether every point of its picture is finite.

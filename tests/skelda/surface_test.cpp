@@ -273,6 +273,156 @@ TEST_F(Surface, IsMadeAtTheLimitsWhereItsPictureIsFinite) {
     }
 }
 
+// A surface of any orders, from its points as they lie (not times their weights).
+struct Surface3 {
+    int uOrder, vOrder, uCount, vCount;
+    std::vector<Vec3> points; // u index outer
+    std::vector<double> weights, uKnots, vKnots;
+
+    Owned<SkeldaObject> make() const {
+        std::vector<Vec3> weighted = points;
+        for (std::size_t i = 0; i < weights.size(); ++i) weighted[i] = points[i] * weights[i];
+        SkeldaObject* surface = nullptr;
+        EXPECT_EQ(skeldaCreateSurface(uOrder, vOrder, uCount, vCount, weighted.data(),
+                                      weights.empty() ? nullptr : weights.data(), uKnots.data(),
+                                      vKnots.data(), 4, 4, &surface),
+                  0);
+        return Owned<SkeldaObject>(surface);
+    }
+
+    // By the Cox-de Boor recursion on the knots as given, at (u, v) of the unit square.
+    Vec3 pointAt(double u, double v) const {
+        const auto basis = [](const std::vector<double>& knots, int order, int count, double unit) {
+            const double t = knots[order - 1] + unit * (knots[count] - knots[order - 1]);
+            std::vector<double> n(knots.size() - 1);
+            for (std::size_t i = 0; i + 1 < knots.size(); ++i)
+                n[i] = knots[i] <= t &&
+                               (t < knots[i + 1] ||
+                                (t == knots[count] && i + 1 == std::size_t(count) && knots[i] < knots[i + 1]))
+                           ? 1
+                           : 0;
+            for (int k = 2; k <= order; ++k)
+                for (std::size_t i = 0; i + k < knots.size(); ++i) {
+                    const double left = knots[i + k - 1] - knots[i], right = knots[i + k] - knots[i + 1];
+                    n[i] = (left > 0 ? (t - knots[i]) / left * n[i] : 0) +
+                           (right > 0 ? (knots[i + k] - t) / right * n[i + 1] : 0);
+                }
+            n.resize(count);
+            return n;
+        };
+        const std::vector<double> bu = basis(uKnots, uOrder, uCount, u),
+                                  bv = basis(vKnots, vOrder, vCount, v);
+        Vec3 sum{};
+        double weight = 0;
+        for (int i = 0; i < uCount; ++i)
+            for (int j = 0; j < vCount; ++j) {
+                const double w = (weights.empty() ? 1.0 : weights[i * vCount + j]) * bu[i] * bv[j];
+                sum += points[i * vCount + j] * w;
+                weight += w;
+            }
+        return sum / weight;
+    }
+};
+
+// A rational quadratic arc of radius r about the origin in the plane z = 0, from angle `from` through `turn`
+// (below 180 degrees), as its three points and weights.
+std::pair<std::vector<Vec3>, std::vector<double>> arc(double r, double from, double turn) {
+    const double half = turn / 2, middle = from + half;
+    const Vec3 apex = Vec3{std::cos(middle), std::sin(middle), 0} * (r / std::cos(half));
+    return {{Vec3{std::cos(from), std::sin(from), 0} * r, apex,
+             Vec3{std::cos(from + turn), std::sin(from + turn), 0} * r},
+            {1, std::cos(half), 1}};
+}
+
+// The surfaces' extremes fall between the samples that its picture takes.
+std::vector<Surface3> curvedSurfaces() {
+    std::vector<Surface3> surfaces;
+    {
+        // An arc's surface ruled up to a line above its chord, as a face on an arc and two lines is.
+        const double s = 5.6238688587432772;
+        auto [points, weights] = arc(s / std::sqrt(2.0), -2.356, 2.9);
+        std::vector<Vec3> net;
+        std::vector<double> netWeights;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 above = i == 1 ? (points[0] + points[2]) / 2 : points[i];
+            net.insert(net.end(), {points[i], above + Vec3{0, 0, s}});
+            netWeights.insert(netWeights.end(), {weights[i], weights[i]});
+        }
+        surfaces.push_back({3, 2, 3, 2, net, netWeights, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}});
+    }
+    {
+        // A cubic profile in the plane y = 0 turned a third of a circle about the z axis.
+        const Vec3 profile[] = {{1, 0, 0}, {3.1, 0, 0.7}, {0.4, 0, 1.9}, {2.2, 0, 3}};
+        const auto [points, weights] = arc(1, 0.3, 2.1);
+        Surface3 turned{3, 4, 3, 4, {}, {}, {0, 0, 0, 2, 2, 2}, {0, 0, 0, 0, 1, 1, 1, 1}};
+        for (int i = 0; i < 3; ++i)
+            for (const Vec3& p : profile) {
+                turned.points.push_back({points[i].x * p.x, points[i].y * p.x, p.z});
+                turned.weights.push_back(weights[i]);
+            }
+        surfaces.push_back(turned);
+    }
+    {
+        // A bicubic B-spline over uneven knots, not rational.
+        Surface3 nurb{
+            4, 4, 6, 5, {}, {}, {0, 0, 0, 0, 0.37, 0.52, 1, 1, 1, 1}, {0, 0, 0, 0, 0.61, 1, 1, 1, 1}};
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 5; ++j)
+                nurb.points.push_back({i + 0.4 * std::sin(7.0 * j), j + 0.3 * std::cos(5.0 * i),
+                                       2 * std::sin(1.3 * i + 2.1 * j)});
+        surfaces.push_back(nurb);
+    }
+    return surfaces;
+}
+
+bool isWithin(const Bounds& box, const Vec3& point, double slack) {
+    return point.x >= box.min.x - slack && point.y >= box.min.y - slack && point.z >= box.min.z - slack &&
+           point.x <= box.max.x + slack && point.y <= box.max.y + slack && point.z <= box.max.z + slack;
+}
+
+// Dense sampling is the oracle: the box holds every point sampled inside the trimmed region, lies within the
+// hull of the control points, and exceeds the sampled extent by little. Each surface is tried whole and
+// trimmed to a frame, and again after a turn, which moves the extremes to new places between samples.
+TEST_F(Surface, ItsBoxHoldsEveryPointOfItAndLittleMore) {
+    constexpr int kSamples = 600;
+    const Matrix4 turn = rotationMatrix({1, 2, 3}, 0.7);
+    const std::vector<Surface3> surfaces = curvedSurfaces();
+    for (std::size_t k = 0; k < surfaces.size(); ++k)
+        for (const bool turned : {false, true})
+            for (const bool trimmed : {false, true}) {
+                Surface3 net = surfaces[k];
+                if (turned)
+                    for (Vec3& p : net.points) p = transformPoint(turn, p);
+                const Held surface(net.make().release());
+                ASSERT_TRUE(surface);
+                if (trimmed)
+                    ASSERT_EQ(trim(surface.get(), square(0.1, 0.9), square(0.4, 0.6)), SKELDA_TRIMMED);
+                const Bounds box = boundsOf(surface.get());
+                Bounds hull = boundsOf(net.points.front()), sampled = boundsOf(box.min);
+                for (const Vec3& p : net.points) extend(hull, p);
+                bool first = true;
+                for (int i = 0; i <= kSamples; ++i)
+                    for (int j = 0; j <= kSamples; ++j) {
+                        const double u = double(i) / kSamples, v = double(j) / kSamples;
+                        const bool inFrame = u >= 0.1 && u <= 0.9 && v >= 0.1 && v <= 0.9 &&
+                                             !(u > 0.4 && u < 0.6 && v > 0.4 && v < 0.6);
+                        if (trimmed && !inFrame) continue;
+                        const Vec3 point = net.pointAt(u, v);
+                        sampled = first ? boundsOf(point) : sampled;
+                        first = false;
+                        extend(sampled, point);
+                        ASSERT_TRUE(isWithin(box, point, 1e-12))
+                            << k << turned << trimmed << " at " << u << " " << v;
+                    }
+                const double size = length(sampled.max - sampled.min);
+                EXPECT_TRUE(isWithin(hull, box.min, 1e-12) && isWithin(hull, box.max, 1e-12));
+                EXPECT_TRUE(isWithin(sampled, box.min, 1e-4 * size) &&
+                            isWithin(sampled, box.max, 1e-4 * size))
+                    << k << turned << trimmed << ": " << ::testing::PrintToString(box) << " against "
+                    << ::testing::PrintToString(sampled);
+            }
+}
+
 TEST_F(Surface, ACopyMovesOnItsOwn) {
     const auto surface = quarterCylinder().make();
     ObjectHeader* copy = nullptr;
