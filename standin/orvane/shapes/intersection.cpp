@@ -74,15 +74,17 @@ void addIfNew(const Contact& contact, double tolerance, std::vector<Contact>& kn
 }
 
 // The contacts found so far, in order. Past a few, each is also in a cube of a grid twice as wide as the
-// tolerance, so that a new contact is compared only with those in the cubes around its own.
+// widest tolerance, so that a new contact is compared only with those in the cubes around its own. Two
+// contacts are one within the finer of the tolerances they were found with.
 class KnownContacts {
 public:
-    explicit KnownContacts(double tolerance)
-        : tolerance(tolerance), width(tolerance > 0 && std::isfinite(2 * tolerance) ? 2 * tolerance : 1) {}
+    explicit KnownContacts(double widest) : width(widest > 0 && std::isfinite(2 * widest) ? 2 * widest : 1) {}
 
-    void addIfNew(const Contact& contact) {
+    void addIfNew(const Contact& contact, double tolerance) {
         if (found.size() < kFewContacts) {
-            standin::addIfNew(contact, tolerance, found);
+            for (std::size_t index = 0; index < found.size(); ++index)
+                if (isSame(index, contact.point, tolerance)) return;
+            add(contact, tolerance);
             if (found.size() == kFewContacts)
                 for (std::size_t index = 0; index < found.size(); ++index)
                     cubes[cubeOf(found[index].point)].push_back(index);
@@ -92,9 +94,10 @@ public:
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (isKnownIn({home[0] + dx, home[1] + dy, home[2] + dz}, contact.point)) return;
+                    if (isKnownIn({home[0] + dx, home[1] + dy, home[2] + dz}, contact.point, tolerance))
+                        return;
         cubes[home].push_back(found.size());
-        found.push_back(contact);
+        add(contact, tolerance);
     }
 
     std::vector<Contact> take() { return std::move(found); }
@@ -110,6 +113,15 @@ private:
         }
     };
 
+    void add(const Contact& contact, double tolerance) {
+        found.push_back(contact);
+        tolerances.push_back(tolerance);
+    }
+
+    bool isSame(std::size_t index, const Vec3& point, double tolerance) const {
+        return measuredDistance(found[index].point, point) <= std::min(tolerance, tolerances[index]);
+    }
+
     // Far out, all points share the outermost cubes, which is slower but still finds every neighbour.
     Cube cubeOf(const Vec3& point) const {
         constexpr double kOutermost = 0x1p62;
@@ -122,16 +134,16 @@ private:
         return cube;
     }
 
-    bool isKnownIn(const Cube& cube, const Vec3& point) const {
+    bool isKnownIn(const Cube& cube, const Vec3& point, double tolerance) const {
         const auto members = cubes.find(cube);
         if (members == cubes.end()) return false;
-        return std::ranges::any_of(members->second, [&](std::size_t index) {
-            return measuredDistance(found[index].point, point) <= tolerance;
-        });
+        return std::ranges::any_of(members->second,
+                                   [&](std::size_t index) { return isSame(index, point, tolerance); });
     }
 
-    double tolerance, width;
+    double width;
     std::vector<Contact> found;
+    std::vector<double> tolerances; // of each contact found
     std::unordered_map<Cube, std::vector<std::size_t>, CubeHash> cubes;
 };
 
@@ -358,12 +370,12 @@ public:
             const auto end = endOfStretch(start);
             for (const Contact& contact : representatives({start, end})) {
                 for (; seam != seamContacts.end() && seam->onFirst < contact.onFirst; ++seam)
-                    found.addIfNew(*seam);
-                found.addIfNew(contact);
+                    found.addIfNew(*seam, tolerance);
+                found.addIfNew(contact, tolerance);
             }
             start = end;
         }
-        for (; seam != seamContacts.end(); ++seam) found.addIfNew(*seam);
+        for (; seam != seamContacts.end(); ++seam) found.addIfNew(*seam, tolerance);
     }
 
 private:
@@ -647,6 +659,21 @@ private:
     double tolerance;
 };
 
+// A request's tolerance is meant for curves of a drawing's ordinary sizes. Curves smaller than it would lie
+// within it of each other everywhere, and every crossing of theirs would be one: between two curves it is at
+// most this share of the smaller one's size, fine enough that crossings a few of its sizes apart stay apart,
+// and coarse enough that curves that touch still meet once.
+constexpr double kShareOfSize = 1e-3;
+// Nor does that share fall below what the curves' coordinates can tell apart, which their closest approach
+// reaches.
+constexpr double kCoordinateRounding = 1e-14;
+
+double toleranceBetween(double asked, const Bounds& a, const Bounds& b) {
+    const double size = std::min(diagonal(a), diagonal(b));
+    const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
+    return std::min(asked, std::max(kShareOfSize * size, kCoordinateRounding * place));
+}
+
 [[gnu::cold]] void inWorldUnits(std::span<Contact> contacts, const Unit& unit) {
     for (Contact& contact : contacts) {
         contact.point *= unit.size;
@@ -689,18 +716,18 @@ std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, dou
     boxes.reserve(curves.size());
     for (ObjectHeader* curve : curves) boxes.push_back(boundsOf(curve));
     const Unit unit(boxes);
-    const double toleranceInUnits = tolerance * unit.inverse;
     // Each curve is sampled once, and only when it comes near one of the other side.
     std::vector<std::optional<Track>> secondTracks(curves.size() - firstCount);
-    KnownContacts found(toleranceInUnits);
+    KnownContacts found(tolerance * unit.inverse);
     for (std::size_t i = 0; i < firstCount; ++i) {
         std::optional<Track> trackA;
         for (std::size_t j = firstCount; j < curves.size(); ++j) {
-            if (!areNear(boxes[i], boxes[j], tolerance)) continue;
+            const double between = toleranceBetween(tolerance, boxes[i], boxes[j]);
+            if (!areNear(boxes[i], boxes[j], between)) continue;
             if (!trackA) trackA.emplace(curves[i], boxes[i], unit);
             std::optional<Track>& trackB = secondTracks[j - firstCount];
             if (!trackB) trackB.emplace(curves[j], boxes[j], unit);
-            CurvePair(*trackA, *trackB, toleranceInUnits).addContacts(found);
+            CurvePair(*trackA, *trackB, between * unit.inverse).addContacts(found);
         }
     }
     std::vector<Contact> contacts = found.take();

@@ -154,6 +154,21 @@ TEST_F(Intersections, OfRandomCirclesAgreeWithTheRadicalLine) {
     }
 }
 
+// The tolerance asked for is for curves of ordinary size: circles far smaller than it still cross at two
+// points and touch at one, placed as the closed form puts them, and circles larger than it meet as before.
+TEST_F(Intersections, OfCirclesAtAnySizeCrossTwiceAndTouchOnce) {
+    const Vec3 above{0.5, std::sqrt(0.75), 0}, below{0.5, -std::sqrt(0.75), 0};
+    for (const double r : {1e-9, 1e-7, 1e-5, 1e-3, 1.0, 1e3, 1e6, 1e9}) {
+        SCOPED_TRACE(r);
+        const Owned<> round = circle({}, r);
+        expectPoints(intersect(round, circle(Vec3{1, 0, 0} * r, r)), {above * r, below * r}, 1e-9 * r);
+        expectPoints(intersect(round, circle(Vec3{2, 0, 0} * r, r)), {Vec3{1, 0, 0} * r}, 1e-6 * r);
+        expectPoints(intersect(round, circle(Vec3{-1, 0, 0} * r, 2 * r)), {Vec3{1, 0, 0} * r}, 1e-6 * r);
+        expectPoints(intersect(round, line(Vec3{-2, 0.5, 0} * r, Vec3{2, 0.5, 0} * r)),
+                     {Vec3{-std::sqrt(0.75), 0.5, 0} * r, Vec3{std::sqrt(0.75), 0.5, 0} * r}, 1e-9 * r);
+    }
+}
+
 // Curves far smaller than the tolerance lie within it everywhere: the search is bounded, and each point found
 // is within the tolerance of both.
 TEST_F(Intersections, OfCurvesMuchSmallerThanTheToleranceEnd) {
