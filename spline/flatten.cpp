@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace spline {
 namespace {
@@ -169,36 +168,9 @@ int flattenBezierForm(const SplineRec& bezier, const FlattenRequest& request) {
     return 0;
 }
 
-// A NURB form that is flattened through its Bezier form, which would hold more points than a record can.
-struct BezierFormBeyondLimit : Refusal {
-    BezierFormBeyondLimit() : Refusal(-1) {}
-    void tell() const override {
-        const std::string limit = std::to_string(kMaxSplinePoints);
-        hostPostAlert(0, "TA spline's Bezier form cannot hold more than ^0 points", limit.c_str());
-    }
-};
-
-// A NURB form whose Bezier form is not sound. Knot insertion blends neighbouring points, which keeps them
-// within the doubles where the weights share a sign; weights of both signs that nearly cancel can leave a
-// blended point far beyond the two it came from.
-struct BezierFormNotSound : Refusal {
-    BezierFormNotSound() : Refusal(-1) {}
-    void tell() const override {
-        hostPostAlert(0, "TA spline's Bezier form would hold numbers that a record cannot", nullptr);
-    }
-};
-
-// A NURB form alone, as another module may send, through a Bezier form of a copy. Throws where memory ran
-// out for that, once the user has been told, where the Bezier form would hold too many points, and where it
-// is not sound.
+// A NURB form alone, as another module may send, through a Bezier form of a copy.
 int flattenNurbForm(const SplineRec& nurb, const FlattenRequest& request) {
-    if (bezierPointCount(nurb) > kMaxSplinePoints) throw BezierFormBeyondLimit();
-    const ShortageWatch shortages;
-    const SplinePtr bezier = withBezierForm(copyOneForm(nurb));
-    if (bezier) return flattenBezierForm(*bezier, request);
-    shortages.rethrowIfTold();
-    // The count fits and memory did not run out: only a Bezier form that is not sound is left.
-    throw BezierFormNotSound();
+    return flattenBezierForm(*bezierFormOfCopy(nurb), request);
 }
 
 } // namespace

@@ -2,14 +2,36 @@
 #include "spline/refine.h"
 
 #include "common/checked_math.h"
+#include "common/guards.h"
 #include "spline/bezier.h"
+#include "spline/blocks.h"
 #include "spline/compare.h"
 #include "spline/knots.h"
 
 #include <algorithm>
+#include <string>
 
 namespace spline {
 namespace {
+
+// A NURB form whose Bezier form would hold more points than a record can.
+struct BezierFormBeyondLimit : Refusal {
+    BezierFormBeyondLimit() : Refusal(-1) {}
+    void tell() const override {
+        const std::string limit = std::to_string(kMaxSplinePoints);
+        hostPostAlert(0, "TA spline's Bezier form cannot hold more than ^0 points", limit.c_str());
+    }
+};
+
+// A NURB form whose Bezier form is not sound. Knot insertion blends neighbouring points, which keeps them
+// within the doubles where the weights share a sign; weights of both signs that nearly cancel can leave a
+// blended point far beyond the two it came from.
+struct BezierFormNotSound : Refusal {
+    BezierFormNotSound() : Refusal(-1) {}
+    void tell() const override {
+        hostPostAlert(0, "TA spline's Bezier form would hold numbers that a record cannot", nullptr);
+    }
+};
 
 // alphas[m] blends the m-th of the order - 1 points that end at point `span` with the one before it.
 void InsertKnotCoords(double* values, int order, int count, int span, const Coefficients& alphas) {
@@ -127,6 +149,16 @@ SplinePtr withBezierForm(SplinePtr nurb) {
     SplinePtr bezier(SetBezier(nurb.get()));
     if (bezier) std::ignore = nurb.release();
     return soundOrNone(std::move(bezier));
+}
+
+SplinePtr bezierFormOfCopy(const SplineRec& nurb) {
+    if (bezierPointCount(nurb) > kMaxSplinePoints) throw BezierFormBeyondLimit();
+    const ShortageWatch shortages;
+    SplinePtr bezier = withBezierForm(copyOneForm(nurb));
+    if (bezier) return bezier;
+    shortages.rethrowIfTold();
+    // The count fits and memory did not run out: only a Bezier form that is not sound is left.
+    throw BezierFormNotSound();
 }
 
 } // namespace spline

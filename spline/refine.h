@@ -23,4 +23,9 @@ int bezierPointCount(const SplineRec& nurb);
 // would not be sound.
 SplinePtr withBezierForm(SplinePtr nurb);
 
+// The Bezier form of a copy of a NURB form alone, which answers for it: the two share their parameters.
+// Throws where memory ran out for it, once the user has been told, and tells the user and throws where it
+// would hold more than kMaxSplinePoints points or numbers that a record cannot.
+SplinePtr bezierFormOfCopy(const SplineRec& nurb);
+
 } // namespace spline

@@ -7,6 +7,7 @@
 #include "spline/handles.h"
 #include "spline/my_curve.h"
 #include "spline/operators.h"
+#include "spline/refine.h"
 #include "spline/screen_cache.h"
 #include "spline/split.h"
 #include "spline/stream.h"
@@ -26,6 +27,13 @@ int SplineCopyAtT(const SplineRec& curve, SplineRec** slot) { return give(copyPa
 
 int evaluate(const SplineRec* curve, const EvaluateRequest& request) {
     return EvalSpline(curve, request.t, request.derivative, request.side, request.out->data());
+}
+
+// The point queries search by the boxes of pieces of a Bezier form: a NURB form alone, as another module may
+// send, is asked through the Bezier form of a copy.
+bool isPointQuery(int message) {
+    return message == CM_HIT_TEST || message == CM_PROJECT_POINT || message == CM_TANGENT_PERPENDICULAR ||
+           message == CM_TANGENT_FROM_POINT;
 }
 
 int answer(SplineRec* curve, int message, MessageArg a, MessageArg b, MessageArg c) {
@@ -62,7 +70,10 @@ int answer(SplineRec* curve, int message, MessageArg a, MessageArg b, MessageArg
     case CM_MOVE_HANDLES:      MoveHandles(*curve, *a.as<Vec3>(), b.asInt()); return 0;
     case CM_END_HANDLE_MOVE:   EndHandleMove(*curve, slot(a)); return 0;
 
-    default: return sendToParent(splineClassId, message, curve, a, b, c);
+    default:
+        if (isPointQuery(message) && !curve->isBezierForm() && curve->nPts > 0)
+            return sendMessage(bezierFormOfCopy(*curve).get(), message, a, b, c);
+        return sendToParent(splineClassId, message, curve, a, b, c);
     }
 }
 

@@ -66,6 +66,57 @@ TEST_P(Queries, AProjectionMeetsTheFootOfThePerpendicular) {
     EXPECT_EQ(t, 1);
 }
 
+// A NURB form alone, as another module may send, answers the point queries as the curve that it defines
+// does, without a word of a Bezier form expected.
+TEST_P(Queries, ANurbFormAloneAnswersAsItsCurveDoes) {
+    const Nurb nurb = uniformNurb(
+        4, {{-2, 4, 0}, {-4.0 / 3, 4.0 / 3, 0}, {0, -4.0 / 3, 0}, {4.0 / 3, 4.0 / 3, 0}, {2, 4, 0}});
+    const Spline lone = nurb.makeLone();
+    ASSERT_TRUE(lone);
+    standin::reports().internalErrors.clear();
+    const auto answers = [&](SplineRec* curve) {
+        std::vector<double> all;
+        const Vec3 point = at(0.7) + normalAt(0.7) * 0.2, search = at(0.75);
+        double s = -1;
+        Vec3 foot{};
+        ProjectPointRequest projection{&search, &point, &s, &foot};
+        all.insert(all.end(), {double(sendMessage(curve, CM_PROJECT_POINT, &projection)), s, foot.x, foot.y});
+        const Vec3 pick = worldToScreen(at(-0.4) - normalAt(-0.4) * (5.0 / 80));
+        double squared = 0;
+        HitTestRequest hit{pick.data(), 0.01, &squared, &s};
+        all.insert(all.end(), {double(sendMessage(curve, CM_HIT_TEST, &hit)), s, squared});
+        const Vec3 from{0, -1, 0}, near = at(0.8) + Vec3{0.02, 0, 7};
+        TangentFromPointRequest tangent{&near, &from, &s, &foot};
+        all.insert(all.end(),
+                   {double(sendMessage(curve, CM_TANGENT_FROM_POINT, &tangent)), s, foot.x, foot.y});
+        return all;
+    };
+    const std::vector<double> expected = answers(parabola.get());
+    EXPECT_EQ(expected[0], 1);
+    EXPECT_NEAR(expected[2], 0.7, 1e-3);
+    EXPECT_EQ(answers(lone.get()), expected);
+    EXPECT_THAT(standin::reports().internalErrors, testing::IsEmpty());
+
+    // Without memory for the Bezier form, a projection finds nothing once the user has been told.
+    const Vec3 point = at(0.7);
+    double s = -1;
+    int answer = 0;
+    long alertsBefore = 0;
+    ProjectPointRequest projection{&point, &point, &s, nullptr};
+    withEachAllocationFailing(
+        {.restore = [&] { alertsBefore = standin::memoryAlertCount(); },
+         .operation = [&] { answer = sendMessage(lone.get(), CM_PROJECT_POINT, &projection); },
+         .check =
+             [&] {
+                 if (answer == 1) {
+                     EXPECT_NEAR(s, parameterOf(0.7), 1e-9);
+                 } else {
+                     EXPECT_EQ(answer, -1);
+                     EXPECT_EQ(standin::memoryAlertCount() - alertsBefore, 1);
+                 }
+             }});
+}
+
 TEST_P(Queries, TheTangentFromAPointTouchesNearThePick) {
     // From a pick at |x| < 0.5 the line from `from` leaves the curve's end before it meets it again.
     const Vec3 from{0, -1, 0};
