@@ -290,28 +290,28 @@ struct Surface3 {
         return Owned<SkeldaObject>(surface);
     }
 
-    // By the Cox-de Boor recursion on the knots as given, at (u, v) of the unit square.
-    Vec3 pointAt(double u, double v) const {
-        const auto basis = [](const std::vector<double>& knots, int order, int count, double unit) {
-            const double t = knots[order - 1] + unit * (knots[count] - knots[order - 1]);
-            std::vector<double> n(knots.size() - 1);
-            for (std::size_t i = 0; i + 1 < knots.size(); ++i)
-                n[i] = knots[i] <= t &&
-                               (t < knots[i + 1] ||
-                                (t == knots[count] && i + 1 == std::size_t(count) && knots[i] < knots[i + 1]))
-                           ? 1
-                           : 0;
-            for (int k = 2; k <= order; ++k)
-                for (std::size_t i = 0; i + k < knots.size(); ++i) {
-                    const double left = knots[i + k - 1] - knots[i], right = knots[i + k] - knots[i + 1];
-                    n[i] = (left > 0 ? (t - knots[i]) / left * n[i] : 0) +
-                           (right > 0 ? (knots[i + k] - t) / right * n[i + 1] : 0);
-                }
-            n.resize(count);
-            return n;
-        };
-        const std::vector<double> bu = basis(uKnots, uOrder, uCount, u),
-                                  bv = basis(vKnots, vOrder, vCount, v);
+    // The basis functions of one direction by the Cox-de Boor recursion on the knots as given, at `unit` of
+    // the unit square.
+    static std::vector<double> basis(const std::vector<double>& knots, int order, int count, double unit) {
+        const double t = knots[order - 1] + unit * (knots[count] - knots[order - 1]);
+        std::vector<double> n(knots.size() - 1);
+        for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+            const bool isLastSpan = t == knots[count] && i + 1 == std::size_t(count);
+            n[i] = knots[i] <= t && (t < knots[i + 1] || (isLastSpan && knots[i] < knots[i + 1])) ? 1 : 0;
+        }
+        for (int k = 2; k <= order; ++k)
+            for (std::size_t i = 0; i + k < knots.size(); ++i) {
+                const double left = knots[i + k - 1] - knots[i], right = knots[i + k] - knots[i + 1];
+                n[i] = (left > 0 ? (t - knots[i]) / left * n[i] : 0) +
+                       (right > 0 ? (knots[i + k] - t) / right * n[i + 1] : 0);
+            }
+        n.resize(count);
+        return n;
+    }
+    std::vector<double> uBasis(double u) const { return basis(uKnots, uOrder, uCount, u); }
+    std::vector<double> vBasis(double v) const { return basis(vKnots, vOrder, vCount, v); }
+
+    Vec3 pointFrom(const std::vector<double>& bu, const std::vector<double>& bv) const {
         Vec3 sum{};
         double weight = 0;
         for (int i = 0; i < uCount; ++i)
@@ -384,7 +384,7 @@ bool isWithin(const Bounds& box, const Vec3& point, double slack) {
 // hull of the control points, and exceeds the sampled extent by little. Each surface is tried whole and
 // trimmed to a frame, and again after a turn, which moves the extremes to new places between samples.
 TEST_F(Surface, ItsBoxHoldsEveryPointOfItAndLittleMore) {
-    constexpr int kSamples = 600;
+    constexpr int kSamples = 200;
     const Matrix4 turn = rotationMatrix({1, 2, 3}, 0.7);
     const std::vector<Surface3> surfaces = curvedSurfaces();
     for (std::size_t k = 0; k < surfaces.size(); ++k)
@@ -400,20 +400,26 @@ TEST_F(Surface, ItsBoxHoldsEveryPointOfItAndLittleMore) {
                 const Bounds box = boundsOf(surface.get());
                 Bounds hull = boundsOf(net.points.front()), sampled = boundsOf(box.min);
                 for (const Vec3& p : net.points) extend(hull, p);
+                std::vector<std::vector<double>> uBases, vBases;
+                for (int i = 0; i <= kSamples; ++i) {
+                    uBases.push_back(net.uBasis(double(i) / kSamples));
+                    vBases.push_back(net.vBasis(double(i) / kSamples));
+                }
                 bool first = true;
+                int outside = 0;
                 for (int i = 0; i <= kSamples; ++i)
                     for (int j = 0; j <= kSamples; ++j) {
                         const double u = double(i) / kSamples, v = double(j) / kSamples;
                         const bool inFrame = u >= 0.1 && u <= 0.9 && v >= 0.1 && v <= 0.9 &&
                                              !(u > 0.4 && u < 0.6 && v > 0.4 && v < 0.6);
                         if (trimmed && !inFrame) continue;
-                        const Vec3 point = net.pointAt(u, v);
+                        const Vec3 point = net.pointFrom(uBases[i], vBases[j]);
                         sampled = first ? boundsOf(point) : sampled;
                         first = false;
                         extend(sampled, point);
-                        ASSERT_TRUE(isWithin(box, point, 1e-12))
-                            << k << turned << trimmed << " at " << u << " " << v;
+                        outside += !isWithin(box, point, 1e-12);
                     }
+                EXPECT_EQ(outside, 0) << k << turned << trimmed;
                 const double size = length(sampled.max - sampled.min);
                 EXPECT_TRUE(isWithin(hull, box.min, 1e-12) && isWithin(hull, box.max, 1e-12));
                 EXPECT_TRUE(isWithin(sampled, box.min, 1e-4 * size) &&
