@@ -395,8 +395,9 @@ TEST_F(Surface, ItsBoxHoldsEveryPointOfItAndLittleMore) {
                     for (Vec3& p : net.points) p = transformPoint(turn, p);
                 const Held surface(net.make().release());
                 ASSERT_TRUE(surface);
-                if (trimmed)
+                if (trimmed) {
                     ASSERT_EQ(trim(surface.get(), square(0.1, 0.9), square(0.4, 0.6)), SKELDA_TRIMMED);
+                }
                 const Bounds box = boundsOf(surface.get());
                 Bounds hull = boundsOf(net.points.front()), sampled = boundsOf(box.min);
                 for (const Vec3& p : net.points) extend(hull, p);
