@@ -669,7 +669,12 @@ constexpr double kShareOfSize = 1e-3;
 constexpr double kCoordinateRounding = 1e-14;
 
 double toleranceBetween(double asked, const Bounds& a, const Bounds& b) {
-    const double size = std::min(diagonal(a), diagonal(b));
+    // A curve that is a point meets another at one place at most.
+    const auto sizeOf = [](const Bounds& box) {
+        const double size = diagonal(box);
+        return size > 0 ? size : std::numeric_limits<double>::infinity();
+    };
+    const double size = std::min(sizeOf(a), sizeOf(b));
     const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
     return std::min(asked, std::max(kShareOfSize * size, kCoordinateRounding * place));
 }
