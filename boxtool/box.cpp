@@ -154,8 +154,13 @@ Vec3 directionOf(const Box& box, Extent extent) {
     if (const auto direction = unitOrNone(frame.halfAxis(extent))) return *direction;
     const Vec3& up = *hostGetAxisVector(2);
     if (!box.is(BOX_TURN_KEPT)) {
-        return unitOrNone(cross(frame.otherHalfAxis(extent), up))
-            .value_or(*hostGetAxisVector(extent == Extent::Length ? 0 : 1));
+        const Vec3& other = frame.otherHalfAxis(extent);
+        const Vec3& planeAxis = *hostGetAxisVector(extent == Extent::Length ? 0 : 1);
+        if (hasSize(other)) return unitOrNone(cross(other, up)).value_or(planeAxis);
+        // A box given neither size yet lies at the angle given it: its length at that heading, and its width
+        // a quarter turn anticlockwise; at no angle, along the plane's axes.
+        if (box.angle == 0) return planeAxis;
+        return axisVector(1, extent == Extent::Length ? box.angle : box.angle + kQuarterTurn);
     }
     const double side = box.is(BOX_WIDTH_CLOCKWISE) ? -1 : 1;
     if (extent == Extent::Width)

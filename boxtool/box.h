@@ -136,8 +136,8 @@ bool hasSize(const Vec3& halfAxis);
 void keepTurnOf(Box& box, const Frame& whole);
 // The unit direction of a half-axis. One of no size lies a quarter turn from the other, in the work plane: on
 // the side that the box has kept, and a length with no width at the heading that it has kept. A box that
-// never had both takes its length anticlockwise from its width, or along the plane's x axis, and its width
-// clockwise from its length.
+// never had both takes its length anticlockwise from its width, and its width clockwise from its length; with
+// neither, its length at its angle and its width a quarter turn anticlockwise.
 Vec3 directionOf(const Box& box, Extent extent);
 // Whether the width lies a quarter turn clockwise from the length, seen from above the work plane.
 bool widthTurnsClockwise(const Box& box);

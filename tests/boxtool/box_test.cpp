@@ -603,6 +603,15 @@ TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
     }
 }
 
+TEST_F(BoxTest, AnAngleGivenBeforeTheSizesTurnsTheBox) {
+    for (const std::string sizes : {"/length 4 /width 2", "/width 2 /length 4"}) {
+        SCOPED_TRACE(sizes);
+        const Held<> first = create("/angle 0.1 " + sizes), last = create(sizes + " /angle 0.1");
+        EXPECT_TRUE(hasCorners(first.get(), cornersOf(last.get())));
+        EXPECT_NEAR(realAttribute(first.get(), "angle").value_or(-1), 0.1, 1e-12);
+    }
+}
+
 TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
     const Held<> box = plainBox("/angle 0.25 /corner [1 1 0]");
     EXPECT_TRUE(hasCorners(box.get(), {{{1, 1, 0}, {1, 5, 0}, {-1, 1, 0}, {-1, 5, 0}}}));
