@@ -62,9 +62,11 @@ int addLines(const Dimension& d) {
         return 0;
     case CAZMER_LINEAR:
         // A leg of no length takes the other's direction; a dimension without legs holds its points'
-        // distance.
+        // distance. A leg shorter than the tolerance counts as none, as the second pass reads it: the
+        // direction of so short a leg is rounding's.
         for (const auto& [p, end] : {std::pair{d.p1, d.p3}, {d.p2, d.p4}})
-            if (!mkSegment(p, end) && hasLegs(d)) mkRay(p, extensionDirection(d));
+            if ((isNegligible(distance(p, end)) || !mkSegment(p, end)) && hasLegs(d))
+                mkRay(p, extensionDirection(d));
         return 0;
     default: hostDebugPrint("[cazmerMeztor1] Unknown dimension type in meztorLines:%d\n", d.type); return 1;
     }

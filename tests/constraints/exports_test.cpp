@@ -98,14 +98,22 @@ TEST_F(ExportsTest, ADimensionLineMidwayBetweenItsPointsIsNotTheirDistance) {
 // has a leg of no length, and its extension line takes the direction of the other leg, as a horizontal or
 // vertical dimension's takes a ray there.
 TEST_F(ExportsTest, ALengthWithALegOfNoLengthMeasuresAsOneWithBothLegs) {
-    const std::pair<const char*, double> dimensionLines[] = {
-        {"both legs", 3}, {"no first leg", 0}, {"no second leg", 1}};
-    for (const auto& [name, height] : dimensionLines) {
+    // The far ends of the legs; a leg of rounding's length points wherever rounding took it.
+    const struct {
+        const char* name;
+        Vec3 firstEnd, secondEnd;
+    } dimensionLines[] = {
+        {"both legs", {0, 3}, {4, 3}},
+        {"no first leg", {0, 0}, {4, 0}},
+        {"no second leg", {0, 1}, {4, 1}},
+        {"a first leg of rounding", {1e-13, 0}, {4, 0}},
+    };
+    for (const auto& [name, firstEnd, secondEnd] : dimensionLines) {
         SCOPED_TRACE(name);
         parInit();
         nextId = 0;
         addPoints({{0, 0}, {4, 1}});
-        EXPECT_EQ(addDimension(CAZMER_LINEAR, 5, {2, height}, {0, 0}, {4, 1}, {0, height}, {4, height}), 0);
+        EXPECT_EQ(addDimension(CAZMER_LINEAR, 5, {2, firstEnd.y}, {0, 0}, {4, 1}, firstEnd, secondEnd), 0);
         EXPECT_EQ(addDimension(CAZMER_VERTICAL, 2, {6, 0.5}, {0, 0}, {4, 1}), 0);
         ASSERT_EQ(solve(), 0);
         EXPECT_TRUE(isNear(solved[1], {5, 2})) << solved[1];
