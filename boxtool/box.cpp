@@ -88,18 +88,28 @@ Frame Box::frame() const {
     return {column(0), column(1), column(2)};
 }
 
-void Box::setFrame(const Frame& frame) {
-    const bool isWhole = hasSize(frame.a) && hasSize(frame.b);
-    const Frame before = isWhole ? Frame{} : this->frame();
+namespace {
+
+inline void writeFrame(double (&trans9)[9], const Frame& frame) {
     for (int row = 0; row < 3; ++row) {
         trans9[3 * row] = frame.a[row];
         trans9[3 * row + 1] = frame.b[row];
         trans9[3 * row + 2] = frame.centre[row];
     }
-    if (isWhole)
+}
+
+} // namespace
+
+void Box::setFrame(const Frame& frame) {
+    // A box with a length and a width tells its turn itself.
+    if (hasSize(frame.a) && hasSize(frame.b)) {
+        writeFrame(trans9, frame);
         boxFlags &= static_cast<std::uint16_t>(~(BOX_TURN_KEPT | BOX_WIDTH_CLOCKWISE));
-    else
+    } else {
+        const Frame before = this->frame();
+        writeFrame(trans9, frame);
         keepTurnOf(*this, before);
+    }
 }
 
 bool isSound(const Box& box) {
@@ -124,9 +134,6 @@ bool placeSoundly(Box& box, const Frame& frame) {
         return true;
     });
 }
-
-// The squares overflow to infinity for a long vector, and vanish for one far below kZeroSize.
-bool hasSize(const Vec3& halfAxis) { return dot(halfAxis, halfAxis) >= kZeroSize * kZeroSize; }
 
 double lengthOf(const Vec3& vector) {
     const double plain = length(vector);

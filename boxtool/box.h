@@ -129,8 +129,9 @@ bool changeSoundly(Box& box, Change&& change) {
 // Gives the box the frame when it stays sound; otherwise false, and the box is left as it was.
 bool placeSoundly(Box& box, const Frame& frame);
 
-// Whether a half-axis is long enough to have a direction.
-bool hasSize(const Vec3& halfAxis);
+// Whether a half-axis is long enough to have a direction. The squares overflow to infinity for a long vector,
+// and vanish for one far below kZeroSize.
+inline bool hasSize(const Vec3& halfAxis) { return dot(halfAxis, halfAxis) >= kZeroSize * kZeroSize; }
 // Keeps, for a box that lacks a length or a width, the turn of a frame with both: which side of the length
 // the width lies on, and the heading of the length. A box with both tells its turn itself.
 void keepTurnOf(Box& box, const Frame& whole);
