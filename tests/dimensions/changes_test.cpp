@@ -2114,7 +2114,8 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameLeaveWhatTheHistoryTookAsItWas) {
 }
 
 // A follower moved off its source by a change of its own stays where it was put when a step that took its
-// source out is undone: undo gives back the drawing as it was, and only a change of the source moves it.
+// source out is undone, or when a script puts the source back as it was: undo gives back the drawing as it
+// was, and only a change of the source moves it.
 TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
     outputOf(std::string(kFollowed) + "D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore");
     const std::string off = resultOf("D aHandles");
@@ -2125,6 +2126,10 @@ TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
         EXPECT_EQ(resultOf("D aHandles"), off);
         EXPECT_TRUE(standin::storeDrawing({}).value() == before);
     }
+    // Nor does a script's putting it back unchanged: only a change of the source takes the follower along.
+    outputOf("e aDelete aStore e aInsert aStore");
+    EXPECT_EQ(resultOf("D aHandles"), off);
+    EXPECT_TRUE(standin::storeDrawing({}).value() == before);
     outputOf("e [0 2] aTranslate");
     EXPECT_NE(resultOf("D aHandles"), off);
 }
@@ -2185,45 +2190,6 @@ TEST_F(Changes, ThatUndoAStepTakeAlongWhatWasLinkedToItsObjectsSince) {
             standin::reset();
             expectStoredAgainAsLoaded(chain + revert + (hasStick ? "R aDelete " : "") + next);
         }
-}
-
-// A line that a dimension follows, taken out of the drawing and moved by its name, then the move or the
-// removal undone and redone, which keep nothing of what is out: put back in by its name, the line takes the
-// dimension along to where it enters, as any change of it does; undone, the insert gives back both as they
-// were. So does a clump whose member the dimension follows.
-TEST_F(Changes, ThatPutASourceIntoTheDrawingAgainTakeWhatFollowsItAlong) {
-    const char* const dimension =
-        "/D [/dimtype 1 /pt0 [0 0] /pt1 [10 0] /dimoffset 1] false 0 aLMeztor 0 get def "
-        "D aInsert D e aLinkPoints pop aStore ";
-    const std::string line = "/e [0 0] [10 0] aLine def e aInsert " + std::string(dimension);
-    const std::string clump =
-        "/K [[0 0] [10 0] aLine] aClump def K aInsert /e K aMembers 0 get def " + std::string(dimension);
-    const struct {
-        std::string made;
-        const char* out;
-    } cases[] = {
-        {line, "e aDelete aStore e [0 5] aTranslate aStore aUndo "},
-        {line, "e aDelete aStore e [0 5] aTranslate aStore aUndo aUndo aRedo aRedo "},
-        {line, "D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore e aDelete aStore "},
-        {clump, "K aDelete aStore e [0 5] aTranslate aStore aUndo "},
-        {clump, "K aDelete aStore K [0 5] aTranslate aStore aUndo aUndo aRedo aRedo "},
-    };
-    const auto ends = [] { return resultOf("[D aHandles dup 1 get exch 2 get]"); };
-    for (const auto& [made, out] : cases) {
-        SCOPED_TRACE(made + out);
-        const std::string in = made == line ? "e aInsert " : "K aInsert ";
-        outputOf(made + out);
-        const Bytes before = standin::storeDrawing({}).value();
-        const standin::Outcome entered = outcomeOf(in);
-        EXPECT_TRUE(entered) << entered.message;
-        EXPECT_EQ(ends(), resultOf("e aHandles"));
-        outputOf("e [1 1] aTranslate");
-        EXPECT_EQ(ends(), resultOf("e aHandles"));
-        outputOf("aStore aUndo");
-        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
-        standin::reset();
-        expectStoredAgainAsLoaded(made + out + in + "e [1 1] aTranslate aStore aUndo aRedo");
-    }
 }
 
 // A step that changed no follower, undone and redone, gives back the bytes of the drawing as it found it and

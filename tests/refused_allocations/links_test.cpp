@@ -240,41 +240,6 @@ TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStay
     }
 }
 
-// A line deleted and moved by its name, that move undone, so that its dimension stands where the line was
-// taken out: put into the drawing again with each allocation refused in turn, the line enters with the
-// dimension on it, or stays out, after the host's alert, told once, with the drawing as it was. Either way
-// the dimension follows the line once it is in.
-TEST_F(LinksWithoutMemory, ASourcePutBackIntoTheDrawingTakesItsFollowerAlongOrStaysOut) {
-    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
-    const std::string ends = "[f aHandles dup 1 get exch 2 get] ";
-    for (long refusedAt = 0;; ++refusedAt) {
-        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-        standin::reset();
-        EXPECT_EQ(
-            resultOf("/s [0 0] [4 0] aLine def s aInsert "
-                     "/f [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def "
-                     "f aInsert f s aLinkPoints aStore s aDelete aStore s [0 1] aTranslate aStore aUndo"),
-            "2");
-        const Bytes before = drawingBytes();
-        standin::reports().alerts.clear();
-        refuseAllocationAfter(refusedAt);
-        const standin::Outcome outcome = standin::runScript("s aInsert", [](std::string_view) {});
-        refuseAllocationAfter(-1);
-        const bool refused = wasAllocationRefused();
-        if (!outcome) {
-            EXPECT_FALSE(outcome.message.empty());
-            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
-            EXPECT_TRUE(drawingBytes() == before);
-            outputOf("clear s aInsert");
-        }
-        EXPECT_EQ(resultOf("aAll aCount"), "2");
-        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
-        outputOf("s [0 1] aTranslate");
-        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
-        if (!refused || HasFailure()) break;
-    }
-}
-
 // A follower of the drawing clumped, and that clump exploded, with each allocation refused in turn: the word
 // makes a copy that follows the stick, or fails after the host's alert, told once, with the drawing as it
 // was. Either way the stick then moves freely, and its follower with it.

@@ -391,32 +391,6 @@ void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
     bySource.insert(std::move(entry));
 }
 
-// Lets what follows the object, or one of its members, from the drawing follow it where it entered, but for
-// what stands on it already, which is not laid out again.
-void takeAlongOnEntering(ObjectHeader* object) {
-    std::vector<ObjectHeader*> followers;
-    const bool isListed = guarded(false, [&] {
-        std::vector<ObjectHeader*> sources{object};
-        for (std::size_t at = 0; at < sources.size(); ++at)
-            std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
-        std::unordered_set<const ObjectHeader*> seen;
-        for (ObjectHeader* source : sources) {
-            const Link* link = firstFollowerOf(source);
-            if (!link) continue;
-            const std::vector<KeyPoint> points = keyPointsOf(source);
-            for (; link; link = link->next)
-                if (ObjectHeader* const holder = link->holder;
-                    link->keyPoint < points.size() && handleOf(*link) != points[link->keyPoint].point &&
-                    !isTakenOut(holder) && drawingObjectHolding(holder) != object &&
-                    seen.insert(holder).second)
-                    followers.push_back(holder);
-        }
-        return true;
-    });
-    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
-    for (ObjectHeader* follower : followers) updateLinked(follower);
-}
-
 } // namespace
 
 const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectHeader* follower) {
@@ -551,7 +525,6 @@ void followOnEntering(ObjectHeader* object) {
     });
     if (!isListed) return failOperation("there is not enough memory to follow a changed object");
     for (ObjectHeader* holder : holders) updateLinked(holder);
-    takeAlongOnEntering(object);
 }
 
 WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {

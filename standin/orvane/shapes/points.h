@@ -43,10 +43,8 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 
 // Lets what holds each linked handle of the object, itself or a member at any depth, follow its links once,
 // as an object taken out of the drawing comes back into it by another way than undo and redo: while it was
-// out it did not follow. Then what follows the object or one of its members from the drawing follows it
-// there, as it follows any change of it: undo and redo keep nothing of an object out of the drawing, so that
-// it may enter otherwise than its followers last saw it. Where one refuses, or memory runs out, the
-// operation under way fails and is undone whole.
+// out it did not follow. Where one refuses, or memory runs out, the operation under way fails and is undone
+// whole.
 void followOnEntering(ObjectHeader* object);
 
 // While it lasts, what follows `object` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
