@@ -339,7 +339,9 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
 
 // The cup z = y - x^2 - c over [-1, 1] x [0, 1] crossed by z = 0: the parabola y = x^2 + c touches the
 // cup's side y = 0 at its foot when c is 0, and runs within the tolerance of it for c = +-1e-6. The crossing
-// is one piece, whose middle lies on the side; it is no edge of the side for that.
+// is one piece, whose middle lies on the side; it is no edge of the side for that. For c < 0 the parabola
+// runs past the side, less than the tolerance off it, for 2 sqrt(-c): on the cup, as far as it keeps within
+// the tolerance of the side, it may be the side's own edge, and on the plane it is a crossing like the rest.
 TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
     const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
     const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
@@ -361,8 +363,57 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
             const auto [total, worst] = crossingEdgesOf(
                 *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
                 [](const Vec3& p) { return p.z; });
-            // Below the side, for c < 0, the parabola is off the face by less than the tolerance.
-            EXPECT_NEAR(total, 2 * lengthTo(std::min(1.0, std::sqrt(1 - c))), 1e-5);
+            const double whole = 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
+            if (brep == &curved && c < 0) {
+                EXPECT_LT(total, whole + 1e-5);
+                EXPECT_GT(total, whole - 2 * std::sqrt(kIntersectionTolerance - c) - 1e-5);
+            } else {
+                EXPECT_NEAR(total, whole, 1e-5);
+            }
+            EXPECT_LT(worst, kIntersectionTolerance);
+        }
+    }
+}
+
+// z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of
+// which turns sharply where it nears y = 0 and runs off along it. There the surfaces meet at a sine of
+// sqrt(3) (2 c^2)^(1/3) at least, and lie within c of one another across the gap between the branches; the
+// curve where they meet stays as well defined, and its edges as long as the curve.
+TEST_F(Topology, ShallowCrossingsAreFoundWithTheirLength) {
+    const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
+    const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
+    const double xs[] = {-1, 1}, ys[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // Bezier points of x, y and y^2
+    Patch saddle{linear, quadratic, {}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            saddle.net.insert(saddle.net.end(), {xs[i], ys[j], xs[i] * squared[j], 1});
+    // The length of one branch, by Simpson's rule in log y, where the curve's bend is spread evenly.
+    const auto branchLength = [](double c) {
+        constexpr int kSteps = 20000;
+        const double from = std::log(std::sqrt(c)), step = -from / kSteps;
+        const auto speed = [c](double s) {
+            const double y = std::exp(s);
+            return y * std::hypot(1.0, 2 * c / (y * y * y));
+        };
+        double sum = speed(from) + speed(0);
+        for (int i = 1; i < kSteps; ++i) sum += (i % 2 ? 4 : 2) * speed(from + i * step);
+        return sum * step / 3;
+    };
+    const auto offsetFor = [](double leastSine) {
+        return std::pow(leastSine / std::sqrt(3) / std::cbrt(2), 1.5);
+    };
+    for (const double c : {offsetFor(1e-2), offsetFor(1e-3), 1e-6, offsetFor(1e-4), offsetFor(1e-5)}) {
+        SCOPED_TRACE(testing::Message() << "c " << c);
+        FkBrep curved = make(sheet(saddle));
+        FkBrep flat = make(sheet(plane({-3, -3, -c}, {6, 0, 0}, {0, 6, 0})));
+        ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
+                      .IntersectInsertRelate(),
+                  FK_SUCCESS);
+        for (const FkBrep* brep : {&curved, &flat}) {
+            const auto [total, worst] = crossingEdgesOf(
+                *brep, [](const Vec3& p) { return p.z - p.x * p.y * p.y; },
+                [c](const Vec3& p) { return p.z + c; });
+            EXPECT_NEAR(total, 2 * branchLength(c), kIntersectionTolerance);
             EXPECT_LT(worst, kIntersectionTolerance);
         }
     }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <numeric>
+#include <ranges>
 #include <set>
 
 namespace fennick {
@@ -32,6 +33,16 @@ constexpr double kKnownReach = 1;
 // The least stretch a parameter's fit is scaled by, as a share of the other's: a parameter that the surface
 // hardly stretches at all along the curve still keeps near its own values.
 constexpr double kLeastStretchShare = 1e-9;
+// How far to either side of a meeting a surface's normals are taken to tell how it bends, as a share of the
+// longest step.
+constexpr double kBendProbe = 1e-5;
+// The most that the sine of the angle at which the surfaces meet may change within a step, as a ratio.
+constexpr double kMostAngleChange = 2;
+// Where surfaces meet at a smaller angle than this (as a sine), a meeting is placed across the crossing no
+// better than its miss divided by the sine: Newton's method goes on until that is within the precision too.
+constexpr double kFairSine = 0.1;
+// What a further round of Newton's method must take off the miss to be worth another.
+constexpr double kLeastGain = 0.5;
 
 using ParameterPair = std::array<Vec3, 2>;
 
@@ -237,21 +248,37 @@ private:
     }
 
     // Newton's method on both surfaces at once, kept inside the faces' parameter boxes. Given `onKnownCurve`,
-    // it stops where the points lie on a curve traced already, and says so: most seeds settle on one.
-    std::optional<Meeting> settle(ParameterPair uv, const Section& section,
-                                  bool* onKnownCurve = nullptr) const {
+    // it stops where the points lie on a curve traced already, and says so: most seeds settle on one. Where
+    // it settles nowhere, the nearest it came, if that was within `enough`, with no direction.
+    std::optional<Meeting> settle(ParameterPair uv, const Section& section, bool* onKnownCurve = nullptr,
+                                  double enough = 0) const {
         double lastMiss = HUGE_VAL;
+        std::optional<Meeting> nearest;
+        double nearestMiss = enough;
+        // Met within the precision, but where the surfaces meet at a small angle, placed across the crossing
+        // less well than that: a few more rounds place it better, if the rounding lets them.
+        std::optional<Meeting> near;
+        double nearMiss = HUGE_VAL;
         for (int round = 0; round < 50; ++round) {
             for (const int side : {0, 1}) uv[side] = clampTo(sides[side].region->box(), uv[side]);
             const SurfacePoint a = surface(0).evaluate(uv[0]), b = surface(1).evaluate(uv[1]);
             const Vec4 target{b.point - a.point, dot(section.origin - a.point, section.normal)};
             const double miss = length(target.xyz) + std::abs(target.w);
-            if (miss <= precisionAt(a.point))
-                return Meeting{uv, a.point, cross(surface(0).normal(uv[0]), surface(1).normal(uv[1]))};
+            if (miss <= precisionAt(a.point)) {
+                if (near && !(miss < kLeastGain * nearMiss)) return near;
+                near = Meeting{uv, a.point, cross(surface(0).normal(uv[0]), surface(1).normal(uv[1]))};
+                nearMiss = miss;
+                if (miss <= precisionAt(a.point) * std::min(1.0, length(near->direction) / kFairSine))
+                    return near;
+            }
             // Two points within reach of one curve are at most twice that apart.
             if (onKnownCurve && miss <= 2 * knownReach() && liesOnKnownCurve(uv, {a.point, b.point})) {
                 *onKnownCurve = true;
                 return Meeting{uv, a.point, {}};
+            }
+            if (miss <= nearestMiss) {
+                nearest = Meeting{uv, a.point, {}};
+                nearestMiss = miss;
             }
             if (round > 2 && miss > 0.9 * lastMiss) break;
             lastMiss = miss;
@@ -264,7 +291,7 @@ private:
             uv[0] += {step[0], step[1], 0};
             uv[1] += {step[2], step[3], 0};
         }
-        return std::nullopt;
+        return near ? near : nearest;
     }
 
     // Whether the straight way in both parameter planes keeps near the chord. Beside a pole that takes short
@@ -278,6 +305,57 @@ private:
         return keepsNear(0) && keepsNear(1);
     }
 
+    // How much the surface bends along the way in space at its parameters: the curvature of its section
+    // there, signed towards its normal. From the normals a short way to either side, within the face's box.
+    double bendAlong(int side, const Vec3& uv, const Vec3& way) const {
+        const SurfacePoint here = surface(side).evaluate(uv);
+        const auto& [du, dv] = here.derivative;
+        const double uu = dot(du, du), uv_ = dot(du, dv), vv = dot(dv, dv), det = uu * vv - uv_ * uv_;
+        if (!(det > 0)) return 0; // at a pole, where no step in the parameters goes that way
+        const double a = dot(du, way), b = dot(dv, way);
+        const Vec3 step{(vv * a - uv_ * b) / det, (uu * b - uv_ * a) / det, 0};
+        const double reach = kBendProbe * maxStep;
+        const Bounds& box = sides[side].region->box();
+        const Vec3 before = clampTo(box, uv - step * reach), after = clampTo(box, uv + step * reach);
+        const SurfacePoint p = surface(side).evaluate(before), q = surface(side).evaluate(after);
+        const double along = dot(q.point - p.point, way);
+        if (!(along > 0)) return 0;
+        return -dot(q.normal() - p.normal(), way) / along;
+    }
+
+    // The curvature of the crossing at a meeting. Its curvature vector lies across both normals, and its
+    // share along each is how much that surface bends along the way; where the surfaces meet at a small
+    // angle, a little bend of either turns the crossing sharply.
+    double curvatureAt(const Meeting& meeting) const {
+        const double sine = length(meeting.direction);
+        if (!(sine > 0)) return HUGE_VAL;
+        const Vec3 way = meeting.direction / sine;
+        const double first = bendAlong(0, meeting.uv[0], way), second = bendAlong(1, meeting.uv[1], way);
+        const double cosine = dot(surface(0).normal(meeting.uv[0]), surface(1).normal(meeting.uv[1]));
+        return std::sqrt(std::max(0.0, first * first + second * second - 2 * first * second * cosine)) / sine;
+    }
+
+    // Whether a step from one meeting to the other follows the crossing: where it starts, where it ends and
+    // halfway, where the surfaces must still meet near the chord's middle, it turns the crossing within the
+    // limit, and the angle at which the surfaces meet changes by less than half. Where they meet at a small
+    // angle they can lie within far less than the chord's sag of one another where they do not meet, as
+    // between two branches of a crossing that both cross a plane across the way; a step from one to the other
+    // passes over the bend that joins them, where the angle falls away and the crossing turns sharply.
+    bool keepsToBend(const Meeting& a, const Meeting& b) const {
+        const double step = distance(a.point, b.point);
+        const Vec3 centre = midpoint(a.point, b.point);
+        const auto halfway = settle({midpoint(a.uv[0], b.uv[0]), midpoint(a.uv[1], b.uv[1])},
+                                    {centre, unit(b.point - a.point)});
+        if (!halfway || !(distance(halfway->point, centre) <= maxTurn / 2 * step + precisionAt(centre)))
+            return false;
+        const std::array<const Meeting*, 3> along{&a, &*halfway, &b};
+        const auto sine = [](const Meeting* meeting) { return length(meeting->direction); };
+        const auto [least, most] = std::ranges::minmax(along | std::views::transform(sine));
+        return most <= kMostAngleChange * least && std::ranges::all_of(along, [&](const Meeting* m) {
+                   return step * curvatureAt(*m) <= maxTurn;
+               });
+    }
+
     // The meeting one step on, with its direction the way of travel; none if the step is too bold.
     std::optional<Meeting> advance(const Meeting& from, double step) const {
         const Vec3 heading = unit(from.direction), aim = from.point + heading * step;
@@ -285,7 +363,8 @@ private:
         if (!next || next->direction == Vec3{}) return std::nullopt;
         if (dot(next->direction, heading) < 0) next->direction = -next->direction;
         if (angleBetween(next->direction, heading) > maxTurn ||
-            distance(next->point, aim) > maxTurn * step + precisionAt(aim) || !areNeighbours(from, *next))
+            distance(next->point, aim) > maxTurn * step + precisionAt(aim) || !areNeighbours(from, *next) ||
+            !keepsToBend(from, *next))
             return std::nullopt;
         return next;
     }
@@ -296,7 +375,8 @@ private:
             const Meeting &before = chain[chain.size() - 2], &last = chain.back();
             if (distance(last.point, next.point) < 0.6 * distance(before.point, last.point) &&
                 distance(before.point, next.point) < 2 * maxStep &&
-                angleBetween(before.direction, next.direction) < 2 * maxTurn && areNeighbours(before, next))
+                angleBetween(before.direction, next.direction) < 2 * maxTurn && areNeighbours(before, next) &&
+                keepsToBend(before, next))
                 chain.pop_back();
         }
         chain.push_back(next);
@@ -400,7 +480,11 @@ private:
             const Meeting guess{{lerp(a.uv[0], b.uv[0], fraction), lerp(a.uv[1], b.uv[1], fraction)},
                                 lerp(a.point, b.point, fraction),
                                 {}};
-            return entry->second = settle(guess.uv, {guess.point, unit(b.point - a.point)}).value_or(guess);
+            // Where the curve runs outside a face's parameter box by less than the tolerance, as past a side
+            // it touches, the surfaces at its side meet within that only.
+            return entry->second = settle(guess.uv, {guess.point, unit(b.point - a.point)}, nullptr,
+                                          kFitShare * tolerance)
+                                       .value_or(guess);
         };
 
         Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
