@@ -91,6 +91,9 @@ TEST_F(Tessellation, EachLimitIsMet) {
 // breaks it nor one without end.
 TEST_F(Tessellation, LimitsBeyondTheBoundsAreRefused) {
     const FkBrep cube = make(box({}, {1, 1, 1}));
+    // Far from the origin, where the outline's points are rounded to far more than the face's area: summed
+    // from the origin, its vector area comes to nothing.
+    const FkBrep farCube = make(box({1e8, -1e8, 1e8}, {1, 1, 1}));
     const FkBrep ball = make(sphere(1));
     const struct {
         const char* name;
@@ -104,6 +107,7 @@ TEST_F(Tessellation, LimitsBeyondTheBoundsAreRefused) {
         {"edges beyond their segments", cube, 50, 1 << 18, 0, 0.01, false},
         {"faces within their nodes", cube, 0, 200, 0, 0.2, true},
         {"faces beyond their nodes", cube, 0, 200, 0, 0.05, false},
+        {"faces far out beyond their nodes", farCube, 0, 200, 0, 0.05, false},
         {"sag within the nodes", ball, 0, 2000, 0.02, 0, true},
         {"sag beyond the nodes", ball, 0, 2000, 1e-4, 0, false},
     };

@@ -183,15 +183,20 @@ private:
     // A triangle with no side beyond the limit covers at most an equilateral one's area, and a mesh has
     // about half as many nodes as triangles: false if the face is too large for the most nodes it may have.
     // No surface within the face's outline has less area than the outline's vector area.
+    // The area is summed about a point of the outline, so that far from the origin it is not lost to the
+    // rounding of the points' own size.
     bool mayMeetLengthLimit() const {
         const double side = shared.limits.faces.maxLength;
         if (side == HUGE_VAL) return true;
         Vec3 vectorArea{};
+        std::optional<Vec3> about;
         for (int use = 0; use < countOf(face.uses); ++use) {
             const std::vector<OutlinePoint> polyline = shared.outline.along(face, use);
+            if (!about && !polyline.empty()) about = shared.points[polyline.front().point];
             for (std::size_t i = 1; i < polyline.size(); ++i)
-                vectorArea +=
-                    cross(shared.points[polyline[i - 1].point], shared.points[polyline[i].point]) / 2;
+                vectorArea += cross(shared.points[polyline[i - 1].point] - *about,
+                                    shared.points[polyline[i].point] - *about) /
+                              2;
         }
         return !(length(vectorArea) > std::sqrt(3.0) / 2 * side * side * double(shared.limits.maxNodes));
     }
@@ -232,11 +237,14 @@ private:
         return static_cast<int>(worst - excess.begin());
     }
 
-    // False if the most nodes a face may have leave a side beyond the limits on length or sag.
+    // False if refinement stops, on the most nodes a face may have or on too many changes, and leaves a side
+    // beyond the limits on length or sag.
     bool refine() {
-        // A surface that folds or has a cusp never meets the limit on the angle.
+        // A surface that folds or has a cusp never meets the limit on the angle: refinement for it stops
+        // once it has added this many nodes for each it began with, and as many again as a fixed allowance.
+        constexpr std::size_t kMostGrowth = 20, kLeastAllowance = 2000;
         const std::size_t mostNodes =
-            std::min<std::size_t>(20 * mesh.nodes.size() + 2000, shared.limits.maxNodes);
+            std::min(kMostGrowth * mesh.nodes.size() + kLeastAllowance, shared.limits.maxNodes);
         // A split changes some ten triangles. Where splits change many more, the outline is heaped in a small
         // part of the face, and going on would take time quadratic in its points.
         constexpr std::size_t kChangesPerNode = 64;
@@ -245,23 +253,26 @@ private:
         const auto mayGoOn = [&] {
             return mesh.nodes.size() < mostNodes && pending.size() < kChangesPerNode * mesh.nodes.size();
         };
-        for (std::size_t i = 0; i < pending.size() && mayGoOn(); ++i) {
-            const int triangle = pending[i];
+        std::size_t looked = 0;
+        for (; looked < pending.size() && mayGoOn(); ++looked) {
+            const int triangle = pending[looked];
             if (const auto side = sideToSplit(planar->triangles()[triangle]))
                 if (planar->split(triangle, *side, pending)) adoptNewPoints();
         }
-        return mesh.nodes.size() < mostNodes ||
-               std::ranges::none_of(
-                   planar->triangles(), [&](const auto& triangle) { return breaksLimits(triangle); });
+        return looked == pending.size() ||
+               std::ranges::none_of(planar->triangles(),
+                                    [&](const auto& triangle) { return breaksLimits(triangle); });
     }
 
     // Whether a side between two triangles is beyond what splits always mend.
     bool breaksLimits(const PlanarMesh::Triangle& triangle) const {
-        constexpr double kSlack = 1.01;
+        // A side only this little beyond a limit counts as within it: a split would leave halves far within
+        // it, and the mesh serves as one that meets it.
+        constexpr double kMostExcess = 1.01;
         if (mesh.isCollapsed(triangle.corner)) return false;
         for (int side = 0; side < 3; ++side)
             if (triangle.neighbour[side] != PlanarMesh::kNone &&
-                excessOf(triangle.corner[side], triangle.corner[(side + 1) % 3], false) > kSlack)
+                excessOf(triangle.corner[side], triangle.corner[(side + 1) % 3], false) > kMostExcess)
                 return true;
         return false;
     }
