@@ -39,9 +39,12 @@ Outline::Outline(std::span<const Face* const> faces, const MeshLimits& meshLimit
     : limits(meshLimits) {
     for (const Face* face : faces) gridFor(*face);
     // A face with an edge that cannot be divided within the limits is not meshed: it could only break them.
+    // An edge that two faces share is looked at once.
+    std::unordered_set<const Edge*> looked;
     for (const Face* face : faces)
         for (const Use& use : face->uses)
-            if (use.edge && meshes(*face) && !CurveDivider(use.edge->curve, limits).fitsLengthLimit())
+            if (use.edge && meshes(*face) && looked.insert(use.edge).second &&
+                !CurveDivider(use.edge->curve, limits).fitsLengthLimit())
                 for (const UseRef& ref : use.edge->uses)
                     if (grids.contains(ref.face)) grids.at(ref.face).reset();
     std::vector<const Face*> meshed;
