@@ -50,7 +50,8 @@ using ParameterPair = std::array<Vec3, 2>;
 struct Meeting {
     ParameterPair uv;
     Vec3 point;
-    Vec3 direction; // the cross product of the unit normals
+    Vec3 direction;       // the cross product of the unit normals
+    double curvature = 0; // of the crossing there, once a march has worked it out
 };
 
 // The plane in which a meeting is looked for. With a zero normal, anywhere.
@@ -305,13 +306,12 @@ private:
         return keepsNear(0) && keepsNear(1);
     }
 
-    // How much the surface bends along the way in space at its parameters: the curvature of its section
-    // there, signed towards its normal. From the normals a short way to either side, within the face's box.
-    double bendAlong(int side, const Vec3& uv, const Vec3& way) const {
-        const SurfacePoint here = surface(side).evaluate(uv);
+    // How much the surface bends along the way in space at a point of it: the curvature of its section there,
+    // signed towards its normal. From the normals a short way to either side, within the face's box.
+    double bendAlong(int side, const Vec3& uv, const SurfacePoint& here, const Vec3& way) const {
         const auto& [du, dv] = here.derivative;
         const double uu = dot(du, du), uv_ = dot(du, dv), vv = dot(dv, dv), det = uu * vv - uv_ * uv_;
-        if (!(det > 0)) return 0; // at a pole, where no step in the parameters goes that way
+        if (!(det > 0)) return 0; // no step in the parameters goes that way
         const double a = dot(du, way), b = dot(dv, way);
         const Vec3 step{(vv * a - uv_ * b) / det, (uu * b - uv_ * a) / det, 0};
         const double reach = kBendProbe * maxStep;
@@ -330,30 +330,35 @@ private:
         const double sine = length(meeting.direction);
         if (!(sine > 0)) return HUGE_VAL;
         const Vec3 way = meeting.direction / sine;
-        const double first = bendAlong(0, meeting.uv[0], way), second = bendAlong(1, meeting.uv[1], way);
-        const double cosine = dot(surface(0).normal(meeting.uv[0]), surface(1).normal(meeting.uv[1]));
+        const SurfacePoint a = surface(0).regularNear(meeting.uv[0]),
+                           b = surface(1).regularNear(meeting.uv[1]);
+        const double first = bendAlong(0, meeting.uv[0], a, way),
+                     second = bendAlong(1, meeting.uv[1], b, way);
+        const double cosine = dot(a.normal(), b.normal());
         return std::sqrt(std::max(0.0, first * first + second * second - 2 * first * second * cosine)) / sine;
     }
 
-    // Whether a step from one meeting to the other follows the crossing: where it starts, where it ends and
-    // halfway, where the surfaces must still meet near the chord's middle, it turns the crossing within the
-    // limit, and the angle at which the surfaces meet changes by less than half. Where they meet at a small
-    // angle they can lie within far less than the chord's sag of one another where they do not meet, as
-    // between two branches of a crossing that both cross a plane across the way; a step from one to the other
-    // passes over the bend that joins them, where the angle falls away and the crossing turns sharply.
+    // Whether a step from one meeting to the other, both with their curvature, follows the crossing: where it
+    // starts, where it ends and halfway, where the surfaces must still meet near the chord's middle, it turns
+    // the crossing within the limit, and the angle at which the surfaces meet changes by less than half.
+    // Where they meet at a small angle they can lie within far less than the chord's sag of one another where
+    // they do not meet, as between two branches of a crossing that both cross a plane across the way; a step
+    // from one to the other passes over the bend that joins them, where the angle falls away and the crossing
+    // turns sharply.
     bool keepsToBend(const Meeting& a, const Meeting& b) const {
         const double step = distance(a.point, b.point);
+        const auto turnsWithin = [&](double curvature) { return step * curvature <= maxTurn; };
+        const auto sine = [](const Meeting& meeting) { return length(meeting.direction); };
+        const auto isNear = [](double x, double y) {
+            return std::max(x, y) <= kMostAngleChange * std::min(x, y);
+        };
+        if (!turnsWithin(a.curvature) || !turnsWithin(b.curvature) || !isNear(sine(a), sine(b))) return false;
         const Vec3 centre = midpoint(a.point, b.point);
         const auto halfway = settle({midpoint(a.uv[0], b.uv[0]), midpoint(a.uv[1], b.uv[1])},
                                     {centre, unit(b.point - a.point)});
-        if (!halfway || !(distance(halfway->point, centre) <= maxTurn / 2 * step + precisionAt(centre)))
-            return false;
-        const std::array<const Meeting*, 3> along{&a, &*halfway, &b};
-        const auto sine = [](const Meeting* meeting) { return length(meeting->direction); };
-        const auto [least, most] = std::ranges::minmax(along | std::views::transform(sine));
-        return most <= kMostAngleChange * least && std::ranges::all_of(along, [&](const Meeting* m) {
-                   return step * curvatureAt(*m) <= maxTurn;
-               });
+        return halfway && distance(halfway->point, centre) <= maxTurn / 2 * step + precisionAt(centre) &&
+               isNear(sine(*halfway), sine(a)) && isNear(sine(*halfway), sine(b)) &&
+               turnsWithin(curvatureAt(*halfway));
     }
 
     // The meeting one step on, with its direction the way of travel; none if the step is too bold.
@@ -363,9 +368,10 @@ private:
         if (!next || next->direction == Vec3{}) return std::nullopt;
         if (dot(next->direction, heading) < 0) next->direction = -next->direction;
         if (angleBetween(next->direction, heading) > maxTurn ||
-            distance(next->point, aim) > maxTurn * step + precisionAt(aim) || !areNeighbours(from, *next) ||
-            !keepsToBend(from, *next))
+            distance(next->point, aim) > maxTurn * step + precisionAt(aim) || !areNeighbours(from, *next))
             return std::nullopt;
+        next->curvature = curvatureAt(*next);
+        if (!keepsToBend(from, *next)) return std::nullopt;
         return next;
     }
 
@@ -387,7 +393,8 @@ private:
     }
 
     // Steps on until the curve closes or no step succeeds: at the side of a parameter box, or at a crease.
-    std::vector<Meeting> march(const Meeting& start) const {
+    std::vector<Meeting> march(Meeting start) const {
+        start.curvature = curvatureAt(start);
         std::vector<Meeting> chain{start};
         double step = maxStep / 2;
         for (std::size_t i = 0; i < kMaxSteps && step > 4 * precisionAt(start.point) && !isClosed(chain);
