@@ -33,7 +33,12 @@ public:
     FaceNodeBound& operator=(const FaceNodeBound&) = delete;
     ~FaceNodeBound();
 
+    // The bound in force: the latest one's that still exists, or the 32-bit one.
+    static std::size_t nodes() { return inForce(); }
+
 private:
+    static std::size_t& inForce();
+
     std::size_t before;
 };
 

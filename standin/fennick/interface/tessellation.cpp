@@ -17,7 +17,6 @@ struct fennick::Tessellation {
 namespace {
 
 std::size_t tessellationsRun = 0;
-std::size_t mostNodesOfAFace = MeshLimits().maxNodes;
 
 // A triangle as it is sent: anticlockwise seen from outside.
 struct Corners {
@@ -55,7 +54,7 @@ std::optional<MeshLimits> limitsOf(const FkCurveTessDriver& curves, const FkSurf
     limits.minSegments = std::clamp(curves.minSegments, 1, limits.maxSegments);
     if (surfaces.minFraction > 0) limits.minFraction = surfaces.minFraction;
     if (surfaces.maxAspect > 0) limits.maxAspect = std::max(1.0, surfaces.maxAspect);
-    limits.maxNodes = mostNodesOfAFace;
+    limits.maxNodes = FaceNodeBound::nodes();
     return limits;
 }
 
@@ -126,9 +125,14 @@ struct PolygonCollector final : FkPolygonOutputCallback {
 
 std::size_t fennick::tessellationCount() { return tessellationsRun; }
 
-FaceNodeBound::FaceNodeBound(std::size_t nodes) : before(std::exchange(mostNodesOfAFace, nodes)) {}
+std::size_t& FaceNodeBound::inForce() {
+    static std::size_t nodes = MeshLimits().maxNodes;
+    return nodes;
+}
 
-FaceNodeBound::~FaceNodeBound() { mostNodesOfAFace = before; }
+FaceNodeBound::FaceNodeBound(std::size_t nodes) : before(std::exchange(inForce(), nodes)) {}
+
+FaceNodeBound::~FaceNodeBound() { inForce() = before; }
 
 FkStatus Vertex::OutputGraphics() const {
     drawPoint(point);
