@@ -91,9 +91,12 @@ TEST_F(Tessellation, EachLimitIsMet) {
 // breaks it nor one without end.
 TEST_F(Tessellation, LimitsBeyondTheBoundsAreRefused) {
     const FkBrep cube = make(box({}, {1, 1, 1}));
-    // Far from the origin, where the outline's points are rounded to far more than the face's area: summed
-    // from the origin, its vector area comes to nothing.
-    const FkBrep farCube = make(box({1e8, -1e8, 1e8}, {1, 1, 1}));
+    // Far from the origin, where the products of the outline's points are rounded to far more than the face's
+    // area: summed from the origin, a face's vector area was the rounding's, and a face well within its nodes
+    // could be refused as too large for them.
+    FkBrep farCube(context);
+    farCube.SetTolerance(1e-3);
+    box({7.3e8, -7.3e8 * 1.37, 7.3e8 * 0.71}, {1, 1, 1})(farCube);
     const FkBrep ball = make(sphere(1));
     const struct {
         const char* name;
@@ -107,7 +110,8 @@ TEST_F(Tessellation, LimitsBeyondTheBoundsAreRefused) {
         {"edges beyond their segments", cube, 50, 1 << 18, 0, 0.01, false},
         {"faces within their nodes", cube, 0, 200, 0, 0.2, true},
         {"faces beyond their nodes", cube, 0, 200, 0, 0.05, false},
-        {"faces far out beyond their nodes", farCube, 0, 200, 0, 0.05, false},
+        {"faces far out within their nodes", farCube, 0, 200, 0, 0.2, true},
+        {"faces far out beyond their nodes", farCube, 0, 1 << 18, 0, 1e-4, false},
         {"sag within the nodes", ball, 0, 2000, 0.02, 0, true},
         {"sag beyond the nodes", ball, 0, 2000, 1e-4, 0, false},
     };
