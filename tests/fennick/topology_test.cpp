@@ -380,13 +380,25 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
 // sqrt(3) (2 c^2)^(1/3) at least, and lie within c of one another across the gap between the branches; the
 // curve where they meet stays as well defined, and its edges as long as the curve.
 TEST_F(Topology, ShallowCrossingsAreFoundWithTheirLength) {
-    const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
-    const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
-    const double xs[] = {-1, 1}, ys[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // Bezier points of x, y and y^2
-    Patch saddle{linear, quadratic, {}};
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j)
-            saddle.net.insert(saddle.net.end(), {xs[i], ys[j], xs[i] * squared[j], 1});
+    // The same surface as a patch of the least degrees and as a bicubic one, from the Bezier points of x and
+    // y and the blossoms of y^2.
+    const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)},
+        quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)},
+        cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}, std::vector<Vec3>(4), std::vector<double>(4, 1)};
+    using Values = std::vector<double>;
+    const auto saddleOf = [](const Spline& across, const Spline& along, const Values& xs, const Values& ys,
+                             const Values& squared) {
+        Patch saddle{across, along, {}};
+        for (const double x : xs)
+            for (std::size_t j = 0; j < ys.size(); ++j)
+                saddle.net.insert(saddle.net.end(), {x, ys[j], x * squared[j], 1});
+        return saddle;
+    };
+    const double third = 1 / 3.0;
+    const Patch saddles[] = {
+        saddleOf(linear, quadratic, {-1, 1}, {-1, 0, 1}, {1, -1, 1}),
+        saddleOf(cubic, cubic, {-1, -third, third, 1}, {-1, -third, third, 1}, {1, -third, -third, 1}),
+    };
     // The length of one branch, by Simpson's rule in log y, where the curve's bend is spread evenly.
     const auto branchLength = [](double c) {
         constexpr int kSteps = 20000;
@@ -402,19 +414,21 @@ TEST_F(Topology, ShallowCrossingsAreFoundWithTheirLength) {
     const auto offsetFor = [](double leastSine) {
         return std::pow(leastSine / std::sqrt(3) / std::cbrt(2), 1.5);
     };
-    for (const double c : {offsetFor(1e-2), offsetFor(1e-3), 1e-6, offsetFor(1e-4), offsetFor(1e-5)}) {
-        SCOPED_TRACE(testing::Message() << "c " << c);
-        FkBrep curved = make(sheet(saddle));
-        FkBrep flat = make(sheet(plane({-3, -3, -c}, {6, 0, 0}, {0, 6, 0})));
-        ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_SUCCESS);
-        for (const FkBrep* brep : {&curved, &flat}) {
-            const auto [total, worst] = crossingEdgesOf(
-                *brep, [](const Vec3& p) { return p.z - p.x * p.y * p.y; },
-                [c](const Vec3& p) { return p.z + c; });
-            EXPECT_NEAR(total, 2 * branchLength(c), kIntersectionTolerance);
-            EXPECT_LT(worst, kIntersectionTolerance);
+    for (const Patch& saddle : saddles) {
+        for (const double c : {offsetFor(1e-2), offsetFor(1e-3), 1e-6, offsetFor(1e-4), offsetFor(1e-5)}) {
+            SCOPED_TRACE(testing::Message() << "degree " << saddle.u.degree << ", c " << c);
+            FkBrep curved = make(sheet(saddle));
+            FkBrep flat = make(sheet(plane({-3, -3, -c}, {6, 0, 0}, {0, 6, 0})));
+            ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
+                          .IntersectInsertRelate(),
+                      FK_SUCCESS);
+            for (const FkBrep* brep : {&curved, &flat}) {
+                const auto [total, worst] = crossingEdgesOf(
+                    *brep, [](const Vec3& p) { return p.z - p.x * p.y * p.y; },
+                    [c](const Vec3& p) { return p.z + c; });
+                EXPECT_NEAR(total, 2 * branchLength(c), kIntersectionTolerance);
+                EXPECT_LT(worst, kIntersectionTolerance);
+            }
         }
     }
 }
