@@ -527,6 +527,30 @@ void followOnEntering(ObjectHeader* object) {
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
+namespace {
+
+// The point that a handle noted by WhereFollowersLay follows now, where its link still holds and its source
+// is in the drawing. The handles are noted source by source, so that the last source's points serve the next
+// most often. Throws std::bad_alloc where memory runs out for them.
+struct FollowedSources {
+    const ObjectHeader* last = nullptr;
+    std::vector<KeyPoint> points; // of the last
+};
+
+const KeyPoint* pointNowFollowed(const Vec3* handle, const ObjectHeader* holder, FollowedSources& sources) {
+    const HandleSlot* const slot = pointHandles().handles.slotOf(handle);
+    if (!slot || slot->link.holder != holder || !slot->link.source || isTakenOut(slot->link.source))
+        return nullptr;
+    if (sources.last != slot->link.source) {
+        sources.last = slot->link.source;
+        sources.points = keyPointsOf(slot->link.source);
+    }
+    const std::size_t keyPoint = slot->link.keyPoint;
+    return keyPoint < sources.points.size() ? &sources.points[keyPoint] : nullptr;
+}
+
+} // namespace
+
 WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
@@ -554,6 +578,17 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
 
 void WhereFollowersLay::follow() const {
     if (noted_.empty()) return;
+    // Most reverts move no point that a follower lay on: then none is listed.
+    const std::optional<bool> moved = guarded(std::optional<bool>(), [&] {
+        FollowedSources sources;
+        return std::optional(std::ranges::any_of(noted_, [&](const Noted& each) {
+            const KeyPoint* const now =
+                each.lay ? pointNowFollowed(each.handle, each.holder, sources) : nullptr;
+            return now && now->point != each.was;
+        }));
+    });
+    if (!moved) return failOperation("there is not enough memory to follow a changed object");
+    if (!*moved) return;
     std::vector<ObjectHeader*> holders;
     const bool isListed = guarded(false, [&] {
         struct Verdict {
@@ -562,21 +597,15 @@ void WhereFollowersLay::follow() const {
         };
         std::vector<Verdict> verdicts; // in the order noted
         std::unordered_map<const ObjectHeader*, std::size_t> verdictOf;
-        std::unordered_map<const ObjectHeader*, std::vector<KeyPoint>> pointsOf;
+        FollowedSources sources;
         for (const Noted& each : noted_) {
             const auto [found, isNew] = verdictOf.try_emplace(each.holder, verdicts.size());
             if (isNew) verdicts.push_back({each.holder});
             Verdict& verdict = verdicts[found->second];
             verdict.lay = verdict.lay && each.lay;
-            const HandleSlot* const slot = pointHandles().handles.slotOf(each.handle);
-            if (!verdict.lay || !slot || slot->link.holder != each.holder || !slot->link.source ||
-                isTakenOut(slot->link.source))
-                continue;
-            auto points = pointsOf.find(slot->link.source);
-            if (points == pointsOf.end())
-                points = pointsOf.emplace(slot->link.source, keyPointsOf(slot->link.source)).first;
-            const std::size_t keyPoint = slot->link.keyPoint;
-            if (keyPoint < points->second.size() && points->second[keyPoint].point != each.was)
+            if (!verdict.lay) continue;
+            if (const KeyPoint* const now = pointNowFollowed(each.handle, each.holder, sources);
+                now && now->point != each.was)
                 verdict.moved = true;
         }
         for (const Verdict& verdict : verdicts)
