@@ -70,8 +70,28 @@ int sendToText(ObjectHeader* object, int message, MessageArg a = {}, MessageArg 
     return hasText(object) ? sendMessage(object, message, a, b, c) : -1;
 }
 
-int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+// Whether a delete, or an undo of what put it in, took the text out of the drawing, itself or what holds it,
+// and nothing stands in its place: the keyboard passes over it, as the user no longer sees it, until undo or
+// redo brings it back. A text that was never in the drawing, as one that a script has made, takes typing.
+bool isTakenOut(ObjectHeader* object) {
+    return object &&
+           (object->hasFlag(OBJECT_REMOVED) || drawingObjectHolding(object)->hasFlag(OBJECT_REMOVED));
+}
+
+// What the keyboard's call acts on: what stands in the text's place, or null where that is out of the
+// drawing.
+ObjectHeader* typedInto(ObjectHeader* object) {
     object = inPlaceOfText(object);
+    return isTakenOut(object) ? nullptr : object;
+}
+
+int sendToTypedText(ObjectHeader* object, int message, MessageArg a = {}) {
+    object = typedInto(object);
+    return hasText(object) ? sendMessage(object, message, a) : -1;
+}
+
+int startEditing(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
+    object = typedInto(object);
     const int answer = sendToText(object, message, a, b);
     if (answer < 0) return answer;
     editing.objects = {object};
@@ -149,7 +169,7 @@ int asChangeUnderWay(Call call) {
 // A text that the message is not for, as the deletion of a selection is for the edited text alone, answers -1
 // and is as it was: what was kept of it for undo is let go of, so that the step does not hold it.
 int changeTextUndoably(ObjectHeader* object, int message, MessageArg a = {}, MessageArg b = {}) {
-    object = inPlaceOfText(object);
+    object = typedInto(object);
     if (!hasText(object)) return -1;
     const KeptMark kept = keptMark();
     const int answer = toldOnce([&] {
@@ -214,7 +234,9 @@ void hostSetTextEditList(ObjectList* list) {
     editing.pasteUnkept = false;
 }
 
-int hostMoveCaret(ObjectHeader* object, int code) { return sendToText(object, CM_TEXT_MOVE_CARET, code); }
+int hostMoveCaret(ObjectHeader* object, int code) {
+    return sendToTypedText(object, CM_TEXT_MOVE_CARET, code);
+}
 
 int hostInsertText(ObjectHeader* object, const char* chars, int length) {
     if (isRefusedAsPasteBegan()) return ERR_FAILED;

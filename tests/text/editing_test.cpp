@@ -570,7 +570,9 @@ TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
             standin::updateWindow();
             EXPECT_EQ(xorLinesFrom(screen, before), 1) << name;
         }
-        outputOf("0 aTextCursCtl");
+        // An undo that takes the text out leaves the caret nothing to move in.
+        const bool isIn = resultOf("clear aAll length") == "1";
+        EXPECT_EQ(static_cast<bool>(outcomeOf("0 aTextCursCtl")), isIn) << name;
         standin::updateWindow();
         std::size_t offScreen = 0;
         for (const standin::Mark& mark : screen.marks())

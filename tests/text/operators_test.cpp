@@ -799,3 +799,93 @@ TEST_F(Operators, TypingAfterUndoGoesOnInTheCopyWithTheCaretWithinIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A text taken out of the drawing, by a delete or by an undo of what put it in, takes no typing while it is
+// out, though the text selection still names it; once undo or redo brings it back it takes typing at its
+// caret again. A text in a clump goes out and comes back with its clump.
+TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
+    struct Step {
+        const char* script;
+        const char* text; // what the text holds after the step
+        bool isIn;        // whether the drawing holds it then
+    };
+    // Typing that reaches no text fails as the word does that has nothing to act on.
+    const auto isTypedNowhere = [](const Step& step) {
+        return !step.isIn && std::string_view(step.script).ends_with("aTextIns");
+    };
+    const struct {
+        const char* name;
+        const char* start; // leaves the text "ab" selected as `t`, with the caret at its start
+        const char* text;  // the text as a script reaches it
+        std::vector<Step> steps;
+    } chains[] = {
+        {"deleted",
+         "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore",
+         "t",
+         {{"(x) aTextIns aStore", "(xab)", true},
+          {"[t] aDelete aStore", "(xab)", false},
+          {"(y) aTextIns", "(xab)", false},
+          {"aUndo", "(xab)", true},
+          {"aRedo", "(xab)", false},
+          {"(w) aTextIns", "(xab)", false},
+          {"aUndo", "(xab)", true},
+          {"(z) aTextIns aStore", "(xzab)", true},
+          {"aUndo", "(xab)", true},
+          {"aRedo", "(xzab)", true}}},
+        {"deleted with its clump",
+         "/t [/width 6 /string (ab)] aText def /c [t] aClump def c aInsert t 0 0 aTextSetSel aStore",
+         "c aMembers 0 get",
+         {{"(x) aTextIns aStore", "(xab)", true},
+          {"[c] aDelete aStore", "(xab)", false},
+          {"(y) aTextIns", "(xab)", false},
+          {"aUndo", "(xab)", true},
+          {"aRedo", "(xab)", false},
+          {"(w) aTextIns", "(xab)", false},
+          {"aUndo", "(xab)", true},
+          {"(z) aTextIns aStore", "(xzab)", true},
+          {"aUndo", "(xab)", true},
+          {"aRedo", "(xzab)", true}}},
+        {"taken out by undo",
+         "/t [/width 6 /string (ab)] aText def aStore t aInsert aStore t 0 0 aTextSetSel",
+         "t",
+         {{"(x) aTextIns aStore", "(xab)", true},
+          {"aUndo aUndo", "(ab)", false},
+          {"(y) aTextIns", "(ab)", false},
+          {"aRedo", "(ab)", true},
+          {"(z) aTextIns", "(azb)", true}, // the caret kept its place after the x undone
+          {"aStore aUndo", "(ab)", true},
+          {"aUndo", "(ab)", false},
+          {"(w) aTextIns", "(ab)", false},
+          {"aRedo aRedo", "(azb)", true},
+          {"(v) aTextIns", "(azvb)", true}}},
+    };
+    for (const auto& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        startAfresh("");
+        const Bytes empty = standin::storeDrawing({}).value_or(Bytes{});
+        outputOf(chain.start);
+        Bytes lastIn;
+        for (const Step& step : chain.steps) {
+            SCOPED_TRACE(step.script);
+            if (isTypedNowhere(step)) {
+                const standin::Outcome outcome = outcomeOf(step.script);
+                EXPECT_FALSE(outcome);
+                EXPECT_THAT(outcome.message, testing::HasSubstr("nothing to act on"));
+            } else {
+                outputOf(step.script);
+            }
+            EXPECT_EQ(resultOf(std::string(chain.text) + " /string aGet"), step.text);
+            EXPECT_EQ(resultOf("aAll length"), step.isIn ? "1" : "0");
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+            const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+            if (!step.isIn) EXPECT_TRUE(stored == empty) << "the drawing took what was typed";
+            if (step.isIn) lastIn = stored;
+        }
+        restoreAnew(lastIn);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == lastIn);
+    }
+}
+
+} // namespace
