@@ -347,7 +347,6 @@ struct ObjectIds {
     // Every object given an id, until it is forgotten. Each keeps its place in the list, plus 1, in its
     // header's reserved bytes, which no class uses.
     std::vector<const ObjectHeader*> holders;
-    bool knowsEveryHolder = true;
     // The ids from here to `next` were given one after the other: each is held by the object that it was
     // given, if any, and by the records that took it from that object, each of which is listed once in
     // `taken` until one of the holders lets it go. Some of those that their objects let go, ascending.
@@ -385,18 +384,17 @@ std::vector<const ObjectHeader*>::iterator placeOf(const ObjectHeader& object) {
     return std::ranges::find(ids.holders, &object);
 }
 
-void addHolder(const ObjectHeader& object) {
-    if (placeOf(object) != ids.holders.end()) return;
+// Answers false without memory for the list's entry: an object that the list does not know could keep an id
+// that the ids, started again, would give another.
+bool addHolder(const ObjectHeader& object) {
+    if (placeOf(object) != ids.holders.end()) return true;
     try {
         ids.holders.push_back(&object);
     } catch (const std::bad_alloc&) {
-        // Until the session ends, since the object may be kept for good: the ids cannot start again, and the
-        // user is told now, as the object is made all the same.
-        ids.knowsEveryHolder = false;
-        hostOutOfMemory();
-        return;
+        return false;
     }
     setPlaceAmongHolders(object, static_cast<std::uint32_t>(ids.holders.size()));
+    return true;
 }
 
 void removeHolder(const ObjectHeader& object) {
@@ -415,7 +413,6 @@ void passHeld() {
 
 // From `from` on, passing over the ids that objects hold.
 bool startIdsAgain(std::uint32_t from = 1) {
-    if (!ids.knowsEveryHolder) return false;
     std::vector<std::uint32_t> held;
     try {
         held.reserve(ids.holders.size());
@@ -482,11 +479,10 @@ void giveBack(std::uint32_t id) {
 } // namespace
 
 bool giveNewId(ObjectHeader& object) {
-    if (ids.next > kObjectIdMask && !startIdsAgain()) {
+    if ((ids.next > kObjectIdMask && !startIdsAgain()) || !addHolder(object)) {
         hostOutOfMemory();
         return false;
     }
-    addHolder(object);
     object.objectId = ids.next++;
     const std::uint32_t following = ids.next;
     passHeld();

@@ -146,9 +146,9 @@ void passIdentity(const ObjectHeader& object, ObjectHeader& replacement);
 // given it or taking it lets it go before another id is given: a copy that takes another's id, or one that
 // is destroyed at once, spends none. When the ids run out, they start again from 1,
 // passing over every id that an object holds; the host knows each object given an id until its class frees
-// it (hostUnregisterObject). False, and no id, when every id is held or the objects holding them are not
-// all known, for want of memory to list them: the object cannot be made, and the host tells of it as of
-// any lack of memory.
+// it (hostUnregisterObject). False, and no id, when every id is held or there is not the memory to list the
+// object among those holding one: the object cannot be made, and the host tells of it as of any lack of
+// memory.
 [[nodiscard]] bool giveNewId(ObjectHeader& object);
 void takeIdOf(const ObjectHeader& object, ObjectHeader& record);
 void forgetId(const ObjectHeader& object);

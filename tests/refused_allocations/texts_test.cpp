@@ -108,13 +108,15 @@ TEST_F(TextsWithoutMemory, AChangeThatRunsOutOfMemoryIsWholeOrNothing) {
         const Bytes whole = drawingAfter(selected + " " + word);
         for (long refusedAt = 0;; ++refusedAt) {
             SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-            const Bytes unchanged = drawingAfter(selected);
+            const Bytes unchanged = drawingAfter(selected + " aStore");
             refuseAllocationAfter(refusedAt);
             const standin::Outcome outcome = standin::runScript(word, [](std::string_view) {});
             refuseAllocationAfter(-1);
             const bool refused = wasAllocationRefused();
             if (outcome) {
                 EXPECT_TRUE(drawingBytes() == whole) << "the word succeeded with less than its change";
+                outcomeOf("aUndo");
+                EXPECT_TRUE(drawingBytes() == unchanged) << "the word was not undone";
             } else {
                 EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
                 EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));

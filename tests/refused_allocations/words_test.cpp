@@ -125,6 +125,49 @@ TEST_F(WordsWithoutMemory, EachWordIsWholeOrNothingAndSaysWhich) {
     }
 }
 
+// A set on an object of the drawing with each allocation refused in turn: where the object's copy for undo,
+// or the list of a clump's members, cannot be made, the word fails for memory, told once, and the drawing is
+// as it was; one that succeeds told of no shortage, and an undo takes it back.
+TEST_F(WordsWithoutMemory, ASetOnAnObjectOfTheDrawingIsKeptForUndoOrRefused) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const char* const drawings[] = {
+        "/l [0 5] [2 5] aLine def",
+        "/l [[/string (ab)] aText] aClump def",
+        "/l [[0 0] [1 0] aLine [[/string (ab)] aText] aClump] aClump def",
+    };
+    for (const std::string drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        const auto start = [&] {
+            standin::reset();
+            outputOf(drawing + " l aInsert aStore");
+            standin::reports().alerts.clear();
+        };
+        start();
+        const Bytes before = drawingBytes();
+        outputOf("l /colorno 3 aSet");
+        const Bytes whole = drawingBytes();
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            start();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript("l /colorno 3 aSet", [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (outcome) {
+                EXPECT_THAT(standin::reports().alerts, testing::IsEmpty()) << "set after the alert";
+                EXPECT_TRUE(drawingBytes() == whole);
+                outcomeOf("aUndo");
+                EXPECT_TRUE(drawingBytes() == before) << "after an undo";
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_TRUE(drawingBytes() == before) << "the failed word left a change";
+            }
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
 // A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
 // a word that puts in two. Nothing is thrown out of the host: a line is in the drawing, where undo takes out
 // what the call or the word put in and redo puts it back, or the host's alert is told once and the drawing is

@@ -875,14 +875,21 @@ int streamMembers(ObjectHeader& container, ObjectHeader*& first, ObjectStream* s
 
 int setWithMembers(ClassId classId, ObjectHeader* container, const ScriptValue& key,
                    const ScriptValue& value) {
+    // The members are listed first, so that memory running out for the list leaves the container as it was.
+    const std::vector<ObjectHeader*> members = everyChildOf(container);
     int status = sendToParent(classId, CM_SET_ATTR, container, &key, &value);
     // Where its own record or a member refuses, as for want of memory, the container refuses whole: its
-    // caller puts it back. A member without the key is left as it is.
+    // caller puts it back. What took the change before the refusal is no longer as it was, which the drawing
+    // learns, so that the word is undone rather than its keeps let go. A member without the key is left as it
+    // is.
     if (status != OP_OK && status != ERR_UNDEFINED) return status;
-    for (ObjectHeader* member : everyChildOf(container)) {
+    for (ObjectHeader* member : members) {
         const ScopedValue untold(member->owner, nullptr);
         const int set = hostSetObjectAttrValue(member, key, value);
-        if (set != OP_OK && set != ERR_UNDEFINED) return set;
+        if (set != OP_OK && set != ERR_UNDEFINED) {
+            if (status == OP_OK) noteChange(drawingObjectHolding(container));
+            return set;
+        }
         if (set == OP_OK) status = OP_OK;
     }
     return status;
