@@ -1,5 +1,6 @@
 // The module's start, and the script operators that work on the text selection.
 #include "common/operators.h"
+#include "common/host_memory.h"
 #include "common/module.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
@@ -11,6 +12,8 @@
 #include "text/text_class.h"
 #include "text/text_files.h"
 #include "text/text_tool.h"
+
+#include <algorithm>
 
 namespace texts {
 
@@ -25,14 +28,33 @@ ObjectList* selectionOr(ObjectList* list) { return txGroupSel() ? txGroupSel() :
 
 void noteTextActive() { hostSetEditFlags(hostGetEditFlags() | kEditTextActive); }
 
-// Answers whether the list has just become the text selection.
-bool pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*, double, double)) {
+// Ends the text selection after a pick ran out of memory, once the host has told of it, so that no text is
+// left edited part way; the word fails.
+int endSelectionForMemory() {
+    txTextClrSel();
+    return ERR_FAILED;
+}
+
+// Whether the pick picked nothing for want of memory, which the host has told of: a text answers a pick that
+// runs out of memory as one that finds no place. One whose drawing alone ran short has picked.
+template <class Pick>
+bool isShortOfMemory(Pick pick) {
+    const long told = hostShortagesTold();
+    return pick() < 0 && hostShortagesTold() != told;
+}
+
+// Picks in each text of the list, which becomes the text selection where it was not (`taken`), up to a pick
+// that runs out of memory.
+int pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*, double, double),
+               bool& taken) {
     if (hostCompareObjectLists(list, txGroupSel()) != 0) txTextClrSel();
-    for (ObjectHeader* object : membersOf(list)) pick(object, x, y);
-    const bool taken = !txGroupSel();
+    const ListMembers objects = membersOf(list);
+    const bool isShort = std::ranges::any_of(
+        objects, [&](ObjectHeader* object) { return isShortOfMemory([&] { return pick(object, x, y); }); });
+    taken = !txGroupSel();
     if (taken) holdTextSelection(list);
     noteTextActive();
-    return taken;
+    return isShort ? endSelectionForMemory() : OP_OK;
 }
 
 // Gives an edit to each selected object in turn, as the keyboard does: the edited text takes characters at
@@ -50,20 +72,27 @@ int toEach(Action action) {
 }
 
 int aTextSetSel(ObjectList* list, double x, double y) {
-    pickInList(list, x, y, hostSetTextSelection);
-    return OP_OK;
+    bool taken = false;
+    return pickInList(list, x, y, hostSetTextSelection, taken);
 }
 
 int aTextDblSel(ObjectList* list, double x, double y) {
-    if (pickInList(list, x, y, hostSelectWord)) hostSetTextEditList(list);
-    return OP_OK;
+    bool taken = false;
+    const int picked = pickInList(list, x, y, hostSelectWord, taken);
+    if (picked != OP_OK || !taken) return picked;
+    const long told = hostShortagesTold();
+    hostSetTextEditList(list);
+    return hostShortagesTold() == told ? OP_OK : endSelectionForMemory();
 }
 
 int aTextAllSel() {
     if (!txGroupSel()) return OP_NOTHING;
-    for (ObjectHeader* object : membersOf(txGroupSel())) hostSelectAllText(object);
+    const ListMembers objects = membersOf(txGroupSel());
+    const bool isShort = std::ranges::any_of(objects, [](ObjectHeader* object) {
+        return isShortOfMemory([&] { return hostSelectAllText(object); });
+    });
     noteTextActive();
-    return OP_OK;
+    return isShort ? endSelectionForMemory() : OP_OK;
 }
 
 int aTextIns(const char* chars, int length) {
@@ -76,14 +105,17 @@ int aTextCursCtl(int code) {
     return toEach([&](ObjectHeader* object) { return hostMoveCaret(object, code); });
 }
 
+// The characters are read through the host, which reads what stands in the text's place where undo or redo
+// put a copy there; a line feed stands between each two paragraphs.
 int aTextSize(int& size) {
     size = -1;
     for (ObjectHeader* object : membersOf(txGroupSel())) {
-        const TextObject* text = objectAs<TextObject>(object, kTextClassName);
-        if (!text) continue;
-        size = 0;
-        for (const ParaRec* para = text->paraHead; para; para = text->after(para))
-            size += static_cast<int>(para->length);
+        if (!objectAs<TextObject>(object, kTextClassName)) continue;
+        char* chars = nullptr;
+        int length = 0;
+        if (const int answer = hostGetTextChars(object, &chars, &length, 0); answer != 0) return answer;
+        const HostBlock<char[]> read(chars);
+        size = length - static_cast<int>(std::count(chars, chars + length, '\n'));
         break;
     }
     return OP_OK;

@@ -229,9 +229,12 @@ int hostFinishTextBox(ObjectHeader* object) {
     return sendToText(object, CM_TEXT_END_EDIT);
 }
 
+// Without memory for the list, the host tells of it, and the keyboard works on the texts it worked on.
 void hostSetTextEditList(ObjectList* list) {
-    editing.objects.assign(membersOf(list).begin(), membersOf(list).end());
-    editing.pasteUnkept = false;
+    guarded([&] {
+        editing.objects.assign(membersOf(list).begin(), membersOf(list).end());
+        editing.pasteUnkept = false;
+    });
 }
 
 int hostMoveCaret(ObjectHeader* object, int code) {

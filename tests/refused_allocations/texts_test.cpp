@@ -131,4 +131,45 @@ TEST_F(TextsWithoutMemory, AChangeThatRunsOutOfMemoryIsWholeOrNothing) {
     EXPECT_TRUE(drawingBytes() == stored);
 }
 
+// A pick in the texts that runs out of memory, by a click or selecting all, fails for memory, told once, and
+// ends the text selection, so that typing reaches no text edited part way; one that succeeds, where only its
+// drawing may have run short, leaves typing to go where it goes with all memory. Two texts, the second
+// picked after the first.
+TEST_F(TextsWithoutMemory, APickThatRunsOutOfMemoryEndsTheTextSelection) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string drawing = "/t [/width 6 /string (ab)] aText def t aInsert "
+                                "/u [/width 6 /string (cd) /origin [0 -5 0]] aText def u aInsert aStore ";
+    const struct {
+        const char *before, *pick;
+    } picks[] = {{"", "[t u] 0 0 aTextSetSel"},
+                 {"", "[t u] 0 0 aTextDblSel"},
+                 {"[t u] 0 0 aTextSetSel", "aTextAllSel"}};
+    const std::string typed = "(x) aTextIns t /string aGet u /string aGet";
+    for (const auto& [before, pick] : picks) {
+        SCOPED_TRACE(pick);
+        standin::reset();
+        outputOf(drawing + before + " " + pick);
+        const std::string whole = resultOf(typed);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf(drawing + before);
+            standin::reports() = {};
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(pick, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (outcome) {
+                EXPECT_EQ(resultOf(typed), whole);
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_EQ(resultOf("aTextCur"), "false") << "the text selection stayed";
+            }
+            if (!refused || testing::Test::HasFailure()) break;
+        }
+    }
+}
+
 } // namespace

@@ -804,7 +804,8 @@ namespace {
 
 // A text taken out of the drawing, by a delete or by an undo of what put it in, takes no typing while it is
 // out, though the text selection still names it; once undo or redo brings it back it takes typing at its
-// caret again. A text in a clump goes out and comes back with its clump.
+// caret again. A text in a clump goes out and comes back with its clump. The size of the selected text is
+// that of the text as it stands after each step.
 TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
     struct Step {
         const char* script;
@@ -877,11 +878,15 @@ TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
                 outputOf(step.script);
             }
             EXPECT_EQ(resultOf(std::string(chain.text) + " /string aGet"), step.text);
+            EXPECT_EQ(resultOf("aTextSize"), std::to_string(std::string_view(step.text).size() - 2));
             EXPECT_EQ(resultOf("aAll length"), step.isIn ? "1" : "0");
             EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
             const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
-            if (!step.isIn) EXPECT_TRUE(stored == empty) << "the drawing took what was typed";
-            if (step.isIn) lastIn = stored;
+            if (step.isIn) {
+                lastIn = stored;
+            } else {
+                EXPECT_TRUE(stored == empty) << "the drawing took what was typed";
+            }
         }
         restoreAnew(lastIn);
         EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == lastIn);
