@@ -95,6 +95,7 @@ TEST_F(TextsWithoutMemory, AChangeThatRunsOutOfMemoryIsWholeOrNothing) {
         {"[t] 0 0 aTextSetSel aTextAllSel", "aTextDel"},
         {"[t] 0 0 aTextSetSel", "(seven eight\\rnine ten) aTextIns"},
         {"", "t /height 0.5 aSet"},
+        {"t 3 aSelectHandle /corner t aHandles 3 get def", "t corner [0.3 0 0] aDrag pop"},
     };
     std::string before = "/t [/width 4 /string (ab cd ef gh)] aText def t aInsert aStore";
     const auto drawingAfter = [&](const std::string& script) {
