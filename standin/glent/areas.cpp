@@ -23,8 +23,9 @@ constexpr double kWholePixelTolerance = 0.01;
 // The sine of the largest angle by which an axis may be turned and still count as level or upright.
 constexpr double kTurnTolerance = 1e-9;
 
-// The caret as it was drawn: its end pixels, in the view and mapping it was drawn in. Only there does drawing
-// it again take it away; once the view has changed, the window has been painted again without it.
+// The caret as it was drawn: its end pixels, in the view and mapping it was drawn in. Only there, and until
+// the window is painted again over it, does drawing it again take it away; once the view has changed, the
+// window has been painted again without it.
 struct ShownCaret {
     const ViewRecord* view;
     std::uint32_t stamp;
@@ -55,6 +56,12 @@ void toggleCaret(const ShownCaret& caret) {
 
 bool isInViewOf(const ShownCaret& caret) {
     return caret.view == hostGetCurrentView() && caret.stamp == hostGetViewStamp(nullptr);
+}
+
+// A paint of the window over the caret's pixels has taken it away, and drawing it again would show it.
+void forgetCaretPaintedOver(const PixelRect& area) {
+    if (shownCaret && standin::contains(area, shownCaret->top) && standin::contains(area, shownCaret->bottom))
+        shownCaret.reset();
 }
 
 bool isUnturned(const Page& page) {
@@ -143,6 +150,8 @@ void glentMarkSelection(const PlacedText* object, double x, double y, double wid
 }
 
 void glentDrawCaret(const PlacedText* object, double x, double bottom, int, double height) {
+    [[maybe_unused]] static const bool isWatchingPaints =
+        (standin::watchPaints(forgetCaretPaintedOver), true);
     const Page page(*object);
     const Vec3 top = page.toScreen(x, bottom - height), end = page.toScreen(x, bottom);
     shownCaret.reset();

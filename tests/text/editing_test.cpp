@@ -533,8 +533,8 @@ TEST_F(Editing, AnEditThatRunsOutOfMemoryIsAllOrNothing) {
 
 // The caret is drawn by XOR, so it goes by drawing the same pixels again: after the text has moved, the view
 // has changed or another view has been drawn, and through undo and redo, the window shows what a fresh paint
-// of it shows, and no XOR mark goes off the screen. A window painted afresh in a new view has no caret left
-// to take away, so there the caret is drawn just once.
+// of it shows, and no XOR mark goes off the screen. A window painted afresh, in a new view, after each change
+// or all of it at the end, has no caret left to take away, so there the caret is drawn just once.
 TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
     const auto script = [](const char* text) { return [text] { outputOf(text); }; };
     const struct {
@@ -566,8 +566,8 @@ TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
                  "t aList 0 0 aTextSetSel 5 aTextCursCtl (ab) aTextIns");
         const std::size_t before = screen.marks().size();
         change();
+        standin::updateWindow();
         if (newView) {
-            standin::updateWindow();
             EXPECT_EQ(xorLinesFrom(screen, before), 1) << name;
         }
         // An undo that takes the text out leaves the caret nothing to move in.
@@ -585,6 +585,8 @@ TEST_F(Editing, TheCaretGoesFromWhereItWasShown) {
         standin::redrawWindow();
         EXPECT_TRUE(shown == fresh.image())
             << name << ": " << shown.ink() << " pixels inked against " << fresh.image().ink();
+        EXPECT_EQ(xorLinesFrom(fresh, 0), isIn ? 1 : 0)
+            << name << ": the caret is hidden where the paint has just been";
         outputOf("aAll aDelete");
     }
 }

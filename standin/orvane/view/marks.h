@@ -64,4 +64,9 @@ STANDIN_API void usePenOf(const ObjectHeader& object);
 // False when a screen rectangle lies wholly outside what is being drawn.
 STANDIN_API bool isBeingDrawn(const PixelRect& rect);
 
+// Told of each area of the window that is painted again, once its background is painted and before anything
+// is drawn on it: what lay on those pixels is gone.
+using PaintWatcher = void (*)(const PixelRect& area);
+STANDIN_API void watchPaints(PaintWatcher watcher);
+
 } // namespace standin

@@ -25,6 +25,7 @@ namespace {
 constexpr int kImageMargin = 8;
 
 std::vector<RedrawHook> redrawHooks;
+std::vector<PaintWatcher> paintWatchers;
 std::optional<PixelRect> invalidArea;
 
 // The pixels that the object's image may cover, with any handles that lie outside its box.
@@ -61,10 +62,15 @@ private:
     TransformScope transform_;
 };
 
-void paintWindow(const PixelRect& rect) {
+// A picture of the view painted elsewhere leaves the window's pixels as they are.
+enum class Painting { Window, Picture };
+
+void paintWindow(const PixelRect& rect, Painting painting = Painting::Window) {
     const FreshDrawing drawing(kDrawPaint);
     setClip(&rect);
     hostDrawDeviceShape(kShapeBackground, rect);
+    if (painting == Painting::Window)
+        for (const PaintWatcher watcher : paintWatchers) watcher(rect);
     for (ObjectHeader* object : drawingObjects()) drawIfSeen(object);
     for (std::size_t i = 0; i < redrawHooks.size(); ++i) redrawHooks[i]();
     setClip(nullptr);
@@ -93,9 +99,13 @@ void redrawWindow() {
     updateWindow();
 }
 
+void watchPaints(PaintWatcher watcher) {
+    if (std::ranges::find(paintWatchers, watcher) == paintWatchers.end()) paintWatchers.push_back(watcher);
+}
+
 Image renderView() {
     const View& view = windowView();
-    const auto paint = [&] { paintWindow(view.area()); };
+    const auto paint = [&] { paintWindow(view.area(), Painting::Picture); };
     auto image = platform::renderOnDC(view.width(), view.height(), [&](void* dc) {
         const DrawDCScope target(dc);
         paint();
