@@ -85,6 +85,17 @@ PixelRect shifted(const PixelRect& rect, int dx, int dy) {
     return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
+// A caret at the box's right edge, as before the blanks that pass it, is drawn on the box's last column of
+// pixels in an upright view: on the edge it would lie on the frame, outside what an erasure of the box takes
+// away.
+ShownCaret caretInBox(const PlacedText& object, const Page& page, PixelPoint top, PixelPoint bottom) {
+    if (isUnturned(page)) {
+        const PixelRect box = pixelsOf(page, 0, 0, realAttribute(&object, "width").value_or(0), 0);
+        top.x = bottom.x = std::max(std::min(top.x, box.right), box.left);
+    }
+    return {hostGetCurrentView(), hostGetViewStamp(nullptr), top, bottom};
+}
+
 } // namespace
 } // namespace glent
 
@@ -156,8 +167,7 @@ void glentDrawCaret(const PlacedText* object, double x, double bottom, int, doub
     const Vec3 top = page.toScreen(x, bottom - height), end = page.toScreen(x, bottom);
     shownCaret.reset();
     if (!isOnScreen(top) || !isOnScreen(end)) return;
-    shownCaret = {hostGetCurrentView(), hostGetViewStamp(nullptr), standin::nearestPixel(top),
-                  standin::nearestPixel(end)};
+    shownCaret = caretInBox(*object, page, standin::nearestPixel(top), standin::nearestPixel(end));
     toggleCaret(*shownCaret);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ranges>
 #include <span>
 #include <tuple>
 
@@ -529,6 +530,34 @@ TEST_F(Editing, AnEditThatRunsOutOfMemoryIsAllOrNothing) {
             },
     });
     EXPECT_GT(refusals, 0);
+}
+
+// "abcd" fills the line to the box's right edge, and the line wraps at the blank behind it. A caret before
+// that blank stands at the edge, but is drawn on the box's last column of pixels: on the edge it would lie on
+// the frame, outside what an erasure of the box takes away. Elsewhere a caret is drawn where it stands.
+TEST_F(Editing, ACaretAtTheBoxsRightEdgeIsDrawnInsideTheBox) {
+    const Owned<TextObject> text = makeBox("abcd efgh", 4);
+    text->set(TEXT_FRAME_SHOWN);
+    const double left = worldToScreen({0, 0, 0}).x, right = worldToScreen({4 * kPitch, 0, 0}).x;
+    const struct {
+        std::size_t offset;
+        double x; // in pixels
+    } cases[] = {{4, right - 1}, {3, left + 3 * kPitch * kPixelsPerUnit}, {5, left}, {0, left}};
+    for (const auto& [offset, x] : cases) {
+        SCOPED_TRACE(offset);
+        const standin::Recorder screen;
+        putCaret(text.get(), offset);
+        const auto caret =
+            std::ranges::find_if(screen.marks() | std::views::reverse, [](const standin::Mark& mark) {
+                return mark.kind == standin::MarkKind::Line && mark.pen.mode == kDrawXor;
+            });
+        ASSERT_NE(caret, (screen.marks() | std::views::reverse).end());
+        EXPECT_EQ(caret->screen.front().x, x);
+        EXPECT_EQ(caret->screen.back().x, x);
+    }
+    EXPECT_EQ(txGetCE()->caretA.x, 0) << "the caret's place is the layout's";
+    putCaret(text.get(), 4);
+    EXPECT_EQ(txGetCE()->caretA.x, 4 * kPitch);
 }
 
 // The caret is drawn by XOR, so it goes by drawing the same pixels again: after the text has moved, the view
