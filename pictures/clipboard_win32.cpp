@@ -179,14 +179,14 @@ ObjectList* pasteScratchList(const Vec3& centre) {
 
 // Text
 
-// What offerToEach answers when no object took the request.
+// What offerToFirstTaker answers when no object took the request.
 constexpr int kNobodyTook = -1;
 
-// Asks the texts in order: a text that could not take the request for want of memory, or for the current
-// character style, ends it, and the user has been told.
+// Asks the texts in order until one takes the request: a text that could not take it for want of memory, or
+// for the current character style, ends it, and the user has been told.
 template <class Request>
-int offerToEach(const ObjectList* objects, const Request& request) {
-    return firstAnswerAmong(objects, request, kNobodyTook);
+int offerToFirstTaker(const ObjectList* objects, const Request& request) {
+    return offerInTurn(objects, Takers::First, request, kNobodyTook);
 }
 
 // The word's status for a text's answer: a text that refused fails it. A text tells of what it fails with
@@ -218,8 +218,8 @@ int pasteScratchText(const ObjectList* selection) {
     for (ObjectHeader* source : membersOf(scratchList))
         if (hostIsObjectOfClass(source, "textEd")) {
             hostBeginTextPaste();
-            return offerToEach(selection,
-                               [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
+            return offerToFirstTaker(
+                selection, [&](ObjectHeader* edited) { return hostPasteTextObject(edited, source); });
         }
     return kNobodyTook;
 }
@@ -243,7 +243,7 @@ int pasteClipboardText(const ObjectList* selection) {
     };
     txSetInsFlags(INSERT_INTERACTIVE | INSERT_REFLOW);
     ObjectHeader* const edited = editedTextIn(selection);
-    const int answer = edited ? insert(edited) : offerToEach(selection, insert);
+    const int answer = edited ? insert(edited) : offerToFirstTaker(selection, insert);
     txSetInsFlags(INSERT_INTERACTIVE);
     return answer;
 }
@@ -272,7 +272,7 @@ int copyText() {
     setScratchList(nullptr);
     ObjectHeader* copy = nullptr;
     // Only the edited text has a selection to give; the others answer that they have none.
-    const int answer = offerToEach(selection, [&](ObjectHeader* text) {
+    const int answer = offerToFirstTaker(selection, [&](ObjectHeader* text) {
         const int answer = hostCopyTextSelection(text, &copy);
         return copy || answer < 0 ? answer : kNobodyTook;
     });

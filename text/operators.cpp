@@ -2,6 +2,7 @@
 #include "common/operators.h"
 #include "common/host_memory.h"
 #include "common/module.h"
+#include "common/offers.h"
 #include "host/text_editing.h"
 #include "host/vectors.h"
 #include "text/attributes.h"
@@ -58,17 +59,11 @@ int pickInList(ObjectList* list, double x, double y, int (*pick)(ObjectHeader*, 
 }
 
 // Gives an edit to each selected object in turn, as the keyboard does: the edited text takes characters at
-// its caret, and any other text at its end. The answer is the first of 0 or more; a refusal, or a failure
-// once the host has been told why, ends it, and the host then takes back what the others took.
+// its caret, and any other text at its end. A refusal, or a failure once the host has been told why, ends it,
+// and the host then takes back what the others took.
 template <class Action>
 int toEach(Action action) {
-    int answer = OP_NOTHING;
-    for (ObjectHeader* object : membersOf(txGroupSel())) {
-        const int given = action(object);
-        if (given > 0 || given == ERR_FAILED) return given;
-        if (given == 0) answer = 0;
-    }
-    return answer;
+    return offerInTurn(txGroupSel(), Takers::Every, action, OP_NOTHING);
 }
 
 int aTextSetSel(ObjectList* list, double x, double y) {
