@@ -33,6 +33,10 @@ struct KeyHash {
 struct Table {
     std::unordered_map<std::string, int, KeyHash, std::equal_to<>> ids;
     std::unordered_map<int, const Type*> types;
+    // The name last looked up and its id, since a word asks a class for one key over and over: names are
+    // interned, so one pointer stands for the same text as long as the program runs.
+    Name lastName = nullptr;
+    int lastId = 0;
 };
 
 // A handle is an index plus one.
@@ -57,6 +61,7 @@ void addEntry(Table& table, const AttrTableEntry& entry) {
         return hostReportInternalError("The attribute %s has the unknown type %s.", entry.key, entry.type);
     table.ids[entry.key] = entry.id;
     table.types.emplace(entry.id, type);
+    table.lastName = nullptr;
 }
 
 Value toScript(const Type& type, const AttrValue& value) {
@@ -90,12 +95,19 @@ AttrValue fromScript(const Type& type, const Value& value) {
     return std::span<const double>(numbers);
 }
 
-int idOf(AttrTable table, const ScriptValue& key) {
+int idOf(AttrTable handle, const ScriptValue& key) {
     const Value name = Value::copyOf(key);
-    if (!tableOf(table) || !name.isText()) return 0;
-    const auto& ids = tableOf(table)->ids;
-    const auto found = ids.find(std::string_view(name.asText()));
-    return found == ids.end() ? 0 : found->second;
+    Table* const table = tableOf(handle);
+    if (!table || !name.isText()) return 0;
+    const bool isName = name.type() == ValueType::Name;
+    if (isName && name.asName() == table->lastName) return table->lastId;
+    const auto found = table->ids.find(std::string_view(name.asText()));
+    const int id = found == table->ids.end() ? 0 : found->second;
+    if (isName) {
+        table->lastName = name.asName();
+        table->lastId = id;
+    }
+    return id;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Attributes through scripts, on a class of the test's own: refusals, arrays, lists, and hidden layers.
 #include "common/attributes.h"
 #include "common/operators.h"
+#include "common/script_values.h"
 #include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 
@@ -147,6 +148,37 @@ TEST_F(Attributes, ASetByNameReachesEveryMemberOfAList) {
         EXPECT_EQ(intAttribute(tile, "colorno"), 9);
         EXPECT_EQ(realAttribute(tile, "origin"), std::nullopt);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A key is found by its name or by a string of its text alike, in the table asked, whatever was looked up
+// before it, and a key that a table gains after a look-up missed it is found from then on.
+TEST(AttributeTables, FindAKeyByNameOrTextWhateverWasLookedUpBefore) {
+    static AttrTable first = 0, second = 0;
+    hostRegisterAttrTable(&first, 1, "width", "R", 0);
+    hostRegisterAttrTable(&second, 7, "depth", "R", 0);
+    const auto lookUp = [](AttrTable table, const OwnedValue& key) {
+        return hostLookupAttrForGet(table, *key);
+    };
+    const OwnedValue width = OwnedValue::name("width"), depth = OwnedValue::name("depth"),
+                     widthText(std::string_view("width")), depthText(std::string_view("depth"));
+    const struct {
+        AttrTable table;
+        const OwnedValue* key;
+        int id;
+    } lookUps[] = {
+        {first, &width, 1},     {first, &width, 1},  {second, &width, 0}, {first, &depth, 0},
+        {first, &widthText, 1}, {second, &depth, 7}, {first, &width, 1},  {second, &depthText, 7},
+    };
+    for (const auto& [table, key, id] : lookUps) EXPECT_EQ(lookUp(table, *key), id);
+    EXPECT_EQ(lookUp(first, depth), 0);
+    hostRegisterAttrTable(&first, 2, "depth", "R", 0);
+    EXPECT_EQ(lookUp(first, depth), 2) << "a key the table gained after a miss";
+    EXPECT_EQ(lookUp(first, depthText), 2);
+    EXPECT_EQ(lookUp(first, width), 1);
 }
 
 } // namespace
