@@ -232,9 +232,12 @@ Value duplicate(ObjectList* objects) {
     return copies;
 }
 
+// An object that makes no pieces because the operation under way has failed, as an instance that cannot
+// place its symbol's members does, leaves the word to fail for that reason.
 Value explode(ObjectHeader* object) {
     ObjectList* pieces = nullptr;
     sendMessage(object, CM_EXPLODE, &pieces);
+    if (!pieces && isOperationRefused()) return Value::listOf(std::span<ObjectHeader* const>{});
     if (!pieces) fail(OP_NOTHING, "the object has no simpler form");
     return pieces;
 }

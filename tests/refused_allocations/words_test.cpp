@@ -433,13 +433,9 @@ TEST_F(WordsWithoutMemory, AnInstanceThatCannotShowItsSymbolTellsWhyOrOfALackOfM
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     constexpr const char* kWhy = "a \"instanc2\" cannot be stored";
     const std::string path = scratchFile("instance.orv");
-    const std::string uses[] = {"far aBounds",
-                                "far aHandles",
-                                "aAll aBounds",
-                                "(" + path + ") aSave",
-                                "near aBounds",
-                                "near aHandles",
-                                ""};
+    const std::string uses[] = {
+        "far aBounds",          "far aHandles", "far 0 aSelectHandle", "far aExplode",  "aAll aBounds",
+        "(" + path + ") aSave", "near aBounds", "near aHandles",       "near aExplode", ""};
     for (const std::string& use : uses) {
         SCOPED_TRACE(use.empty() ? "hostGetMemberList" : use);
         const bool canShow = use.starts_with("near");

@@ -63,8 +63,10 @@ void definePickWords() {
         const std::vector<Vec3> handles = handlesOf(object);
         return std::vector<Value>(handles.begin(), handles.end());
     });
-    defineWord("aSelectHandle",
-               [](ObjectHeader* object, int index) { requireInRange(selectHandle(object, index)); });
+    defineWord("aSelectHandle", [](ObjectHeader* object, int index) {
+        // One whose handles could not be listed has failed the word for its own reason.
+        if (!selectHandle(object, index) && !isOperationRefused()) fail(ERR_RANGE);
+    });
     defineWord("aDrag", [](ObjectHeader* object, Vec3 from, Vec3 to) {
         if (!isInDrawing(object)) fail(ERR_FAILED, "the object is not in the drawing");
         ObjectHeader* const dragged = dragObject(object, from, to);

@@ -465,7 +465,8 @@ TEST_F(Finite, AnInstanceThatCannotShowItsSymbolSaysWhyAtEachUse) {
     EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
 
     const std::string path = scratchFile("instance.orv");
-    const std::string uses[] = {"far aBounds", "far aHandles", "aAll aBounds", "(" + path + ") aSave"};
+    const std::string uses[] = {"far aBounds",  "far aHandles", "far 0 aSelectHandle",
+                                "far aExplode", "aAll aBounds", "(" + path + ") aSave"};
     for (const std::string& use : uses) {
         SCOPED_TRACE(use);
         const standin::Outcome outcome = outcomeOf(use);
