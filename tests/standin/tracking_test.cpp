@@ -521,63 +521,81 @@ TEST_F(Dragging, ACancelledDragWholeLeavesWhatItDraggedAsItWas) {
 }
 
 // At 1e14 pixels a unit, a move back from x = -862.3343708887594 to x = 448.44013495826385 misses by 5.7
-// pixels. A drag of a handle there that is cancelled, within a plug-in's word or outside any, leaves the
-// drawing exactly as it was, with what follows the object, and tells nothing: of a plug-in's object, of the
-// host's line and of a clump's member. Then the handle can be dragged there, and undo takes that back.
+// pixels. A drag of a handle of the host's line there that is cancelled, within a plug-in's word or outside
+// any, and in the drawing or out of it, leaves it exactly as it was and tells nothing, since its records are
+// put back. Then the handle can be dragged there, and undo takes that back.
 TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
     const Vec3 start{448.44013495826385, 0, 0}, away{-862.3343708887594, 0, 0};
     const std::string from = formatText("[%.17g 0 0]", start.x - 1), to = formatText("[%.17g 0 0]", start.x),
                       point = formatText("[%.17g 0 0]", away.x);
-    const struct {
-        std::string made;
-        std::string dragged;
-    } cases[] = {
-        {"/d " + from + " " + to + " testStick def d aInsert /f " + from + " " + to +
-             " testFollower def f aInsert f d aLinkPoints pop",
-         "d"},
-        {"/d " + from + " " + to + " aLine def d aInsert", "d"},
-        {"/c [" + from + " " + to + " testStick [0 1] [1 1] aLine] aClump def c aInsert", "c aMembers 0 get"},
-    };
-    for (const auto& [made, dragged] : cases)
-        for (const bool inWord : {false, true}) {
-            SCOPED_TRACE(made + (inWord ? ", in a word" : ", outside any"));
-            reset();
-            ASSERT_TRUE(setViewCentre(start, 1e14));
-            outputOf(made + " aStore");
-            const std::optional<Bytes> before = storeDrawing({});
-            reports().alerts.clear();
-            if (inWord) {
-                const Outcome cancelled = outcomeOf(dragged + " " + point + " draggingHandleAndCancel");
-                EXPECT_TRUE(cancelled) << cancelled.message;
-            } else {
-                ObjectHeader* const object = drawingObjects().front();
-                EXPECT_EQ(dragHandle(hostHasChildren(object) ? firstMemberOf(object) : object, away, true),
-                          OP_OK);
-            }
-            EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
-            EXPECT_THAT(reports().alerts, IsEmpty());
-            EXPECT_TRUE(isMouseQueueEmpty());
-
-            outputOf(dragged + " " + point + " draggingHandleTo");
-            EXPECT_EQ(resultOf(dragged + " aHandles 1 get"), "[-862.334370889 0 0]");
-            outputOf("aUndo");
-            EXPECT_TRUE(storeDrawing({}) == before) << "after the undo";
-            outputOf("/d null def /f null def /c null def");
+    for (const bool inWord : {false, true}) {
+        SCOPED_TRACE(inWord ? "in a word" : "outside any");
+        reset();
+        ASSERT_TRUE(setViewCentre(start, 1e14));
+        outputOf("/d " + from + " " + to + " aLine def d aInsert aStore");
+        ObjectHeader* const held = drawingObjects().front();
+        const std::optional<Bytes> before = storeDrawing({});
+        reports().alerts.clear();
+        if (inWord) {
+            const Outcome cancelled = outcomeOf("d " + point + " draggingHandleAndCancel");
+            EXPECT_TRUE(cancelled) << cancelled.message;
+        } else {
+            EXPECT_EQ(dragHandle(held, away, true), OP_OK);
         }
+        EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+        EXPECT_EQ(drawingObjects().front(), held);
+        EXPECT_THAT(reports().alerts, IsEmpty());
+        EXPECT_TRUE(isMouseQueueEmpty());
+
+        outputOf("d " + point + " draggingHandleTo");
+        EXPECT_EQ(resultOf("d aHandles 1 get"), "[-862.334370889 0 0]");
+        outputOf("aUndo");
+        EXPECT_TRUE(storeDrawing({}) == before) << "after the undo";
+        outputOf("/d null def");
+    }
 
     // Outside the drawing, what a script's name names is as it was.
     reset();
     ASSERT_TRUE(setViewCentre(start, 1e14));
-    for (const std::string made : {"testStick", "aLine"}) {
-        SCOPED_TRACE(made + ", outside the drawing");
-        outputOf("/d " + from + " " + to + " " + made + " def");
-        const std::string was = resultOf("d aHandles");
-        const Outcome cancelled = outcomeOf("d " + point + " draggingHandleAndCancel");
-        EXPECT_TRUE(cancelled) << cancelled.message;
-        EXPECT_EQ(resultOf("d aHandles"), was);
-    }
+    outputOf("/d " + from + " " + to + " aLine def");
+    const std::string was = resultOf("d aHandles");
+    const Outcome cancelled = outcomeOf("d " + point + " draggingHandleAndCancel");
+    EXPECT_TRUE(cancelled) << cancelled.message;
+    EXPECT_EQ(resultOf("d aHandles"), was);
     EXPECT_THAT(reports().alerts, IsEmpty());
     outputOf("/d null def");
+}
+
+// A cancelled drag of a handle of a plug-in's object moves it back, with what follows it, and leaves in the
+// drawing the very object that was dragged, with its container, so that a plug-in that holds it, as a tool
+// that goes on editing what it dragged or deletes what it made when the user cancels, still holds what is in
+// the drawing.
+TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheObjectThatAPlugInHolds) {
+    for (const char* made :
+         {"/d [0 0 0] [2 0 0] testStick def d aInsert /f [0 0 0] [2 0 0] testFollower def f aInsert "
+          "f d aLinkPoints pop",
+          "/c [[0 0 0] [2 0 0] testStick [0 1] [1 1] aLine] aClump def c aInsert"})
+        for (const bool inWord : {false, true}) {
+            SCOPED_TRACE(std::string(made) + (inWord ? ", in a word" : ", outside any"));
+            reset();
+            outputOf(std::string(made) + " aStore");
+            ObjectHeader* const held = drawingObjects().front();
+            const bool isClump = hostHasChildren(held);
+            const std::optional<Bytes> before = storeDrawing({});
+            reports().alerts.clear();
+            if (inWord)
+                outputOf(std::string(isClump ? "c aMembers 0 get" : "d") +
+                         " [5.25 3 0] draggingHandleAndCancel");
+            else
+                EXPECT_EQ(dragHandle(isClump ? firstMemberOf(held) : held, {5.25, 3, 0}, true), OP_OK);
+            EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+            EXPECT_THAT(reports().alerts, IsEmpty());
+            ASSERT_EQ(drawingObjects().front(), held);
+            const std::size_t count = drawingObjects().size();
+            hostDeleteObject(held, 0);
+            EXPECT_EQ(drawingObjects().size(), count - 1);
+            outputOf("/d null def /f null def /c null def");
+        }
 }
 
 // A drag moves what it drags by the difference between where the mouse points and where the drag stands. Far

@@ -114,45 +114,24 @@ void stopDrag(const std::string& why) {
 }
 
 // What an object dragged by its handles was before the drag, for a cancel to put back exactly: a move back,
-// far from the origin, may not land where the drag began. It is what holds the object outside any container
-// but the drawing, or the object itself: its own records where its state lies whole in them, and otherwise a
-// copy that takes its place, as undo's copies do, with its links and its names in scripts. Only a member of
-// a symbol outside the drawing, which its instances refer to, cannot be stood in for, and is moved back.
+// far from the origin, may not land where the drag began. It is the records of what holds the object outside
+// any container but the drawing, where that object's state lies whole in them, which are put back in place.
+// Any other object is moved back: a copy that took its place would leave a plug-in that holds the object, as
+// a tool that goes on editing what it dragged, holding what is no longer in the drawing.
 class StateBefore {
 public:
-    // Throws std::bad_alloc, and ToldShortage where the host was told of a lack of memory for the copy.
+    // Throws std::bad_alloc.
     explicit StateBefore(ObjectHeader* object) : whole_(outermostOf(object)) {
-        if ((records_ = RecordState::of(whole_.get()))) return;
-        if (!isInDrawing(whole_.get())) {
-            const long told = memoryAlertCount();
-            outside_ = OutsideState::of(whole_.get());
-            if (!outside_ && memoryAlertCount() != told) throw ToldShortage();
-            return;
-        }
-        ObjectHeader* copy = nullptr;
-        if (hostDuplicateKeepingIds(whole_.get(), &copy) != 0) throw std::bad_alloc();
-        copy_ = Held<>(copy);
+        records_ = RecordState::of(whole_.get());
     }
 
-    bool canPutBack() const { return records_ || outside_ || copy_; }
+    bool canPutBack() const { return records_.has_value(); }
 
-    // Answers what stands for `object` once its whole is put back. Wants no memory but for the links that a
-    // copy takes over, without which the operation under way fails.
-    ObjectHeader* putBack(ObjectHeader* object) const {
+    // Puts the whole back; what followed the object along the drag follows it back.
+    void putBack() const {
         hostInvalidateObject(whole_.get(), 0);
-        if (records_) {
-            records_->putBack();
-        } else if (outside_) {
-            outside_->putBack();
-        } else {
-            passIdentity(*whole_, *copy_);
-            passLinks(whole_.get(), copy_.get());
-            replaceInDrawing(whole_.get(), copy_.get());
-        }
-        ObjectHeader* const present = inPlaceOf(object);
-        // What followed the object along the drag follows it back.
-        hostUpdateObject(inPlaceOf(whole_.get()), 0);
-        return present;
+        records_->putBack();
+        hostUpdateObject(whole_.get(), 0);
     }
 
 private:
@@ -163,8 +142,6 @@ private:
 
     Held<> whole_;
     std::optional<RecordState> records_;
-    std::optional<OutsideState> outside_;
-    Held<> copy_;
 };
 
 // Whether the drag moves the object by its handles, which it does where they alone are selected.
@@ -207,7 +184,7 @@ public:
     bool movesBack() const { return before_ && !before_->canPutBack(); }
 
     // A cancel leaves what was dragged whole where it is, since it has not moved, and puts back what was
-    // dragged by its handles as it was before, but where it was moved back.
+    // dragged by its handles as it was before, where its records hold its state; the rest was moved back.
     ObjectHeader* cancel() const {
         if (movesBack()) return end({});
         ObjectHeader* result = object_.get();
@@ -215,7 +192,7 @@ public:
             ObjectHeader* replacement = nullptr;
             sendMessage(result, CM_END_HANDLE_MOVE, &replacement);
             if (replacement != result) dispose(replacement);
-            result = before_->putBack(result);
+            before_->putBack();
         }
         hostDrawObjectDeferred(result);
         return result;
@@ -269,7 +246,6 @@ statesBefore(const std::vector<ObjectHeader*>& objects) {
         for (ObjectHeader* object : objects)
             states.push_back(isByHandles(object) ? std::optional<StateBefore>(object) : std::nullopt);
         return states;
-    } catch (const ToldShortage&) {
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
     }
