@@ -664,8 +664,8 @@ private:
 // most this share of the smaller one's size, fine enough that crossings a few of its sizes apart stay apart,
 // and coarse enough that curves that touch still meet once.
 constexpr double kShareOfSize = 1e-3;
-// Nor does that share fall below what the curves' coordinates can tell apart, which their closest approach
-// reaches.
+// Nor does the tolerance fall below what the curves' coordinates can tell apart, which their closest approach
+// reaches: a finer one asked of curves far from the origin would find none of their crossings.
 constexpr double kCoordinateRounding = 1e-14;
 
 double toleranceBetween(double asked, const Bounds& a, const Bounds& b) {
@@ -676,7 +676,7 @@ double toleranceBetween(double asked, const Bounds& a, const Bounds& b) {
     };
     const double size = std::min(sizeOf(a), sizeOf(b));
     const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
-    return std::min(asked, std::max(kShareOfSize * size, kCoordinateRounding * place));
+    return std::max(std::min(asked, kShareOfSize * size), kCoordinateRounding * place);
 }
 
 [[gnu::cold]] void inWorldUnits(std::span<Contact> contacts, const Unit& unit) {

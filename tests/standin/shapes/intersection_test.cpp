@@ -24,7 +24,8 @@ protected:
             request.getPoint(&request, index, &point);
             request.getParameters(&request, index++, &s, &t);
             EXPECT_TRUE(isNear(pointOn(first, s), point));
-            EXPECT_TRUE(isNear(pointOn(second, t), point, kTolerance));
+            // Within the tolerance, or where that is finer than the coordinates, within their rounding.
+            EXPECT_TRUE(isNear(pointOn(second, t), point, std::max(kTolerance, 1e-14 * maxNorm(point))));
             EXPECT_LE(std::exchange(previous, s), s);
         }
         request.release(&request);
@@ -160,10 +161,11 @@ TEST_F(Intersections, OfRandomCirclesAgreeWithTheRadicalLine) {
 }
 
 // The tolerance asked for is for curves of ordinary size: circles far smaller than it still cross at two
-// points and touch at one, placed as the closed form puts them, and circles larger than it meet as before.
+// points and touch at one, placed as the closed form puts them, and circles larger than it meet as before,
+// out to where their coordinates cannot tell it apart.
 TEST_F(Intersections, OfCirclesAtAnySizeCrossTwiceAndTouchOnce) {
     const Vec3 above{0.5, std::sqrt(0.75), 0}, below{0.5, -std::sqrt(0.75), 0};
-    for (const double r : {1e-9, 1e-7, 1e-5, 1e-3, 1.0, 1e3, 1e6, 1e9}) {
+    for (const double r : {1e-9, 1e-7, 1e-5, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12, 1e20, 1e150}) {
         SCOPED_TRACE(r);
         const Owned<> round = circle({}, r);
         expectPoints(intersect(round, circle(Vec3{1, 0, 0} * r, r)), {above * r, below * r}, 1e-9 * r);
