@@ -662,8 +662,9 @@ private:
 // A request's tolerance is meant for curves of a drawing's ordinary sizes. Curves smaller than it would lie
 // within it of each other everywhere, and every crossing of theirs would be one: between two curves it is at
 // most this share of the smaller one's size, fine enough that crossings a few of its sizes apart stay apart,
-// and coarse enough that curves that touch still meet once.
-constexpr double kShareOfSize = 1e-3;
+// and coarse enough that curves that touch still meet once, and that a gap the request bridges between curves
+// a hundred times its size or more, as a wireframe's short edges, is bridged still.
+constexpr double kShareOfSize = 1e-2;
 // Nor does the tolerance fall below what the curves' coordinates can tell apart, which their closest approach
 // reaches: a finer one asked of curves far from the origin would find none of their crossings.
 constexpr double kCoordinateRounding = 1e-14;

@@ -176,6 +176,15 @@ TEST_F(Intersections, OfCirclesAtAnySizeCrossTwiceAndTouchOnce) {
     }
 }
 
+// A gap that the tolerance asked bridges is bridged between curves down to a hundred times its size, as
+// between a wireframe's short edges: a line 0.01 long that stops 5e-5 short of another meets it once.
+TEST_F(Intersections, BridgeTheAskedGapBetweenShortCurves) {
+    for (const double size : {0.01, 1.0}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(intersect(line({0, 5e-5, 0}, {0, 5e-5 + size, 0}), line({-1, 0, 0}, {1, 0, 0})).size(), 1U);
+    }
+}
+
 // Curves far smaller than the tolerance lie within it everywhere: the search is bounded, and each point found
 // is within the tolerance of both.
 TEST_F(Intersections, OfCurvesMuchSmallerThanTheToleranceEnd) {
