@@ -189,6 +189,15 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
         // The lengths are from quadrature of the closed-form curves.
         {"unequal cylinders", tube(2, -4, 4), alongX(1), onTube, aboutX(1), 12.78898},
         {"equal cylinders", tube(2, -4, 4), alongX(2), onTube, aboutX(2), 30.56158},
+        // Nearly equal: where the cylinders all but touch, at (0, +-2, 0), the crossing's two branches pass
+        // close by each other, and the surfaces meet there at a small angle.
+        {"a cylinder a little narrower", tube(2, -4, 4), alongX(2 - 1e-3), onTube, aboutX(2 - 1e-3),
+         30.25082},
+        {"a cylinder a little wider", tube(2, -4, 4), alongX(2 + 1e-3), onTube, aboutX(2 + 1e-3), 30.26602},
+        {"a cylinder very little narrower", tube(2, -4, 4), alongX(2 - 1e-5), onTube, aboutX(2 - 1e-5),
+         30.53120},
+        {"a cylinder very little wider", tube(2, -4, 4), alongX(2 + 1e-5), onTube, aboutX(2 + 1e-5),
+         30.53135},
         {"two lines in one pair of facets", trough(0.2, 0.8, 0.1), turned, onTrough(0.2, 0.8, 0.1),
          atHeight(0), 2},
         {"two circles close together", torus(1.5, 1), level(0.999), onTorus, atHeight(0.999), 6 * kPi},
