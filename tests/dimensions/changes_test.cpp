@@ -1004,7 +1004,7 @@ TEST_F(Changes, AnArcLengthFollowsWithItsCentre) {
                                             "b [0 -1 0 1  1 0 0 2  0 0 1 0  0 0 0 1] aTransform",
                                             "d [1 0 0 0  0 0 -1 0  0 1 0 0  0 0 0 1] aTransform",
                                             "b [-5 2] aTranslate"};
-    expectEachStepAlike(made, steps, " aStore ", [&] {
+    expectEachStepAlike(made, steps, " ", [&] {
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
         ASSERT_EQ(objects.size(), 4u);
         for (ObjectHeader* object : std::span(objects).subspan(1)) {
@@ -1032,7 +1032,7 @@ TEST_F(Changes, AnArcLengthCopyFollowsItsSourceScaledAndMirrored) {
                                             "aUndo aRedo",
                                             "d [1.5 0 0 0  0 0 -1.5 0  0 1.5 0 0  0 0 0 1] aTransform",
                                             "d [1 0 0 2  0 -1 0 0  0 0 -1 7  0 0 0 1] aTransform"};
-    expectEachStepAlike(made, steps, " aStore ", [&] {
+    expectEachStepAlike(made, steps, " ", [&] {
         const std::vector<ObjectHeader*> objects = standin::drawingObjects();
         ASSERT_EQ(objects.size(), 2u);
         EXPECT_EQ(textAttribute(objects[1], "dimtext"), textAttribute(objects[0], "dimtext"));
@@ -1268,6 +1268,29 @@ TEST_F(Changes, LinkOnlyHandlesThatLieOnTheSourceAtAnySize) {
             standin::reset();
             expectStoredAgainAsLoaded(chain);
         }
+    }
+}
+
+// The tolerance is that of the handle and of the key point alone: a long line does not take in a handle that
+// stands a visible distance off its near end, which then stays where it is when the line moves.
+TEST_F(Changes, ALongSourceLinksNoHandleOffItsNearEnd) {
+    for (const char* length : {"1e6", "1e12", "1e15"}) {
+        SCOPED_TRACE(length);
+        const double far = std::stod(length);
+        standin::reset();
+        const std::string made =
+            std::string("/e [0 0] [") + length + " 0] aLine 0 get def e aInsert " +
+            "/d [/dimtype 1 /pt0 [500 300] /pt1 [" + length +
+            " 0] /dimoffset 1] false 0 aLMeztor 0 get def d aInsert d e aLinkPoints pop aStore ";
+        const std::vector<std::string> steps = {"e [0 1] aTranslate aStore", "aUndo", "aRedo",
+                                                "e [0 1] aTranslate aStore"};
+        const Vec3 pt1After[] = {{far, 1, 0}, {far, 0, 0}, {far, 1, 0}, {far, 2, 0}};
+        std::size_t step = 0;
+        expectEachStepAlike(made, steps, " ", [&] {
+            const Dimension dimension(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+            EXPECT_EQ(pointOf(dimension, "pt0"), (Vec3{500, 300, 0}));
+            EXPECT_EQ(pointOf(dimension, "pt1"), pt1After[step++]);
+        });
     }
 }
 

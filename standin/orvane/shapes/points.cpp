@@ -39,9 +39,9 @@
 namespace standin {
 namespace {
 
-// A handle lies on a key point when they agree to this fraction of the largest coordinate of the handle and
-// of the source's key points: the rounding of either, at any size, and never more than a sliver of the
-// source.
+// A handle lies on a key point when they agree to this fraction of the larger coordinate of the two: the
+// rounding of either, at any size. The rest of the source does not count: a line from the origin far out
+// takes in no handle that stands a visible distance off its near end.
 constexpr double kLinkTolerance = 1e-9;
 
 struct Link {
@@ -252,15 +252,8 @@ const Vec3& handleOf(const Link& link) {
     return slot->point;
 }
 
-double largestCoordinateOf(std::span<const KeyPoint> points) {
-    double largest = 0;
-    for (const KeyPoint& point : points) largest = std::max(largest, maxNorm(point.point));
-    return largest;
-}
-
-// Whether the handle lies on the key point of a source whose key points reach `sourceSize` (kLinkTolerance).
-bool liesOn(const Vec3& handle, const Vec3& point, double sourceSize) {
-    return distance(handle, point) <= kLinkTolerance * std::max(sourceSize, maxNorm(handle));
+bool liesOn(const Vec3& handle, const Vec3& point) {
+    return distance(handle, point) <= kLinkTolerance * std::max(maxNorm(point), maxNorm(handle));
 }
 
 // Whether a change of one of the objects reaches `target`: through what follows it, at any remove, and
@@ -422,13 +415,12 @@ int linkPoints(ObjectHeader* dependant, ObjectHeader* source) {
             std::size_t keyPoint; // the one of the source's that it follows
         };
         std::vector<Made> made;
-        const double sourceSize = largestCoordinateOf(targets);
         for (const KeyPoint& point : own) {
             // The nearest of the source's key points, where it lies within the tolerance: far out, that may
             // span several of them, and the first would take the handle to another's place.
             const auto target = std::ranges::min_element(
                 targets, {}, [&](const KeyPoint& other) { return distance(point.point, other.point); });
-            const bool liesOnIt = target != targets.end() && liesOn(point.point, target->point, sourceSize);
+            const bool liesOnIt = target != targets.end() && liesOn(point.point, target->point);
             HandleSlot* const handle = handles.handles.slotOf(point.address);
             if (handle && liesOnIt)
                 made.push_back(
@@ -563,7 +555,6 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
         const Link* link = firstFollowerOf(source);
         if (!link || !listed.insert(source).second) continue;
         const std::vector<KeyPoint> points = keyPointsOf(source);
-        const double sourceSize = largestCoordinateOf(points);
         for (; link; link = link->next) {
             ObjectHeader* const holder = link->holder;
             if (link->keyPoint >= points.size() || isTakenOut(holder) ||
@@ -571,7 +562,7 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
                 continue;
             const Vec3& handle = handleOf(*link);
             const Vec3& was = points[link->keyPoint].point;
-            noted_.push_back({&handle, holder, was, liesOn(handle, was, sourceSize)});
+            noted_.push_back({&handle, holder, was, liesOn(handle, was)});
         }
     }
 }
