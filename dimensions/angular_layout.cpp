@@ -17,8 +17,9 @@ namespace {
 constexpr double kSamePlane = 1e-12;
 
 // The least distance of the arc from its vertex, as a share of the largest coordinate of the vertex and of
-// the lines' points: points nearer than that are one point to the links that follow them.
-constexpr double kLeastReach = 1e-9;
+// the lines' points: points within a billionth of their coordinates are one point to the links that follow
+// them, and at that share exactly, the arc's ends would be linked to the lines' points they lead from.
+constexpr double kLeastReach = 2e-9;
 
 Vec3 firstDirection(const AngularMeztorRec& dimension) {
     return directionOf(*dimension.endpt0 - *dimension.pt0);

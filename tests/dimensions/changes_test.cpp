@@ -1294,6 +1294,38 @@ TEST_F(Changes, ALongSourceLinksNoHandleOffItsNearEnd) {
     }
 }
 
+// Far out, where a fixed offset falls within what links take for one point, the arc's ends stay clear of the
+// lines' points: linked, the angle follows its lines with its own arc rather than gather at its vertex. At a
+// unit size, the same chain shows what to expect.
+TEST_F(Changes, AnAngleFarOutLinksNoArcEndToItsLines) {
+    for (const char* far : {"1", "1e9", "1e12"}) {
+        SCOPED_TRACE(far);
+        standin::reset();
+        const std::string made =
+            std::string("/s ") + far +
+            " def /l [s s] [s 4 add s] aLine def l aInsert /m [s s] [s 3 add s 3 add] aLine "
+            "def m aInsert /A [l m] [/dimoffset 0.5] aAMeztor def A aInsert ";
+        EXPECT_EQ(resultOf(made + "[A l aLinkPoints A m aLinkPoints] aStore"), "[3 3]");
+        // Each follow fits the angle to its lines again, even where they stay put.
+        const std::vector<std::string> steps = {"l [0 0] aTranslate aStore", "m [0 0] aTranslate aStore",
+                                                "aUndo", "aRedo", "[l m] [0 0] aTranslate aStore"};
+        std::string chain = made + "A l aLinkPoints pop A m aLinkPoints pop aStore ";
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            const standin::Outcome outcome = outcomeOf(step);
+            ASSERT_TRUE(outcome) << outcome.message;
+            chain += step + " ";
+            const Dimension angle(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+            const Vec3 vertex = pointOf(angle, "ctrpt");
+            for (const char* key : {"textpt", "endpt0", "endpt1"})
+                EXPECT_GT(distance(pointOf(angle, key), vertex), 1e-9 * maxNorm(vertex)) << key;
+            EXPECT_EQ(shownText(angle), "45\xF8");
+        }
+        standin::reset();
+        expectStoredAgainAsLoaded(chain);
+    }
+}
+
 // Each coordinate of a line beyond 1e10 is told once for each layout that is kept, however many are tried:
 // the one that makes the dimension, the one of each step of a drag, the one that keeps a transform, and those
 // that the host makes after a set or at the end of a drag; a change that is refused tells nothing.
