@@ -59,6 +59,14 @@ int copyBox(Box& source, Box** slot) {
     copy.rangeStart = source.rangeStart;
     copy.rangeEnd = source.rangeEnd;
     freeBlock(copy.moveState);
+    // The sides are copies of the source's, so that a copy that stands for the box, as one kept for undo,
+    // holds sides that stand for its sides.
+    for (int i = 0; i < kSideCount; ++i) {
+        if (copy.sides[i] || !source.sides[i]) continue;
+        ObjectHeader* side = nullptr;
+        if (hostDuplicateObject(source.sides[i], &side) != 0) return -1;
+        copy.sides[i] = retain(static_cast<LineObject*>(side));
+    }
     return buildSides(copy) ? 0 : -1;
 }
 

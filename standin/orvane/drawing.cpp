@@ -21,6 +21,7 @@
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
+#include "standin/orvane/shapes/symbol.h"
 #include "standin/orvane/streams.h"
 
 #include <algorithm>
@@ -309,21 +310,84 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     drawing.abandonedSteps.push_back(takeOpenStep());
 }
 
+using PlacedById = std::span<std::pair<std::uint32_t, ObjectHeader*>>;
+
+// The record of that id that the drawing put back, if any.
+std::pair<std::uint32_t, ObjectHeader*>* placedWithId(PlacedById placed, std::uint32_t id) {
+    const auto found =
+        std::ranges::lower_bound(placed, id, {}, &std::pair<std::uint32_t, ObjectHeader*>::first);
+    return found != placed.end() && found->first == id ? &*found : nullptr;
+}
+
+// The drawing holds the container's member in place of the record of the same id that it put back, which
+// passes it its links. Without memory for them, the drawing keeps its record, and the operation under way
+// fails.
+void holdMemberInPlaceOf(ObjectHeader* placed, ObjectHeader* member) {
+    if (!passLinks(placed, member)) return;
+    member->setFlag(OBJECT_SELECTED, placed->hasFlag(OBJECT_SELECTED));
+    placeInSlot(placed->drawingSlot, member);
+}
+
+// The member of the container with that id that the drawing holds, if any.
+ObjectHeader* heldByTheDrawing(ObjectHeader* container, std::uint32_t id) {
+    struct Search {
+        std::uint32_t id;
+        ObjectHeader* found = nullptr;
+    } search{id};
+    const ObjectProc look = [](ObjectHeader* member, void* context) {
+        auto& search = *static_cast<Search*>(context);
+        if (!search.found && member->objectId == search.id && isInDrawing(member)) search.found = member;
+    };
+    sendMessage(container, CM_ENUM_CHILDREN, look, &search, 0);
+    return search.found;
+}
+
+// A container that holds its members otherwise than in a chain, as a plug-in's may (a box its sides, a fill
+// its boundary), has copies of them in a copy of it, and only it can set them. Where it was put back, the
+// drawing holds its members in place of what it holds of the same ids: a record put back with it, or a
+// member of the container that it replaced (`replaced`), which a change of the container alone left as it
+// was. Either way the two records hold one state, so nothing else is put back. An instance's members are its
+// symbol's, which putting it back leaves alone. A container holds a few such members: each is looked for
+// among those of the one it replaced.
+void shareMembersOf(ObjectHeader* container, ObjectHeader* replaced, PlacedById placed) {
+    if (isA(container, shapeClasses.instance)) return;
+    struct Sharing {
+        PlacedById placed;
+        ObjectHeader* replaced;
+    } sharing{placed, replaced && !isA(replaced, shapeClasses.instance) ? replaced : nullptr};
+    const ObjectProc share = [](ObjectHeader* member, void* context) {
+        if (isInDrawing(member)) return;
+        auto& [placed, replaced] = *static_cast<Sharing*>(context);
+        auto* const found = placedWithId(placed, member->objectId);
+        ObjectHeader* held = found && !found->second->owner ? found->second : nullptr;
+        if (!held && replaced) held = heldByTheDrawing(replaced, member->objectId);
+        if (!held || held == member || !isInDrawing(held)) return;
+        holdMemberInPlaceOf(held, member);
+        if (found && isInDrawing(member)) found->second = member;
+    };
+    sendMessage(container, CM_ENUM_CHILDREN, share, &sharing, 0);
+}
+
 // A record that a container in the drawing holds as a member, and the drawing holds too, stays one record
 // when undo, redo or the net put either back. A container that held what the drawing held in a place now
-// holds what the drawing put there; one that was put back holds, in place of its copy of a member, the
-// record that the drawing put back with it, at any depth. `placed` lists those records by id, sorted.
-void holdAsTheDrawingDoes(ObjectHeader* container,
-                          std::span<const std::pair<std::uint32_t, ObjectHeader*>> placed) {
+// holds what the drawing put there; one that was put back in place of `replaced` holds, in place of its copy
+// of a member, the record that the drawing put back with it, at any depth, or gives the drawing its own
+// (shareMembersOf). `placed` lists those records by id, sorted.
+void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, PlacedById placed) {
     ObjectHeader** const chain = movedChainOf(container, shapeClasses);
-    for (ObjectHeader** link = chain; link && *link; link = &(*link)->next) {
+    if (!chain) return shareMembersOf(container, replaced, placed);
+    // The member in the same place of the container replaced, while the two chains hold the same ids and
+    // other records.
+    ObjectHeader* const* const replacedChain = replaced ? movedChainOf(replaced, shapeClasses) : nullptr;
+    Held<> was(replacedChain ? *replacedChain : nullptr);
+    for (ObjectHeader** link = chain; *link; link = &(*link)->next) {
         ObjectHeader* const member = *link;
-        const auto found = std::ranges::lower_bound(placed, member->objectId, {},
-                                                    &std::pair<std::uint32_t, ObjectHeader*>::first);
-        if (found != placed.end() && found->first == member->objectId && found->second != member &&
-            !found->second->owner)
+        if (was && (was.get() == member || was->objectId != member->objectId)) was = {};
+        const auto* found = placedWithId(placed, member->objectId);
+        if (found && found->second != member && !found->second->owner)
             replaceInChain(*member, *found->second);
-        holdAsTheDrawingDoes(*link, placed);
+        holdAsTheDrawingDoes(*link, was.get(), placed);
+        if (was) was = Held<>(was->next);
     }
 }
 
@@ -341,10 +405,17 @@ void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> put
             ++drawing.stamp;
             replaceInChain(*replaced, *object);
         }
+        if (replaced && isA(replaced, shapeClasses.symbolMaster) && isA(object, shapeClasses.symbolMaster))
+            passInstances(*static_cast<SymbolMaster*>(replaced), *static_cast<SymbolMaster*>(object));
         if (!object->owner) placed.emplace_back(object->objectId, object);
     }
     std::ranges::sort(placed);
-    for (const auto& [id, object] : placed) holdAsTheDrawingDoes(object, placed);
+    for (const auto& entry : putBack) {
+        const auto* change = std::get_if<SlotChange>(&entry);
+        ObjectHeader* const object = change ? drawing.slots[change->slot].object.get() : nullptr;
+        if (object && object != change->earlier.get() && !object->owner)
+            holdAsTheDrawingDoes(object, change->earlier.get(), placed);
+    }
 }
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
@@ -697,10 +768,21 @@ void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept 
 
 bool giveHistoryItsOwn(ObjectHeader* object, bool withOpenStep);
 
+// The container in the drawing that holds the object, itself in the drawing, otherwise than in a chain, as a
+// box holds its sides: the container cannot be given another record of the object, so it is kept with it,
+// and what undo puts back of the two is one record again (shareMembersOf). Null for any other object.
+ObjectHeader* holderKeptWith(ObjectHeader* object) {
+    ObjectHeader* const owner = object->owner;
+    if (!owner || movedChainOf(owner, shapeClasses)) return nullptr;
+    ObjectHeader* const holder = drawingObjectHolding(owner);
+    return holder != object && isInDrawing(holder) ? holder : nullptr;
+}
+
 // Keeps a copy of the object as it is where the open step or the net will need it: in the step, the first
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
+    if (ObjectHeader* const holder = holderKeptWith(object)) rememberForUndo(holder);
     if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
     if (slot.cameBackInStep) {
         // Without memory for the copy the slot stays not kept, and the change is told of as unkept.
@@ -783,7 +865,10 @@ void rememberForUndo(ObjectHeader* object) {
 
 bool isKeptForUndo(ObjectHeader* object) {
     object = drawingObjectHolding(object);
-    return !isInDrawing(object) || isKept(drawing.slots[object->drawingSlot]);
+    if (!isInDrawing(object)) return true;
+    ObjectHeader* const holder = holderKeptWith(object);
+    return isKept(drawing.slots[object->drawingSlot]) &&
+           (!holder || isKept(drawing.slots[holder->drawingSlot]));
 }
 
 KeptMark keptMark() {

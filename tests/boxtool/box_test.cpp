@@ -744,6 +744,41 @@ TEST_F(BoxChanges, AreUndoneWithTheSidesAndWhatFollows) {
     EXPECT_EQ(stored(), last);
 }
 
+// A change undone and not redone leaves the box holding the lines that the drawing holds, so that its next
+// change moves them, as in a twin that never took the change.
+TEST_F(BoxChanges, UndoneLeaveTheBoxHoldingTheLinesOfTheDrawing) {
+    const char* changes[] = {"b /length 6 aSet", "b 3 aBxSetWidth", "b [1 2] aTranslate",
+                             "b [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform", "b 1 aBxCenterAnchor"};
+    const char* next = "b /length 7 aSet b [0 3] aTranslate";
+    outputOf(next);
+    standin::closeUndoStep();
+    const Bytes twin = stored();
+    const Corners twinCorners = cornersOf(box());
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        SetUp();
+        const Bytes before = stored();
+        outputOf(change);
+        standin::closeUndoStep();
+        ASSERT_TRUE(standin::undo());
+        EXPECT_EQ(stored(), before);
+        outputOf(next);
+        standin::closeUndoStep();
+        expectAllOnTheBox(twinCorners);
+        EXPECT_EQ(stored(), twin);
+        // Undone again, then redone, it is the twin again.
+        ASSERT_TRUE(standin::undo());
+        EXPECT_EQ(stored(), before);
+        ASSERT_TRUE(standin::redo());
+        expectAllOnTheBox(twinCorners);
+        EXPECT_EQ(stored(), twin);
+        const Bytes last = stored();
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(last), std::nullopt);
+        EXPECT_EQ(stored(), last);
+    }
+}
+
 // The size words refuse what the sets refuse, with the same answer or the same alert, and change no box.
 TEST_F(BoxChanges, SizeWordsRefuseWhatTheSetsRefuse) {
     outputOf("b 0 aBxSetWidth");

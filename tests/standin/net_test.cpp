@@ -914,6 +914,52 @@ TEST_F(Net, ANameOfAMemberNamesWhatTookItsPlace) {
     }
 }
 
+// A container that holds what the drawing holds too, otherwise than in a clump's chain (a fill its boundary,
+// an instance its symbol), holds it still once a change of either is undone and not redone: the next change
+// reaches both, as in a twin that never took the change undone, and undo and redo go on alike.
+TEST_F(Net, WhatAContainerAndTheDrawingBothHoldStaysOneThroughUndo) {
+    const std::string square = "[[0 0] [4 0] aLine [4 0] [4 4] aLine [4 4] [0 4] aLine [0 4] [0 0] aLine] ";
+    const std::string symbol =
+        "/m [[0 1] [1 1] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def m aInsert "
+        "/i m [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def i aInsert ";
+    const struct {
+        std::string made, change, next;
+    } cases[] = {
+        {"/f " + square + "aFill def f aInsert f aMembers aInsert ", "f [1 1] aTranslate",
+         "f [0 3] aTranslate"},
+        {"/f " + square + "aFill def f aInsert f aMembers aInsert ", "f /colorno 3 aSet",
+         "f [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform"},
+        {"/f " + square + "aFill def f aInsert f aMembers aInsert ", "aAll 2 get [1 0] aTranslate",
+         "f [0 3] aTranslate"},
+        {symbol, "m [1 0] aTranslate", "m [0 5] aTranslate"},
+        {symbol, "m [1 0] aTranslate i [0 1] aTranslate",
+         "m [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform"},
+        {symbol, "i [3 0] aTranslate", "m [0 5] aTranslate"},
+    };
+    const std::string seen = "[aAll { aBounds } forall]";
+    for (const auto& [made, change, next] : cases) {
+        SCOPED_TRACE(made + "then " + change);
+        standin::reset();
+        outputOf(made + "aStore " + next + " aStore");
+        const std::string twinSeen = resultOf(seen);
+        const Bytes twin = drawingBytes();
+        standin::reset();
+        outputOf(made + "aStore");
+        const Bytes asMade = drawingBytes();
+        outputOf(change + " aStore aUndo");
+        EXPECT_TRUE(drawingBytes() == asMade);
+        outputOf(next + " aStore");
+        EXPECT_EQ(resultOf(seen), twinSeen);
+        EXPECT_TRUE(drawingBytes() == twin);
+        outputOf("aUndo");
+        EXPECT_TRUE(drawingBytes() == asMade);
+        outputOf("aRedo");
+        EXPECT_EQ(resultOf(seen), twinSeen);
+        EXPECT_TRUE(drawingBytes() == twin);
+        expectStoredAgainAsItIs();
+    }
+}
+
 // The same for a line at the bottom of clumps nested deeper than most drawings nest them.
 TEST_F(Net, ANameOfADeepMemberNamesWhatTookItsPlace) {
     const char* const chain[] = {"m [0 1] aTranslate aStore",          "aUndo", "m [1 0] aTranslate aStore",

@@ -76,11 +76,23 @@ bool covers(FillObject& fill, double x, double y) {
     return inside;
 }
 
+// The fill owns the curves of its boundary, as a clump its members: a change of one is a change of the fill.
+// Something else may still hold a curve that the fill lets go.
+void ownBoundary(FillObject& fill, ObjectHeader* owner) {
+    for (ObjectHeader* curve : membersOf(fill.boundary)) curve->owner = owner;
+}
+
+void releaseBoundary(FillObject& fill) {
+    ownBoundary(fill, nullptr);
+    release(fill.boundary);
+}
+
 // Takes a new list as the boundary; false for null.
 bool setBoundary(FillObject& fill, ObjectList* boundary) {
     if (!boundary) return false;
-    release(fill.boundary);
+    releaseBoundary(fill);
     fill.boundary = retain(boundary);
+    ownBoundary(fill, &fill);
     return true;
 }
 
@@ -95,7 +107,7 @@ int copyFill(FillObject& source, ObjectHeader** slot) {
     if (!copy) return 1;
     copy->hatchSpacing = source.hatchSpacing;
     if (source.boundary) return setBoundary(*copy, hostDuplicateObjectList(source.boundary, 1)) ? 0 : 1;
-    release(copy->boundary);
+    releaseBoundary(*copy);
     return 0;
 }
 
@@ -159,7 +171,7 @@ int fillProc(FillObject* fill, int message, MessageArg a, MessageArg b, MessageA
     case CM_DRAW:          return drawFill(*fill);
     case CM_HIT_TEST:      return hitTest(*fill, *a.as<HitTestRequest>());
     case CM_RECT_HIT:      return meetsSelectionRect(*fill);
-    case CM_DESTROY:       release(fill->boundary); return sendToParent(shapeClasses.fill, message, fill);
+    case CM_DESTROY:       releaseBoundary(*fill); return sendToParent(shapeClasses.fill, message, fill);
     default:               return answerFromMembers(shapeClasses.fill, fill, message, a, b, c);
     }
 }

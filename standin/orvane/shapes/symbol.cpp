@@ -5,6 +5,7 @@
 #include "common/drawing.h"
 #include "common/matrix4.h"
 #include "common/streams.h"
+#include "host/drawing.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
@@ -366,6 +367,18 @@ SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
     instance->transform = transform;
     instance->color = kColorOfMembers;
     return instance;
+}
+
+void passInstances(SymbolMaster& from, SymbolMaster& to) {
+    Master& master = static_cast<Master&>(from);
+    if (&from == &to || !master.firstInstance) return;
+    while (Instance* instance = master.firstInstance) {
+        const bool isShown = isInDrawing(instance);
+        if (isShown) hostInvalidateObject(instance, 0);
+        setMaster(*instance, &to);
+        if (isShown) hostDrawObjectDeferred(instance);
+    }
+    countChange();
 }
 
 namespace {

@@ -31,6 +31,10 @@ std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance);
 // A new instance whose members show their own colours; null without memory, and where it cannot be placed.
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
 
+// Makes each instance of `from` one of `to`, which stands for `from` as what undo, redo or the net put in its
+// place does. Allocates nothing.
+void passInstances(SymbolMaster& from, SymbolMaster& to);
+
 // Whether one of the objects is listed twice or lies within another of them, where an instance holds its
 // symbol: a transform of each of them would move it twice. The cost is a sort of the list and one walk of
 // what its objects hold, each held object visited once.
