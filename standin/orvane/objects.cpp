@@ -183,10 +183,24 @@ void RecordState::keep(ObjectHeader* record, ObjectHeader* holder, std::size_t p
     const std::size_t first = bytes_.size(), size = isCurve ? curveStateSize(record) : sizeof(ObjectHeader);
     bytes_.resize(first + size);
     std::memcpy(bytes_.data() + first, static_cast<const void*>(record), size);
-    parts_.push_back({Held<>(record), first, size, holder, place});
+    parts_.push_back({Held<>(record), first, size, holder, place, 0});
     if (isCurve) return;
     const std::vector<ObjectHeader*> members = everyChildOf(record);
+    parts_.back().members = members.size();
     for (std::size_t index = 0; index < members.size(); ++index) keep(members[index], record, index);
+}
+
+ObjectHeader* RecordState::keptNext(const Part& part) const {
+    ObjectHeader header;
+    std::memcpy(static_cast<void*>(&header), bytes_.data() + part.first, sizeof header);
+    return header.next;
+}
+
+// The members kept are held by the state, so no other record can take the place of one of them.
+bool RecordState::isInItsPlace(const Part& part) const {
+    if (!part.holder) return true;
+    return part.record->owner == part.holder && part.record->next == keptNext(part) &&
+           (part.place > 0 || *movedChainOf(part.holder, shapeClasses) == part.record.get());
 }
 
 std::optional<RecordState> RecordState::of(ObjectHeader* object) {
@@ -198,7 +212,7 @@ std::optional<RecordState> RecordState::of(ObjectHeader* object) {
 
 bool RecordState::isAsKept() const {
     return std::ranges::all_of(parts_, [&](const Part& part) {
-        return (!part.holder || part.record->owner == part.holder) &&
+        return isInItsPlace(part) &&
                holdsState(*part.record, std::span(bytes_).subspan(part.first, part.size));
     });
 }
@@ -221,13 +235,31 @@ void putBackInChain(ObjectHeader& member, ObjectHeader& holder, std::size_t plac
 
 } // namespace
 
-// A holder's header keeps the box of its members as they were.
+// A holder's header keeps the box of its members as they were. A chain that holds the members it held, in
+// another order, takes their order back.
 void RecordState::putBack() const {
     for (const Part& part : std::views::reverse(parts_)) {
         putBackCurveState(*part.record, std::span(bytes_).subspan(part.first, part.size));
         if (part.holder && part.record->owner != part.holder)
             putBackInChain(*part.record, *part.holder, part.place);
     }
+    if (std::ranges::all_of(parts_, [&](const Part& part) { return isInItsPlace(part); })) return;
+    const auto holdsKeptMembers = [&](const Part& part) {
+        ObjectHeader** const chain =
+            part.members > 0 ? movedChainOf(part.record.get(), shapeClasses) : nullptr;
+        std::size_t count = 0;
+        for (const ObjectHeader* member = chain ? *chain : nullptr; member; member = member->next) ++count;
+        return !chain || count == part.members;
+    };
+    const bool areOwned = std::ranges::all_of(
+        parts_, [](const Part& part) { return !part.holder || part.record->owner == part.holder; });
+    if (!areOwned || !std::ranges::all_of(parts_, holdsKeptMembers)) return;
+    for (const Part& part : parts_) {
+        if (!part.holder) continue;
+        part.record->next = keptNext(part);
+        if (part.place == 0) *movedChainOf(part.holder, shapeClasses) = part.record.get();
+    }
+    countChange();
 }
 
 namespace {

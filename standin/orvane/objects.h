@@ -90,7 +90,7 @@ bool isCurveStateKept(const ObjectHeader& curve, std::span<const std::byte> stat
 // The state of an object that lies whole in records of the host's own: one of its simple curves, or a clump
 // or wall of them at any depth, whose state is its header with its members' records. Kept on its own, and put
 // back into the same records, so that whatever names the object or one of its members names it as it was.
-class RecordState {
+class STANDIN_API RecordState {
 public:
     // None for an object of another class, or for a container that holds one. Throws std::bad_alloc.
     static std::optional<RecordState> of(ObjectHeader* object);
@@ -106,7 +106,12 @@ private:
         std::size_t first, size; // of its bytes in `bytes_`
         ObjectHeader* holder;    // the container whose chain holds it; null for the object
         std::size_t place;       // in that chain
+        std::size_t members;     // of its own chain
     };
+    // What followed the member in its holder's chain, as its kept header says.
+    ObjectHeader* keptNext(const Part& part) const;
+    // Whether the member lies in its place in its holder's chain, and the chain ends where it did.
+    bool isInItsPlace(const Part& part) const;
     void keep(ObjectHeader* record, ObjectHeader* holder, std::size_t place);
 
     std::vector<Part> parts_; // the object first, each holder before its members

@@ -5,6 +5,7 @@
 #include "host/annotations.h"
 #include "host/fill.h"
 #include "host/points.h"
+#include "standin/orvane/objects.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
 #include "standin/orvane/shapes/points.h"
@@ -117,6 +118,59 @@ TEST_F(Composites, TwoClumpsOfOneListDoNotShareAChain) {
     EXPECT_EQ(count, 4);
     EXPECT_NE(members->objects[0]->color, 5);
     dispose(second);
+}
+
+// A clump's state kept in its records sees a change that only reorders its members, at either depth, and
+// puts their order back with their states.
+TEST_F(Composites, AKeptClumpStateSeesAndPutsBackTheOrderOfItsMembers) {
+    const auto chainOf = [](ObjectHeader* clump) -> ObjectHeader*& {
+        return static_cast<ClumpObject*>(clump)->firstMember;
+    };
+    const auto idsOf = [&](ObjectHeader* clump) {
+        std::vector<std::uint32_t> ids;
+        for (ObjectHeader* member = chainOf(clump); member; member = member->next)
+            ids.push_back(member->objectId);
+        return ids;
+    };
+    // Each reorder of the outer clump's chain or of the inner one's, and one that also moves a member.
+    const auto swapFirstTwo = [](ObjectHeader*& first) {
+        ObjectHeader* const second = first->next;
+        first->next = std::exchange(second->next, first);
+        first = second;
+    };
+    const auto lastFirst = [](ObjectHeader*& first) {
+        ObjectHeader** link = &first;
+        while ((*link)->next) link = &(*link)->next;
+        ObjectHeader* const last = std::exchange(*link, nullptr);
+        last->next = std::exchange(first, last);
+    };
+    for (int change = 0; change < 4; ++change) {
+        SCOPED_TRACE(change);
+        const Owned<> inner = clumpOf(plate());
+        // Held, as the state holds what it keeps.
+        const Held<> outer(
+            clumpOf(listOf(line({}, {1, 0, 0}), duplicate(inner.get()), circle({5, 5, 0}, 1))).release());
+        ObjectHeader* const held = chainOf(outer.get())->next;
+        const std::vector<std::uint32_t> outerIds = idsOf(outer.get()), innerIds = idsOf(held);
+        const Bytes before = storedBytes(outer.get());
+        const std::optional<standin::RecordState> state = standin::RecordState::of(outer.get());
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->isAsKept());
+        if (change == 0) swapFirstTwo(chainOf(outer.get()));
+        if (change == 1) lastFirst(chainOf(outer.get()));
+        if (change == 2) swapFirstTwo(chainOf(held));
+        if (change == 3) {
+            lastFirst(chainOf(held));
+            transformInPlace(chainOf(held), translationMatrix({1, 0, 0}));
+        }
+        EXPECT_NE(storedBytes(outer.get()), before);
+        EXPECT_FALSE(state->isAsKept());
+        state->putBack();
+        EXPECT_TRUE(state->isAsKept());
+        EXPECT_EQ(idsOf(outer.get()), outerIds);
+        EXPECT_EQ(idsOf(held), innerIds);
+        EXPECT_EQ(storedBytes(outer.get()), before);
+    }
 }
 
 TEST_F(Composites, AnInstanceAppliesTheSymbolMatrixAndThenItsOwn) {
