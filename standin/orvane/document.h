@@ -28,7 +28,7 @@ STANDIN_API ObjectHeader* inPlaceOfRemoved(ObjectHeader* object);
 STANDIN_API ObjectHeader* inPlaceOfMember(ObjectHeader* member);
 inline ObjectHeader* inPlaceOf(ObjectHeader* object) {
     if (!object) return object;
-    if (object->hasFlag(OBJECT_REMOVED)) return inPlaceOfRemoved(object);
+    if (object->hasFlag(OBJECT_REMOVED)) object = inPlaceOfRemoved(object);
     return object->owner ? inPlaceOfMember(object) : object; // most are neither
 }
 // The object of the drawing that holds the object as a member, at any depth; else the object itself.

@@ -44,13 +44,17 @@ bool isOnScreen(const ObjectHeader* object) { return updates.queryDepth == 0 && 
 // The replacement is the same object to the user, as what undo and redo put in its place is: what follows the
 // object follows the replacement, and what the object follows, the replacement follows. Without memory to
 // pass the links, none are passed and the operation under way fails.
+void leaveWayTo(ObjectHeader* object, ObjectHeader* replacement);
+
 void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
     passIdentity(*object, *replacement);
     passLinks(object, replacement);
-    if (isInDrawing(object))
+    if (isInDrawing(object)) {
         replaceInDrawing(object, replacement);
-    else
+    } else {
+        leaveWayTo(object, replacement);
         dispose(object);
+    }
 }
 
 // Keeps the object for undo and the net before it changes. A change begun outside any transform or update,
@@ -227,6 +231,7 @@ void putBackInChain(ObjectHeader& member, ObjectHeader& holder, std::size_t plac
     ObjectHeader* replacement = *link;
     if (!replacement) return;
     passLinks(replacement, &member);
+    member.clearFlag(OBJECT_REMOVED);
     member.next = std::exchange(replacement->next, nullptr);
     member.owner = std::exchange(replacement->owner, nullptr);
     *link = retain(&member);
@@ -291,6 +296,29 @@ bool isReplaceable(const ObjectHeader* object) {
     return !object->owner && isDrawable(object) && object->classId != shapeClasses.symbolMaster;
 }
 
+void observePutInPlace() {
+    if (putInPlace.isObserved) return;
+    addObjectObserver({nullptr, forgetPutInPlace});
+    putInPlace.isObserved = true;
+}
+
+// Outside the drawing, an object that a replacement takes the place of, as a container's member that a
+// transform made anew, is taken out, and a name of it names the replacement (putInPlaceOf). Only an object
+// that something holds besides its one holder, which takes the replacement, is listed. Without memory for
+// that, the operation under way fails.
+void leaveWayTo(ObjectHeader* object, ObjectHeader* replacement) {
+    if (object->refCount < 2 || object->refCount == kNeverCounted) return;
+    try {
+        observePutInPlace();
+        putInPlace.copies.emplace_back(object, Held<>(replacement));
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        failOperation("there is not enough memory to keep what took an object's place");
+        return;
+    }
+    object->setFlag(OBJECT_REMOVED);
+}
+
 } // namespace
 
 std::optional<OutsideState> OutsideState::of(ObjectHeader* object) {
@@ -299,7 +327,7 @@ std::optional<OutsideState> OutsideState::of(ObjectHeader* object) {
     if (state.records_) return state;
     object = drawingObjectHolding(object);
     if (!isReplaceable(object)) return std::nullopt;
-    if (!std::exchange(putInPlace.isObserved, true)) addObjectObserver({nullptr, forgetPutInPlace});
+    observePutInPlace();
     ObjectHeader* copy = nullptr;
     if (hostDuplicateKeepingIds(object, &copy) != 0) throw std::bad_alloc();
     state.copy_ = Held<>(copy);

@@ -914,6 +914,44 @@ TEST_F(Net, ANameOfAMemberNamesWhatTookItsPlace) {
     }
 }
 
+// A member that a transform replaces in its container (an uneven scale makes an ellipse of a circle): a name
+// of it names what took its place, through the steps that follow and their undo, as a name looked up anew.
+TEST_F(Net, ANameOfAMemberNamesWhatATransformPutInItsPlace) {
+    const char* const chain[] = {
+        "K [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform aStore",
+        "m aBounds ==",
+        "m [0 5] aTranslate aStore",
+        "m /colorno 3 aSet aStore",
+        "aUndo",
+        "m [1 0 0 0  0 3 0 0  0 0 1 0  0 0 0 1] aTransform aStore",
+        "aUndo aUndo",
+        "m [0 -1] aTranslate aStore",
+        "aUndo aUndo aRedo",
+        "m aBounds == f aBounds ==",
+    };
+    const auto runChain = [&](const char* names) {
+        standin::reset();
+        outputOf(
+            "[[[0 0] 1 aCircle [3 3] [4 4] aLine] aClump [[5 0] 1 aCircle] aFill] aClump aInsert aStore");
+        outputOf(std::string("/K { aAll 0 get } def ") + names);
+        std::vector<std::pair<std::string, Bytes>> states;
+        for (const char* step : chain) {
+            const std::string printed = outputOf(step);
+            states.emplace_back(printed, drawingBytes());
+        }
+        expectStoredAgainAsItIs();
+        return states;
+    };
+    const auto held =
+        runChain("/m K aMembers 0 get aMembers 0 get def /f K aMembers 1 get aMembers 0 get def");
+    const auto lookedUp =
+        runChain("/m { K aMembers 0 get aMembers 0 get } def /f { K aMembers 1 get aMembers 0 get } def");
+    for (std::size_t step = 0; step < std::size(chain); ++step) {
+        EXPECT_EQ(held[step].first, lookedUp[step].first) << chain[step];
+        EXPECT_TRUE(held[step].second == lookedUp[step].second) << chain[step];
+    }
+}
+
 // A container that holds what the drawing holds too, otherwise than in a clump's chain (a fill its boundary,
 // an instance its symbol), holds it still once a change of either is undone and not redone: the next change
 // reaches both, as in a twin that never took the change undone, and undo and redo go on alike.

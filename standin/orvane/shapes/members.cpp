@@ -594,15 +594,15 @@ inline bool wasMovedFirst(const ObjectHeader* object) {
     return moved.size() == 1 ? moved.front() == object : std::ranges::binary_search(moved, object);
 }
 
-// Moves the member in its slot. A member of a chain is off the chain while it changes: it may be replaced,
-// and its owner need not hear of every one.
+// Moves the member in its slot. A member of a container is off it while it changes: it may be replaced, and
+// its owner need not hear of every one. One of the caller's list is the caller's alone.
 int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
     ObjectHeader*& object = *member.slot;
-    if (!member.isInChain) return transformHeld(object, matrix);
-    ObjectHeader* next = std::exchange(object->next, nullptr);
-    ObjectHeader* owner = std::exchange(object->owner, nullptr);
+    if (member.isListed) return transformHeld(object, matrix);
+    ObjectHeader* const next = member.isInChain ? std::exchange(object->next, nullptr) : nullptr;
+    ObjectHeader* const owner = std::exchange(object->owner, nullptr);
     const int status = transformHeld(object, matrix);
-    object->next = next;
+    if (member.isInChain) object->next = next;
     object->owner = owner;
     return status;
 }
@@ -612,10 +612,8 @@ void putBackInSlot(const MemberSlot& member, Owned<>& record) {
     ObjectHeader*& object = *member.slot;
     passIdentity(*object, *record);
     passLinks(object, record.get());
-    if (member.isInChain) {
-        record->next = std::exchange(object->next, nullptr);
-        record->owner = std::exchange(object->owner, nullptr);
-    }
+    if (member.isInChain) record->next = std::exchange(object->next, nullptr);
+    if (!member.isListed) record->owner = std::exchange(object->owner, nullptr);
     replaceInDrawing(object, record.get());
     ObjectHeader* moved = std::exchange(object, retain(record.release()));
     release(moved);
