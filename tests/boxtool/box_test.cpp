@@ -779,6 +779,38 @@ TEST_F(BoxChanges, UndoneLeaveTheBoxHoldingTheLinesOfTheDrawing) {
     }
 }
 
+// A name of a side names the side of the box that undo or redo put in the box's place, as a name looked up
+// anew does, through changes of the box and of the side.
+TEST_F(BoxChanges, ANameOfASideNamesTheSideOfWhatTookTheBoxsPlace) {
+    const char* const chain[] = {
+        "b /length 6 aSet aStore",
+        "aUndo",
+        "s /colorno 3 aSet aStore",
+        "b [1 0] aTranslate aStore",
+        "aUndo",
+        "aUndo",
+        "aRedo",
+        "s /colorno 5 aSet aStore",
+        "s aBounds == s /colorno aGet ==",
+    };
+    const auto runChain = [&](const char* name) {
+        SetUp();
+        outputOf(name);
+        std::vector<std::pair<std::string, Bytes>> states;
+        for (const char* step : chain) {
+            const std::string printed = outputOf(step);
+            states.emplace_back(printed, stored());
+        }
+        return states;
+    };
+    const auto held = runChain("/s aAll 0 get aMembers 1 get def aStore");
+    const auto lookedUp = runChain("/s { aAll 0 get aMembers 1 get } def aStore");
+    for (std::size_t step = 0; step < std::size(chain); ++step) {
+        EXPECT_EQ(held[step].first, lookedUp[step].first) << chain[step];
+        EXPECT_TRUE(held[step].second == lookedUp[step].second) << chain[step];
+    }
+}
+
 // The size words refuse what the sets refuse, with the same answer or the same alert, and change no box.
 TEST_F(BoxChanges, SizeWordsRefuseWhatTheSetsRefuse) {
     outputOf("b 0 aBxSetWidth");
