@@ -420,6 +420,12 @@ void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> put
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
+// What undo, redo or the net put back is shared with the containers that hold it too, and brought up to date.
+void settlePutBack(const Step& putBack, std::span<const CurveBytes> curves = {}) {
+    shareWithContainers(putBack);
+    bringPutBackUpToDate(putBack, curves);
+}
+
 // What the step's slots hold, or held last while they are empty: what reverting it replaces.
 std::vector<ObjectHeader*> replacedBy(const Step& step) {
     std::vector<ObjectHeader*> replaced;
@@ -464,8 +470,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
             takeBackPartOfStep(std::move(step), from);
             return true;
         }
-    shareWithContainers(drawing.openStep);
-    bringPutBackUpToDate(drawing.openStep, {});
+    settlePutBack(drawing.openStep);
     if (!followWhatLay(lay)) {
         takeBackPartOfStep(std::move(step), from);
         return true;
@@ -642,8 +647,7 @@ void undoOperation(Operation& operation) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
-    shareWithContainers(discarded);
-    bringPutBackUpToDate(discarded, operation.curvesBefore);
+    settlePutBack(discarded, operation.curvesBefore);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);

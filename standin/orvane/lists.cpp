@@ -113,7 +113,7 @@ int listBounds(ObjectList& list, Bounds& box) {
 int transformList(ObjectList& list, const Matrix4& matrix) {
     for (ObjectHeader* object : membersOf(&list)) {
         rememberForUndo(object);
-        if (!isKeptOrTold(object)) noteUnkeptChange(object);
+        noteIfUnkept(object);
     }
     return transformAllOrNone(&list, matrix) ? 0 : -1;
 }

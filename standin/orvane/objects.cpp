@@ -828,10 +828,14 @@ void standin::beginUndoableChange(ObjectHeader* object) {
 // A plug-in goes on with its change whatever happens here, and the host's answer says nothing: where the
 // object could not be kept for undo, for want of memory, the change stands with the host's alert, and undo no
 // longer reaches back past it. Failing the operation instead would say that the change was not made.
+void standin::noteIfUnkept(ObjectHeader* object) {
+    if (!isKeptOrTold(object)) noteUnkeptChange(object);
+}
+
 void hostBeginObjectChange(ObjectHeader* object, int undoable) {
     if (!undoable || isBeingUpdated(object)) return countChange();
     beginUndoableChange(object);
-    if (!isKeptOrTold(object)) noteUnkeptChange(object);
+    noteIfUnkept(object);
 }
 
 void hostBeginListChange(ObjectList* list, int undoable) {

@@ -45,6 +45,9 @@ void beginUndoableChange(ObjectHeader* object);
 // the host is told, and the caller leaves the objects as they are and fails.
 bool isKeptOrTold(std::span<ObjectHeader* const> objects);
 inline bool isKeptOrTold(ObjectHeader* object) { return isKeptOrTold({&object, 1}); }
+// For a change that goes on whatever undo could keep, as a plug-in's does: where the object could not be
+// kept, its change stands, with the host's alert, and undo no longer reaches back past it.
+void noteIfUnkept(ObjectHeader* object);
 
 // Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
 void updateLinked(ObjectHeader* dependant);
