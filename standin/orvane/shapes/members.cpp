@@ -594,15 +594,25 @@ inline bool wasMovedFirst(const ObjectHeader* object) {
     return moved.size() == 1 ? moved.front() == object : std::ranges::binary_search(moved, object);
 }
 
-// Moves the member in its slot. A member of a container is off it while it changes: it may be replaced, and
-// its owner need not hear of every one. One of the caller's list is the caller's alone.
-int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
+// The same for a member of a list: the caller's, or a fill's boundary, whose curves the fill owns.
+[[gnu::noinline]] int moveInList(const MemberSlot& member, const Matrix4& matrix) {
     ObjectHeader*& object = *member.slot;
     if (member.isListed) return transformHeld(object, matrix);
-    ObjectHeader* const next = member.isInChain ? std::exchange(object->next, nullptr) : nullptr;
     ObjectHeader* const owner = std::exchange(object->owner, nullptr);
     const int status = transformHeld(object, matrix);
-    if (member.isInChain) object->next = next;
+    object->owner = owner;
+    return status;
+}
+
+// Moves the member in its slot. A member of a container is off it while it changes: it may be replaced, and
+// its owner need not hear of every one.
+int moveInSlot(const MemberSlot& member, const Matrix4& matrix) {
+    if (!member.isInChain) return moveInList(member, matrix);
+    ObjectHeader*& object = *member.slot;
+    ObjectHeader* next = std::exchange(object->next, nullptr);
+    ObjectHeader* owner = std::exchange(object->owner, nullptr);
+    const int status = transformHeld(object, matrix);
+    object->next = next;
     object->owner = owner;
     return status;
 }
