@@ -44,6 +44,7 @@ bool isOnScreen(const ObjectHeader* object) { return updates.queryDepth == 0 && 
 // The replacement is the same object to the user, as what undo and redo put in its place is: what follows the
 // object follows the replacement, and what the object follows, the replacement follows. Without memory to
 // pass the links, none are passed and the operation under way fails.
+bool hasRoomToLeaveWay(const ObjectHeader* object);
 void leaveWayTo(ObjectHeader* object, ObjectHeader* replacement);
 
 void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
@@ -81,6 +82,11 @@ void rememberChangeOf(ObjectHeader* object) {
 // Sends the transform, lets a replacement take the object's place, and brings the result up to date.
 [[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
                                                      ObjectHeader*& transformed, int feedbackMode) {
+    if (!hasRoomToLeaveWay(object)) {
+        hostOutOfMemory();
+        failOperation("there is not enough memory to keep what took an object's place");
+        return 1;
+    }
     const int status = sendTransform(object, matrix, transformed, feedbackMode);
     if (transformed != object) takeOver(object, transformed);
     transformed->setFlag(OBJECT_OUT_OF_DATE);
@@ -275,6 +281,7 @@ using PutInPlace = std::list<std::pair<const ObjectHeader*, Held<>>>;
 // word undone whole after it changed such an object, while a script still names it.
 struct PutInPlaceOfObjects {
     PutInPlace copies;
+    PutInPlace spare; // an entry found before a transform that may replace a held object (leaveWayTo)
     bool isObserved = false;
 };
 PutInPlaceOfObjects putInPlace;
@@ -302,20 +309,32 @@ void observePutInPlace() {
     putInPlace.isObserved = true;
 }
 
-// Outside the drawing, an object that a replacement takes the place of, as a container's member that a
-// transform made anew, is taken out, and a name of it names the replacement (putInPlaceOf). Only an object
-// that something holds besides its one holder, which takes the replacement, is listed. Without memory for
-// that, the operation under way fails.
-void leaveWayTo(ObjectHeader* object, ObjectHeader* replacement) {
-    if (object->refCount < 2 || object->refCount == kNeverCounted) return;
+// Whether a replacement of the object outside the drawing would be listed: something holds it besides its
+// one holder, which takes the replacement itself.
+bool leavesWay(const ObjectHeader* object) {
+    return object->refCount >= 2 && object->refCount != kNeverCounted && !isInDrawing(object);
+}
+
+// Before a transform of such an object, the entry that a replacement would take is found, so that nothing
+// wants memory once the transform is made. False without memory for it.
+bool hasRoomToLeaveWay(const ObjectHeader* object) {
+    if (!leavesWay(object) || !putInPlace.spare.empty()) return true;
     try {
         observePutInPlace();
-        putInPlace.copies.emplace_back(object, Held<>(replacement));
+        putInPlace.spare.emplace_back();
     } catch (const std::bad_alloc&) {
-        hostOutOfMemory();
-        failOperation("there is not enough memory to keep what took an object's place");
-        return;
+        return false;
     }
+    return true;
+}
+
+// Outside the drawing, an object that a replacement takes the place of, as a container's member that a
+// transform made anew, is taken out, and a name of it names the replacement (putInPlaceOf).
+void leaveWayTo(ObjectHeader* object, ObjectHeader* replacement) {
+    if (!leavesWay(object) || putInPlace.spare.empty()) return;
+    PutInPlace& copies = putInPlace.copies;
+    copies.splice(copies.end(), putInPlace.spare);
+    copies.back() = {object, Held<>(replacement)};
     object->setFlag(OBJECT_REMOVED);
 }
 

@@ -168,6 +168,67 @@ TEST_F(WordsWithoutMemory, ASetOnAnObjectOfTheDrawingIsKeptForUndoOrRefused) {
     }
 }
 
+// Containers that hold what the drawing holds too otherwise than in a clump's chain (a fill its boundary, an
+// instance its symbol), and a name of a clump's member that a transform replaces, through changes, undo and
+// redo, each step with each allocation refused in turn: whole or nothing, as above, and the name names what
+// the drawing holds in its place either way.
+TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kDrawing =
+        "/K [[[0 0] 1 aCircle [3 3] [4 4] aLine] aClump] aClump def K aInsert "
+        "/m K aMembers 0 get aMembers 0 get def "
+        "/f [[0 0] [4 0] aLine [4 0] [4 4] aLine [4 4] [0 4] aLine [0 4] [0 0] aLine] aFill def f aInsert "
+        "f aMembers aInsert "
+        "/M [[0 1] [1 1] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def M aInsert "
+        "/i M [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def i aInsert aStore";
+    const char* const steps[] = {
+        "K [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "aStore m [0 1] aTranslate",
+        "aStore aUndo",
+        "f [1 1] aTranslate",
+        "M [1 0] aTranslate",
+        "aStore aUndo",
+        "aRedo",
+        "aUndo",
+        "f [0 3] aTranslate",
+        "M [0 2] aTranslate",
+    };
+    const auto runUpTo = [&](std::size_t count) {
+        standin::reset();
+        outputOf(kDrawing);
+        for (std::size_t step = 0; step < count; ++step) outputOf(steps[step]);
+    };
+    const auto named = [] { return resultOf("m K aMembers 0 get aMembers 0 get eq"); };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        SCOPED_TRACE(steps[step]);
+        runUpTo(step);
+        const Bytes before = drawingBytes();
+        runUpTo(step + 1);
+        const Bytes whole = drawingBytes();
+        ASSERT_FALSE(before == whole);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            runUpTo(step);
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(steps[step], [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            // A new object whose id the host could not list is made all the same, with the alert.
+            if (outcome) {
+                EXPECT_TRUE(drawingBytes() == whole);
+            } else {
+                EXPECT_TRUE(drawingBytes() == before) << outcome.message;
+                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            EXPECT_EQ(named(), "true");
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
 // A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
 // a word that puts in two. Nothing is thrown out of the host: a line is in the drawing, where undo takes out
 // what the call or the word put in and redo puts it back, or the host's alert is told once and the drawing is
