@@ -786,7 +786,8 @@ ObjectHeader* holderKeptWith(ObjectHeader* object) {
 // time the step changes the slot, and for the net, the first time the operation changes a slot that the step
 // had logged before. Answers the copy, if it took one.
 Held<> keepState(ObjectHeader* object, Slot& slot) noexcept {
-    if (ObjectHeader* const holder = holderKeptWith(object)) rememberForUndo(holder);
+    if (object->owner)
+        if (ObjectHeader* const holder = holderKeptWith(object)) rememberForUndo(holder);
     if (drawing.operation && slot.unkeptInOperation == drawing.operation->serial) return {};
     if (slot.cameBackInStep) {
         // Without memory for the copy the slot stays not kept, and the change is told of as unkept.
@@ -870,9 +871,9 @@ void rememberForUndo(ObjectHeader* object) {
 bool isKeptForUndo(ObjectHeader* object) {
     object = drawingObjectHolding(object);
     if (!isInDrawing(object)) return true;
-    ObjectHeader* const holder = holderKeptWith(object);
-    return isKept(drawing.slots[object->drawingSlot]) &&
-           (!holder || isKept(drawing.slots[holder->drawingSlot]));
+    if (!isKept(drawing.slots[object->drawingSlot])) return false;
+    const ObjectHeader* const holder = object->owner ? holderKeptWith(object) : nullptr;
+    return !holder || isKept(drawing.slots[holder->drawingSlot]);
 }
 
 KeptMark keptMark() {

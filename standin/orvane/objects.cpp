@@ -31,6 +31,18 @@ struct Updates {
 
 Updates updates;
 
+using PutInPlace = std::list<std::pair<const ObjectHeader*, Held<>>>;
+
+// Objects outside the drawing that a copy was put back in place of, each with that copy, or that a member
+// made anew by a transform replaced, each with that member. Few: one for each word undone whole after it
+// changed such an object, or each such member, while a script still names it.
+struct PutInPlaceOfObjects {
+    PutInPlace copies;
+    PutInPlace spare; // an entry found before a transform that may replace a held object (leaveWayTo)
+    bool isObserved = false;
+};
+PutInPlaceOfObjects putInPlace;
+
 bool isBeingUpdated(const ObjectHeader* object) { return std::ranges::count(updates.underWay, object) > 0; }
 
 class UpdateScope : Pinned {
@@ -82,7 +94,7 @@ void rememberChangeOf(ObjectHeader* object) {
 // Sends the transform, lets a replacement take the object's place, and brings the result up to date.
 [[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
                                                      ObjectHeader*& transformed, int feedbackMode) {
-    if (!hasRoomToLeaveWay(object)) {
+    if (object->refCount >= 2 && putInPlace.spare.empty() && !hasRoomToLeaveWay(object)) {
         hostOutOfMemory();
         failOperation("there is not enough memory to keep what took an object's place");
         return 1;
@@ -274,17 +286,6 @@ void RecordState::putBack() const {
 }
 
 namespace {
-
-using PutInPlace = std::list<std::pair<const ObjectHeader*, Held<>>>;
-
-// Objects outside the drawing that a copy was put back in place of, each with that copy. Few: one for each
-// word undone whole after it changed such an object, while a script still names it.
-struct PutInPlaceOfObjects {
-    PutInPlace copies;
-    PutInPlace spare; // an entry found before a transform that may replace a held object (leaveWayTo)
-    bool isObserved = false;
-};
-PutInPlaceOfObjects putInPlace;
 
 // The copy is let go once the object has left the list, so that a copy put back in place of the copy,
 // freed with it, finds the list whole.
