@@ -94,8 +94,10 @@ std::vector<Polyline> pictureOf(const SkeldaObject& surface) {
 }
 
 Bounds boxOf(const SkeldaObject& surface) {
-    // The samples start the box near the surface's extent, so that few of its patches need halving.
-    const std::vector<Polyline> picture = pictureWithLines(surface, kBoxLines, kBoxLines);
+    // The samples start the box near the surface's extent, so that few of its patches need halving. A ruled
+    // surface has its extremes on the border, which alone starts its box.
+    const int lines = surface.uCount == 2 || surface.vCount == 2 ? 0 : kBoxLines;
+    const std::vector<Polyline> picture = pictureWithLines(surface, lines, lines);
     if (picture.empty()) return {};
     Bounds box = boundsOf(picture.front().front());
     for (const Polyline& path : picture)
