@@ -357,7 +357,7 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
     const double xs[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // the Bezier points of x and x^2
     // The arc length of the parabola from its foot.
     const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
-    for (const double c : {0.0, 1e-6, -1e-6}) {
+    for (const double c : {0.0, 1e-6, -1e-6, -4e-6, -9e-6, -2e-5}) {
         SCOPED_TRACE(c);
         Patch cup{quadratic, linear, {}};
         for (int i = 0; i < 3; ++i)
@@ -376,6 +376,11 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
             if (brep == &curved && c < 0) {
                 EXPECT_LT(total, whole + 1e-5);
                 EXPECT_GT(total, whole - 2 * std::sqrt(kIntersectionTolerance - c) - 1e-5);
+            } else if (c < -kIntersectionTolerance / 4) {
+                // Where the side lies farther above the plane, the plane's crossing may stop at the side,
+                // short of the stretch outside the cup, but no shorter.
+                EXPECT_LT(total, whole + 1e-5);
+                EXPECT_GT(total, whole - 2 * std::sqrt(-c) - 1e-5);
             } else {
                 EXPECT_NEAR(total, whole, 1e-5);
             }

@@ -159,6 +159,9 @@ private:
 
     const Surface& surface(int side) const { return sides[side].face->surface(); }
     double knownReach() const { return kKnownReach * tolerance; }
+    // How nearly the surfaces must meet at a point of a fit where Newton's method settles nowhere, as where
+    // the crossing runs just outside a face's parameter box.
+    double fitReach() const { return kFitShare * tolerance; }
     double precisionAt(const Vec3& point) const { return 1e-3 * tolerance + noiseAt(point); }
 
     // Whether the points, one on each surface, lie within reach of the traced curve at its parameter t, and
@@ -340,7 +343,8 @@ private:
 
     // Whether a step from one meeting to the other, both with their curvature, follows the crossing: where it
     // starts, where it ends and halfway, where the surfaces must still meet near the chord's middle, it turns
-    // the crossing within the limit, and the angle at which the surfaces meet changes by less than half.
+    // the crossing within the limit, the angle at which the surfaces meet changes by less than half, and the
+    // crossing keeps to both faces' parameter boxes between them.
     // Where they meet at a small angle they can lie within far less than the chord's sag of one another where
     // they do not meet, as between two branches of a crossing that both cross a plane across the way; a step
     // from one to the other passes over the bend that joins them, where the angle falls away and the crossing
@@ -358,7 +362,40 @@ private:
                                     {centre, unit(b.point - a.point)});
         return halfway && distance(halfway->point, centre) <= maxTurn / 2 * step + precisionAt(centre) &&
                isNear(sine(*halfway), sine(a)) && isNear(sine(*halfway), sine(b)) &&
-               turnsWithin(curvatureAt(*halfway));
+               turnsWithin(curvatureAt(*halfway)) && keepsToBoxes(a, *halfway, b);
+    }
+
+    // Whether the crossing from one meeting to the other, through the one halfway, keeps within both faces'
+    // parameter boxes, or close enough to them for the fit's points to settle where it runs outside. All
+    // three meetings can lie inside a box while the crossing runs out of it between them, as where it
+    // passes a side it nearly touches: there the surfaces meet at the side only as closely as the crossing
+    // keeps to it, and a fit point that cannot settle falls back to the chord. Between the meetings the
+    // crossing is taken as the parabola through them, in the parameters and in space alike.
+    bool keepsToBoxes(const Meeting& a, const Meeting& halfway, const Meeting& b) const {
+        const auto along = [](const Vec3& from, const Vec3& middle, const Vec3& to, double t) {
+            return from * ((1 - t) * (1 - 2 * t)) + middle * (4 * t * (1 - t)) + to * (t * (2 * t - 1));
+        };
+        const Vec3 heading = unit(b.point - a.point);
+        for (const int side : {0, 1}) {
+            const Bounds& box = sides[side].region->box();
+            const Vec3 &from = a.uv[side], &middle = halfway.uv[side], &to = b.uv[side];
+            for (int axis = 0; axis < 2; ++axis) {
+                // The parabola's farthest reach along the axis, where its slope is naught.
+                const double slope = 4 * middle[axis] - 3 * from[axis] - to[axis],
+                             bend = 2 * (from[axis] + to[axis]) - 4 * middle[axis];
+                if (!(std::abs(bend) > 0)) continue;
+                const double t = -slope / (2 * bend);
+                if (!(t > 0 && t < 1)) continue;
+                const double reach = along(from, middle, to, t)[axis];
+                const Interval range = rangeOf(box, axis);
+                if (reach >= range.min && reach <= range.max) continue;
+                const ParameterPair guess{along(a.uv[0], halfway.uv[0], b.uv[0], t),
+                                          along(a.uv[1], halfway.uv[1], b.uv[1], t)};
+                if (!settle(guess, {along(a.point, halfway.point, b.point, t), heading}, nullptr, fitReach()))
+                    return false;
+            }
+        }
+        return true;
     }
 
     // The meeting one step on, with its direction the way of travel; none if the step is too bold.
@@ -489,9 +526,9 @@ private:
                                 {}};
             // Where the curve runs outside a face's parameter box by less than the tolerance, as past a side
             // it touches, the surfaces at its side meet within that only.
-            return entry->second = settle(guess.uv, {guess.point, unit(b.point - a.point)}, nullptr,
-                                          kFitShare * tolerance)
-                                       .value_or(guess);
+            return entry->second =
+                       settle(guess.uv, {guess.point, unit(b.point - a.point)}, nullptr, fitReach())
+                           .value_or(guess);
         };
 
         Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
