@@ -49,7 +49,8 @@ void eraseBand(TextObject& text, double top, double bottom);
 void growBox(TextObject& text, double y);
 void fitBox(TextObject& text, double y);
 
-// Makes the box as wide as its widest paragraph, unless that would not be placeable.
+// Makes the box as wide as its widest paragraph, unless that would not be placeable. Throws where memory runs
+// out for the measure, so that the box is not left at the width it had.
 void fitNaturalWidth(TextObject& text);
 
 // What txMakeTextBox makes, in a list of its own; null where the box would not be sound. Throws where memory

@@ -82,10 +82,9 @@ double handOutParagraph(TextObject& text, const ParaRec& para, double top, DxfTe
 } // namespace
 
 void fitNaturalWidth(TextObject& text) {
-    double width = 0;
-    if (txCalcWidth(&text, &width) != 0) return;
+    if (!text.paraHead) return;
     BoxPlacement fitted = placementOf(text);
-    fitted.width = width;
+    fitted.width = naturalWidth(text);
     if (placeSoundly(text, fitted)) settleHeight(text);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,47 @@ TEST_F(TextsWithoutMemory, ATextMadeFromAttributesIsMadeWholeOrFailsForMemory) {
                            "/string aGet"),
                   "[1 2 0] 3 0.5 (ab)");
     });
+}
+
+// A box made without a width is fitted to its widest paragraph, in the maker and in an import into a new
+// box. Where memory runs out for the measure, the word fails for memory with nothing made, rather than
+// leaving the box at the width that it started with. An import may still succeed after a shortage told only
+// in drawing the box, so the drawing alone is judged where the word succeeds.
+TEST_F(TextsWithoutMemory, ABoxFittedToItsTextIsMadeWholeOrFailsForMemory) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string path = scratchFile("import.txt");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("one\ntwo three\n", file);
+    std::fclose(file);
+    for (const std::string& script : {std::string("[/origin [1 2] /string (one\ntwo three)] aText aInsert"),
+                                      "(" + path + ") 0 aTextImport pop"}) {
+        SCOPED_TRACE(script);
+        standin::reset();
+        outputOf(script);
+        const Bytes whole = drawingBytes();
+        ASSERT_EQ(resultOf("aAll 0 get /width aGet 7 lt"), "true");
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            const int blocks = standin::liveBlockCount();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (outcome) {
+                EXPECT_TRUE(drawingBytes() == whole) << "made after the alert";
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+                EXPECT_EQ(resultOf("aAll aCount"), "0");
+            }
+            standin::reset();
+            EXPECT_EQ(standin::liveBlockCount(), blocks) << "blocks were left over";
+            if (!refused || HasFailure()) break;
+        }
+    }
 }
 
 // A change of a text fits its box's height as part of the change. One that runs out of memory anywhere, in
