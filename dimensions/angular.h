@@ -51,13 +51,14 @@ void fitToLines(AngularMeztorRec& dimension);
 void fitNewDimension(AngularMeztorRec& dimension);
 // The normal of the plane of two directions; the z axis if they are parallel.
 Vec3 normalOfAngle(const Vec3& first, const Vec3& second);
-// Brings kFacesAway up to date for the current view. The side is what the
-// user last saw: a maker, a draw and every change note it (`changeSoundly`), and a record keeps it as stored.
+// Brings kFacesAway up to date for the current view. The side is the one from which the dimension was last
+// changed: a maker and every change note it (`changeSoundly`), and a record keeps it as stored.
 void noteViewingSide(AngularMeztorRec& dimension);
 // Whether kFacesAway is out of date for the current view.
 bool facesOtherSide(const AngularMeztorRec& dimension);
 // The layout for the side that the record keeps: the dimension is drawn as it stands from there, and changes
-// only when it is changed, or drawn, in a view that sees its plane from the other side.
+// only when it is changed in a view that sees its plane from the other side. A draw from the other side lays
+// out for that side what it draws alone, and leaves the record as it was.
 void layOut(AngularMeztorRec& dimension);
 
 void registerAngularClass();

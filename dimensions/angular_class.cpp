@@ -5,6 +5,9 @@
 #include "dimensions/soundness.h"
 #include "dimensions/witness_attributes.h"
 
+#include <new>
+#include <optional>
+
 namespace dimensions {
 namespace {
 
@@ -86,10 +89,32 @@ int updateLinked(AngularMeztorRec& dimension) {
     });
 }
 
-// Seen from the other side, the text is laid out again, as any change, which notes the side: it stays as it
-// was when it could not be stored so.
+// Seen from the other side, the angle is drawn as it would be laid out from there, and then given back the
+// layout that it stores: a draw is no change, so it leaves nothing that undo or a save would see. Where that
+// layout would not be sound, or there is no memory to keep what it stores, it is drawn as it stands.
 void drawAngular(AngularMeztorRec& dimension) {
-    if (facesOtherSide(dimension)) changeSoundly(dimension, [] {});
+    if (facesOtherSide(dimension)) {
+        // Never kept, the trial tells nothing of the layout, and leaves the line items to the snapshot.
+        const Trial scratch(dimension);
+        std::optional<Snapshot<AngularMeztorRec>> asStored;
+        bool drawn = false;
+        try {
+            const MemoryWatch watch;
+            asStored.emplace(dimension);
+            noteViewingSide(dimension);
+            const bool sound = laysOutSoundly(dimension);
+            watch.check();
+            if (sound) {
+                drawn = true;
+                dimDraw(&dimension);
+            }
+            asStored->restore();
+            if (drawn) return;
+        } catch (const std::bad_alloc&) {
+            if (asStored) asStored->restore();
+            if (drawn) throw;
+        }
+    }
     dimDraw(&dimension);
 }
 
@@ -115,7 +140,6 @@ int angularProc(AngularMeztorRec* dimension, int message, MessageArg a, MessageA
     case CM_STREAM: return streamAngular(*dimension, a.as<ObjectStream>(), b);
 
     case CM_DRAW:          drawAngular(*dimension); return 0;
-    case CM_NOT_AS_DRAWN:  return facesOtherSide(*dimension);
     case CM_REGENERATE:    layOut(*dimension); return 0;
     case CM_TRANSFORM:     return transformSoundly(*dimension, *a.as<Matrix4>(), transformAngular);
     case CM_UPDATE_LINKED: return updateLinked(*dimension);

@@ -2419,3 +2419,75 @@ TEST_F(Changes, ThatLeadTheTextLevelWithThePointsLeaveItThere) {
     standin::reset();
     expectStoredAgainAsLoaded(chain);
 }
+
+// What an angle shows depends on the side from which the view sees its plane, but a draw stores nothing: an
+// angle dragged in one view and drawn in others shows there what a change made in that view lays out, and
+// stays as the drag left it, so that undo and redo take the drag back and forth whole.
+TEST_F(Changes, AnAngleDrawnFromEitherSideStoresNothing) {
+    const auto drawingBytes = [] { return standin::storeDrawing({}).value(); };
+    const auto drawn = [](ObjectHeader* object) {
+        const standin::Recorder recorder;
+        hostDrawObject(object);
+        std::vector<std::pair<std::vector<Vec3>, std::string>> marks;
+        for (const standin::Mark& mark : recorder.marks()) marks.emplace_back(mark.screen, mark.text);
+        return marks;
+    };
+    const char* const views[] = {"/front", "/top", "/iso", "/right"};
+    int seenFromTheOtherSide = 0;
+    // Planes whose normals point away from the front and towards it.
+    for (const char* rise : {"3", "-3"}) {
+        for (const char* dragView : views) {
+            SCOPED_TRACE(std::string(rise) + " dragged in " + dragView);
+            standin::reset();
+            outputOf("/D " + angular("", std::string("[1 1 ") + rise + "]") + " def D aInsert aStore " +
+                     dragView + " aSetView D 0 get 1 aSelectHandle");
+            const Bytes beforeDrag = drawingBytes();
+            outputOf("D 0 get dup aHandles 1 get [0.5 0.25 0.125] aDrag pop D false aSelect aStore");
+            const Bytes dragged = drawingBytes();
+            ASSERT_NE(dragged, beforeDrag);
+            ObjectHeader* const angle = standin::drawingObjects().at(0);
+            for (const char* view : views) {
+                outputOf(std::string(view) + " aSetView");
+                // The same angle changed in this view, which lays it out for the side it is seen from.
+                const Owned<> twin = objectFromBytes(storedBytes(angle));
+                ASSERT_EQ(hostTransformObject(twin.get(), kIdentityMatrix, nullptr, kNoFeedback), 0);
+                seenFromTheOtherSide += storedBytes(twin.get()) != storedBytes(angle);
+                EXPECT_TRUE(drawn(angle) == drawn(twin.get())) << "drawn in " << view;
+                outputOf("D aErase");
+                EXPECT_TRUE(drawingBytes() == dragged) << "drawn in " << view;
+            }
+            outputOf("aStore aUndo");
+            EXPECT_TRUE(drawingBytes() == beforeDrag);
+            outputOf("aRedo");
+            EXPECT_TRUE(drawingBytes() == dragged);
+        }
+    }
+    EXPECT_GT(seenFromTheOtherSide, 0);
+}
+
+// Short of memory at any point of a draw from the other side, the angle is still drawn, and stays as stored.
+TEST_F(Changes, AnAngleDrawnFromTheOtherSideShortOfMemoryStoresNothing) {
+    Bytes stored;
+    ObjectHeader* angle = nullptr;
+    int marks = 0;
+    withEachAllocationFailing({
+        .restore =
+            [&] {
+                standin::reset();
+                outputOf("/D " + angular("", "[1 1 -3]") + " def D aInsert aStore /front aSetView");
+                angle = standin::drawingObjects().at(0);
+                stored = storedBytes(angle);
+            },
+        .operation =
+            [&] {
+                const standin::Recorder recorder;
+                hostDrawObject(angle);
+                marks = static_cast<int>(recorder.marks().size());
+            },
+        .check =
+            [&] {
+                EXPECT_GT(marks, 0);
+                EXPECT_TRUE(storedBytes(angle) == stored);
+            },
+    });
+}

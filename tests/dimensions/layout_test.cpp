@@ -471,7 +471,7 @@ TEST_F(Layout, ArcPiecesRunFromTheirEndsToTheText) {
 }
 
 // A change made in a view lays the text out for that view's side too, before any drawing, and the side that
-// it was last laid out for stays until it is changed or drawn again.
+// it was last laid out for stays until it is changed again: a draw from behind turns over only what it draws.
 TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
     for (const char* mode : {"", "/rottext 2"}) {
         const Dimension dimension = make(angular(mode));
@@ -486,9 +486,11 @@ TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
         standin::setViewDirection({0, 0, 1}, {0, 1, 0});
         EXPECT_TRUE(isNear(drawnFacing(), {0, 0, 1})) << mode;
         standin::setViewDirection({0, 0, -1}, {0, 1, 0});
-        EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
-        EXPECT_TRUE(isNear(drawnFacing(), {0, 0, -1})) << mode;
+        EXPECT_TRUE(isNear(drawnFacing(), {0, 0, 1})) << mode;
+        transform(dimension, translationMatrix({0.5, 0, 0}));
+        EXPECT_TRUE(isNear(facing(), {0, 0, -1})) << mode;
         standin::setViewDirection({0, 0, 1}, {0, 1, 0});
+        EXPECT_TRUE(isNear(drawnFacing(), {0, 0, -1})) << mode;
         transform(dimension, translationMatrix({0.5, 0, 0}));
         EXPECT_TRUE(isNear(facing(), {0, 0, 1})) << mode;
     }
