@@ -319,18 +319,29 @@ bool isTakenOut(ObjectHeader* holder) {
     return !isInDrawing(outermost) && outermost->hasFlag(OBJECT_REMOVED);
 }
 
+// Lets each holder that `list` puts in the vector it is given follow its links once, in that order. Without
+// memory to list them none follows, and the operation under way, which has moved what they follow, fails and
+// is undone whole.
+template <class List>
+void letFollow(List&& list) {
+    std::vector<ObjectHeader*> holders;
+    const bool isListed = guarded(false, [&] {
+        list(holders);
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    for (ObjectHeader* holder : holders) updateLinked(holder);
+}
+
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked, but for
 // what is taken out of the drawing. Most sources have a few followers, so that the holders are told apart by
 // looking through those found so far; past that, by a set, so that the cost grows as the followers do.
-// Without memory to list them none follows, and the operation under way, which has moved the source, fails
-// and is undone whole.
 void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
     const FollowedSource followed(source);
-    constexpr std::size_t kFewHolders = 8;
-    std::vector<ObjectHeader*> holders;
-    const bool isListed = guarded(false, [&] {
+    letFollow([&](std::vector<ObjectHeader*>& holders) {
+        constexpr std::size_t kFewHolders = 8;
         std::optional<std::unordered_set<const ObjectHeader*>> seen;
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
@@ -341,10 +352,7 @@ void updateDependants(ObjectHeader* source) {
             holders.push_back(holder);
             if (!seen && holders.size() == kFewHolders) seen.emplace(holders.begin(), holders.end());
         }
-        return true;
     });
-    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
-    for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 void forgetSource(ObjectHeader* source) {
@@ -498,25 +506,21 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
-    std::vector<ObjectHeader*> holders;
-    const bool isListed = guarded(false, [&] {
+    letFollow([&](std::vector<ObjectHeader*>& holders) {
         const std::vector<KeyPoint> own = keyPointsOf(object);
         std::vector<const KeyPoint*> linked;
         for (const KeyPoint& point : own)
             if (const HandleSlot* handle = handles.handles.slotOf(point.address);
                 handle && handle->link.source)
                 linked.push_back(&point);
-        if (linked.empty()) return true;
+        if (linked.empty()) return;
         Holders found;
         findHolders(object, own, found);
         for (const KeyPoint* point : linked)
             if (ObjectHeader* holder = found.at(point->address);
                 std::ranges::find(holders, holder) == holders.end())
                 holders.push_back(holder);
-        return true;
     });
-    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
-    for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 namespace {
@@ -569,42 +573,31 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
 
 void WhereFollowersLay::follow() const {
     if (noted_.empty()) return;
-    // Most reverts move no point that a follower lay on: then none is listed.
-    const std::optional<bool> moved = guarded(std::optional<bool>(), [&] {
+    letFollow([&](std::vector<ObjectHeader*>& holders) {
         FollowedSources sources;
-        return std::optional(std::ranges::any_of(noted_, [&](const Noted& each) {
-            const KeyPoint* const now =
-                each.lay ? pointNowFollowed(each.handle, each.holder, sources) : nullptr;
+        const auto hasMoved = [&](const Noted& each) {
+            const KeyPoint* const now = pointNowFollowed(each.handle, each.holder, sources);
             return now && now->point != each.was;
-        }));
-    });
-    if (!moved) return failOperation("there is not enough memory to follow a changed object");
-    if (!*moved) return;
-    std::vector<ObjectHeader*> holders;
-    const bool isListed = guarded(false, [&] {
+        };
+        // Most reverts move no point that a follower lay on: then none is listed.
+        if (std::ranges::none_of(noted_, [&](const Noted& each) { return each.lay && hasMoved(each); }))
+            return;
         struct Verdict {
             ObjectHeader* holder;
             bool lay = true, moved = false;
         };
         std::vector<Verdict> verdicts; // in the order noted
         std::unordered_map<const ObjectHeader*, std::size_t> verdictOf;
-        FollowedSources sources;
         for (const Noted& each : noted_) {
             const auto [found, isNew] = verdictOf.try_emplace(each.holder, verdicts.size());
             if (isNew) verdicts.push_back({each.holder});
             Verdict& verdict = verdicts[found->second];
             verdict.lay = verdict.lay && each.lay;
-            if (!verdict.lay) continue;
-            if (const KeyPoint* const now = pointNowFollowed(each.handle, each.holder, sources);
-                now && now->point != each.was)
-                verdict.moved = true;
+            if (verdict.lay && hasMoved(each)) verdict.moved = true;
         }
         for (const Verdict& verdict : verdicts)
             if (verdict.lay && verdict.moved) holders.push_back(verdict.holder);
-        return true;
     });
-    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
-    for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
 bool passLinks(ObjectHeader* from, ObjectHeader* to) {
