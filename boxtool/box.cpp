@@ -90,6 +90,11 @@ Frame Box::frame() const {
 
 namespace {
 
+// A box with a length and a width tells its turn itself, and keeps none.
+inline void forgetTurn(Box& box) {
+    box.boxFlags &= static_cast<std::uint16_t>(~(BOX_TURN_KEPT | BOX_WIDTH_CLOCKWISE));
+}
+
 inline void writeFrame(double (&trans9)[9], const Frame& frame) {
     for (int row = 0; row < 3; ++row) {
         trans9[3 * row] = frame.a[row];
@@ -101,10 +106,9 @@ inline void writeFrame(double (&trans9)[9], const Frame& frame) {
 } // namespace
 
 void Box::setFrame(const Frame& frame) {
-    // A box with a length and a width tells its turn itself.
     if (hasSize(frame.a) && hasSize(frame.b)) {
         writeFrame(trans9, frame);
-        boxFlags &= static_cast<std::uint16_t>(~(BOX_TURN_KEPT | BOX_WIDTH_CLOCKWISE));
+        forgetTurn(*this);
     } else {
         const Frame before = this->frame();
         writeFrame(trans9, frame);
@@ -144,11 +148,7 @@ double lengthOf(const Vec3& vector) {
 
 void keepTurnOf(Box& box, const Frame& whole) {
     const Frame frame = box.frame();
-    if (hasSize(frame.a) && hasSize(frame.b)) {
-        box.set(BOX_TURN_KEPT, false);
-        box.set(BOX_WIDTH_CLOCKWISE, false);
-        return;
-    }
+    if (hasSize(frame.a) && hasSize(frame.b)) return forgetTurn(box);
     const auto length = unitOrNone(whole.a), width = unitOrNone(whole.b);
     if (!length || !width) return;
     box.set(BOX_TURN_KEPT);
@@ -194,7 +194,7 @@ Frame resized(const Box& box, Extent extent, double size) {
 }
 
 bool leavesNoSize(const Box& box, Extent extent, double size) {
-    return std::abs(size / 2) < kZeroSize && length(box.frame().otherHalfAxis(extent)) < kZeroSize;
+    return std::abs(size / 2) < kZeroSize && !hasSize(box.frame().otherHalfAxis(extent));
 }
 
 } // namespace

@@ -37,7 +37,6 @@ enum BoxFlag : std::uint16_t {
     // BOX_WIDTH_CLOCKWISE and the angle (the heading of its length).
     BOX_TURN_KEPT = 0x0010,
     BOX_WIDTH_CLOCKWISE = 0x0020, // seen from above the work plane
-
 };
 
 enum class Extent { Length, Width };
