@@ -129,7 +129,8 @@ private:
 // as it moved.
 class OutsideState {
 public:
-    // None without memory for the copy, which the host was told of. Throws std::bad_alloc.
+    // None where no copy can stand in for what holds the object, as for a symbol, which its instances refer
+    // to. Throws std::bad_alloc without memory for its records or for the copy.
     static std::optional<OutsideState> of(ObjectHeader* object);
 
     // Wants no memory but for the links, which are left where they are without it, as undo leaves them.
