@@ -19,11 +19,14 @@ constexpr double kDegreesPerTurn = 360;
 // A product of unit vectors below this is taken for zero.
 constexpr double kNegligible = 1e-8;
 
-// The unit vector along a vector of any size. Where its square would vanish below the normal doubles, or
-// overflow, it is measured in units of its largest coordinate; zero for a zero vector.
+// Squares of lengths between these keep their digits, and so do quotients by them: past them, towards the
+// subnormal doubles or the overflow, a vector is measured in units of its largest coordinate.
+constexpr double kLeastPlainSquare = 1e-280, kMostPlainSquare = 1e280;
+
+// The unit vector along a vector of any size; zero for a zero vector.
 inline Vec3 directionOf(const Vec3& vector) {
     const double squared = lengthSquared(vector);
-    if (squared > 1e-280 && squared < 1e280) return unit(vector);
+    if (squared > kLeastPlainSquare && squared < kMostPlainSquare) return unit(vector);
     const double largest = maxNorm(vector);
     return largest > 0 && std::isfinite(largest) ? unit(vector / largest) : Vec3{};
 }
