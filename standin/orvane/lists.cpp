@@ -110,12 +110,18 @@ int listBounds(ObjectList& list, Bounds& box) {
 // What undo needs of each member is kept before any of them moves, since a member's own members may be moved
 // first, before the member itself: without memory for it, the move stands with the host's alert, and undo
 // no longer reaches back past it.
+// A refusal that may have touched the drawing fails the operation under way, as the host's own move of a list
+// does: the operation is then undone whole, from the states kept before anything moved, so that neither what
+// moved before the refusal nor what follows it is left changed.
 int transformList(ObjectList& list, const Matrix4& matrix) {
     for (ObjectHeader* object : membersOf(&list)) {
         rememberForUndo(object);
         noteIfUnkept(object);
     }
-    return transformAllOrNone(&list, matrix) ? 0 : -1;
+    if (transformAllOrNone(&list, matrix)) return 0;
+    const auto ofTheDrawing = [](ObjectHeader* object) { return isInDrawing(drawingObjectHolding(object)); };
+    if (std::ranges::any_of(membersOf(&list), ofTheDrawing)) failOperation("an object refused the transform");
+    return -1;
 }
 
 int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageArg c) {

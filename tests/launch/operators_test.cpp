@@ -22,7 +22,7 @@ namespace {
 using testing::HasSubstr;
 
 const ModuleSetUp setUp([] {
-    for (const char* module : {"spline", "text", "launch", "Meztor"})
+    for (const char* module : {"spline", "text", "launch", "Meztor", "Nebrix"})
         ASSERT_TRUE(standin::loadModule(module));
 });
 
@@ -197,6 +197,41 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
     EXPECT_FALSE(refused.message.empty());
     EXPECT_EQ(resultOf("aAll 0 get aBounds aAll 1 get /pt0 aGet"), before);
     pairsAgree("refused");
+}
+
+// A refused move of a list leaves the drawing byte for byte as it was, whatever moved before the refusal: a
+// clump moved first of the whole drawing, a box's side that the drawing holds too, and a follower that undo
+// left off its source, put back in the drawing with it.
+TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
+    const struct {
+        const char* chain;
+        const char* refused;
+    } cases[] = {
+        {"/s 4.9999999999999998e+36 def /e [0 0] [s 4 mul 0] aLine def e aInsert "
+         "[/dimtype 1 /pt0 [0 0] /pt1 [s 4 mul 0] /dimoffset s] false 0 aLMeztor dup aInsert e aLinkPoints "
+         "pop "
+         "aAll aClump aInsert aAll 0 get [1.0000000000000001e-152 9.9999999999999994e+38] aTranslate "
+         "/s 1e-300 def [[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert",
+         "aAll [1 0 0 3.88  0 1 0 5.62  0 0 1 0  0 0 0 1] aTransformOnly"},
+        {"/s 3.9566520125833056 def [/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert "
+         "aAll 0 get aMembers aInsert "
+         "/front aSetView aAll 0 get dup aHandles 1 get [9.9999999999999997e+199 3.13 0] aDrag pop",
+         "aAll 3 get [9.9999999999999994e+193 0 0 1.0000000000000001e+300  0 0.14 0 9.9999999999999994e+38  "
+         "0 0 1 0  0 0 0 1] aTransformOnly"},
+        {"/e [0 0] [25 0] aLine def e aInsert "
+         "[/dimtype 1 /pt0 [0 0] /pt1 [25 0] /dimoffset 6] false 0 aLMeztor aInsert "
+         "aAll 1 get e aLinkPoints pop e aDelete aStore e [5 5] aTranslate aStore aUndo e aInsert",
+         "e [1e200 0 0 -4.38  0 -1.7976931348623157e+308 0 8.34  0 0 1 0  0 0 0 1] aTransformOnly"},
+    };
+    for (const auto& [chain, refused] : cases) {
+        standin::reset();
+        outputOf(chain);
+        outputOf("aStore");
+        const std::optional<Bytes> before = standin::storeDrawing({});
+        ASSERT_TRUE(before) << chain;
+        EXPECT_NE(outcomeOf(refused).status, 0) << refused;
+        EXPECT_TRUE(standin::storeDrawing({}) == before) << refused;
+    }
 }
 
 // A clump whose members move before it does, as a spline does, moved by the plug-in's word or by a plug-in's
