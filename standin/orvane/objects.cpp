@@ -91,7 +91,9 @@ void rememberChangeOf(ObjectHeader* object) {
     return status;
 }
 
-// Sends the transform, lets a replacement take the object's place, and brings the result up to date.
+// Sends the transform, lets a replacement take the object's place, and brings the result up to date. A
+// refused transform leaves the object as it was, and so what follows it where it is: one that undo left off
+// its source is not to be brought onto it outside any kept change.
 [[gnu::always_inline]] inline int transformAndUpdate(ObjectHeader* object, const Matrix4& matrix,
                                                      ObjectHeader*& transformed, int feedbackMode) {
     if (object->refCount >= 2 && putInPlace.spare.empty() && !hasRoomToLeaveWay(object)) {
@@ -103,6 +105,8 @@ void rememberChangeOf(ObjectHeader* object) {
     if (transformed != object) takeOver(object, transformed);
     transformed->setFlag(OBJECT_OUT_OF_DATE);
     const MovingAsABody moving(transformed, status == 0 ? &matrix : nullptr);
+    std::optional<FollowersStay> refused;
+    if (status != 0) refused.emplace();
     hostUpdateObject(transformed, 0);
     return status;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/scripts.h"
 #include "text/text.h"
 
+#include <cstdio>
 #include <functional>
 #include <gmock/gmock.h>
 #include <random>
@@ -199,38 +200,63 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
     pairsAgree("refused");
 }
 
-// A refused move of a list leaves the drawing byte for byte as it was, whatever moved before the refusal: a
-// clump moved first of the whole drawing, a box's side that the drawing holds too, and a follower that undo
-// left off its source, put back in the drawing with it.
+// A refused move of a list leaves the drawing byte for byte as it was, whatever moved before the refusal:
+// clumps of the whole drawing, one of them at the smallest sizes; a box's side that the drawing holds too; a
+// follower that undo left off its source, put back in the drawing with it. The plug-in's word is undone whole
+// as the host's move of a list is; a plug-in's own move outside any word leaves what follows the list as it
+// was.
 TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
     const struct {
         const char* chain;
-        const char* refused;
+        const char* list;
+        Matrix4 matrix;
+        bool byPlugInAlone;
     } cases[] = {
         {"/s 4.9999999999999998e+36 def /e [0 0] [s 4 mul 0] aLine def e aInsert "
          "[/dimtype 1 /pt0 [0 0] /pt1 [s 4 mul 0] /dimoffset s] false 0 aLMeztor dup aInsert e aLinkPoints "
-         "pop "
-         "aAll aClump aInsert aAll 0 get [1.0000000000000001e-152 9.9999999999999994e+38] aTranslate "
+         "pop aAll aClump aInsert aAll 0 get [1.0000000000000001e-152 9.9999999999999994e+38] aTranslate "
          "/s 1e-300 def [[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert",
-         "aAll [1 0 0 3.88  0 1 0 5.62  0 0 1 0  0 0 0 1] aTransformOnly"},
+         "aAll",
+         {1, 0, 0, 3.88, 0, 1, 0, 5.62, 0, 0, 1, 0, 0, 0, 0, 1},
+         false},
         {"/s 3.9566520125833056 def [/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert "
          "aAll 0 get aMembers aInsert "
          "/front aSetView aAll 0 get dup aHandles 1 get [9.9999999999999997e+199 3.13 0] aDrag pop",
-         "aAll 3 get [9.9999999999999994e+193 0 0 1.0000000000000001e+300  0 0.14 0 9.9999999999999994e+38  "
-         "0 0 1 0  0 0 0 1] aTransformOnly"},
+         "[aAll 3 get]",
+         {9.9999999999999994e+193, 0, 0, 1.0000000000000001e+300, 0, 0.14, 0, 9.9999999999999994e+38, 0, 0, 1,
+          0, 0, 0, 0, 1},
+         true},
         {"/e [0 0] [25 0] aLine def e aInsert "
          "[/dimtype 1 /pt0 [0 0] /pt1 [25 0] /dimoffset 6] false 0 aLMeztor aInsert "
          "aAll 1 get e aLinkPoints pop e aDelete aStore e [5 5] aTranslate aStore aUndo e aInsert",
-         "e [1e200 0 0 -4.38  0 -1.7976931348623157e+308 0 8.34  0 0 1 0  0 0 0 1] aTransformOnly"},
+         "[e]",
+         {1e200, 0, 0, -4.38, 0, -1.7976931348623157e+308, 0, 8.34, 0, 0, 1, 0, 0, 0, 0, 1},
+         true},
     };
-    for (const auto& [chain, refused] : cases) {
-        standin::reset();
-        outputOf(chain);
-        outputOf("aStore");
-        const std::optional<Bytes> before = standin::storeDrawing({});
-        ASSERT_TRUE(before) << chain;
-        EXPECT_NE(outcomeOf(refused).status, 0) << refused;
-        EXPECT_TRUE(standin::storeDrawing({}) == before) << refused;
+    for (const auto& [chain, list, matrix, byPlugInAlone] : cases) {
+        for (const bool byWord : {true, false}) {
+            if (!byWord && !byPlugInAlone) continue;
+            standin::reset();
+            outputOf(chain);
+            outputOf("aStore");
+            const std::optional<Bytes> before = standin::storeDrawing({});
+            ASSERT_TRUE(before) << chain;
+            if (byWord) {
+                std::string word = std::string(list) + " [";
+                for (const double element : matrix.elements) {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%.17g ", element);
+                    word += number;
+                }
+                EXPECT_NE(outcomeOf(word + "] aTransformOnly").status, 0) << word;
+            } else {
+                outputOf(std::string(list) + " aList");
+                const OwnedValue objects = OwnedValue::pop();
+                ObjectHeader* moved = objects->object;
+                EXPECT_NE(hostTransformObject(objects->object, matrix, &moved, kNoFeedback), 0) << list;
+            }
+            EXPECT_TRUE(standin::storeDrawing({}) == before) << chain << (byWord ? " (word)" : " (plug-in)");
+        }
     }
 }
 
