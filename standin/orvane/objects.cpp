@@ -66,6 +66,12 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
         replaceInDrawing(object, replacement);
     } else {
         leaveWayTo(object, replacement);
+        // A member changed on its own, as through a name of it, leaves its replacement in its container.
+        if (object->owner) {
+            retain(object);
+            replaceInChain(*object, *replacement);
+            release(object);
+        }
         dispose(object);
     }
 }

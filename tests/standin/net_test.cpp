@@ -952,6 +952,50 @@ TEST_F(Net, ANameOfAMemberNamesWhatATransformPutInItsPlace) {
     }
 }
 
+// A clump's member that its own transform replaces (an uneven scale makes an ellipse of a circle), moved
+// through a name of it, leaves the replacement in the clump, in the drawing or in a symbol: the clump's box
+// takes it in, the clump's next move moves it, and undo and redo give each state back.
+TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsClump) {
+    const std::string scale = " [1 0 0 0  0 3 0 0  0 0 1 0  0 0 0 1] aTransform aStore";
+    const struct {
+        std::string made, move;
+        const char* seen[3]; // as made, scaled, then moved
+    } cases[] = {
+        {"/K [[[0 0] 1 aCircle [3 3] [4 4] aLine] aClump] aClump def K aInsert "
+         "/n { K aMembers 0 get aMembers 0 get } def",
+         "K [1 0] aTranslate",
+         {"[[[-1 -1 0] [4 4 0]]] [[-1 -1 0] [1 1 0]]", "[[[-1 -3 0] [4 4 0]]] [[-1 -3 0] [1 3 0]]",
+          "[[[0 -3 0] [5 4 0]]] [[0 -3 0] [2 3 0]]"}},
+        {"/M [[0 1] [1 1] aLine [[2 2] 1 aCircle] aClump] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def "
+         "M aInsert M [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance aInsert /n { M aMembers 1 get aMembers 0 "
+         "get } def",
+         "M aMembers 1 get [1 0] aTranslate",
+         {"[[[0 1 0] [3 3 0]] [[2 1 0] [5 3 0]]] [[1 1 0] [3 3 0]]",
+          "[[[0 1 0] [3 9 0]] [[2 1 0] [5 9 0]]] [[1 3 0] [3 9 0]]",
+          "[[[0 1 0] [4 9 0]] [[2 1 0] [6 9 0]]] [[2 3 0] [4 9 0]]"}},
+    };
+    const std::string seen = "[aAll { aBounds } forall] m aBounds";
+    for (const auto& [made, move, states] : cases) {
+        SCOPED_TRACE(made);
+        standin::reset();
+        outputOf(made + " /m n def aStore");
+        EXPECT_EQ(resultOf(seen), states[0]);
+        outputOf("m" + scale);
+        EXPECT_EQ(resultOf(seen), states[1]);
+        EXPECT_EQ(resultOf("m n eq"), "true");
+        outputOf(move + " aStore");
+        EXPECT_EQ(resultOf(seen), states[2]);
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf(seen), states[1]);
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf(seen), states[0]);
+        outputOf("aRedo aRedo");
+        EXPECT_EQ(resultOf(seen), states[2]);
+        EXPECT_EQ(resultOf("m n eq"), "true");
+        expectStoredAgainAsItIs();
+    }
+}
+
 // A container that holds what the drawing holds too, otherwise than in a clump's chain (a fill its boundary,
 // an instance its symbol), holds it still once a change of either is undone and not redone: the next change
 // reaches both, as in a twin that never took the change undone, and undo and redo go on alike.
