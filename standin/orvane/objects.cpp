@@ -41,7 +41,8 @@ struct PutInPlaceOfObjects {
     PutInPlace spare; // an entry found before a transform that may replace a held object (leaveWayTo)
     bool isObserved = false;
 };
-PutInPlaceOfObjects putInPlace;
+// Never destroyed: at exit, what it holds would be let go after the ids it was given are forgotten.
+PutInPlaceOfObjects& putInPlace = *new PutInPlaceOfObjects;
 
 bool isBeingUpdated(const ObjectHeader* object) { return std::ranges::count(updates.underWay, object) > 0; }
 

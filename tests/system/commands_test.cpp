@@ -51,6 +51,20 @@ TEST_F(Commands, ResultsAndAlertsGoToTheirOwnStreams) {
                 HasSubstr("detail"));
 }
 
+// A script that ends while it names an object a transform replaced outside the drawing, a symbol's member
+// or a fill's curve, leaves the program as cleanly as any other.
+TEST_F(Commands, ARunEndsCleanlyHoldingWhatATransformReplaced) {
+    const char* const scale = " c [1 0 0 0  0 3 0 0  0 0 1 0  0 0 0 1] aTransform aStore";
+    for (const std::string made :
+         {"/M [[0 1] [1 1] aLine [2 2] 1 aCircle] (s) [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol def M "
+          "aInsert "
+          "/c M aMembers 1 get def",
+          "[[5 0] 1 aCircle] aFill aInsert /c aAll 0 get aMembers 0 get def aStore"}) {
+        const ProgramRun ran = runScript(made + scale);
+        EXPECT_EQ(ran.status, 0) << made << '\n' << ran.errors;
+    }
+}
+
 TEST_F(Commands, ADrawingSurvivesSaveAndConvert) {
     const std::string first = scratchFile("first.orv");
     const std::string second = scratchFile("second.ORV");
