@@ -153,6 +153,13 @@ int aTextGetCharStyle(ObjectList* list, StyleRecord*& style) {
     return OP_OK;
 }
 
+// Whether the current style takes the attribute, tried on a copy. A style word asks it before it changes any
+// object, or tells the host of one: the host takes back only what an object refused, so a value that the
+// style refuses, though an object at its own scale would take it, fails the word with every object as it was.
+int currentStyleTakes(const StyleRecord* current, const ScriptValue& key, const ScriptValue& value) {
+    return setStyleAttr(Owned<StyleRecord>(copyOf(current)).get(), key, value);
+}
+
 // Sets the attribute on the objects of the target in turn, all or nothing, and answers the refusal of one
 // that holds text (an object without text answers -1), or ERR_FAILED where a text ran out of memory. The
 // first refusal ends the word, which the host then takes back whole, as it does a set of attributes that
@@ -167,6 +174,7 @@ int setOnEach(ObjectList* target, StyleRecord* current, const ScriptValue& key, 
 
 int putStyle(ObjectList* list, StyleSetter set, StyleRecord* current, const ScriptValue& key,
              const ScriptValue& value) {
+    if (const int refusal = currentStyleTakes(current, key, value); refusal != 0) return refusal;
     ObjectList* target = selectionOr(list);
     hostBeginListChange(target, 1);
     return setOnEach(target, current, key, value,
@@ -196,6 +204,7 @@ int aTextPutCharStyleX(ObjectList* target, const ScriptValue& key, const ScriptV
     if (key.type() != ValueType::Name) return ERR_TYPE;
     const bool isSize = textOf(key) == "size";
     if (isSize && !value.isNumber()) return ERR_TYPE;
+    if (const int refusal = currentStyleTakes(styleCurrentChar(), key, value); refusal != 0) return refusal;
 
     const ListMembers objects = membersOf(target);
     if (!std::all_of(objects.begin(), objects.end(), hasBareCaret)) hostBeginListChange(target, 1);

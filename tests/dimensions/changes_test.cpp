@@ -837,6 +837,28 @@ TEST_F(Changes, ThatTheTextRefusesAreRefused) {
     EXPECT_NE(storedBytes(dimension.get()), stored);
 }
 
+// A text size that the current character style refuses fails the word, though at the drawing's scale the
+// dimension itself would take it, and leaves the dimension as it was: undone and redone, the drawing gives
+// back the same bytes, and a size taken afterwards is undone to them.
+TEST_F(Changes, ASizeThatTheCurrentStyleRefusesLeavesTheDimensionAsItWas) {
+    for (const char* made : {"[/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor aInsert",
+                             "[[0 0] [4 0] aLine [0 0] [0 4] aLine] [] aAMeztor aInsert"}) {
+        SCOPED_TRACE(made);
+        standin::reset();
+        ASSERT_TRUE(outcomeOf(std::string(made) + " 10000000000000 aSetDrawingScale aStore"));
+        const Bytes before = standin::storeDrawing({}).value();
+        const std::string current = resultOf("[] aTextGetCharStyle /size aGet");
+        const standin::Outcome word = outcomeOf("aAll 0 get /size 1e+20 aTextPutCharStyle");
+        EXPECT_EQ(word.status, ERR_RANGE) << word.message;
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        EXPECT_EQ(resultOf("[] aTextGetCharStyle /size aGet"), current);
+        outputOf("aUndo aRedo");
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        EXPECT_TRUE(outcomeOf("aAll 0 get /size 2 aTextPutCharStyle aStore aUndo"));
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+    }
+}
+
 TEST_F(Changes, OfAHugeArcKeepItsCentreAndItsLength) {
     for (const double radius : {1e19, 3e20, 1e21, 1e25}) {
         const std::string s = testing::PrintToString(radius);

@@ -453,6 +453,28 @@ TEST_F(Operators, AStyleWordThatATextOutsideTheDrawingRefusesChangesNone) {
     EXPECT_EQ(resultOf("aAll 0 get /leftMargin aGet f /leftMargin aGet"), "0 0");
 }
 
+// A size that the current style refuses, though the text itself would take it at the drawing's scale, fails
+// the word and leaves the text as it was: undone and redone, the drawing gives back the same bytes.
+TEST_F(Operators, ASizeThatTheCurrentStyleRefusesLeavesTheTextAsItWas) {
+    for (const char* size : {"1e+20", "-1e+20"}) {
+        SCOPED_TRACE(size);
+        standin::reset();
+        outputOf("[/origin [1 1] /width 4 /string (Type in place)] aText aInsert 10000000000000 "
+                 "aSetDrawingScale aStore");
+        const Bytes before = standin::storeDrawing({}).value();
+        const std::string current = resultOf("[] aTextGetCharStyle /size aGet");
+        const standin::Outcome word =
+            outcomeOf(std::string("aAll 0 get /size ") + size + " aTextPutCharStyle");
+        EXPECT_EQ(word.status, ERR_RANGE) << word.message;
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        EXPECT_EQ(resultOf("[] aTextGetCharStyle /size aGet"), current);
+        outputOf("aUndo aRedo");
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+        EXPECT_TRUE(outcomeOf("aAll 0 get /size 2 aTextPutCharStyle aStore aUndo"));
+        EXPECT_TRUE(standin::storeDrawing({}).value() == before);
+    }
+}
+
 // Away from drawing scale 1 a new text's style is the current one at the scale, through every change of the
 // current style or the scale, undone, done again or loaded with a drawing, with the style made again only
 // where it changed.
