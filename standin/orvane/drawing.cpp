@@ -328,20 +328,6 @@ void holdMemberInPlaceOf(ObjectHeader* placed, ObjectHeader* member) {
     placeInSlot(placed->drawingSlot, member);
 }
 
-// The member of the container with that id that the drawing holds, if any.
-ObjectHeader* heldByTheDrawing(ObjectHeader* container, std::uint32_t id) {
-    struct Search {
-        std::uint32_t id;
-        ObjectHeader* found = nullptr;
-    } search{id};
-    const ObjectProc look = [](ObjectHeader* member, void* context) {
-        auto& search = *static_cast<Search*>(context);
-        if (!search.found && member->objectId == search.id && isInDrawing(member)) search.found = member;
-    };
-    sendMessage(container, CM_ENUM_CHILDREN, look, &search, 0);
-    return search.found;
-}
-
 // A container that holds its members otherwise than in a chain, as a plug-in's may (a box its sides, a fill
 // its boundary), has copies of them in a copy of it, and only it can set them. Where it was put back, the
 // drawing holds its members in place of what it holds of the same ids: a record put back with it, or a
@@ -360,7 +346,7 @@ void shareMembersOf(ObjectHeader* container, ObjectHeader* replaced, PlacedById 
         auto& [placed, replaced] = *static_cast<Sharing*>(context);
         auto* const found = placedWithId(placed, member->objectId);
         ObjectHeader* held = found && !found->second->owner ? found->second : nullptr;
-        if (!held && replaced) held = heldByTheDrawing(replaced, member->objectId);
+        if (!held && replaced) held = childWithId(replaced, member->objectId, isInDrawing);
         if (!held || held == member || !isInDrawing(held)) return;
         holdMemberInPlaceOf(held, member);
         if (found && isInDrawing(member)) found->second = member;

@@ -390,22 +390,6 @@ ObjectHeader* putInPlaceOf(ObjectHeader* object) {
 
 namespace {
 
-// The member of the holder, one that holds its members otherwise than in a chain (a box its sides), that has
-// the id; null where none has.
-ObjectHeader* memberWithId(ObjectHeader* holder, std::uint32_t id) {
-    if (isA(holder, shapeClasses.instance)) return nullptr;
-    struct Search {
-        std::uint32_t id;
-        ObjectHeader* found = nullptr;
-    } search{id};
-    const ObjectProc look = [](ObjectHeader* member, void* context) {
-        auto& search = *static_cast<Search*>(context);
-        if (!search.found && member->objectId == search.id) search.found = member;
-    };
-    sendMessage(holder, CM_ENUM_CHILDREN, look, &search, 0);
-    return search.found;
-}
-
 // What lies in the same place of `replacement` as `at` lies in `outermost`, which `replacement` took the
 // place of; null where `replacement` has no such place. Of a holder that keeps no chain, the member with the
 // same id.
@@ -415,7 +399,9 @@ ObjectHeader* inSamePlace(const ObjectHeader* at, const ObjectHeader* outermost,
     if (!holder) return nullptr;
     ObjectHeader** const was = movedChainOf(at->owner, shapeClasses);
     ObjectHeader** const now = movedChainOf(holder, shapeClasses);
-    if (!was && !now) return memberWithId(holder, at->objectId);
+    // A holder that keeps its members otherwise than in a chain (a box its sides), but an instance, whose
+    // children are its symbol's.
+    if (!was && !now) return isA(holder, shapeClasses.instance) ? nullptr : childWithId(holder, at->objectId);
     if (!was || !now) return nullptr;
     ObjectHeader* found = *now;
     for (const ObjectHeader* other = *was; other != at; other = other->next, found = found->next)

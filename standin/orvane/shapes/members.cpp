@@ -191,6 +191,21 @@ std::vector<ObjectHeader*> childrenOf(ObjectHeader* object) {
     return children;
 }
 
+ObjectHeader* childWithId(ObjectHeader* object, std::uint32_t id, bool (*takes)(const ObjectHeader*)) {
+    struct Search {
+        std::uint32_t id;
+        bool (*takes)(const ObjectHeader*);
+        ObjectHeader* found = nullptr;
+    } search{id, takes};
+    const ObjectProc look = [](ObjectHeader* child, void* context) {
+        auto& search = *static_cast<Search*>(context);
+        if (!search.found && child->objectId == search.id && (!search.takes || search.takes(child)))
+            search.found = child;
+    };
+    sendMessage(object, CM_ENUM_CHILDREN, look, &search, 0);
+    return search.found;
+}
+
 std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object) {
     WholeListing<ObjectHeader*> listing;
     const ObjectProc collect = [](ObjectHeader* child, void* context) {

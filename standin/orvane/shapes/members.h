@@ -24,6 +24,10 @@ namespace standin {
 STANDIN_API std::vector<ObjectHeader*> childrenOf(ObjectHeader* object);
 // The same, whole, or a throw of std::bad_alloc.
 std::vector<ObjectHeader*> everyChildOf(ObjectHeader* object);
+// The first of the object's children, by its answer to CM_ENUM_CHILDREN, that has the id and that `takes`
+// accepts, where one is given; null where none has. Wants no memory.
+ObjectHeader* childWithId(ObjectHeader* object, std::uint32_t id,
+                          bool (*takes)(const ObjectHeader*) = nullptr);
 
 // Gathers what a walk hands to its callback, all of it or none: should memory run out for one item, the rest
 // are passed over and `take` throws std::bad_alloc, since a list with one left out would pass for the whole.
