@@ -838,38 +838,30 @@ TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
     const auto isTypedNowhere = [](const Step& step) {
         return !step.isIn && std::string_view(step.script).ends_with("aTextIns");
     };
+    // Typing before a delete, after it, and about its undo and redo.
+    const auto deletedBy = [](const char* deleting) {
+        return std::vector<Step>{{"(x) aTextIns aStore", "(xab)", true},
+                                 {deleting, "(xab)", false},
+                                 {"(y) aTextIns", "(xab)", false},
+                                 {"aUndo", "(xab)", true},
+                                 {"aRedo", "(xab)", false},
+                                 {"(w) aTextIns", "(xab)", false},
+                                 {"aUndo", "(xab)", true},
+                                 {"(z) aTextIns aStore", "(xzab)", true},
+                                 {"aUndo", "(xab)", true},
+                                 {"aRedo", "(xzab)", true}};
+    };
     const struct {
         const char* name;
         const char* start; // leaves the text "ab" selected as `t`, with the caret at its start
         const char* text;  // the text as a script reaches it
         std::vector<Step> steps;
     } chains[] = {
-        {"deleted",
-         "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore",
-         "t",
-         {{"(x) aTextIns aStore", "(xab)", true},
-          {"[t] aDelete aStore", "(xab)", false},
-          {"(y) aTextIns", "(xab)", false},
-          {"aUndo", "(xab)", true},
-          {"aRedo", "(xab)", false},
-          {"(w) aTextIns", "(xab)", false},
-          {"aUndo", "(xab)", true},
-          {"(z) aTextIns aStore", "(xzab)", true},
-          {"aUndo", "(xab)", true},
-          {"aRedo", "(xzab)", true}}},
+        {"deleted", "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore", "t",
+         deletedBy("[t] aDelete aStore")},
         {"deleted with its clump",
          "/t [/width 6 /string (ab)] aText def /c [t] aClump def c aInsert t 0 0 aTextSetSel aStore",
-         "c aMembers 0 get",
-         {{"(x) aTextIns aStore", "(xab)", true},
-          {"[c] aDelete aStore", "(xab)", false},
-          {"(y) aTextIns", "(xab)", false},
-          {"aUndo", "(xab)", true},
-          {"aRedo", "(xab)", false},
-          {"(w) aTextIns", "(xab)", false},
-          {"aUndo", "(xab)", true},
-          {"(z) aTextIns aStore", "(xzab)", true},
-          {"aUndo", "(xab)", true},
-          {"aRedo", "(xzab)", true}}},
+         "c aMembers 0 get", deletedBy("[c] aDelete aStore")},
         {"taken out by undo",
          "/t [/width 6 /string (ab)] aText def aStore t aInsert aStore t 0 0 aTextSetSel",
          "t",
