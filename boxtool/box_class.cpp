@@ -128,6 +128,22 @@ bool isRectangle(const Frame& frame) {
     return std::abs(product - area) <= tolerance;
 }
 
+// A box whose side line was moved along itself is slanted (its frame follows its sides). A transform that
+// keeps the angle between its half-axes and the ratio of their lengths, as a move, a turn, a mirror or an
+// even scale does, leaves it the box it was; any other keeps a box only where it leaves a rectangle.
+bool keepsTheBox(const Frame& before, const Frame& after) {
+    if (isRectangle(after)) return true;
+    const auto shapeOf = [](const Frame& frame) {
+        const Vec3 a = scaledDown(frame.a), b = scaledDown(frame.b);
+        const double lengthA = length(a), lengthB = length(b);
+        return std::pair{dot(a, b) / (lengthA * lengthB), lengthOf(frame.a) / lengthOf(frame.b)};
+    };
+    const auto [cosineBefore, ratioBefore] = shapeOf(before);
+    const auto [cosineAfter, ratioAfter] = shapeOf(after);
+    return std::abs(cosineAfter - cosineBefore) <= kSquareTolerance &&
+           std::abs(ratioAfter / ratioBefore - 1) <= kSquareTolerance;
+}
+
 // One object made of the four side lines; null when there is no memory.
 ObjectHeader* groupOfSides(Box& box) {
     GroupList open;
@@ -141,9 +157,9 @@ ObjectHeader* groupOfSides(Box& box) {
     return group;
 }
 
-// A box that is sheared is replaced by its lines. One that would lie beyond the range of doubles stays where
-// it is. The host brings every object that it has transformed up to date, which moves the sides of a box that
-// stays a box.
+// A box that a transform shears is replaced by its lines. One that would lie beyond the range of doubles
+// stays where it is. The host brings every object that it has transformed up to date, which moves the sides
+// of a box that stays a box.
 int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
@@ -156,7 +172,7 @@ int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     }
     if (!placeSoundly(box, moved)) return -1;
     if (ways) keepTurnOf(box, *ways);
-    if (isRectangle(moved)) {
+    if (keepsTheBox(frame, moved)) {
         *slot = &box;
         return 0;
     }

@@ -811,6 +811,58 @@ TEST_F(BoxChanges, ANameOfASideNamesTheSideOfWhatTookTheBoxsPlace) {
     }
 }
 
+// A side moved along its own line slants the box, which follows its sides. A move, a turn or an even scale
+// leaves it the box it is, moving the lines of the drawing with it, and it takes a size; a scale along one
+// axis changes its angles and makes it its lines, as a shear does. Each step is undone and redone against the
+// stored drawing, and the box held by a name keeps working.
+TEST_F(BoxChanges, ABoxSlantedByItsSideStaysABoxUnderAMove) {
+    const auto isBox = [](ObjectHeader* object) {
+        const char* kind = nullptr;
+        return sendMessage(object, CM_DESCRIBE, &kind) == 1 && kind && std::string(kind) == "rectangl";
+    };
+    const auto linesOnTheBox = [&] {
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 6u);
+        ASSERT_TRUE(isBox(objects[0]));
+        expectLinesOn({objects.begin() + 1, objects.begin() + 5}, cornersOf(objects[0]));
+        expectLinesOn(childrenOf(objects[0]), cornersOf(objects[0]));
+    };
+    const struct {
+        const char* step;
+        double length; // that the box answers after it
+    } steps[] = {
+        {"b aMembers 1 get [0 1] aTranslate", 2 * std::hypot(2, 0.5)},
+        {"b [10 0] aTranslate", 2 * std::hypot(2, 0.5)},
+        {"b [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform", 2 * std::hypot(2, 0.5)},
+        {"b [-2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1] aTransform", 4 * std::hypot(2, 0.5)},
+        {"b /length 8 aSet", 8},
+        {"[b] 6 aBxSetLength", 6},
+    };
+    for (const auto& [step, length] : steps) {
+        SCOPED_TRACE(step);
+        const Bytes before = stored();
+        outputOf(step);
+        standin::closeUndoStep();
+        const Bytes after = stored();
+        linesOnTheBox();
+        EXPECT_NEAR(realAttribute(box(), "length").value_or(-1), length, 1e-12);
+        EXPECT_EQ(resultOf("b aAll 0 get eq"), "true");
+        ASSERT_TRUE(standin::undo());
+        EXPECT_EQ(stored(), before);
+        ASSERT_TRUE(standin::redo());
+        EXPECT_EQ(stored(), after);
+        linesOnTheBox();
+    }
+    const Bytes last = stored();
+    standin::reset();
+    ASSERT_EQ(standin::restoreDrawing(last), std::nullopt);
+    EXPECT_EQ(stored(), last);
+    linesOnTheBox();
+
+    outputOf("aAll 0 get [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform");
+    EXPECT_FALSE(isBox(standin::drawingObjects()[0])) << "a scale along x changes the slanted box's angles";
+}
+
 // The size words refuse what the sets refuse, with the same answer or the same alert, and change no box.
 TEST_F(BoxChanges, SizeWordsRefuseWhatTheSetsRefuse) {
     outputOf("b 0 aBxSetWidth");
