@@ -132,11 +132,12 @@ void BoxFields::restore(Box& box) const {
     box.rangeEnd = rangeEnd;
 }
 
+// A frame changes no more than the frame and the turn that the box keeps for a half-axis of no size, whose
+// heading is a number: a sound box stays sound where the frame's sides are.
 bool placeSoundly(Box& box, const Frame& frame) {
-    return changeSoundly(box, [&] {
-        box.setFrame(frame);
-        return true;
-    });
+    if (!sidesAreSound(frame)) return false;
+    box.setFrame(frame);
+    return true;
 }
 
 double lengthOf(const Vec3& vector) {
@@ -207,12 +208,7 @@ bool canResize(const Box& box, Extent extent, double size) {
 // as it was.
 void applyResize(Box& box, Extent extent, double size) { box.setFrame(resized(box, extent, size)); }
 
-bool resize(Box& box, Extent extent, double size) {
-    const Frame changed = resized(box, extent, size);
-    if (!sidesAreSound(changed)) return false;
-    box.setFrame(changed);
-    return true;
-}
+bool resize(Box& box, Extent extent, double size) { return placeSoundly(box, resized(box, extent, size)); }
 
 bool keepsSomeSize(const Box& box, Extent extent, double size) {
     if (!leavesNoSize(box, extent, size)) return true;
