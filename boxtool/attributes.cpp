@@ -67,7 +67,11 @@ void setAngle(Box& box, double turns) {
     const double widthTurns = widthTurnsClockwise(box) ? turns - kQuarterTurn : turns + kQuarterTurn;
     box.setFrame(
         {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns), frame.centre});
-    box.angle = turns;
+    // A box that keeps the turn of a half-axis it lacks keeps it now in the plane; any other keeps the angle.
+    if (box.is(BOX_TURN_KEPT))
+        keepTurnOf(box, {axisVector(1, turns), axisVector(1, widthTurns), frame.centre});
+    else
+        box.angle = turns;
 }
 
 // The attributes that a set changes here; the others go to the parent class.

@@ -109,11 +109,17 @@ void Box::setFrame(const Frame& frame) {
     if (hasSize(frame.a) && hasSize(frame.b)) {
         writeFrame(trans9, frame);
         forgetTurn(*this);
-    } else {
-        const Frame before = this->frame();
-        writeFrame(trans9, frame);
-        keepTurnOf(*this, before);
+        return;
     }
+    const Frame before = this->frame();
+    // The ways of the half-axes as they were: a box that had both, or one that keeps its turn, keeps it.
+    std::optional<Frame> ways;
+    if (hasSize(before.a) && hasSize(before.b))
+        ways = before;
+    else if (is(BOX_TURN_KEPT))
+        ways = Frame{directionOf(*this, Extent::Length), directionOf(*this, Extent::Width), before.centre};
+    writeFrame(trans9, frame);
+    if (ways) keepTurnOf(*this, *ways);
 }
 
 bool isSound(const Box& box) {
@@ -147,6 +153,33 @@ double lengthOf(const Vec3& vector) {
     return largest * length(vector / largest);
 }
 
+namespace {
+
+// Below this, a turn of a lost half-axis out of the work plane is none: a box in the plane keeps a turn of 0.
+constexpr double kNoTurn = 1e-12;
+
+// Where a half-axis that the box lost lies at a turn of 0 about the half-axis that it kept (a unit vector):
+// in the work plane, square to the kept one, a width anticlockwise from its length and a length clockwise
+// from its width, or the other way round in a box that keeps its width clockwise. None where the kept
+// half-axis stands square to the plane.
+std::optional<Vec3> untiltedWay(const Box& box, Extent lost, const Vec3& kept) {
+    const Vec3& up = *hostGetAxisVector(2);
+    const auto way = unitOrNone(lost == Extent::Width ? cross(up, kept) : cross(kept, up));
+    if (!way) return std::nullopt;
+    return box.is(BOX_WIDTH_CLOCKWISE) ? -*way : *way;
+}
+
+// The turn about the kept half-axis that brings the lost one from its untilted way to the direction given, or
+// the direction's heading in the work plane where the kept half-axis stands square to the plane.
+double turnOfLost(const Box& box, Extent lost, const Vec3& kept, const Vec3& direction) {
+    const auto way = untiltedWay(box, lost, kept);
+    if (!way) return headingInPlane(direction);
+    const double turn = hostCalcArcAngle(dot(direction, cross(kept, *way)), dot(direction, *way));
+    return std::abs(turn) < kNoTurn ? 0.0 : turn;
+}
+
+} // namespace
+
 void keepTurnOf(Box& box, const Frame& whole) {
     const Frame frame = box.frame();
     if (hasSize(frame.a) && hasSize(frame.b)) return forgetTurn(box);
@@ -154,7 +187,19 @@ void keepTurnOf(Box& box, const Frame& whole) {
     if (!length || !width) return;
     box.set(BOX_TURN_KEPT);
     box.set(BOX_WIDTH_CLOCKWISE, dot(cross(*length, *width), *hostGetAxisVector(2)) < 0);
-    box.angle = headingInPlane(*length);
+    if (const auto kept = unitOrNone(frame.a))
+        box.angle = turnOfLost(box, Extent::Width, *kept, *width);
+    else if (const auto kept = unitOrNone(frame.b))
+        box.angle = turnOfLost(box, Extent::Length, *kept, *length);
+    else
+        box.angle = headingInPlane(*length);
+}
+
+bool keepsTurnInItsAngle(const Box& box) {
+    if (box.angle == 0) return false;
+    const Frame frame = box.frame();
+    const int halfAxes = int{hasSize(frame.a)} + int{hasSize(frame.b)};
+    return halfAxes == 0 || (halfAxes == 1 && box.is(BOX_TURN_KEPT));
 }
 
 Vec3 directionOf(const Box& box, Extent extent) {
@@ -170,13 +215,17 @@ Vec3 directionOf(const Box& box, Extent extent) {
         if (box.angle == 0) return planeAxis;
         return axisVector(1, extent == Extent::Length ? box.angle : box.angle + kQuarterTurn);
     }
+    if (const auto kept = unitOrNone(frame.otherHalfAxis(extent))) {
+        const auto way = untiltedWay(box, extent, *kept);
+        if (!way) return axisVector(1, box.angle);
+        double cosine, sine;
+        hostSinCos(box.angle, &cosine, &sine);
+        return *way * cosine + cross(*kept, *way) * sine;
+    }
+    // With neither, the length lies at the heading kept and the width in the plane on the side kept.
+    if (extent == Extent::Length) return axisVector(1, box.angle);
     const double side = box.is(BOX_WIDTH_CLOCKWISE) ? -1 : 1;
-    if (extent == Extent::Width)
-        return unitOrNone(cross(up, directionOf(box, Extent::Length))).value_or(*hostGetAxisVector(1)) * side;
-    // An anticlockwise width lies a quarter turn anticlockwise from the length.
-    if (const auto width = unitOrNone(frame.b))
-        if (const auto length = unitOrNone(cross(*width, up))) return *length * side;
-    return axisVector(1, box.angle);
+    return unitOrNone(cross(up, axisVector(1, box.angle))).value_or(*hostGetAxisVector(1)) * side;
 }
 
 bool widthTurnsClockwise(const Box& box) {

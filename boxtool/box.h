@@ -132,12 +132,18 @@ bool placeSoundly(Box& box, const Frame& frame);
 // and vanish for one far below kZeroSize.
 inline bool hasSize(const Vec3& halfAxis) { return dot(halfAxis, halfAxis) >= kZeroSize * kZeroSize; }
 // Keeps, for a box that lacks a length or a width, the turn of a frame with both: which side of the length
-// the width lies on, and the heading of the length. A box with both tells its turn itself.
+// the width lies on, and in the angle, how far the half-axis that it lacks turns about the one that it has
+// out of the work plane (the heading of the lost one where the one that it has stands square to the plane),
+// or, with neither, the heading of the length. A box with both tells its turn itself.
 void keepTurnOf(Box& box, const Frame& whole);
-// The unit direction of a half-axis. One of no size lies a quarter turn from the other, in the work plane: on
-// the side that the box has kept, and a length with no width at the heading that it has kept. A box that
-// never had both takes its length anticlockwise from its width, and its width clockwise from its length; with
-// neither, its length at its angle and its width a quarter turn anticlockwise.
+// Whether the box's angle holds a turn that its flags do not: one out of the work plane, or the heading of a
+// box with neither half-axis. Such a box is stored with its angle.
+bool keepsTurnInItsAngle(const Box& box);
+// The unit direction of a half-axis. One of no size lies as the box has kept it: square to the other, on the
+// side kept and turned about the other by the angle kept; with neither, the length at the heading kept and
+// the width a quarter turn from it in the work plane, on the side kept. A box that never had both takes its
+// length anticlockwise from its width, and its width clockwise from its length; with neither, its length at
+// its angle and its width a quarter turn anticlockwise.
 Vec3 directionOf(const Box& box, Extent extent);
 // Whether the width lies a quarter turn clockwise from the length, seen from above the work plane.
 bool widthTurnsClockwise(const Box& box);

@@ -16,6 +16,9 @@ namespace {
 constexpr int kClassVersion = 2; // version 1 has no flags
 // A piece of the perimeter also holds its range. Only a piece is written so, and a whole box as before.
 constexpr int kPieceVersion = 3;
+// A box that lacks a half-axis, and keeps in its angle a turn that its flags do not tell, also holds its
+// angle. Only such a box is written so.
+constexpr int kTurnVersion = 4;
 
 // Half-axes are square to each other while |A| |B| exceeds |A × B| by no more than rounding explains.
 constexpr double kSquareTolerance = 1e-10;
@@ -97,13 +100,17 @@ bool buildStreamedSides(Box& box) {
 
 int streamBox(Box& box, ObjectStream* stream, Box** slot) {
     if (!stream->isReading() && !isSound(box)) return -1;
-    const bool isPiece = !stream->isReading() && !box.is(BOX_WHOLE);
-    const int version = hostStreamClassVersion(stream, boxClassId, isPiece ? kPieceVersion : kClassVersion);
+    const bool isWriting = !stream->isReading();
+    const int writtenVersion = isWriting && keepsTurnInItsAngle(box) ? kTurnVersion
+                               : isWriting && !box.is(BOX_WHOLE)     ? kPieceVersion
+                                                                     : kClassVersion;
+    const int version = hostStreamClassVersion(stream, boxClassId, writtenVersion);
     StreamTotal total;
     total += sendToParent(boxClassId, CM_STREAM, &box, stream, slot);
     total += hostStreamFields(stream, "9d", box.trans9);
     if (version > 1) total += hostStreamFields(stream, "s", &box.boxFlags);
     if (version >= kPieceVersion) total += hostStreamFields(stream, "dd", &box.rangeStart, &box.rangeEnd);
+    if (version >= kTurnVersion) total += hostStreamFields(stream, "d", &box.angle);
 
     if (stream->isReading()) {
         if (!isSound(box)) return -1;

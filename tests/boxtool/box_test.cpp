@@ -520,18 +520,34 @@ TEST_F(BoxTest, ADrawingWithAPieceIsStoredAgainAlike) {
 // A box that loses its length or its width and is given it again is the twin that never lost it: its heading,
 // its width on the side of its length where it was, and its sides, also where it is turned, mirrored, undone,
 // redone, stored and loaded while it lacks the size. Each chain runs on the box `s` and the twin's on `t`.
+//
+// A box out of the work plane keeps how far the half-axis that it lacks turns out of the plane, but one that
+// lacks both keeps only their heading in the plane: those chains start in the plane.
 TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
-    const std::pair<const char*, const char*> starts[] = {
+    const struct {
+        const char* name;
+        const char* attributes;
+        const char* placed = ""; // a transform of the box X, and of its twin, that takes it out of the plane
+    } starts[] = {
         {"anticlockwise", "/width 2 /length 4 /angle 0"},
         {"clockwise", "/length 4 /width 2"},
         {"turned", "/width 2 /length 4 /angle 0.1"},
         {"clockwise and turned", "/length 4 /width 2 /angle 0.3 /center [1 2 3]"},
+        {"tilted about its length", "/width 2 /length 4 /angle 0.1",
+         "X [1 0 0 0  0 0.6 0.8 0  0 -0.8 0.6 0  0 0 0 1] aTransform"},
+        {"clockwise, tilted about the plane's y axis", "/length 4 /width 2 /angle 0.15 /center [1 2 3]",
+         "X [0.6 0 -0.8 0  0 1 0 0  0.8 0 0.6 0  0 0 0 1] aTransform"},
+        {"its width square to the plane", "/length 4 /width 2 /angle 0.3",
+         "X [1 0 0 0  0 0 1 0  0 -1 0 0  0 0 0 1] aTransform"},
+        {"its length square to the plane", "/width 2 /length 4 /angle 0.2",
+         "X [0 0 1 0  0 1 0 0  -1 0 0 0  0 0 0 1] aTransform"},
     };
     const std::string quarterTurn = "[0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform";
     const std::string mirror = "[-1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform";
     const struct {
         const char* name;
         std::vector<std::string> steps, twinSteps; // each on the box X
+        bool losesBoth = false;
     } chains[] = {
         {"length", {"X /length 0 aSet", "X /length 5 aSet"}, {"X /length 5 aSet"}},
         {"width", {"X /width 0 aSet", "X /width 3 aSet"}, {"X /width 3 aSet"}},
@@ -542,11 +558,13 @@ TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
         {"both, by a scale to a point",
          {"X [0 0 0 0  0 0 0 0  0 0 1 0  0 0 0 1] aTransform", "X /center [0 0 0] aSet", "undo", "redo",
           "X /length 4 aSet", "X /width 2 aSet"},
-         {"X /center [0 0 0] aSet"}},
+         {"X /center [0 0 0] aSet"},
+         true},
         {"both, by a drag of a corner onto the opposite one",
          {"X 7 aSelectHandle X X aHandles 7 get X aHandles 4 get aDrag pop", "undo", "redo",
           "X /width 2 aSet", "X /length 4 aSet"},
-         {"X /center X /corner aGet aSet"}},
+         {"X /center X /corner aGet aSet"},
+         true},
         {"the angle set while it has none",
          {"X /width 0 aSet", "X /angle 0.2 aSet", "X /width 3 aSet"},
          {"X /angle 0.2 aSet", "X /width 3 aSet"}},
@@ -580,14 +598,18 @@ TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
             standin::closeUndoStep();
         }
     };
-    for (const auto& [start, attributes] : starts) {
+    for (const auto& start : starts) {
+        const bool inPlane = *start.placed == 0;
         for (const auto& chain : chains) {
-            SCOPED_TRACE(std::string(start) + ", " + chain.name);
+            if (chain.losesBoth && !inPlane) continue;
+            SCOPED_TRACE(std::string(start.name) + ", " + chain.name);
             standin::reset();
             for (const char* name : {"s", "t"})
-                outputOf("/" + std::string(name) + " [" + attributes + "] aNebrixCreate 0 get def " + name +
-                         " aInsert");
+                outputOf("/" + std::string(name) + " [" + start.attributes + "] aNebrixCreate 0 get def " +
+                         name + " aInsert");
             standin::closeUndoStep();
+            run({start.placed}, "s");
+            run({start.placed}, "t");
             run(chain.steps, "s");
             run(chain.twinSteps, "t");
 
@@ -600,6 +622,44 @@ TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
                         realAttribute(boxes[1], "angle").value_or(-2), 1e-12);
             EXPECT_TRUE(storesAndLoadsAlike(boxes[0]));
         }
+    }
+}
+
+// A box that lacks a half-axis is stored with its angle only where its flags cannot tell its turn: a turn out
+// of the work plane, or the heading of a box with neither. The others store the bytes of a whole box's
+// version, as they always did. Loaded and given its size again, each is its twin.
+TEST_F(BoxTest, ABoxLackingAHalfAxisIsStoredWithTheTurnItKeeps) {
+    const std::string tilt = "[1 0 0 0  0 0.6 0.8 0  0 -0.8 0.6 0  0 0 0 1] aTransform";
+    const std::string toAPoint = "[0 0 0 0  0 0 0 0  0 0 1 0  0 0 0 1] aTransform";
+    const struct {
+        std::string made, sizedAgain;
+        int version;
+    } cases[] = {
+        {"X /width 0 aSet", "X /width 2 aSet", 2},
+        {"X [1 2] aTranslate X /length 0 aSet", "X /length 4 aSet", 2},
+        {"X " + tilt + " X /width 0 aSet", "X /width 2 aSet", 4},
+        {"X " + tilt + " X /length 0 aSet", "X /length 4 aSet", 4},
+        {"X " + toAPoint, "X /length 4 aSet X /width 2 aSet", 4},
+        {"X /angle 0 aSet X " + toAPoint, "X /length 4 aSet X /width 2 aSet", 2},
+    };
+    for (const auto& [made, sizedAgain, version] : cases) {
+        SCOPED_TRACE(made);
+        const auto on = [](std::string script, const char* name) {
+            for (std::size_t at; (at = script.find('X')) != std::string::npos;) script.replace(at, 1, name);
+            return script;
+        };
+        standin::reset();
+        outputOf("/s [/width 2 /length 4 /angle 0.1] aNebrixCreate 0 get def s aInsert " +
+                 on(made + " " + sizedAgain, "s"));
+        outputOf("/t [/width 2 /length 4 /angle 0.1] aNebrixCreate 0 get def t aInsert " + on(made, "t"));
+        const Bytes bytes = storedBytes(standin::drawingObjects()[1]);
+        EXPECT_EQ(bytes[std::string_view("\x08rectangl").size()], version);
+        const Owned<> loaded = objectFromBytes(bytes);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(storedBytes(loaded.get()), bytes);
+        hostAddObjectToDrawing(loaded.get(), 0);
+        outputOf("/u aAll 2 get def " + on(sizedAgain, "u"));
+        EXPECT_TRUE(hasCorners(loaded.get(), cornersOf(standin::drawingObjects()[0])));
     }
 }
 
