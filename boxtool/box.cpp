@@ -292,6 +292,19 @@ bool rebuildSides(Box& box) {
     return true;
 }
 
+bool rebuildMovedSides(Box& box) {
+    const auto starts = box.frame().sideStarts();
+    for (int i = 0; i < kSideCount; ++i) {
+        const LineObject* side = box.sides[i];
+        const bool inPlace = side && side->owner == &box && *side->start == starts[i] &&
+                             *side->end == starts[(i + 1) % kSideCount] && side->pen == box.pen &&
+                             side->color == box.color;
+        if (!inPlace) return rebuildSides(box);
+    }
+    for (LineObject* side : box.sides) side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
+    return true;
+}
+
 void releaseSides(Box& box) {
     for (LineObject*& side : box.sides) {
         if (side) side->owner = nullptr; // something else may still hold the line

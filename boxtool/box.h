@@ -174,6 +174,10 @@ void postZeroSizeAlert();
 bool buildSides(Box& box);
 // The same, and the lines take the box's pen and colour.
 bool rebuildSides(Box& box);
+// The same, where a side is not where the box puts it or lacks the box's style; sides that all are only have
+// their flags cleared, as rebuildSides clears them. The walks that list a box's sides, as undo's do, ask for
+// them to be placed each time.
+bool rebuildMovedSides(Box& box);
 void releaseSides(Box& box);
 // Takes the frame from the side lines, after one of them was edited, unless that puts a corner beyond the
 // range of doubles.

@@ -207,7 +207,7 @@ bool meetsSelectionRect(const Box& box) {
 }
 
 int enumerateSides(Box& box, ObjectProc visit, void* context) {
-    if (!rebuildSides(box)) return -1;
+    if (!rebuildMovedSides(box)) return -1;
     for (LineObject* side : box.sides) visit(side, context);
     return 0;
 }
