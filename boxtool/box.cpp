@@ -187,10 +187,13 @@ void keepTurnOf(Box& box, const Frame& whole) {
     if (!length || !width) return;
     box.set(BOX_TURN_KEPT);
     box.set(BOX_WIDTH_CLOCKWISE, dot(cross(*length, *width), *hostGetAxisVector(2)) < 0);
-    if (const auto kept = unitOrNone(frame.a))
-        box.angle = turnOfLost(box, Extent::Width, *kept, *width);
-    else if (const auto kept = unitOrNone(frame.b))
-        box.angle = turnOfLost(box, Extent::Length, *kept, *length);
+    // The turn is taken about the half-axis that is kept as it lay in the whole frame, so that a transform
+    // that erases a half-axis leaves it turned about the other as it was, whatever the transform did to that
+    // one.
+    if (hasSize(frame.a))
+        box.angle = turnOfLost(box, Extent::Width, *length, *width);
+    else if (hasSize(frame.b))
+        box.angle = turnOfLost(box, Extent::Length, *width, *length);
     else
         box.angle = headingInPlane(*length);
 }

@@ -625,6 +625,21 @@ TEST_F(BoxTest, ABoxGivenASizeAgainAfterNoneIsAsItWas) {
     }
 }
 
+// A transform that mirrors a box and erases its width in one is the half turn that erases it too: whether the
+// width was mirrored is lost with it, and it comes back on the side of the length where it was. Mirrored
+// first and erased after, it comes back mirrored.
+TEST_F(BoxTest, AMirrorThatErasesTheWidthLeavesItWhereTheHalfTurnWould) {
+    const Held<> once = plainBox(), halfTurn = plainBox(), mirroredFirst = plainBox();
+    const Matrix4 erase = scalingMatrix({1, 0, 1}), mirror = scalingMatrix({-1, 1, 1});
+    transform(once, concatenate(mirror, erase));
+    transform(halfTurn, scalingMatrix({-1, -1, 1}));
+    transform(mirroredFirst, mirror);
+    transform(mirroredFirst, erase);
+    for (const Held<>& box : {once, mirroredFirst}) ASSERT_EQ(setAttribute(box.get(), "width", 2.0), OP_OK);
+    EXPECT_TRUE(hasCorners(once.get(), cornersOf(halfTurn.get())));
+    EXPECT_TRUE(hasCorners(mirroredFirst.get(), transformed(kPlainCorners, mirror)));
+}
+
 // A box that lacks a half-axis is stored with its angle only where its flags cannot tell its turn: a turn out
 // of the work plane, or the heading of a box with neither. The others store the bytes of a whole box's
 // version, as they always did. Loaded and given its size again, each is its twin.
