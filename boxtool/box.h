@@ -160,7 +160,9 @@ bool resize(Box& box, Extent extent, double size);
 // and the box keeps its own.
 bool keepsSomeSize(const Box& box, Extent extent, double size);
 // The same as resize, as a user sets it: a size that leaves no size is refused with the alert, and the box
-// keeps its own.
+// keeps its own. That refusal answers true: the alert tells the user, and a maker given the attributes goes
+// on with the rest of them, so that a box made from its length set to 0 first and then its width is made.
+// False only where a corner would go beyond the range of doubles.
 bool setSize(Box& box, Extent extent, double size);
 // A vector of the given length in the work plane, turned from its x axis by a fraction of a turn.
 Vec3 axisVector(double size, double turns);
