@@ -2,9 +2,17 @@
 #include "dimensions/attributes.h"
 #include "dimensions/linear.h"
 #include "dimensions/soundness.h"
-
 namespace dimensions {
 namespace {
+
+// A setting of the tool belongs to the change of the dimension that set it, and to the list of sets that the
+// change is one of: the refusal of either takes it back.
+void changeToolSetting(const LinearMeztorRec& dimension, float& setting, float value) {
+    const auto putBack = [&setting, before = setting] { setting = before; };
+    Trial::unlessKept(dimension, putBack);
+    ToolSettings::note(dimension, putBack);
+    setting = value;
+}
 
 // Null for an id that is not one of a plain length or angle.
 float* realField(LinearMeztorRec& dimension, int id) {
@@ -49,8 +57,7 @@ std::optional<AttrValue> attributeValue(LinearMeztorRec& dimension, int id) {
 // The threshold is the tool's, and stays for the next dimensions when the change is kept.
 int setOutsideThreshold(LinearMeztorRec& dimension, double threshold) {
     if (!fitsFloat(threshold)) return ERR_RANGE;
-    const float before = std::exchange(linearTool.autooutside, static_cast<float>(threshold));
-    Trial::unlessKept(dimension, [before] { linearTool.autooutside = before; });
+    changeToolSetting(dimension, linearTool.autooutside, static_cast<float>(threshold));
     if (moveTextOutsideIfShort(dimension)) dimension.autostyle = 0;
     return OP_OK;
 }
@@ -61,8 +68,7 @@ void setGeometry(LinearMeztorRec& dimension, int id, const AttrValue& given) {
     if (id != DIMOFFSET) return hostSetPoint(id == PT0 ? dimension.pt0 : dimension.pt1, given.point());
     dimension.dimoffset = givenFloat(given.real);
     rebuildTextPoint(dimension);
-    const float before = std::exchange(linearTool.defaultOffset, dimension.dimoffset);
-    Trial::unlessKept(dimension, [before] { linearTool.defaultOffset = before; });
+    changeToolSetting(dimension, linearTool.defaultOffset, dimension.dimoffset);
 }
 
 } // namespace

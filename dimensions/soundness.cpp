@@ -208,6 +208,29 @@ void Trial::decideEachSet(bool each) { underWay[depth].decidesEachSet = each; }
 
 namespace {
 
+// Few: those of the sets of one list.
+std::vector<std::pair<const MeztorRec*, std::function<void()>>> toolSettings;
+
+} // namespace
+
+void ToolSettings::note(const MeztorRec& dimension, std::function<void()> undo) {
+    toolSettings.emplace_back(&dimension, std::move(undo));
+}
+
+// The latest is taken back first.
+void ToolSettings::takeBack(const MeztorRec& dimension) {
+    for (auto setting = toolSettings.rbegin(); setting != toolSettings.rend(); ++setting)
+        if (setting->first == &dimension) setting->second();
+    forget(dimension);
+}
+
+void ToolSettings::forget(const MeztorRec& dimension) {
+    if (!toolSettings.empty())
+        std::erase_if(toolSettings, [&](const auto& setting) { return setting.first == &dimension; });
+}
+
+namespace {
+
 struct LaidOutForHost {
     const MeztorRec* dimension = nullptr;
 };

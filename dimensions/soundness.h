@@ -187,6 +187,18 @@ private:
     std::size_t depth;
 };
 
+// What the sets of a dimension leave in the tool (the offset and threshold of the next linear dimension),
+// from the host's last layout of the dimension to its next: the sets of one list, which the host lays out
+// once it has made them all. A set of the list that the dimension refuses takes back what those before it
+// left, so that a list refused in part leaves the tool as it was, as the host leaves the dimension. The sets
+// of a maker's list are decided one by one, and leave what they leave.
+class ToolSettings {
+public:
+    static void note(const MeztorRec& dimension, std::function<void()> undo);
+    static void takeBack(const MeztorRec& dimension);
+    static void forget(const MeztorRec& dimension);
+};
+
 // What a change may replace in a dimension and could not make again without memory, kept before the change:
 // its line items, which a layout then leaves to the keeper rather than free them, and copies of its text
 // object and of the texts that its record owns. Throws, with the dimension untouched, when there is no memory
@@ -348,14 +360,17 @@ int setSoundly(Record& dimension, Set set) {
             watch.check();
             if (status == OP_OK && hasFiniteFields(dimension)) {
                 trial.keep(false);
+                ToolSettings::forget(dimension);
                 return OP_OK;
             }
         }
         before.restore();
+        ToolSettings::forget(dimension);
         return status == OP_OK ? ERR_RANGE : status;
     }
     int status = OP_OK;
     const bool kept = changeSoundly(dimension, [&] { return (status = set()) == OP_OK; }, Relayout::byHost);
+    if (!kept) ToolSettings::takeBack(dimension);
     return kept || status != OP_OK ? status : ERR_RANGE;
 }
 
@@ -367,6 +382,8 @@ Record recordOf(int (*)(Record*, int, MessageArg, MessageArg, MessageArg));
 template <auto procedure>
 int dimensionProc(decltype(recordOf(procedure))* dimension, int message, MessageArg a, MessageArg b,
                   MessageArg c) {
+    if ((message == CM_REGENERATE && !Trial::isUnderWay(*dimension)) || message == CM_DESTROY)
+        ToolSettings::forget(*dimension);
     if (sparesLayout(*dimension, message)) return 0;
     const auto own = [&] {
         if (message != CM_REGENERATE) return procedure(dimension, message, a, b, c);

@@ -1,6 +1,7 @@
 // The value text, the attributes and the defaults.
 #include "common/script_values.h"
 #include "host/text_editing.h"
+#include "standin/orvane/streams.h"
 #include "standin/orvane/text_editing.h"
 #include "tests/dimensions/fixture.h"
 #include "text/text.h"
@@ -139,6 +140,41 @@ TEST_F(Attributes, ARefusedValueChangesNothing) {
     for (const double step : {1e-10, HUGE_VAL, std::nan("")})
         EXPECT_EQ(setAttribute(dimension.get(), "dimprec", step), ERR_RANGE);
     EXPECT_EQ(storedBytes(dimension.get()), before);
+}
+
+// A list that a dimension refuses in part is refused whole, in the drawing or out of it: the dimension, the
+// drawing, and the offset and threshold that the tool keeps for the next dimension, are as they were.
+TEST_F(Attributes, ARefusedListLeavesTheDimensionAndTheNextDefaultsAsTheyWere) {
+    const std::string made = "/d " + linear("/dimtype 1 /pt0 [0 0] /pt1 [6 0]") + " def ";
+    // Short enough for the threshold to put its text outside.
+    const auto next = [] {
+        return resultOf(linear("/dimtype 1 /pt0 [0 3] /pt1 [0.5 3]") +
+                        " dup /dimoffset aGet exch /textpt aGet");
+    };
+    const auto state = [] {
+        return std::pair(resultOf("d [/dimoffset /textoffset /colorno /textsize] {d exch aGet} forall"),
+                         standin::storeDrawing({}).value());
+    };
+    const std::string untried = next();
+    const char* const refused[] = {
+        "[/dimoffset 0.7 /autooutside 9 /textsize 1e300]",
+        "[/autooutside 9 /dimoffset 0.7 /textsize -1]",
+        "[/dimoffset 0.7 /autooutside 9 /textoffset 0.3 /colorno 300]",
+    };
+    for (const bool inDrawing : {false, true}) {
+        for (const char* list : refused) {
+            SCOPED_TRACE(std::string(list) + (inDrawing ? " in the drawing" : " outside it"));
+            // Each row starts from the tool's first defaults, whatever the row before left.
+            outputOf("[/dimoffset 0 /autooutside 0] false 0 aLMeztor pop " + made +
+                     (inDrawing ? "d aInsert aStore" : ""));
+            const auto before = state();
+            EXPECT_FALSE(outcomeOf(std::string("d ") + list + " aApply")) << "the list was taken";
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(next(), untried);
+        }
+    }
+    outputOf("d [/dimoffset 0.7 /autooutside 9] aApply");
+    EXPECT_EQ(next(), "0.699999988079 [1 3.69999998808 0]");
 }
 
 TEST_F(Attributes, PreferencesAreAcceptedAndChangeNothing) {
