@@ -224,15 +224,17 @@ void setTextOrientation(MeztorRec& dimension, int orientation) {
     storeTextMode(dimension, orientation != 0 ? turned : TEXT_HORIZONTAL);
 }
 
-// A value beyond a float is refused before the text changes.
+// A value beyond a float, or so near zero that a float would keep only some of its digits, is refused before
+// the text changes.
 int setTolerance(const MeztorRec& dimension, const AttrValue& given, char*& text, float& value) {
     const std::optional<double> number = parseMeasure(dimension, given.chars);
-    if (number && !fitsFloat(*number)) return ERR_RANGE;
+    const float kept = givenFloat(number.value_or(0));
+    if (std::isnan(kept)) return ERR_RANGE;
     if (number)
         hostFreeString(&text);
     else
         replaceText(text, given.text());
-    value = narrowed(number.value_or(0));
+    value = kept;
     return OP_OK;
 }
 

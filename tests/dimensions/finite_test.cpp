@@ -313,6 +313,8 @@ TEST_F(Finite, AnAttributeThatCannotBeHeldChangesNothing) {
                 << key << " " << value << ": " << status;
         }
         EXPECT_EQ(setAttribute(dimension.get(), "tolupper", "1e300"), ERR_RANGE);
+        EXPECT_EQ(setAttribute(dimension.get(), "tolupper", "1e-100"), ERR_RANGE);
+        EXPECT_EQ(setAttribute(dimension.get(), "tollower", "-1e-40"), ERR_RANGE);
         hostUpdateObject(dimension.get(), 0);
         EXPECT_EQ(storedBytes(dimension.get()), before);
     }
