@@ -120,6 +120,20 @@ std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension) {
             meetLine(*dimension.textpt, frame.along, *dimension.pt1, frame.across)};
 }
 
+namespace {
+
+// An offset nearer zero than a float's least normal value, which a float would keep only some digits of and a
+// set refuses, becomes that value with its sign: the text stands no visible distance from where it was led,
+// the sign still tells from which point it is placed, and a set of the offset takes it as it is.
+float followedOffset(double offset) {
+    constexpr double kLeastNormal = std::numeric_limits<float>::min();
+    return offset != 0 && std::abs(offset) < kLeastNormal
+               ? static_cast<float>(std::copysign(kLeastNormal, offset))
+               : narrowed(offset);
+}
+
+} // namespace
+
 void followTextPoint(LinearMeztorRec& dimension) {
     const LinearFrame frame = frameOf(dimension);
     const double level = dot(frame.across, *dimension.textpt);
@@ -127,7 +141,8 @@ void followTextPoint(LinearMeztorRec& dimension) {
         std::minmax({dot(frame.across, *dimension.pt0), dot(frame.across, *dimension.pt1)});
     // Level with the higher point, the text is as far from the line as the rebuild from that point puts it,
     // which is also all there is between points that stand level with each other.
-    if (level >= high || level < low) dimension.dimoffset = narrowed(level - (level >= high ? high : low));
+    if (level >= high || level < low)
+        dimension.dimoffset = followedOffset(level - (level >= high ? high : low));
 
     // A measuring direction that has collapsed, as that of an ordinate made without an axis, cannot place
     // the text along it: the ratio, which still tells from which point the text is placed, stays.

@@ -330,6 +330,32 @@ TEST_F(Finite, AnAttributeThatCannotBeHeldChangesNothing) {
     EXPECT_EQ(storedBytes(measured.get()), before);
 }
 
+// A text led off its line, however little, gives the dimension an offset that a set of it takes, on the side
+// to which it was led, and the dimension stores and loads alike; an offset given so near zero that a float
+// would keep only some of its digits is refused.
+TEST_F(Finite, ATextLedOffItsLineGivesAnOffsetThatItsSetTakes) {
+    const std::string made = "/d " + linear("/dimtype 1 /pt0 [0 0] /pt1 [6 0] /dimoffset 1") +
+                             " def d aInsert d 0 aSelectHandle d d aHandles 0 get [3 0 0] aDrag pop aStore ";
+    const struct {
+        const char* level;
+        bool isRefusedAsGiven;
+    } rows[] = {{"1e-40", true}, {"-1e-40", true}, {"2.4e-38", false}, {"-1e-30", false}, {"0.25", false}};
+    for (const auto& [level, isRefusedAsGiven] : rows) {
+        SCOPED_TRACE(level);
+        standin::reset();
+        outputOf(made);
+        EXPECT_NE(bool(outcomeOf(std::string("d /dimoffset ") + level + " aSet")), isRefusedAsGiven);
+        standin::reset();
+        outputOf(made);
+        outputOf(std::string("d d aHandles 0 get [3 ") + level + " 0] aDrag pop aStore");
+        EXPECT_EQ(resultOf("d /dimoffset aGet 0 gt"), level[0] == '-' ? "false" : "true");
+        EXPECT_EQ(resultOf("d /dimoffset aGet 0 lt"), level[0] == '-' ? "true" : "false");
+        const standin::Outcome set = outcomeOf("d /dimoffset d /dimoffset aGet aSet");
+        EXPECT_TRUE(set) << set.message;
+        EXPECT_TRUE(storesAndLoadsAlike(objectsFrom("d").at(0).get()));
+    }
+}
+
 TEST_F(Finite, ATransformOrAHandleMoveThatWouldOverflowIsRefused) {
     Matrix4 notANumber = kIdentityMatrix;
     notANumber.elements[3] = kNaN;
