@@ -14,6 +14,8 @@ namespace {
 constexpr int kRecordSize = 184;
 constexpr int kSelectableHandles = 5;      // all but the vertex
 constexpr unsigned kLineHandles = 0b11110; // the two points of each line
+// Their indices among the handles.
+constexpr std::size_t kFirstPoint = 1, kSecondPoint = 2, kFirstEnd = 3, kSecondEnd = 4;
 
 // The version in which each was first stored.
 enum AngularVersion : int { WITH_OFFSET = 1, WITH_X_DIRECTION = 2, WITH_STYLE = 3, WITH_FLAGS = 4 };
@@ -71,12 +73,27 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
         dimension, [&] { transformHandles(dimension.handles(), dimension.selectedHandles, motion); });
 }
 
+// The end of a leg stands beyond the first point of its line, off the line, so that it follows nothing: where
+// the line that the first point follows was transformed as one body, the end goes with it, and the leg runs
+// along the line as before; where the line changed otherwise, the leg keeps its direction as its point moves.
+void carryLegEnds(const Handles& handles, std::span<const Vec3> before) {
+    for (const auto& [point, end] : {std::pair{kFirstPoint, kFirstEnd}, {kSecondPoint, kSecondEnd}}) {
+        if (hostGetLinkMotion(handles[end], nullptr) >= 0) continue;
+        Matrix4 motion{};
+        if (hostGetLinkMotion(handles[point], &motion) > 0)
+            hostSetPoint(handles[end], transformPoint(motion, before[end]));
+        else if (*handles[point] != before[point])
+            hostSetPoint(handles[end], before[end] + (*handles[point] - before[point]));
+    }
+}
+
 int updateLinked(AngularMeztorRec& dimension) {
     return followSoundly(dimension, [&] {
         const LineRuns before = lineRuns(dimension);
         const Handles handles = dimension.handles();
         const std::vector<Vec3> places = placesOf(handles);
         refreshHandles(handles);
+        carryLegEnds(handles, places);
         // Where what its lines follow was transformed as one body, the plane goes as a transform of the angle
         // takes it: the lines alone cannot tell a half turn about one of them, or a mirror within the plane,
         // from a drag of one line across the other. The fit places the rest; its sizes stay its own.

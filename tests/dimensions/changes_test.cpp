@@ -1234,6 +1234,40 @@ TEST_F(Changes, AFollowerIsOneBodyWithItsSourceOnlyWhereItIsAtAnySize) {
     for (const char* size : {"4e-10", "1e-30"}) EXPECT_EQ(normalAfterMirror(size), atOne) << size;
 }
 
+// An angle picked at the shared start of its two lines holds only the vertex on them: the ends of its legs
+// stand off the lines. Moved, turned, mirrored or scaled as one body with its lines, or with one line turned
+// about its far end, it measures what the same angle made afresh on the lines where they end up measures,
+// through undo and redo.
+TEST_F(Changes, AnAngleOnTheSharedStartOfItsLinesMeasuresThemWhereverTheyAreMoved) {
+    const std::string made =
+        "/L [1 1] [2 1] aLine def L aInsert /M [1 1] [2 2] aLine def M aInsert "
+        "/A [L M] [/dimoffset 0.5] aAMeztor def A aInsert [A L aLinkPoints A M aLinkPoints] pop aStore ";
+    const char* const moves[] = {
+        "[L M] [0 2] aTranslate",
+        "[L M] [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "[L M] [-1 0 0 3  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "[L M] [2 0 0 0  0 2 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "L [0 -1 0 3  1 0 0 -1  0 0 1 0  0 0 0 1] aTransform",
+    };
+    const auto measured = [] { return resultOf("aAll 2 get /dimtext aGet"); };
+    const auto afresh = [] {
+        return resultOf("[aAll 0 get aAll 1 get] [/dimoffset 0.5] aAMeztor /dimtext aGet");
+    };
+    for (const char* move : moves) {
+        SCOPED_TRACE(move);
+        standin::reset();
+        outputOf(made);
+        const std::string asMade = measured();
+        outputOf(std::string(move) + " aStore");
+        const std::string moved = measured();
+        EXPECT_EQ(moved, afresh());
+        outputOf("aUndo");
+        EXPECT_EQ(measured(), asMade);
+        outputOf("aRedo");
+        EXPECT_EQ(measured(), moved);
+    }
+}
+
 // A handle follows a source only where it lies on one of the source's points, to the rounding of the sizes
 // involved, whatever they are: an angle made on its lines at each size links its vertex to the line it lies
 // on, and nothing to a line that lies a millionth of its size away. Moving its lines then takes it as the
