@@ -349,44 +349,50 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
 // The cup z = y - x^2 - c over [-1, 1] x [0, 1] crossed by z = 0: the parabola y = x^2 + c touches the
 // cup's side y = 0 at its foot when c is 0, and runs within the tolerance of it for c = +-1e-6. The crossing
 // is one piece, whose middle lies on the side; it is no edge of the side for that. For c < 0 the parabola
-// runs past the side, less than the tolerance off it, for 2 sqrt(-c): on the cup, as far as it keeps within
-// the tolerance of the side, it may be the side's own edge, and on the plane it is a crossing like the rest.
+// runs past the side for 2 sqrt(-c), where the side lies up to -c above the plane: on the cup, as far as it
+// keeps within the tolerance of the side, it may be the side's own edge; on the plane it is whole while the
+// side lies within the tolerance of the plane, and stops at the side where the faces lie farther apart.
 TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
     const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
     const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
     const double xs[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // the Bezier points of x and x^2
     // The arc length of the parabola from its foot.
     const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
-    for (const double c : {0.0, 1e-6, -1e-6, -4e-6, -9e-6, -2e-5}) {
-        SCOPED_TRACE(c);
-        Patch cup{quadratic, linear, {}};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 2; ++j)
-                cup.net.insert(cup.net.end(), {xs[i], double(j), j - squared[i] - c, 1});
-        FkBrep curved = make(sheet(cup));
-        FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
-        ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_SUCCESS);
-        for (const FkBrep* brep : {&curved, &flat}) {
-            const auto [total, worst] = crossingEdgesOf(
-                *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
-                [](const Vec3& p) { return p.z; });
-            const double whole = 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
-            if (brep == &curved && c < 0) {
-                EXPECT_LT(total, whole + 1e-5);
-                EXPECT_GT(total, whole - 2 * std::sqrt(kIntersectionTolerance - c) - 1e-5);
-            } else if (c < -kIntersectionTolerance / 4) {
-                // Where the side lies farther above the plane, the plane's crossing may stop at the side,
-                // short of the stretch outside the cup, but no shorter.
-                EXPECT_LT(total, whole + 1e-5);
-                EXPECT_GT(total, whole - 2 * std::sqrt(-c) - 1e-5);
-            } else {
-                EXPECT_NEAR(total, whole, 1e-5);
+    for (const double c : {0.0, 1e-6, -1e-6, -4e-6, -9e-6, -2e-5})
+        for (const bool cupFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "c " << c << (cupFirst ? ", the cup first" : ", the plane first"));
+            Patch cup{quadratic, linear, {}};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 2; ++j)
+                    cup.net.insert(cup.net.end(), {xs[i], double(j), j - squared[i] - c, 1});
+            FkBrep curved = make(sheet(cup));
+            FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+            const double areas[] = {trianglesOf(curved, 1e-3).area(), trianglesOf(flat, 1e-3).area()};
+            FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
+            ASSERT_EQ(FkTopologyIntersector(context, first, second, kIntersectionTolerance, kUsualAngle)
+                          .IntersectInsertRelate(),
+                      FK_SUCCESS);
+            for (const FkBrep* brep : {&curved, &flat}) {
+                const auto [total, worst] = crossingEdgesOf(
+                    *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
+                    [](const Vec3& p) { return p.z; });
+                const double whole = 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
+                if (brep == &curved && c < 0) {
+                    EXPECT_LT(total, whole + 1e-5);
+                    EXPECT_GT(total, whole - 2 * std::sqrt(kIntersectionTolerance - c) - 1e-5);
+                } else if (c < -kIntersectionTolerance) {
+                    // The side's middle lies farther than the tolerance above the plane: there they do not
+                    // meet, whichever face is asked first.
+                    EXPECT_NEAR(total, whole - 2 * std::sqrt(-c), 1e-5);
+                } else {
+                    EXPECT_NEAR(total, whole, 1e-5);
+                }
+                EXPECT_LT(worst, kIntersectionTolerance);
+                EXPECT_LT(fennick::farthestInnerEdgeStray(*brep), kIntersectionTolerance);
+                EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &flat], 0.03);
             }
-            EXPECT_LT(worst, kIntersectionTolerance);
         }
-    }
 }
 
 // z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of

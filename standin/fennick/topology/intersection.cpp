@@ -52,6 +52,9 @@ struct Meeting {
     Vec3 point;
     Vec3 direction;       // the cross product of the unit normals
     double curvature = 0; // of the crossing there, once a march has worked it out
+    // Whether it lies where the crossing runs just outside a face's parameter box, halfway between that
+    // face's side and the other surface, which lie within the tolerance of one another there.
+    bool onBorder = false;
 };
 
 // The plane in which a meeting is looked for. With a zero normal, anywhere.
@@ -123,6 +126,7 @@ public:
         for (const Crossing& curve : curves) {
             std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
             std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
+            std::ranges::copy(curve.borderEnds, std::back_inserter(cuts));
             cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
             for (std::size_t i = 1; i < cuts.size(); ++i) insertPiece(curve, {cuts[i - 1], cuts[i]});
         }
@@ -133,6 +137,9 @@ private:
     struct Crossing {
         Curve inSpace;
         std::array<Curve, 2> onFace;
+        // Where it starts or stops running along a face's side, which its curve in that face's parameters
+        // meets there without crossing it.
+        std::vector<double> borderEnds;
     };
 
     static double sizeOf(const Side& side) {
@@ -162,6 +169,8 @@ private:
     // How nearly the surfaces must meet at a point of a fit where Newton's method settles nowhere, as where
     // the crossing runs just outside a face's parameter box.
     double fitReach() const { return kFitShare * tolerance; }
+    // How nearly a face's side and the other surface must meet for the faces to meet there.
+    double borderReach() const { return tolerance; }
     double precisionAt(const Vec3& point) const { return 1e-3 * tolerance + noiseAt(point); }
 
     // Whether the points, one on each surface, lie within reach of the traced curve at its parameter t, and
@@ -358,11 +367,62 @@ private:
         };
         if (!turnsWithin(a.curvature) || !turnsWithin(b.curvature) || !isNear(sine(a), sine(b))) return false;
         const Vec3 centre = midpoint(a.point, b.point);
-        const auto halfway = settle({midpoint(a.uv[0], b.uv[0]), midpoint(a.uv[1], b.uv[1])},
-                                    {centre, unit(b.point - a.point)});
+        const auto halfway = meet({midpoint(a.uv[0], b.uv[0]), midpoint(a.uv[1], b.uv[1])},
+                                  {centre, unit(b.point - a.point)}, a.onBorder || b.onBorder);
         return halfway && distance(halfway->point, centre) <= maxTurn / 2 * step + precisionAt(centre) &&
                isNear(sine(*halfway), sine(a)) && isNear(sine(*halfway), sine(b)) &&
                turnsWithin(curvatureAt(*halfway)) && keepsToBoxes(a, *halfway, b);
+    }
+
+    // Whether a face's parameters lie at a side of its box, as where a crossing leaves it.
+    bool isHeldAtSide(const ParameterPair& uv) const {
+        for (const int side : {0, 1}) {
+            const Bounds& box = sides[side].region->box();
+            for (int axis = 0; axis < 2; ++axis)
+                if (uv[side][axis] == box.min[axis] || uv[side][axis] == box.max[axis]) return true;
+        }
+        return false;
+    }
+
+    // Whether the crossing leaves a face's parameter box at a side it runs nearly along, as one that comes
+    // back within a step does: a step that passed over the stretch outside would turn by twice the angle
+    // at which the crossing leaves, and a step turns by no more than the limit. Within reach of a corner,
+    // where the side ends, none runs on.
+    bool leavesAlongSide(const Meeting& end) const {
+        const Vec3 way = unit(end.direction);
+        for (const int side : {0, 1}) {
+            const Bounds& box = sides[side].region->box();
+            const auto isNearCorner = [&](int axis) {
+                return std::ranges::any_of(std::array{box.min[axis], box.max[axis]}, [&](double edge) {
+                    Vec3 corner = end.uv[side];
+                    corner[axis] = edge;
+                    return distance(surface(side).at(corner), end.point) <= knownReach();
+                });
+            };
+            for (int axis = 0; axis < 2; ++axis) {
+                if (end.uv[side][axis] != box.min[axis] && end.uv[side][axis] != box.max[axis]) continue;
+                if (isNearCorner(1 - axis)) continue;
+                const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
+                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2)) return true;
+            }
+        }
+        return false;
+    }
+
+    // A meeting in the section, as Newton's method settles on one. Given `alongBorder`, where the surfaces
+    // do not meet since the crossing runs just outside a face's parameter box, as past a side it nearly
+    // touches, that side may still lie within the tolerance of the other surface: the faces meet there,
+    // and the meeting lies halfway between the two, its direction where their tangent planes cross.
+    std::optional<Meeting> meet(const ParameterPair& uv, const Section& section, bool alongBorder) const {
+        if (!alongBorder) return settle(uv, section);
+        std::optional<Meeting> found = settle(uv, section, nullptr, borderReach());
+        if (!found || found->direction != Vec3{}) return found;
+        if (!isHeldAtSide(found->uv)) return std::nullopt;
+        const ParameterPair& at = found->uv;
+        found->point = midpoint(found->point, surface(1).at(at[1]));
+        found->direction = cross(surface(0).normal(at[0]), surface(1).normal(at[1]));
+        found->onBorder = true;
+        return found;
     }
 
     // Whether the crossing from one meeting to the other, through the one halfway, keeps within both faces'
@@ -398,10 +458,11 @@ private:
         return true;
     }
 
-    // The meeting one step on, with its direction the way of travel; none if the step is too bold.
-    std::optional<Meeting> advance(const Meeting& from, double step) const {
+    // The meeting one step on, with its direction the way of travel; none if the step is too bold. Given
+    // `alongBorder`, it may lie along a face's side where the faces meet there.
+    std::optional<Meeting> advance(const Meeting& from, double step, bool alongBorder) const {
         const Vec3 heading = unit(from.direction), aim = from.point + heading * step;
-        auto next = settle(from.uv, {aim, heading});
+        auto next = meet(from.uv, {aim, heading}, alongBorder);
         if (!next || next->direction == Vec3{}) return std::nullopt;
         if (dot(next->direction, heading) < 0) next->direction = -next->direction;
         if (angleBetween(next->direction, heading) > maxTurn ||
@@ -430,25 +491,59 @@ private:
     }
 
     // Steps on until the curve closes or no step succeeds: at the side of a parameter box, or at a crease.
+    // Where it stops at a side, the crossing may have left the box past a side it nearly touches and come
+    // back: it goes on from there if a bridge along the side reaches it.
     std::vector<Meeting> march(Meeting start) const {
         start.curvature = curvatureAt(start);
         std::vector<Meeting> chain{start};
+        std::size_t steps = 0;
+        while (true) {
+            stepOn(chain, start.point, steps);
+            if (isClosed(chain) || !leavesAlongSide(chain.back())) return chain;
+            const std::vector<Meeting> bridge = bridgeFrom(chain.back(), start.point, steps);
+            if (bridge.empty()) return chain;
+            chain.insert(chain.end(), bridge.begin(), bridge.end());
+        }
+    }
+
+    // Extends the chain by steps along the crossing, each as long as the crossing's bend allows.
+    void stepOn(std::vector<Meeting>& chain, const Vec3& start, std::size_t& steps) const {
         double step = maxStep / 2;
-        for (std::size_t i = 0; i < kMaxSteps && step > 4 * precisionAt(start.point) && !isClosed(chain);
-             ++i) {
+        for (; steps < kMaxSteps && step > 4 * precisionAt(start) && !isClosed(chain); ++steps) {
             const Meeting& here = chain.back();
-            const Vec3 home = start.point - here.point;
+            const Vec3 home = start - here.point;
             if (const double ahead = dot(home, unit(here.direction));
                 ahead > tolerance && ahead < step && length(home) < 1.1 * ahead)
                 step = ahead;
-            if (const auto next = advance(here, step)) {
+            if (const auto next = advance(here, step, false)) {
                 extendChain(chain, *next);
                 step = std::min(1.5 * step, maxStep);
             } else {
                 step /= 2;
             }
         }
-        return chain;
+    }
+
+    // From a meeting at the side of a face's parameter box, the way along that side while it lies within the
+    // tolerance of the other surface, up to the meeting at the side where the crossing comes back into the
+    // box; none if it does not within a longest step, the most that a step could pass over.
+    std::vector<Meeting> bridgeFrom(const Meeting& from, const Vec3& start, std::size_t& steps) const {
+        std::vector<Meeting> bridge;
+        double step = maxStep / 2;
+        for (; steps < kMaxSteps && step > 4 * precisionAt(start); ++steps) {
+            const auto next = advance(bridge.empty() ? from : bridge.back(), step, true);
+            if (next && !next->onBorder && !bridge.empty() && isHeldAtSide(next->uv)) {
+                bridge.push_back(*next);
+                return bridge;
+            }
+            if (next && next->onBorder && distance(from.point, next->point) <= maxStep) {
+                extendChain(bridge, *next);
+                step = std::min(1.5 * step, maxStep);
+            } else {
+                step /= 2;
+            }
+        }
+        return {};
     }
 
     std::vector<Meeting> trace(Meeting seed) const {
@@ -526,9 +621,10 @@ private:
                                 {}};
             // Where the curve runs outside a face's parameter box by less than the tolerance, as past a side
             // it touches, the surfaces at its side meet within that only.
-            return entry->second =
-                       settle(guess.uv, {guess.point, unit(b.point - a.point)}, nullptr, fitReach())
-                           .value_or(guess);
+            const Section section{guess.point, unit(b.point - a.point)};
+            if (a.onBorder || b.onBorder)
+                return entry->second = meet(guess.uv, section, true).value_or(guess);
+            return entry->second = settle(guess.uv, section, nullptr, fitReach()).value_or(guess);
         };
 
         Crossing curve{fitCurve([&](double t) { return meetingAt(t).point; }, breaks, kFitShare * tolerance),
@@ -537,6 +633,9 @@ private:
             curve.onFace[side] =
                 fitOnFace([&](double t) { return meetingAt(t).uv[side]; }, breaks, stretch[side], side);
         if (!keepsToCurve(curve, breaks)) return std::nullopt;
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            if (chain[i - 1].onBorder != chain[i].onBorder)
+                curve.borderEnds.push_back(breaks[chain[i].onBorder ? i - 1 : i]);
         return curve;
     }
 
