@@ -7,7 +7,6 @@ namespace {
 // How near the curves where faces cross are traced, and how near the tests hold them to what is due.
 constexpr double kIntersectionTolerance = 1e-5;
 
-using Topology = KernelTest;
 using UseCounts = std::map<int, int>; // how many edges have each number of uses
 
 // The length of a B-rep's manifold edges, which are where faces cross, and how far their points stray from
@@ -27,6 +26,24 @@ CrossingEdges crossingEdgesOf(const FkBrep& brep, const std::function<double(con
     }
     return found;
 }
+
+// Holds a B-rep's crossing edges to the curve due: their length within `margin` of its length, and every
+// point of them within the tolerance of both surfaces.
+void expectCrossingEdges(const FkBrep& brep, const std::function<double(const Vec3&)>& onFirst,
+                         const std::function<double(const Vec3&)>& onSecond, double length, double margin) {
+    const auto [total, worst] = crossingEdgesOf(brep, onFirst, onSecond);
+    EXPECT_NEAR(total, length, margin);
+    EXPECT_LT(worst, kIntersectionTolerance);
+}
+
+class Topology : public KernelTest {
+protected:
+    // Inserts the curves where the two B-reps' faces cross, at the tests' tolerance and the usual angle.
+    FkStatus intersect(FkBrep& first, FkBrep& second) {
+        return FkTopologyIntersector(context, first, second, kIntersectionTolerance, kUsualAngle)
+            .IntersectInsertRelate();
+    }
+};
 
 UseCounts useCountsOf(const FkBrep& brep) {
     UseCounts counts;
@@ -206,13 +223,9 @@ TEST_F(Topology, CrossingFacesGetEdgesOnBothSurfaces) {
         SCOPED_TRACE(name);
         FkBrep a = make(first), b = make(second);
         const double areas[] = {trianglesOf(a, 1e-3).area(), trianglesOf(b, 1e-3).area()};
-        ASSERT_EQ(
-            FkTopologyIntersector(context, a, b, kIntersectionTolerance, kUsualAngle).IntersectInsertRelate(),
-            FK_SUCCESS);
+        ASSERT_EQ(intersect(a, b), FK_SUCCESS);
         for (const FkBrep* brep : {&a, &b}) {
-            const auto [total, worst] = crossingEdgesOf(*brep, onFirst, onSecond);
-            EXPECT_NEAR(total, expected, 1e-3);
-            EXPECT_LT(worst, kIntersectionTolerance);
+            expectCrossingEdges(*brep, onFirst, onSecond, expected, 1e-3);
             EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &b], 0.03);
         }
     }
@@ -224,10 +237,7 @@ TEST_F(Topology, FacesTooFarOutForTheToleranceAreNotIntersected) {
         const Vec3 place{offset, offset, 0};
         FkBrep flat = make(sheet(plane(place - Vec3{1, 1, 0}, {2, 0, 0}, {0, 2, 0})));
         FkBrep upright = make(sheet(plane(place - Vec3{1, 0, 1}, {2, 0, 0}, {0, 0, 2})));
-        EXPECT_EQ(FkTopologyIntersector(context, flat, upright, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  status)
-            << offset;
+        EXPECT_EQ(intersect(flat, upright), status) << offset;
         EXPECT_EQ(edgesOf(flat).size() > 4, status == FK_SUCCESS) << offset;
     }
 }
@@ -246,10 +256,7 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
         FkBrep tube = make(sheet(squeezed, {polygon({{0, 0, 0}, {span, 0, 0}, {span, 1, 0}, {0, 1, 0}})}));
         FkBrep slanted = make(sheet(plane({-2, -2, -0.6}, {4, 0, 1.2}, {0, 4, 0})));
         const std::size_t edges[] = {edgesOf(tube).size(), edgesOf(slanted).size()};
-        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  status)
-            << span;
+        EXPECT_EQ(intersect(tube, slanted), status) << span;
         EXPECT_EQ(edgesOf(tube).size() > edges[0], status == FK_SUCCESS) << span;
         EXPECT_EQ(edgesOf(slanted).size() > edges[1], status == FK_SUCCESS) << span;
         if (status == FK_SUCCESS) {
@@ -257,15 +264,11 @@ TEST_F(Topology, FacesThatStretchTheirParametersPastTheToleranceAreNotIntersecte
                 EXPECT_LT(fennick::farthestInnerEdgeStray(*brep), kIntersectionTolerance / 2) << span;
             continue;
         }
-        EXPECT_EQ(FkTopologyIntersector(context, tube, slanted, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_FAILURE);
+        EXPECT_EQ(intersect(tube, slanted), FK_FAILURE);
         EXPECT_EQ(edgesOf(tube).size(), edges[0]);
         EXPECT_EQ(edgesOf(slanted).size(), edges[1]);
         FkBrep ordinary = make(workshop::tube(1, -1, 1));
-        ASSERT_EQ(FkTopologyIntersector(context, ordinary, slanted, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_SUCCESS);
+        ASSERT_EQ(intersect(ordinary, slanted), FK_SUCCESS);
         EXPECT_GT(edgesOf(slanted).size(), edges[1]);
     }
 }
@@ -283,16 +286,11 @@ TEST_F(Topology, FacesWhoseParametersSpanLittleOrMuchAreIntersectedAlike) {
                 make(sheet(flat, {polygon({{0, 0, 0}, {span, 0, 0}, {span, span, 0}, {0, span, 0}})}));
             FkBrep slanted =
                 make(sheet(plane({-size, 0.3 * size, -size}, {3 * size, 0, 0}, {0, 0.1 * size, 2 * size})));
-            ASSERT_EQ(FkTopologyIntersector(context, square, slanted, kIntersectionTolerance, kUsualAngle)
-                          .IntersectInsertRelate(),
-                      FK_SUCCESS);
-            for (const FkBrep* brep : {&square, &slanted}) {
-                const auto [total, worst] = crossingEdgesOf(
+            ASSERT_EQ(intersect(square, slanted), FK_SUCCESS);
+            for (const FkBrep* brep : {&square, &slanted})
+                expectCrossingEdges(
                     *brep, [&](const Vec3& point) { return point.z; },
-                    [&](const Vec3& point) { return point.y - 0.35 * size; });
-                EXPECT_NEAR(total, size, kIntersectionTolerance);
-                EXPECT_LT(worst, kIntersectionTolerance);
-            }
+                    [&](const Vec3& point) { return point.y - 0.35 * size; }, size, kIntersectionTolerance);
         }
     }
 }
@@ -307,16 +305,11 @@ TEST_F(Topology, CrossingsAFewTolerancesApartAreBothFound) {
         const double x = std::sqrt(radius * radius - gap * gap / 4);
         FkBrep bend = make(sheet(extruded(arc({}, radius, -0.1, 0.1), {0, 0, 1})));
         FkBrep across = make(sheet(plane({x, -1, -1}, {0, 3, 0}, {0, 0, 3})));
-        ASSERT_EQ(FkTopologyIntersector(context, bend, across, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_SUCCESS);
-        for (const FkBrep* brep : {&bend, &across}) {
-            const auto [total, worst] = crossingEdgesOf(
+        ASSERT_EQ(intersect(bend, across), FK_SUCCESS);
+        for (const FkBrep* brep : {&bend, &across})
+            expectCrossingEdges(
                 *brep, [x](const Vec3& point) { return point.x - x; },
-                [gap](const Vec3& point) { return std::abs(point.y) - gap / 2; });
-            EXPECT_NEAR(total, 2, kIntersectionTolerance);
-            EXPECT_LT(worst, kIntersectionTolerance);
-        }
+                [gap](const Vec3& point) { return std::abs(point.y) - gap / 2; }, 2, kIntersectionTolerance);
     }
 }
 
@@ -333,17 +326,12 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
         for (int j = 0; j < 4; ++j) cusp.net.insert(cusp.net.end(), {at[i], at[j], squared[j] - cubed[i], 1});
     FkBrep curved = make(sheet(cusp));
     FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
-    ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
-                  .IntersectInsertRelate(),
-              FK_SUCCESS);
-    for (const FkBrep* brep : {&curved, &flat}) {
-        const auto [total, worst] = crossingEdgesOf(
+    ASSERT_EQ(intersect(curved, flat), FK_SUCCESS);
+    // Both branches, y = +-x^1.5 for x up to 1, and what the traces add or leave about the origin.
+    for (const FkBrep* brep : {&curved, &flat})
+        expectCrossingEdges(
             *brep, [](const Vec3& p) { return p.z - (p.y * p.y - p.x * p.x * p.x); },
-            [](const Vec3& p) { return p.z; });
-        // Both branches, y = +-x^1.5 for x up to 1, and what the traces add or leave about the origin.
-        EXPECT_NEAR(total, 16 / 27.0 * (std::pow(13 / 4.0, 1.5) - 1), 0.01);
-        EXPECT_LT(worst, kIntersectionTolerance);
-    }
+            [](const Vec3& p) { return p.z; }, 16 / 27.0 * (std::pow(13 / 4.0, 1.5) - 1), 0.01);
 }
 
 // The cup z = y - x^2 - c over [-1, 1] x [0, 1] crossed by z = 0: the parabola y = x^2 + c touches the
@@ -370,9 +358,7 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
             FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
             const double areas[] = {trianglesOf(curved, 1e-3).area(), trianglesOf(flat, 1e-3).area()};
             FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
-            ASSERT_EQ(FkTopologyIntersector(context, first, second, kIntersectionTolerance, kUsualAngle)
-                          .IntersectInsertRelate(),
-                      FK_SUCCESS);
+            ASSERT_EQ(intersect(first, second), FK_SUCCESS);
             for (const FkBrep* brep : {&curved, &flat}) {
                 const auto [total, worst] = crossingEdgesOf(
                     *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
@@ -439,16 +425,11 @@ TEST_F(Topology, ShallowCrossingsAreFoundWithTheirLength) {
             SCOPED_TRACE(testing::Message() << "degree " << saddle.u.degree << ", c " << c);
             FkBrep curved = make(sheet(saddle));
             FkBrep flat = make(sheet(plane({-3, -3, -c}, {6, 0, 0}, {0, 6, 0})));
-            ASSERT_EQ(FkTopologyIntersector(context, curved, flat, kIntersectionTolerance, kUsualAngle)
-                          .IntersectInsertRelate(),
-                      FK_SUCCESS);
-            for (const FkBrep* brep : {&curved, &flat}) {
-                const auto [total, worst] = crossingEdgesOf(
+            ASSERT_EQ(intersect(curved, flat), FK_SUCCESS);
+            for (const FkBrep* brep : {&curved, &flat})
+                expectCrossingEdges(
                     *brep, [](const Vec3& p) { return p.z - p.x * p.y * p.y; },
-                    [c](const Vec3& p) { return p.z + c; });
-                EXPECT_NEAR(total, 2 * branchLength(c), kIntersectionTolerance);
-                EXPECT_LT(worst, kIntersectionTolerance);
-            }
+                    [c](const Vec3& p) { return p.z + c; }, 2 * branchLength(c), kIntersectionTolerance);
         }
     }
 }
@@ -495,9 +476,7 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
             FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0})));
             FkBrep upright = make(sheet(patch));
             const std::size_t edges[] = {edgesOf(flat).size(), edgesOf(upright).size()};
-            const FkStatus status =
-                FkTopologyIntersector(context, flat, upright, kIntersectionTolerance, kUsualAngle)
-                    .IntersectInsertRelate();
+            const FkStatus status = intersect(flat, upright);
             if (weight == 1e-4) {
                 EXPECT_EQ(status, FK_SUCCESS);
             }
@@ -509,13 +488,11 @@ TEST_F(Topology, ACrossingWhereAFaceCrowdsItsParametersIsFoundWholeOrFails) {
             double expected = 0;
             for (int i = 1; i <= 1000; ++i)
                 expected += std::hypot(xAt(yTo * i / 1000.0) - xAt(yTo * (i - 1) / 1000.0), yTo / 1000.0);
-            for (const FkBrep* brep : {&flat, &upright}) {
-                const auto [total, worst] = crossingEdgesOf(
+            for (const FkBrep* brep : {&flat, &upright})
+                expectCrossingEdges(
                     *brep, [&](const Vec3& point) { return point.z; },
-                    [&](const Vec3& point) { return point.x - xAt(point.y); });
-                EXPECT_NEAR(total, expected, kIntersectionTolerance);
-                EXPECT_LT(worst, kIntersectionTolerance);
-            }
+                    [&](const Vec3& point) { return point.x - xAt(point.y); }, expected,
+                    kIntersectionTolerance);
         }
     }
 }
@@ -530,23 +507,17 @@ TEST_F(Topology, ACrossingThatStopsOutsideAFaceIsFoundWhereItLiesOnIt) {
         const double u = (std::sqrt(5.0) - 1) / 2, xEnd = u / (1 + u); // the weight adds nothing there
         FkBrep flat = make(sheet(extruded(crowded, {0, 1, 0}), {polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}));
         FkBrep diagonal = make(sheet(plane({-1, -1, -1}, {3, 3, 0}, {0, 0, 2})));
-        ASSERT_EQ(FkTopologyIntersector(context, flat, diagonal, kIntersectionTolerance, kUsualAngle)
-                      .IntersectInsertRelate(),
-                  FK_SUCCESS);
-        const auto [total, worst] = crossingEdgesOf(
+        ASSERT_EQ(intersect(flat, diagonal), FK_SUCCESS);
+        expectCrossingEdges(
             flat, [](const Vec3& point) { return point.z; },
-            [](const Vec3& point) { return point.x - point.y; });
-        EXPECT_NEAR(total, std::sqrt(2) * xEnd, kIntersectionTolerance);
-        EXPECT_LT(worst, kIntersectionTolerance);
+            [](const Vec3& point) { return point.x - point.y; }, std::sqrt(2) * xEnd, kIntersectionTolerance);
     }
 }
 
 TEST_F(Topology, IntersectedSolidsStayWatertight) {
     FkBrep block = make(drilledBlock(0.5)), ball = make(moved(sphere(0.8), {0.7, 0.5, 0.9}));
     sew(block);
-    ASSERT_EQ(FkTopologyIntersector(context, block, ball, kIntersectionTolerance, kUsualAngle)
-                  .IntersectInsertRelate(),
-              FK_SUCCESS);
+    ASSERT_EQ(intersect(block, ball), FK_SUCCESS);
     EXPECT_GT(edgesOf(ball).size(), 5u);
     for (const FkBrep* brep : {&block, &ball}) EXPECT_EQ(trianglesOf(*brep, 0).topology().unpairedSides, 0);
 }
