@@ -43,6 +43,14 @@ constexpr double kMostAngleChange = 2;
 constexpr double kFairSine = 0.1;
 // What a further round of Newton's method must take off the miss to be worth another.
 constexpr double kLeastGain = 0.5;
+// Newton's method squares the miss each round once it is near: from a seed that it can settle, a few rounds
+// suffice, and this many bound the work of one it cannot.
+constexpr int kMostRounds = 50;
+// The first rounds may miss by more as they find their way from a rough seed; after them, a round that keeps
+// this much of the miss makes no headway, as where the surfaces do not meet there or come no nearer than a
+// face's side lets them.
+constexpr int kRoundsToFindTheWay = 3;
+constexpr double kMostMissKept = 0.9;
 
 using ParameterPair = std::array<Vec3, 2>;
 
@@ -272,7 +280,7 @@ private:
         // less well than that: a few more rounds place it better, if the rounding lets them.
         std::optional<Meeting> near;
         double nearMiss = HUGE_VAL;
-        for (int round = 0; round < 50; ++round) {
+        for (int round = 0; round < kMostRounds; ++round) {
             for (const int side : {0, 1}) uv[side] = clampTo(sides[side].region->box(), uv[side]);
             const SurfacePoint a = surface(0).evaluate(uv[0]), b = surface(1).evaluate(uv[1]);
             const Vec4 target{b.point - a.point, dot(section.origin - a.point, section.normal)};
@@ -293,7 +301,7 @@ private:
                 nearest = Meeting{uv, a.point, {}};
                 nearestMiss = miss;
             }
-            if (round > 2 && miss > 0.9 * lastMiss) break;
+            if (round >= kRoundsToFindTheWay && miss > kMostMissKept * lastMiss) break;
             lastMiss = miss;
 
             const auto ofFirst = [&](const Vec3& slope) { return Vec4{slope, dot(slope, section.normal)}; };
