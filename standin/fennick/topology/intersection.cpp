@@ -222,19 +222,22 @@ private:
         return false;
     }
 
-    // Whether the meeting lies, in space, where a face's surface reaches the side of its parameter box: near
-    // the point of that side at its other parameter.
+    // Whether the meeting lies, in space, where a face's surface reaches a side of its parameter box across
+    // the axis: near the point of that side at its other parameter.
+    bool isNearSide(const Meeting& meeting, int side, int axis) const {
+        const Interval range = rangeOf(sides[side].region->box(), axis);
+        return std::ranges::any_of(std::array{range.min, range.max}, [&](double edge) {
+            Vec3 uv = meeting.uv[side];
+            uv[axis] = edge;
+            return distance(surface(side).at(uv), meeting.point) <= knownReach();
+        });
+    }
+
+    // The same, across either axis of either face.
     bool isAtSideOfBox(const Meeting& end) const {
-        for (const int side : {0, 1}) {
-            const Bounds& box = sides[side].region->box();
-            for (int axis = 0; axis < 2; ++axis) {
-                for (const double edge : {rangeOf(box, axis).min, rangeOf(box, axis).max}) {
-                    Vec3 uv = end.uv[side];
-                    uv[axis] = edge;
-                    if (distance(surface(side).at(uv), end.point) <= knownReach()) return true;
-                }
-            }
-        }
+        for (const int side : {0, 1})
+            for (int axis = 0; axis < 2; ++axis)
+                if (isNearSide(end, side, axis)) return true;
         return false;
     }
 
@@ -382,13 +385,17 @@ private:
                turnsWithin(curvatureAt(*halfway)) && keepsToBoxes(a, *halfway, b);
     }
 
-    // Whether a face's parameters lie at a side of its box, as where a crossing leaves it.
+    // Whether a face's parameter lies at either end of its box's range, where Newton's method holds it.
+    bool isAtSide(const ParameterPair& uv, int side, int axis) const {
+        const Interval range = rangeOf(sides[side].region->box(), axis);
+        return uv[side][axis] == range.min || uv[side][axis] == range.max;
+    }
+
+    // Whether either face's parameters lie at a side of its box, as where a crossing leaves it.
     bool isHeldAtSide(const ParameterPair& uv) const {
-        for (const int side : {0, 1}) {
-            const Bounds& box = sides[side].region->box();
+        for (const int side : {0, 1})
             for (int axis = 0; axis < 2; ++axis)
-                if (uv[side][axis] == box.min[axis] || uv[side][axis] == box.max[axis]) return true;
-        }
+                if (isAtSide(uv, side, axis)) return true;
         return false;
     }
 
@@ -399,17 +406,8 @@ private:
     bool leavesAlongSide(const Meeting& end) const {
         const Vec3 way = unit(end.direction);
         for (const int side : {0, 1}) {
-            const Bounds& box = sides[side].region->box();
-            const auto isNearCorner = [&](int axis) {
-                return std::ranges::any_of(std::array{box.min[axis], box.max[axis]}, [&](double edge) {
-                    Vec3 corner = end.uv[side];
-                    corner[axis] = edge;
-                    return distance(surface(side).at(corner), end.point) <= knownReach();
-                });
-            };
             for (int axis = 0; axis < 2; ++axis) {
-                if (end.uv[side][axis] != box.min[axis] && end.uv[side][axis] != box.max[axis]) continue;
-                if (isNearCorner(1 - axis)) continue;
+                if (!isAtSide(end.uv, side, axis) || isNearSide(end, side, 1 - axis)) continue;
                 const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
                 if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2)) return true;
             }
