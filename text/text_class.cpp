@@ -13,6 +13,7 @@
 #include "text/selection.h"
 #include "text/storage.h"
 #include "text/styles.h"
+#include "text/text_files.h"
 #include "text/tokens.h"
 
 namespace texts {
@@ -78,8 +79,11 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
     case CM_TEXT_SELECT_ALL:  return selectAll(text);
     case CM_TEXT_END_EDIT:    return endEdit(text);
     case CM_TEXT_INSERT:
-        return changed(
-            [&] { return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : int{ERR_RANGE}; });
+        return changed([&] {
+            if (b.asInt() == 0)
+                if (const std::optional<int> imported = takeImport(text)) return *imported;
+            return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : int{ERR_RANGE};
+        });
     case CM_TEXT_DELETE_SELECTION: return changed([&] { return deleteSelection(text); });
     case CM_TEXT_COPY_SELECTION:   return answerSelectionCopy(text, *a.as<TextObject*>());
     case CM_TEXT_PASTE:

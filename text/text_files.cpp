@@ -12,7 +12,9 @@
 #include "text/text_tool.h"
 #include "text/tokens.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace texts {
 
@@ -57,17 +59,13 @@ std::string_view firstBlock(std::string_view bytes) {
     return bytes.substr(0, end);
 }
 
-int ImportFile(TextObject& text, const std::string& path, int flags) {
-    const File file(std::fopen(path.c_str(), "r"));
-    if (!file) return OP_FAILED;
+// Inserts the bytes in blocks, asking between them whether the user breaks off, which keeps what went in.
+int insertInBlocks(TextObject& text, std::string_view bytes, int flags) {
     const LongOperation busy;
-    const std::optional<std::string> bytes = readStart(file.get());
-    if (!bytes) return OP_FAILED;
-
     txSetInsFlags(flags & INSERT_REFLOW);
     const ScopeExit interactiveAgain([] { txSetInsFlags(INSERT_INTERACTIVE); });
-    InsertionInParts whole(text, *bytes);
-    for (std::string_view rest = *bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
+    InsertionInParts whole(text, bytes);
+    for (std::string_view rest = bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
         if (!InsertBytes(text, block)) {
             whole.finish();
@@ -79,6 +77,42 @@ int ImportFile(TextObject& text, const std::string& path, int flags) {
     }
     whole.finish();
     return OP_OK;
+}
+
+std::optional<std::string> readFileStart(const std::string& path) {
+    const File file(std::fopen(path.c_str(), "r"));
+    if (!file) return std::nullopt;
+    return readStart(file.get());
+}
+
+int ImportFile(TextObject& text, const std::string& path, int flags) {
+    const std::optional<std::string> bytes = readFileStart(path);
+    return bytes ? insertInBlocks(text, *bytes, flags) : OP_FAILED;
+}
+
+// The file read for an import into a selected text, while the host passes the import on to the text.
+struct ImportUnderWay {
+    std::string_view bytes;
+    int flags;
+    int status = OP_NOTHING; // until a text takes it
+};
+ImportUnderWay* importUnderWay = nullptr;
+
+// An import into a selected text is a change of that text, which goes through the host as typing does: the
+// host keeps the text for undo, passes the change on to what stands in the text's place where undo or redo
+// put a copy there, and passes it to no text where that is out of the drawing. The host passes on an empty
+// insertion, which the text answers by taking the file (takeImport). A text that takes only part of the file
+// has changed, and answers so, so that the host keeps it for undo; the import then fails.
+int importIntoText(TextObject& text, const std::string& path, int flags) {
+    const std::optional<std::string> bytes = readFileStart(path);
+    if (!bytes) return OP_FAILED;
+    ImportUnderWay import{.bytes = *bytes, .flags = flags};
+    importUnderWay = &import;
+    const ScopeExit ended([] { importUnderWay = nullptr; });
+    hostInvalidateObject(&text, 0);
+    const int answer = hostInsertText(&text, "", 0);
+    if (answer == -1) return OP_NOTHING; // out of the drawing
+    return answer == 0 ? import.status : answer;
 }
 
 Vec3 viewCentre() {
@@ -131,10 +165,14 @@ int aTextImport(const char* path, int pathLength, int flags, int& made) {
     made = 0;
     const std::string name(viewOf(path, pathLength));
     if (!txGroupSel()) return importIntoNewBox(name, flags, made);
-    return withSelectedText([&](TextObject& text) {
-        hostInvalidateObject(&text, 0);
-        return ImportFile(text, name, flags);
-    });
+    return withSelectedText([&](TextObject& text) { return importIntoText(text, name, flags); });
+}
+
+std::optional<int> takeImport(TextObject& text) {
+    if (!importUnderWay) return std::nullopt;
+    ImportUnderWay& import = *std::exchange(importUnderWay, nullptr);
+    import.status = insertInBlocks(text, import.bytes, import.flags);
+    return 0;
 }
 
 int aTextExport(const char* path, int pathLength, int flags) {

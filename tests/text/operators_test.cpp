@@ -755,6 +755,53 @@ TEST_F(Operators, AnImportThatRunsOutOfMemoryIsAllOrNothing) {
     EXPECT_GT(refusals, 0);
 }
 
+// An import into the selected text is a change of that text, as typing is: a step of its own that undo takes
+// back and redo brings again, made in what stands in the text's place after an undo, and refused, with the
+// text as it was, while the text is out of the drawing.
+TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
+    const struct {
+        const char* name;
+        const char* before; // from a stored text "ab" edited as `t` with the caret at its start
+        const char* text;   // what the text holds before the import
+        const char* imported;
+    } chains[] = {
+        {"live", "", "(ab)", "(IMPab)"},
+        {"after typing and its undo", "(x) aTextIns aStore aUndo", "(ab)", "(aIMPb)"},
+        {"in a clump", "", "(ab)", "(IMPab)"},
+    };
+    for (const auto& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        const bool inClump = std::string_view(chain.name) == "in a clump";
+        startAfresh(inClump ? "/t [/width 6 /string (ab)] aText def /c [t] aClump def c aInsert "
+                              "c aMembers 0 get 0 0 aTextSetSel aStore"
+                            : "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
+        outputOf(chain.before);
+        const std::string text = inClump ? "aAll 0 get aMembers 0 get" : "aAll 0 get";
+        const Bytes before = standin::storeDrawing({}).value_or(Bytes{});
+        EXPECT_EQ(resultOf(fileWith("IMP") + "0 aTextImport"), "false");
+        EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
+        const Bytes imported = standin::storeDrawing({}).value_or(Bytes{});
+        outputOf("aStore aUndo");
+        EXPECT_EQ(resultOf(text + " /string aGet"), chain.text);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == before) << "undone otherwise";
+        outputOf("aRedo");
+        EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == imported) << "redone otherwise";
+        outputOf("(!) aTextIns");
+        const Bytes typed = standin::storeDrawing({}).value_or(Bytes{});
+        restoreAnew(typed);
+        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == typed);
+    }
+
+    startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore [t] aDelete aStore");
+    const standin::Outcome outcome = outcomeOf(fileWith("IMP") + "0 aTextImport");
+    EXPECT_FALSE(outcome);
+    EXPECT_THAT(outcome.message, testing::HasSubstr("nothing to act on"));
+    EXPECT_EQ(resultOf("t /string aGet"), "(ab)");
+    outputOf("aUndo");
+    EXPECT_EQ(resultOf("aAll 0 get /string aGet"), "(ab)");
+}
+
 TEST_F(Operators, ImportReflowsOverTheSelectionAcrossBlocks) {
     startEditing("old text");
     const std::string longLine(255, 'a');
