@@ -1,6 +1,7 @@
-// Objects made at the end of the object ids, where the ids can start again only with memory to list those
-// that objects hold: each allocation of the program's own is refused in turn. The suite runs in a process of
-// its own, since a test before it may have refused the memory for the list of the objects that hold ids.
+// Objects made at the end of the object ids, where the ids start again from the lowest, passing over those
+// that objects hold, only with memory to list those: each allocation of the program's own is refused in turn.
+// A refusal there fails the maker that asked, and the ids stay at their end until the next object asks and
+// the list can be made. The suite is long, and on Linux runs in a process of its own.
 #include "dimensions/meztor.h"
 #include "spline/spline.h"
 #include "standin/orvane/modules.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         // The list of the objects that hold ids grows now, so that it need not grow while allocations are
-        // refused: the ids could then never start again.
+        // refused: each refusal then falls on the start of the ids or on the maker's own records.
         outputOf("[1000 { [0 0] [1 1] aLine } repeat] pop");
     }
     void TearDown() override {
@@ -60,10 +61,8 @@ protected:
             outputOf("/held [0 0] [1 1] aLine def"); // an object that holds an id, to pass over
             before();
             standin::setNextObjectId(kObjectIdMask + 1);
-            // Once memory ran out for the list, the ids never start again, and the makers are refused.
-            ASSERT_EQ(standin::nextObjectId(), kObjectIdMask + 1)
-                << "an earlier test in this process ran out of memory for the list of the objects that hold "
-                   "ids";
+            // Setting them there lists the ids held, with memory that nothing refuses yet.
+            ASSERT_EQ(standin::nextObjectId(), kObjectIdMask + 1) << "the ids could not be set to their end";
             standin::reports().alerts.clear();
             refuseAllocationAfter(refusedAt);
             const bool failed = work();
