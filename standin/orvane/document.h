@@ -6,6 +6,7 @@
 #include "standin/orvane/api.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,8 @@ void makeLayersUpTo(std::size_t index);
 // kept, or memory ran out for the list of what to forget: the caller then fails the operation, which the net
 // undoes whole.
 bool forgetKeptSince(const KeptMark& mark) noexcept;
+// Whether what was kept since the mark is kept of the objects alone (each an object of the drawing).
+bool isKeptSinceOnlyOf(const KeptMark& mark, std::span<ObjectHeader* const> objects);
 // The same before a transform of the object that was found sure to leave it sound, without trying it
 // (surelyTakeTransform): the net then knows it sound and need not try it, and may make its state again from
 // an earlier one and the moves since rather than copy it. endSureMove follows the transform, with the object

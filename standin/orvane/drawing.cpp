@@ -906,6 +906,23 @@ bool forgetKept(const KeptMark& mark) {
 
 } // namespace
 
+bool isKeptSinceOnlyOf(const KeptMark& mark, std::span<ObjectHeader* const> objects) {
+    const auto isOfThem = [&](std::size_t slot) {
+        return std::ranges::any_of(objects, [&](const ObjectHeader* object) {
+            return isInDrawing(object) && object->drawingSlot == slot;
+        });
+    };
+    const auto isStateOfThem = [&](const auto& entry) {
+        const auto* change = std::get_if<SlotChange>(&entry);
+        return change && isOfThem(change->slot);
+    };
+    const Operation* const operation = drawing.operation;
+    return std::ranges::all_of(std::span(drawing.openStep).subspan(mark.entries), isStateOfThem) &&
+           (!operation || (std::ranges::all_of(std::span(operation->before).subspan(mark.keptBefore),
+                                               [&](const SlotChange& kept) { return isOfThem(kept.slot); }) &&
+                           operation->curvesBefore.size() == mark.curvesBefore));
+}
+
 bool forgetKeptSince(const KeptMark& mark) noexcept {
     try {
         return forgetKept(mark);

@@ -523,7 +523,7 @@ TEST_F(Dragging, ACancelledDragWholeLeavesWhatItDraggedAsItWas) {
 // At 1e14 pixels a unit, a move back from x = -862.3343708887594 to x = 448.44013495826385 misses by 5.7
 // pixels. A drag of a handle of the host's line there that is cancelled, within a plug-in's word or outside
 // any, and in the drawing or out of it, leaves it exactly as it was and tells nothing, since its records are
-// put back. Then the handle can be dragged there, and undo takes that back.
+// put back, and leaves no undo step. Then the handle can be dragged there, and undo takes that back.
 TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
     const Vec3 start{448.44013495826385, 0, 0}, away{-862.3343708887594, 0, 0};
     const std::string from = formatText("[%.17g 0 0]", start.x - 1), to = formatText("[%.17g 0 0]", start.x),
@@ -546,6 +546,11 @@ TEST_F(Dragging, ACancelledDragOfAHandleLeavesTheDrawingAsItWas) {
         EXPECT_EQ(drawingObjects().front(), held);
         EXPECT_THAT(reports().alerts, IsEmpty());
         EXPECT_TRUE(isMouseQueueEmpty());
+        // The cancel left no step of its own: undo takes back the insert.
+        outputOf("aUndo");
+        EXPECT_THAT(drawingObjects(), IsEmpty()) << "the cancel left a step that changes nothing";
+        outputOf("aRedo");
+        EXPECT_TRUE(storeDrawing({}) == before) << "after the redo";
 
         outputOf("d " + point + " draggingHandleTo");
         EXPECT_EQ(resultOf("d aHandles 1 get"), "[-862.334370889 0 0]");

@@ -252,11 +252,27 @@ statesBefore(const std::vector<ObjectHeader*>& objects) {
     return std::nullopt;
 }
 
+// A cancel that put back the records of every object that it dragged, and that changed nothing else kept for
+// undo, has left the drawing as it found it: what was kept for the drag is let go of, so that the undo log
+// holds no step that changes nothing. One whose objects moved back, or whose followers moved and followed
+// back, keeps what it kept, since moving back need not land exactly where they were; so does one without
+// memory for the list of the objects, which tells nothing, as the step is sound.
+void forgetKeptForCancel(const KeptMark& kept, const std::vector<ObjectHeader*>& objects) noexcept {
+    try {
+        std::vector<ObjectHeader*> holders;
+        holders.reserve(objects.size());
+        for (ObjectHeader* object : objects) holders.push_back(drawingObjectHolding(object));
+        if (isKeptSinceOnlyOf(kept, holders)) forgetKeptSince(kept);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Answers the objects as they are afterwards. A cancel leaves the drawing as it was before the drag. A drag
 // whose move, a step or the whole of it, cannot land where the mouse points stops, as one that an object
 // refuses does: within an operation, the operation is undone whole. Without memory for what undo keeps of
 // them, or for what a cancel would put back, none moves, and the operation fails after the alert.
 std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const Vec3& start) {
+    const KeptMark kept = keptMark();
     // A member of an object of the drawing changes that object, which undo keeps whole.
     for (ObjectHeader* object : objects) rememberForUndo(drawingObjectHolding(object));
     std::optional<std::vector<std::optional<StateBefore>>> before;
@@ -286,8 +302,10 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
     };
     std::vector<ObjectHeader*> results;
     if (followMoves([&] { moveTo(mouse.place.world(start)); }) == Action::Cancel) {
-        if (std::ranges::any_of(drags, &Drag::movesBack)) moveTo(start);
+        const bool movesBack = std::ranges::any_of(drags, &Drag::movesBack);
+        if (movesBack) moveTo(start);
         for (const Drag& each : drags) results.push_back(each.cancel());
+        if (!movesBack) forgetKeptForCancel(kept, results);
         return results;
     }
 
