@@ -14,6 +14,7 @@
 #include "common/vec3.h"
 #include "host/ellipse.h"
 #include "host/shapes.h"
+#include "host/tracking.h"
 #include "standin/orvane/console.h"
 #include "standin/orvane/document.h"
 #include "standin/orvane/heap.h"
@@ -603,6 +604,57 @@ void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curv
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it.
+// What of an object of the drawing is selected, the object or its handles, which its kept states do not hold.
+struct SelectionOf {
+    std::size_t slot;
+    bool whole;
+    std::vector<int> handles;
+};
+
+std::vector<SelectionOf> selectionsOf(const Step& step, std::size_t firstEntry,
+                                      std::span<const SlotChange> before) {
+    std::vector<SelectionOf> selections;
+    const auto add = [&](std::size_t slot) {
+        ObjectHeader* const object = drawing.slots[slot].object.get();
+        if (!object || !object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED)) return;
+        if (std::ranges::any_of(selections, [&](const SelectionOf& kept) { return kept.slot == slot; }))
+            return;
+        SelectionOf& selection = selections.emplace_back(slot, object->hasFlag(OBJECT_SELECTED));
+        const HandleProc collect = [](const Vec3&, void* context, int index) {
+            static_cast<std::vector<int>*>(context)->push_back(index);
+        };
+        if (object->hasFlag(OBJECT_HANDLE_SELECTED))
+            sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &selection.handles, 0);
+    };
+    for (const auto& entry : std::span(step).subspan(firstEntry))
+        if (const auto* change = std::get_if<SlotChange>(&entry)) add(change->slot);
+    for (const SlotChange& kept : before) add(kept.slot);
+    return selections;
+}
+
+// Gives what stands in each slot again the selection that the object there had. Without memory for the list
+// of an object's handles, its handles stay unselected, as a copy's are.
+void selectAgain(const std::vector<SelectionOf>& selections) noexcept {
+    for (const SelectionOf& selection : selections) try {
+            ObjectHeader* const object = drawing.slots[selection.slot].object.get();
+            if (!object) continue;
+            if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
+            object->setFlag(OBJECT_SELECTED, selection.whole);
+            if (selection.handles.empty()) continue;
+            std::vector<Vec3> handles;
+            const HandleProc add = [](const Vec3& handle, void* all, int) {
+                static_cast<std::vector<Vec3>*>(all)->push_back(handle);
+            };
+            hostForEachKeyPoint(object, add, &handles, 0);
+            for (const int index : selection.handles)
+                if (index >= 0 && index < std::ssize(handles))
+                    sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
+                                HANDLE_SELECT, index);
+        } catch (const std::bad_alloc&) {
+        }
+}
+
+// An operation undone whole leaves the selection as it was, of the objects and of their handles.
 void undoOperation(Operation& operation) {
     // The room is found before anything changes, so that it is put back whole. The states made again from
     // moves are made first, while the moves since their bases are known.
@@ -616,6 +668,8 @@ void undoOperation(Operation& operation) {
     discarded.reserve(2 * entries + operation.before.size() + repeated.size());
     makeRoom(drawing.abandonedSteps, 1);
     makeRoom(drawing.placedById, discarded.capacity());
+    const std::vector<SelectionOf> selections =
+        selectionsOf(drawing.openStep, operation.firstEntry, operation.before);
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
@@ -634,6 +688,7 @@ void undoOperation(Operation& operation) {
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
     settlePutBack(discarded, operation.curvesBefore);
+    selectAgain(selections);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);

@@ -638,6 +638,58 @@ TEST_F(Dragging, ThatCannotLandWhereTheMousePointsIsRefusedWhole) {
             }
 }
 
+// A word undone whole leaves the selection as it was, of the object and of its handles, though what undo kept
+// of the object holds none: after a drag refused far from the origin the same handle is selected, so that the
+// next drag moves it alone, and an object selected whole is still selected and moves whole. Undo then takes
+// back the drag that landed.
+TEST_F(Dragging, AWordUndoneWholeLeavesTheSelectionAsItWas) {
+    const auto selectedHandlesOf = [](ObjectHeader* object) {
+        std::vector<int> indices;
+        const HandleProc collect = [](const Vec3&, void* context, int index) {
+            static_cast<std::vector<int>*>(context)->push_back(index);
+        };
+        sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &indices, 0);
+        return indices;
+    };
+    const struct {
+        const char* made;
+        const char* selecting;
+        std::vector<int> handles; // selected
+        const char* moved;        // the handles after the drag that lands
+    } cases[] = {
+        {"[2e154 0] [3e154 1e154] aLine", "o 1 aSelectHandle", {1}, "[[2e+154 0 0] [2.5e+154 5e+153 0]]"},
+        {"[2e154 0] [3e154 1e154] aLine",
+         "[o] true aSelect",
+         {},
+         "[[1.5e+154 -5e+153 0] [2.5e+154 5e+153 0]]"},
+        {"[2e154 0] [3e154 1e154] aLine aToSpline",
+         "o 1 aSelectHandle",
+         {1},
+         "[[2e+154 0 0] [2.5e+154 5e+153 0] [2e+154 0 0] [2.5e+154 5e+153 0]]"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.made) + ", " + each.selecting);
+        reset();
+        outputOf(std::string("/o ") + each.made + " def o aInsert aStore " + each.selecting);
+        const std::optional<Bytes> before = storeDrawing({});
+        ObjectHeader* const selected = drawingObjects().front();
+        const Outcome refused = outcomeOf("o o aHandles 1 get [-4.77 0 0] aDrag");
+        EXPECT_THAT(refused.message, HasSubstr("cannot be made this far from the origin"));
+        EXPECT_TRUE(storeDrawing({}) == before) << "the drawing changed";
+        ASSERT_EQ(selectedObjects().size(), 1u) << "the selection was lost";
+        ObjectHeader* const object = selectedObjects().front();
+        EXPECT_NE(object, selected) << "the undo put back what it kept";
+        EXPECT_EQ(object->hasFlag(OBJECT_SELECTED), each.handles.empty());
+        EXPECT_EQ(selectedHandlesOf(object), each.handles);
+
+        outputOf("o o aHandles 1 get [2.5e154 5e153 0] aDrag pop");
+        EXPECT_EQ(resultOf("o aHandles"), each.moved);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(storeDrawing({}) == before) << "undo left the drawing changed";
+        outputOf("/o null def");
+    }
+}
+
 // Zoomed out over most of the doubles, a pixel is some 4e297 long, and a drag there misses where the mouse
 // points by no more than the rounding of numbers near 1e300, a small part of a pixel. It lands, by a handle
 // and whole, and undo takes it back.
