@@ -79,6 +79,42 @@ TEST_F(TextsWithoutMemory, ATextMadeFromAttributesIsMadeWholeOrFailsForMemory) {
     });
 }
 
+// A save draws its preview, and a drawing that runs out of memory paints part of it, or nothing, after the
+// host's alert. Such a save fails for memory and writes no file; one that succeeds writes what a save with
+// all memory writes, and tells nothing. A text is drawn with its frame and lines, a line with one stroke.
+TEST_F(TextsWithoutMemory, ASaveWhosePreviewRunsShortWritesNothing) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string path = scratchFile("preview.orv"), save = "(" + path + ") aSave";
+    const std::string make = "[/string (ab\ncd) /width 3] aText aInsert [0 0] [4 4] aLine aInsert";
+    outputOf(make + " " + save);
+    const standin::DrawingInfo whole = standin::readDrawingInfo(readFile(path.c_str()).value()).value();
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        outputOf(make);
+        std::remove(path.c_str());
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript(save, [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        const std::optional<Bytes> saved = readFile(path.c_str());
+        if (outcome) {
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty()) << "saved after the alert";
+            ASSERT_TRUE(saved);
+            // As a save with all memory, at the time it was made.
+            const std::int64_t savedAt = standin::readDrawingInfo(*saved).value().savedAt;
+            EXPECT_TRUE(standin::storeDrawing({savedAt, whole.summary, whole.preview}) == *saved)
+                << "saved otherwise";
+        } else {
+            EXPECT_THAT(outcome.message, testing::HasSubstr("there is not enough memory"));
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_FALSE(saved) << "a file was written";
+        }
+        if (!refused || HasFailure()) break;
+    }
+}
+
 // A box made without a width is fitted to its widest paragraph, in the maker and in an import into a new
 // box. Where memory runs out for the measure, the word fails for memory with nothing made, rather than
 // leaving the box at the width that it started with. An import may still succeed after a shortage told only

@@ -7,6 +7,7 @@
 #include "common/objects.h"
 #include "host/messages.h"
 #include "standin/orvane/document.h"
+#include "standin/orvane/heap.h"
 #include "standin/orvane/view/controls.h"
 #include "standin/orvane/view/device.h"
 #include "standin/orvane/view/output.h"
@@ -143,8 +144,11 @@ void settleForView() {
 } // namespace
 
 // The preview shows the drawing from the top, fitted, whatever the window shows: the file keeps no view, and
-// the same drawing must give the same preview however it was come by.
+// the same drawing must give the same preview however it was come by. A drawing that runs short of memory
+// anywhere, which the host has told of, paints part of it or nothing, and in the wrong pen while its pairs
+// of drawing calls are adrift: no preview is made, and the save that asked fails for memory.
 std::vector<std::uint8_t> previewMetafile() {
+    const long told = memoryAlertCount();
     const TemporaryView begun{View()};
     if (!begun) throw ToldShortage();
     View& view = *begun;
@@ -161,6 +165,7 @@ std::vector<std::uint8_t> previewMetafile() {
         if (!isInView(*object)) continue;
         for (const Mark& mark : captureMarks([&] { hostDrawObject(object); })) paintMark(metafile, mark);
     }
+    if (memoryAlertCount() != told) throw ToldShortage();
     return metafile.finish();
 }
 
