@@ -106,6 +106,7 @@ ImportUnderWay* importUnderWay = nullptr;
 int importIntoText(TextObject& text, const std::string& path, int flags) {
     const std::optional<std::string> bytes = readFileStart(path);
     if (!bytes) return OP_FAILED;
+    if (bytes->empty()) return OP_OK; // no change, and so no step for undo
     ImportUnderWay import{.bytes = *bytes, .flags = flags};
     importUnderWay = &import;
     const ScopeExit ended([] { importUnderWay = nullptr; });

@@ -793,6 +793,10 @@ TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
         EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == typed);
     }
 
+    // An empty file changes nothing, and leaves no step: undo takes back the insert.
+    startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
+    EXPECT_EQ(resultOf(fileWith("") + "0 aTextImport aStore aUndo aAll length"), "false 0");
+
     startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore [t] aDelete aStore");
     const standin::Outcome outcome = outcomeOf(fileWith("IMP") + "0 aTextImport");
     EXPECT_FALSE(outcome);
