@@ -601,9 +601,6 @@ void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curv
     for (const CurveBytes& kept : curves) update(kept.slot);
 }
 
-// Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
-// operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
-// alive beside the abandoned steps, since a plug-in's undo call may still name it.
 // What of an object of the drawing is selected, the object or its handles, which its kept states do not hold.
 struct SelectionOf {
     std::size_t slot;
@@ -632,29 +629,32 @@ std::vector<SelectionOf> selectionsOf(const Step& step, std::size_t firstEntry,
     return selections;
 }
 
-// Gives what stands in each slot again the selection that the object there had. Without memory for the list
-// of an object's handles, its handles stay unselected, as a copy's are.
-void selectAgain(const std::vector<SelectionOf>& selections) noexcept {
-    for (const SelectionOf& selection : selections) try {
-            ObjectHeader* const object = drawing.slots[selection.slot].object.get();
-            if (!object) continue;
-            if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
-            object->setFlag(OBJECT_SELECTED, selection.whole);
-            if (selection.handles.empty()) continue;
-            std::vector<Vec3> handles;
-            const HandleProc add = [](const Vec3& handle, void* all, int) {
-                static_cast<std::vector<Vec3>*>(all)->push_back(handle);
-            };
-            hostForEachKeyPoint(object, add, &handles, 0);
-            for (const int index : selection.handles)
-                if (index >= 0 && index < std::ssize(handles))
-                    sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
-                                HANDLE_SELECT, index);
-        } catch (const std::bad_alloc&) {
-        }
+// Gives what stands in the slot again the selection that the object there had. Without memory for the list of
+// its handles, its handles stay unselected, as a copy's are.
+void selectAgain(const SelectionOf& selection) noexcept {
+    ObjectHeader* const object = drawing.slots[selection.slot].object.get();
+    if (!object) return;
+    if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
+    object->setFlag(OBJECT_SELECTED, selection.whole);
+    if (selection.handles.empty()) return;
+    try {
+        std::vector<Vec3> handles;
+        const HandleProc add = [](const Vec3& handle, void* all, int) {
+            static_cast<std::vector<Vec3>*>(all)->push_back(handle);
+        };
+        hostForEachKeyPoint(object, add, &handles, 0);
+        for (const int index : selection.handles)
+            if (index >= 0 && index < std::ssize(handles))
+                sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
+                            HANDLE_SELECT, index);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
-// An operation undone whole leaves the selection as it was, of the objects and of their handles.
+// Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
+// operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
+// alive beside the abandoned steps, since a plug-in's undo call may still name it. The selection is left as
+// it was, of the objects and of their handles.
 void undoOperation(Operation& operation) {
     // The room is found before anything changes, so that it is put back whole. The states made again from
     // moves are made first, while the moves since their bases are known.
@@ -688,7 +688,7 @@ void undoOperation(Operation& operation) {
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
     settlePutBack(discarded, operation.curvesBefore);
-    selectAgain(selections);
+    for (const SelectionOf& selection : selections) selectAgain(selection);
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);
