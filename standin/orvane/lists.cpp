@@ -147,6 +147,8 @@ int listProc(ObjectList* list, int message, MessageArg a, MessageArg b, MessageA
 
 void registerListClass() { listClassId = registerClass<listProc>("group", hostClassIdByName("gobject")); }
 
+bool isListObject(const ObjectHeader* object) { return object && isKindOf(object->classId, listClassId); }
+
 ObjectList* makeList(std::span<ObjectHeader* const> objects) {
     ListBuilder builder;
     for (ObjectHeader* object : objects) builder.append(object);

@@ -28,6 +28,9 @@ STANDIN_API bool isKindOf(ClassId classId, ClassId ancestor);
 
 // A new list that holds the objects. Without memory it is null, and those that nothing holds are destroyed.
 STANDIN_API ObjectList* makeList(std::span<ObjectHeader* const> objects);
+// Whether the object is a list ("group", or a class derived from it), by its class id rather than the name
+// that a module asks by: the script asks it of every operand.
+bool isListObject(const ObjectHeader* object);
 
 // Lets a part of the host follow objects without holding them. Either procedure may be null.
 struct ObjectObserver {

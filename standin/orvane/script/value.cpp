@@ -291,7 +291,7 @@ std::string_view Value::typeName() const {
     case ValueType::Real:       return "real";
     case ValueType::Dictionary: return "dictionary";
     case ValueType::Array:      return isExecutable() ? "procedure" : "array";
-    case ValueType::Object:     return isObjectList(raw_.object) ? "list" : "object";
+    case ValueType::Object:     return isListObject(raw_.object) ? "list" : "object";
     }
     return "null";
 }
@@ -379,12 +379,12 @@ ObjectHeader* Value::asObjectOrList() const {
 
 ObjectHeader* Value::asObject() const {
     ObjectHeader* const object = inPlaceOf(soleObject(asObjectOrList()));
-    if (isObjectList(object)) fail(ERR_TYPE, "expected one object, found a list of another length");
+    if (isListObject(object)) fail(ERR_TYPE, "expected one object, found a list of another length");
     return object;
 }
 
 ObjectList* Value::asList() const {
-    if (!isObjectList(asObjectOrList())) failType("a list", *this);
+    if (!isListObject(asObjectOrList())) failType("a list", *this);
     return static_cast<ObjectList*>(raw_.object);
 }
 
@@ -392,12 +392,12 @@ Value Value::toList() const {
     const auto isInPlace = [](ObjectHeader* member) { return inPlaceOf(member) == member; };
     if (type() != ValueType::Array) {
         ObjectHeader* const object = asObjectOrList();
-        if (!isObjectList(object)) return listOf(object);
+        if (!isListObject(object)) return listOf(object);
         if (std::ranges::all_of(membersOf(asList()), isInPlace)) return *this;
     }
     std::vector<ObjectHeader*> objects;
     const auto add = [&](const Value& element) {
-        if (isObjectList(element.asObjectOrList()))
+        if (isListObject(element.asObjectOrList()))
             for (ObjectHeader* member : membersOf(element.asList())) objects.push_back(inPlaceOf(member));
         else
             objects.push_back(element.asObjectOrList());
