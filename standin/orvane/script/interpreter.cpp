@@ -38,10 +38,15 @@ struct Interpreter {
     std::size_t stepLimit = SIZE_MAX;
 };
 
-// Never destroyed: at exit its values would send messages to modules that are already unloaded.
+// Never destroyed: at exit its values would send messages to modules that are already unloaded. Made at the
+// first use, which may come from another file's static start-up (WordSet); the pointer is null before any of
+// that runs. Every step asks for it several times, and a plain pointer lets the ask be inlined.
+Interpreter* theInterpreter = nullptr;
+
 Interpreter& interpreter() {
-    static Interpreter& instance = *new Interpreter;
-    return instance;
+    if (!theInterpreter) [[unlikely]]
+        theInterpreter = new Interpreter;
+    return *theInterpreter;
 }
 
 class CallLevel {
