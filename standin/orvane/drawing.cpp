@@ -801,13 +801,12 @@ void keepCurveBytes(ObjectHeader* curve, Slot& slot, std::size_t size) noexcept 
     Operation& operation = *drawing.operation;
     const std::size_t first = operation.curveStates.size();
     try {
-        operation.curveStates.resize(first + size);
+        keepCurveState(*curve, operation.curveStates);
         operation.curvesBefore.push_back({curve->drawingSlot, curve, first, size});
     } catch (const std::bad_alloc&) {
         operation.curveStates.resize(first);
         return;
     }
-    keepCurveState(*curve, std::span(operation.curveStates).subspan(first));
     slot.keptInOperation = operation.serial;
 }
 

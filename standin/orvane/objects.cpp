@@ -161,8 +161,9 @@ std::size_t curveStateSize(const ObjectHeader* object) {
     return isPlainCurve(object->classId) ? blockSizeOf(object) : 0;
 }
 
-void keepCurveState(const ObjectHeader& curve, std::span<std::byte> state) {
-    std::memcpy(state.data(), static_cast<const void*>(&curve), state.size());
+void keepCurveState(const ObjectHeader& curve, std::vector<std::byte>& states) {
+    const auto* const bytes = reinterpret_cast<const std::byte*>(&curve);
+    states.insert(states.end(), bytes, bytes + curveStateSize(&curve));
 }
 
 namespace {

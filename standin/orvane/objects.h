@@ -85,8 +85,8 @@ int queryNestingDepth();
 // change that the curve's test refuses is taken back. Keeping them costs a small part of a copy of the
 // object. The number of those bytes; 0 for an object of another class.
 std::size_t curveStateSize(const ObjectHeader* object);
-// Copies them into `state`, which is that long.
-void keepCurveState(const ObjectHeader& curve, std::span<std::byte> state);
+// Appends them to `states`, or, without memory for them, throws std::bad_alloc with `states` as it was.
+void keepCurveState(const ObjectHeader& curve, std::vector<std::byte>& states);
 // Puts them back. What makes the record the one it is stays as it is now: the references to it, its place in
 // a container and in the drawing, and whether it is out of the drawing. The curve is not brought up to date.
 void putBackCurveState(ObjectHeader& curve, std::span<const std::byte> state);
