@@ -206,7 +206,10 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
     const long shortages = memoryAlertCount();
     {
         const FollowersNoted followers;
-        moved = transformAllOrNone(objects, matrix, outlook, putBack);
+        {
+            const SurelyTakenTransform surely(objects, matrix, outlook);
+            moved = transformAllOrNone(objects, matrix, outlook, putBack);
+        }
         if (!moved && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
         // What moved, and what followed it, before one refused is put back by the net as the operation ends,
         // from the states that it kept: following back would lay a follower out anew.

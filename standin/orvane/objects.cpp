@@ -727,6 +727,13 @@ bool isSurelyTaken(const Matrix4& matrix) {
     return updates.outermost.matrix == &matrix && updates.outermost.outlook.isSure;
 }
 
+SurelyTakenTransform::SurelyTakenTransform(const ObjectHeader* objects, const Matrix4& matrix,
+                                           const TransformOutlook& outlook)
+    : outer_(updates.outermost) {
+    if (outlook.isSure) updates.outermost = {objects, &matrix, outlook};
+}
+SurelyTakenTransform::~SurelyTakenTransform() { updates.outermost = outer_; }
+
 DecidedTransforms::DecidedTransforms() { ++updates.transformsUnderWay; }
 DecidedTransforms::~DecidedTransforms() { --updates.transformsUnderWay; }
 

@@ -220,6 +220,20 @@ public:
     ~DecidedTransforms();
 };
 
+// Within its scope, a transform of the objects of a list by the matrix (known by its address), which the
+// caller found surely sound under it in one walk of them all (`outlook`, as outlookOf finds it), is taken as
+// the outermost transform that looked at them: their classes need not test their records again
+// (isSurelyTaken). The same walk lets the net leave the moved objects untried. Where the outlook is not sure,
+// nothing changes.
+class SurelyTakenTransform : Pinned {
+public:
+    SurelyTakenTransform(const ObjectHeader* objects, const Matrix4& matrix, const TransformOutlook& outlook);
+    ~SurelyTakenTransform();
+
+private:
+    OutermostTransform outer_;
+};
+
 // Within its scope, a transform that begins is an outermost one again, and decides whole for what it moves: a
 // linked update is a change of its own, and so is a member that a transform decided whole moves on its own.
 class TransformsDecidedAnew : Pinned {
