@@ -70,7 +70,7 @@ void takeOver(ObjectHeader* object, ObjectHeader* replacement) {
         // A member changed on its own, as through a name of it, leaves its replacement in its container.
         if (object->owner) {
             retain(object);
-            replaceInChain(*object, *replacement);
+            replaceInHolder(*object, *replacement);
             release(object);
         }
         dispose(object);

@@ -952,10 +952,11 @@ TEST_F(Net, ANameOfAMemberNamesWhatATransformPutInItsPlace) {
     }
 }
 
-// A clump's member that its own transform replaces (an uneven scale makes an ellipse of a circle), moved
-// through a name of it, leaves the replacement in the clump, in the drawing or in a symbol: the clump's box
-// takes it in, the clump's next move moves it, and undo and redo give each state back.
-TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsClump) {
+// A member that its own transform replaces (an uneven scale makes an ellipse of a circle), moved through a
+// name of it, leaves the replacement in its container: a clump in the drawing or in a symbol, a symbol's
+// master, whose instances show it, or a fill's boundary. The container's box takes it in, the container's
+// next move moves it, and undo and redo give each state back.
+TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsContainer) {
     const std::string scale = " [1 0 0 0  0 3 0 0  0 0 1 0  0 0 0 1] aTransform aStore";
     const struct {
         std::string made, move;
@@ -973,6 +974,16 @@ TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsClump) {
          {"[[[0 1 0] [3 3 0]] [[2 1 0] [5 3 0]]] [[1 1 0] [3 3 0]]",
           "[[[0 1 0] [3 9 0]] [[2 1 0] [5 9 0]]] [[1 3 0] [3 9 0]]",
           "[[[0 1 0] [4 9 0]] [[2 1 0] [6 9 0]]] [[2 3 0] [4 9 0]]"}},
+        {"/M [[0 0] 1 aCircle [3 3] [4 4] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def "
+         "M aInsert M [1 0 0 5 0 1 0 0 0 0 1 0 0 0 0 1] aInstance aInsert /n { M aMembers 0 get } def",
+         "M [1 0] aTranslate",
+         {"[[[-1 -1 0] [4 4 0]] [[4 -1 0] [9 4 0]]] [[-1 -1 0] [1 1 0]]",
+          "[[[-1 -3 0] [4 4 0]] [[4 -3 0] [9 4 0]]] [[-1 -3 0] [1 3 0]]",
+          "[[[0 -3 0] [5 4 0]] [[5 -3 0] [10 4 0]]] [[0 -3 0] [2 3 0]]"}},
+        {"[[0 0] 1 aCircle [0 0] [2 0] aLine] aFill aInsert /n { aAll 0 get aMembers 0 get } def",
+         "aAll 0 get [1 0] aTranslate",
+         {"[[[-1 -1 0] [2 1 0]]] [[-1 -1 0] [1 1 0]]", "[[[-1 -3 0] [2 3 0]]] [[-1 -3 0] [1 3 0]]",
+          "[[[0 -3 0] [3 3 0]]] [[0 -3 0] [2 3 0]]"}},
     };
     const std::string seen = "[aAll { aBounds } forall] m aBounds";
     for (const auto& [made, move, states] : cases) {
@@ -985,6 +996,7 @@ TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsClump) {
         EXPECT_EQ(resultOf("m n eq"), "true");
         outputOf(move + " aStore");
         EXPECT_EQ(resultOf(seen), states[2]);
+        const Bytes moved = drawingBytes();
         outputOf("aUndo");
         EXPECT_EQ(resultOf(seen), states[1]);
         outputOf("aUndo");
@@ -992,6 +1004,7 @@ TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsClump) {
         outputOf("aRedo aRedo");
         EXPECT_EQ(resultOf(seen), states[2]);
         EXPECT_EQ(resultOf("m n eq"), "true");
+        EXPECT_TRUE(drawingBytes() == moved);
         expectStoredAgainAsItIs();
     }
 }

@@ -570,14 +570,39 @@ ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes) {
     return nullptr;
 }
 
-void replaceInChain(ObjectHeader& member, ObjectHeader& record) {
-    ObjectHeader** link = member.owner ? movedChainOf(member.owner, shapeClasses) : nullptr;
-    while (link && *link && *link != &member) link = &(*link)->next;
-    if (!link || !*link) return;
-    record.next = std::exchange(member.next, nullptr);
+namespace {
+
+// Puts the record in the member's place, which holds a reference, and makes it what its holder owns.
+void putInPlaceOfMember(ObjectHeader*& place, ObjectHeader& member, ObjectHeader& record) {
     record.owner = std::exchange(member.owner, nullptr);
-    ObjectHeader* replaced = std::exchange(*link, retain(&record));
+    ObjectHeader* replaced = std::exchange(place, retain(&record));
     release(replaced);
+}
+
+void replaceInChainFrom(ObjectHeader** link, ObjectHeader& member, ObjectHeader& record) {
+    while (*link && *link != &member) link = &(*link)->next;
+    if (!*link) return;
+    record.next = std::exchange(member.next, nullptr);
+    putInPlaceOfMember(*link, member, record);
+}
+
+} // namespace
+
+void replaceInChain(ObjectHeader& member, ObjectHeader& record) {
+    if (ObjectHeader** chain = member.owner ? movedChainOf(member.owner, shapeClasses) : nullptr)
+        replaceInChainFrom(chain, member, record);
+}
+
+void replaceInHolder(ObjectHeader& member, ObjectHeader& record) {
+    ObjectHeader* const holder = member.owner;
+    if (!holder) return;
+    if (ObjectHeader** chain = movedChainOf(holder, shapeClasses))
+        return replaceInChainFrom(chain, member, record);
+    if (holder->classId == shapeClasses.symbolMaster)
+        return replaceInChainFrom(&static_cast<SymbolMaster*>(holder)->firstMember, member, record);
+    if (holder->classId != shapeClasses.fill) return;
+    for (ObjectHeader*& place : membersOf(static_cast<FillObject*>(holder)->boundary))
+        if (place == &member) return putInPlaceOfMember(place, member, record);
 }
 
 namespace {

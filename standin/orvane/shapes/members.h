@@ -67,6 +67,9 @@ ObjectHeader** movedChainOf(ObjectHeader* object, const ShapeClasses& classes);
 // Puts the record, which no container holds, in the member's place in its holder's chain. Nothing changes
 // where the holder keeps no chain that holds the member.
 void replaceInChain(ObjectHeader& member, ObjectHeader& record);
+// The same wherever the holder keeps the member: in a chain of its own, as a clump, a wall or a symbol's
+// master does, or in a list, as a fill its boundary. Allocates nothing.
+void replaceInHolder(ObjectHeader& member, ObjectHeader& record);
 
 // What decides whether shapes of the host's own curves (and containers and instances made of them) stay sound
 // under a map: the box within which all their numbers lie, and the least of the sizes that they must keep
