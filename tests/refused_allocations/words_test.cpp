@@ -126,14 +126,16 @@ TEST_F(WordsWithoutMemory, EachWordIsWholeOrNothingAndSaysWhich) {
 }
 
 // A set on an object of the drawing with each allocation refused in turn: where the object's copy for undo,
-// or the list of a clump's members, cannot be made, the word fails for memory, told once, and the drawing is
-// as it was; one that succeeds told of no shortage, and an undo takes it back.
+// the copy of a member that the drawing holds too, or the list of a clump's members, cannot be made, the word
+// fails for memory, told once, and the drawing is as it was; one that succeeds told of no shortage, and an
+// undo takes it back.
 TEST_F(WordsWithoutMemory, ASetOnAnObjectOfTheDrawingIsKeptForUndoOrRefused) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     const char* const drawings[] = {
         "/l [0 5] [2 5] aLine def",
         "/l [[/string (ab)] aText] aClump def",
         "/l [[0 0] [1 0] aLine [[/string (ab)] aText] aClump] aClump def",
+        "/l [[0 0] [1 0] aLine [[3 3] [4 4] aLine] aClump] aClump def l aMembers 1 get aMembers aInsert",
     };
     for (const std::string drawing : drawings) {
         SCOPED_TRACE(drawing);

@@ -53,6 +53,8 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         "K [5 5] aTranslate",
         "m [1 2] aTranslate K [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform",
         "/x m def x aDelete x aInsert x [2 0] aTranslate",
+        "K /colorno 3 aSet",
+        "K [/colorno 3 /linewidth 2] aApply",
     };
     const std::string next = "m [0 4] aTranslate aStore ";
     for (const auto& [clumped, held] : cases) {

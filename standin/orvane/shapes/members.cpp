@@ -925,6 +925,16 @@ int setWithMembers(ClassId classId, ObjectHeader* container, const ScriptValue& 
                    const ScriptValue& value) {
     // The members are listed first, so that memory running out for the list leaves the container as it was.
     const std::vector<ObjectHeader*> members = everyChildOf(container);
+    // A member that the drawing holds too is kept for undo as the drawing's own object, as a transform of the
+    // container keeps it: the container's kept copy holds only a copy of it. Without memory for that, nothing
+    // changes.
+    for (ObjectHeader* member : members)
+        if (isInDrawing(member)) rememberForUndo(member);
+    if (!std::ranges::all_of(
+            members, [](ObjectHeader* member) { return !isInDrawing(member) || isKeptForUndo(member); })) {
+        hostOutOfMemory();
+        return ERR_FAILED;
+    }
     int status = sendToParent(classId, CM_SET_ATTR, container, &key, &value);
     // Where its own record or a member refuses, as for want of memory, the container refuses whole: its
     // caller puts it back. What took the change before the refusal is no longer as it was, which the drawing
