@@ -171,9 +171,10 @@ TEST_F(WordsWithoutMemory, ASetOnAnObjectOfTheDrawingIsKeptForUndoOrRefused) {
 }
 
 // Containers that hold what the drawing holds too otherwise than in a clump's chain (a fill its boundary, an
-// instance its symbol), and a name of a clump's member that a transform replaces, through changes, undo and
-// redo, each step with each allocation refused in turn: whole or nothing, as above, and the name names what
-// the drawing holds in its place either way.
+// instance its symbol), a name of a clump's member that a transform replaces, and a clump of the drawing
+// within another that holds a spline, which moves on its own, through changes, undo and redo, each step with
+// each allocation refused in turn: whole or nothing, as above, and the name names what the drawing holds in
+// its place either way.
 TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     constexpr const char* kDrawing =
@@ -182,7 +183,9 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
         "/f [[0 0] [4 0] aLine [4 0] [4 4] aLine [4 4] [0 4] aLine [0 4] [0 0] aLine] aFill def f aInsert "
         "f aMembers aInsert "
         "/M [[0 1] [1 1] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def M aInsert "
-        "/i M [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def i aInsert aStore";
+        "/i M [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def i aInsert "
+        "/J [[[0 6] [3 7] aLine aToSpline] aClump [4 6] [5 8] aLine] aClump def J aInsert "
+        "J aMembers 0 get aInsert aStore";
     const char* const steps[] = {
         "K [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
         "aStore m [0 1] aTranslate",
@@ -194,6 +197,9 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
         "aUndo",
         "f [0 3] aTranslate",
         "M [0 2] aTranslate",
+        "aStore J [1 0] aTranslate",
+        "aStore aUndo",
+        "aRedo",
     };
     const auto runUpTo = [&](std::size_t count) {
         standin::reset();

@@ -46,6 +46,14 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         {"[[/origin [1 1] /width 4 /string (Type in place)] aText [4 4] [5 6] aLine] aClump aInsert "
          "aAll 0 get aMembers aInsert ",
          "K aMembers 0 get"},
+        // Containers that hold a member which moves on its own, before the rest, in a transform of the outer
+        // clump: a spline.
+        {"[[[0 0] [3 1] aLine aToSpline] aClump [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers 0 get "
+         "aInsert ",
+         "K aMembers 0 get"},
+        {"[[[0 0] [3 1] aLine aToSpline [3 1] [0 0] aLine] aFill [4 4] [5 6] aLine] aClump aInsert "
+         "aAll 0 get aMembers 0 get aInsert ",
+         "K aMembers 0 get"},
     };
     const std::string steps[] = {
         "m [1 2] aTranslate",

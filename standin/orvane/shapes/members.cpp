@@ -777,12 +777,30 @@ void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, Ob
         later.front().slot = &replacement->next;
 }
 
+// Keeps for undo each object of the drawing that holds the member, as a clump or a fill that the drawing
+// holds too, before the member moves on its own: such a holder is not transformed itself, which would keep
+// it, since a transform decided whole moves the members of its containers in their places. False, after the
+// host's alert, where memory for a copy ran out.
+bool keepHoldersInDrawing(const ObjectHeader* member) {
+    for (ObjectHeader* holder = member->owner; holder; holder = holder->owner) {
+        if (!isInDrawing(holder)) continue;
+        rememberForUndo(holder);
+        if (!isKeptForUndo(holder)) {
+            hostOutOfMemory();
+            return false;
+        }
+    }
+    return true;
+}
+
 // Moves the first movers, each on its own, and answers them as they are then; none, with every member as it
 // was, when one fails. What the net puts back moves as it is, and the net undoes the whole operation should a
 // later one fail. Any other keeps a record for every one but the last, and one that the caller holds is tried
 // on a copy first, unless it is the only one, so that only memory failing puts it back.
 std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
                                                                 const Matrix4& matrix, PutBack putBack) {
+    for (const MemberSlot& member : first)
+        if (!keepHoldersInDrawing(*member.slot)) return std::nullopt;
     std::vector<bool> byNet;
     byNet.reserve(first.size());
     for (const MemberSlot& member : first) byNet.push_back(isPutBackByNet(*member.slot, putBack));
