@@ -54,6 +54,10 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         {"[[[0 0] [3 1] aLine aToSpline [3 1] [0 0] aLine] aFill [4 4] [5 6] aLine] aClump aInsert "
          "aAll 0 get aMembers 0 get aInsert ",
          "K aMembers 0 get"},
+        // A fill whose boundary the importer set in its record, beside its outline, in a clump.
+        {"(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport pop "
+         "[aAll 1 get aAll 2 get aAll 3 get aAll 4 get] aDelete aAll 0 get aMembers 0 get aInsert ",
+         "K aMembers 0 get"},
     };
     const std::string steps[] = {
         "m [1 2] aTranslate",

@@ -82,6 +82,14 @@ void ownBoundary(FillObject& fill, ObjectHeader* owner) {
     for (ObjectHeader* curve : membersOf(fill.boundary)) curve->owner = owner;
 }
 
+// A plug-in may set the boundary of a new fill itself, as the record allows, leaving its curves unowned: the
+// fill takes them as its own before it answers anything, so that a change of one is a change of the fill
+// there too. The first curve tells, at the cost of one test.
+void ownSetBoundary(FillObject& fill) {
+    const ObjectHeader* first = membersOf(fill.boundary).front();
+    if (first && first->owner != &fill) ownBoundary(fill, &fill);
+}
+
 void releaseBoundary(FillObject& fill) {
     ownBoundary(fill, nullptr);
     release(fill.boundary);
@@ -162,6 +170,7 @@ int meetsSelectionRect(FillObject& fill) {
 }
 
 int fillProc(FillObject* fill, int message, MessageArg a, MessageArg b, MessageArg c) {
+    if (message != CM_CREATE && message != CM_DESTROY) ownSetBoundary(*fill);
     switch (message) {
     case CM_CREATE:        return createFill(a.as<FillObject*>());
     case CM_COPY:          return copyFill(*fill, a.as<ObjectHeader*>());
