@@ -239,4 +239,28 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
     EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
 }
 
+// A fill owns the curves of the boundary that the import gave it, as one made in the host does: a curve moved
+// by a name of it changes the fill, which undo takes back, and redo and a store and load give again. A curve
+// of each kind moves: a line, and a spline, which moves on its own even in a move of its clump.
+TEST_F(Drawing, AnImportedFillOwnsItsBoundary) {
+    const std::string path = fileWith(illustratorFile("u " + kCorner + "5 12 2 9 0 0 c b U"));
+    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+    for (const std::string& move : {"F aMembers 0 get [1 2] aTranslate", "F aMembers 2 get [1 2] aTranslate",
+                                    "aAll 0 get [1 2] aTranslate"}) {
+        SCOPED_TRACE(move);
+        standin::reset();
+        outputOf("(" + path + ") aImport pop /F aAll 0 get aMembers 0 get def aStore");
+        const Bytes made = stored();
+        outputOf(move + " aStore");
+        const Bytes moved = stored();
+        ASSERT_FALSE(moved == made);
+        outputOf("aUndo");
+        EXPECT_TRUE(stored() == made) << "undone otherwise";
+        outputOf("aRedo");
+        EXPECT_TRUE(stored() == moved) << "redone otherwise";
+        restoreAnew(moved);
+        EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+    }
+}
+
 } // namespace
