@@ -245,8 +245,8 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
 TEST_F(Drawing, AnImportedFillOwnsItsBoundary) {
     const std::string path = fileWith(illustratorFile("u " + kCorner + "5 12 2 9 0 0 c b U"));
     const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
-    for (const std::string& move : {"F aMembers 0 get [1 2] aTranslate", "F aMembers 2 get [1 2] aTranslate",
-                                    "aAll 0 get [1 2] aTranslate"}) {
+    for (const std::string move : {"F aMembers 0 get [1 2] aTranslate", "F aMembers 2 get [1 2] aTranslate",
+                                   "aAll 0 get [1 2] aTranslate"}) {
         SCOPED_TRACE(move);
         standin::reset();
         outputOf("(" + path + ") aImport pop /F aAll 0 get aMembers 0 get def aStore");
