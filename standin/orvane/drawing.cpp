@@ -103,7 +103,16 @@ struct UndoCall {
     MessageArg data, a, b;
 };
 
-using Step = std::vector<std::variant<SlotChange, UndoCall>>;
+// The follows that an object owed as it came back (kOwedFollows), which its entry settled: reverted, the
+// object owes them again, or, redone, no longer.
+struct OwedFollows {
+    Held<> object;
+    unsigned flags;
+    bool owed; // what reverting the entry leaves
+};
+
+using Entry = std::variant<SlotChange, UndoCall, OwedFollows>;
+using Step = std::vector<Entry>;
 
 // The state from before the operation of one of the host's own simple curves, kept without a copy: bytes of
 // the operation's `curveStates`.
@@ -264,6 +273,16 @@ bool revert(const UndoCall& call) {
     return true;
 }
 
+// What the net and a revert taken back do, logging nothing.
+void settleOwed(const OwedFollows& owed) { owed.object->setFlag(owed.flags, owed.owed); }
+
+// The step's room was reserved, so logging wants no memory.
+bool revert(const OwedFollows& owed) {
+    settleOwed(owed);
+    drawing.openStep.emplace_back(OwedFollows{owed.object, owed.flags, !owed.owed});
+    return true;
+}
+
 Step takeOpenStep() {
     ++drawing.stepNumber;
     // The states that the moves started from are let go with them.
@@ -303,8 +322,10 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     for (const auto& entry : reverted | std::views::reverse) {
         if (const auto* change = std::get_if<SlotChange>(&entry))
             restoreSlot(*change);
+        else if (const auto* call = std::get_if<UndoCall>(&entry))
+            revert(*call);
         else
-            revert(std::get<UndoCall>(entry));
+            settleOwed(std::get<OwedFollows>(entry));
     }
     from.push_back(std::move(step));                       // into the room that it left
     drawing.abandonedSteps.push_back(std::move(reverted)); // into the room kept for them
@@ -379,7 +400,7 @@ void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, Place
 }
 
 // The room for `placedById` was found before the entries were put back.
-void shareWithContainers(std::span<const std::variant<SlotChange, UndoCall>> putBack) {
+void shareWithContainers(std::span<const Entry> putBack) {
     auto& placed = drawing.placedById;
     placed.clear();
     for (const auto& entry : putBack) {
@@ -535,7 +556,7 @@ std::string withoutPlace(std::string reason) {
     return place == std::string::npos ? reason : reason.substr(0, place);
 }
 
-bool stillLogged(std::span<const std::variant<SlotChange, UndoCall>> entries, std::size_t slot) {
+bool stillLogged(std::span<const Entry> entries, std::size_t slot) {
     return std::ranges::any_of(entries, [&](const auto& entry) {
         const auto* change = std::get_if<SlotChange>(&entry);
         return change && change->slot == slot;
@@ -678,8 +699,10 @@ void undoOperation(Operation& operation) {
     for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
         if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
             keep(change->slot, restoreSlot(*change));
+        else if (const auto* call = std::get_if<UndoCall>(&drawing.openStep[entry]))
+            revert(*call);
         else
-            revert(std::get<UndoCall>(drawing.openStep[entry]));
+            settleOwed(std::get<OwedFollows>(drawing.openStep[entry]));
     }
     for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
     for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
@@ -928,7 +951,7 @@ bool forgetKept(const KeptMark& mark) {
     const auto logged = std::span(drawing.openStep).subspan(mark.entries);
     const auto isForgettable = [](const auto& entry) {
         const auto* call = std::get_if<UndoCall>(&entry);
-        return !call || isLayerCall(call->procedure);
+        return std::holds_alternative<SlotChange>(entry) || (call && isLayerCall(call->procedure));
     };
     if (!std::ranges::all_of(logged, isForgettable)) return false;
     Operation* const operation = drawing.operation;
@@ -1401,11 +1424,33 @@ bool hasLayer(ObjectHeader* object) {
     }
 }
 
+// Settles the follows that an object coming back owes, before it enters, while the net keeps it as an object
+// outside the drawing: where the operation is undone whole, it goes back out as it was and owes them still,
+// as it does once the step of its entry is undone. False, with the host's alert and the operation failed,
+// without room to log them, and then it does not enter.
+bool settleFollowsOwed(ObjectHeader* object) {
+    const unsigned owed = object->flags & kOwedFollows;
+    try {
+        makeRoom(drawing.openStep, 2); // this entry and its own place's
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        failOperation("there is not enough memory to put an object into the drawing");
+        return false;
+    }
+    if (owed & kSourceChangedWhileOut) rememberForUndo(object); // it follows: the history keeps its own first
+    followOnEntering(object);
+    object->clearFlag(kOwedFollows);
+    drawing.openStep.emplace_back(OwedFollows{Held<>(object), owed, true});
+    return true;
+}
+
 } // namespace
 
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
+    if (comesBack && object->hasFlag(kOwedFollows) && !isInDrawing(object) && !settleFollowsOwed(object))
+        return;
     // It enters all the same, and goes with the operation that fails.
     if (!hasLayer(object)) failOperation("there is not enough memory to make the layer of an object");
     std::optional<bool> placed;
@@ -1420,7 +1465,6 @@ void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
         hostOutOfMemory();
         return failOperation("there is not enough memory to put an object into the drawing");
     }
-    if (comesBack) followOnEntering(object);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
     if (draw) hostRedrawObject(object);
 }

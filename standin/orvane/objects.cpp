@@ -362,6 +362,10 @@ std::optional<OutsideState> OutsideState::of(ObjectHeader* object) {
     observePutInPlace();
     ObjectHeader* copy = nullptr;
     if (hostDuplicateKeepingIds(object, &copy) != 0) throw std::bad_alloc();
+    // Taken out of the drawing, and owing what it owed, as the object was: what follows it or what it follows
+    // goes on as for the object.
+    copy->setFlag(OBJECT_REMOVED | kOwedFollows, false);
+    copy->setFlag(object->flags & (OBJECT_REMOVED | kOwedFollows));
     state.copy_ = Held<>(copy);
     state.object_ = Held<>(object);
     state.place_.emplace_back(object, Held<>());

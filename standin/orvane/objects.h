@@ -19,6 +19,15 @@ namespace standin {
 // The header flags that describe the object itself; the others describe what is being done with it.
 constexpr unsigned kLastingFlags = OBJECT_LOCKED | OBJECT_HIDDEN;
 
+// Follows that an object taken out of the drawing owes as it comes back by another way than undo and redo,
+// set where a change reached its links while it was out and never copied or stored: a source it follows
+// changed, so that it follows its links as it enters; or it changed itself, so that what follows it in the
+// drawing, which undo may have taken back from that change, follows it as it enters. Nothing else takes a
+// follower along as an object enters, so that one the user moved off an unchanged source stays off it.
+constexpr unsigned kSourceChangedWhileOut = 0x0400;
+constexpr unsigned kChangedWhileOut = 0x0800;
+constexpr unsigned kOwedFollows = kSourceChangedWhileOut | kChangedWhileOut;
+
 // In the order of registration, and so by class id from 1 on.
 STANDIN_API std::vector<std::string> classNames();
 // Empty for an unknown id.

@@ -2245,6 +2245,47 @@ TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
     EXPECT_NE(resultOf("D aHandles"), off);
 }
 
+// An object put back into the drawing by a script's name takes its followers along, or follows its sources,
+// only where a change while it was out reached its links: a line moved while out, whose move an undo took
+// back from its dimension, takes the dimension along as it comes back, as a twin that moved the line in the
+// drawing, through undo and redo of its entry; a dimension moved off its line, taken out and put back, with
+// nothing changed while out, stays off it.
+TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutReached) {
+    const struct {
+        const char *chain, *twin;
+    } cases[] = {
+        {"e aDelete aStore e [0 2] aTranslate aStore aUndo e aInsert aStore", "e [0 2] aTranslate aStore"},
+        {"e aDelete aStore e [0 2] aTranslate aStore aUndo aRedo aUndo e aInsert aStore",
+         "e [0 2] aTranslate aStore"},
+        {"D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore D aDelete aStore D aInsert aStore",
+         "D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore"},
+    };
+    for (const auto& [chain, twin] : cases) {
+        SCOPED_TRACE(chain);
+        outputOf(kFollowed + std::string(twin));
+        const std::string asTwin = resultOf("D aHandles");
+        const Bytes twinBytes = standin::storeDrawing({}).value();
+        outputOf("e [1 0] aTranslate");
+        const std::string nextAsTwin = resultOf("D aHandles");
+        standin::reset();
+
+        outputOf(kFollowed + std::string("aStore "));
+        const std::string asMade = resultOf("D aHandles");
+        const standin::Outcome done = outcomeOf(chain);
+        ASSERT_TRUE(done) << done.message;
+        EXPECT_EQ(resultOf("D aHandles"), asTwin);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == twinBytes);
+        outputOf("aUndo");
+        if (std::string_view(chain).starts_with("e ")) EXPECT_EQ(resultOf("D aHandles"), asMade);
+        outputOf("aRedo");
+        EXPECT_EQ(resultOf("D aHandles"), asTwin);
+        outputOf("e [1 0] aTranslate");
+        EXPECT_EQ(resultOf("D aHandles"), nextAsTwin);
+        standin::reset();
+        expectStoredAgainAsLoaded(kFollowed + std::string(chain) + " e [1 0] aTranslate");
+    }
+}
+
 // A follower that lies where a step took its source, linked to it only after the step: undoing the step puts
 // the source back, and the follower goes along, as it goes along with any later move of the source; redone,
 // both stand where the step left them, as in a twin that linked the follower before the step. The source may

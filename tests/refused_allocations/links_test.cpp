@@ -206,8 +206,8 @@ TEST_F(LinksWithoutMemory, AnUndoTakesAlongWhatWasLinkedSinceOrFails) {
 
 // A dimension deleted while its line moved on, put into the drawing again with each allocation refused in
 // turn: it enters with its ends on the line's, or stays out, after the host's alert, told once. Either way
-// the line then moves freely, and once in, the dimension follows it. Undo keeps nothing of an object outside
-// the drawing, so one left out may have followed part way; put in again, it follows whole.
+// the line then moves freely, and once in, the dimension follows it. One left out is as it was before the
+// word, not followed part way; put in again, it follows whole.
 TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStaysOut) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     const std::string ends = "[f aHandles dup 1 get exch 2 get] ";
@@ -218,6 +218,7 @@ TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStay
                            "/f [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def "
                            "f aInsert f s aLinkPoints aStore f aDelete aStore s [0 1] aTranslate aStore"),
                   "2");
+        const std::string out = resultOf("f aHandles");
         standin::reports().alerts.clear();
         refuseAllocationAfter(refusedAt);
         const standin::Outcome outcome = standin::runScript("f aInsert", [](std::string_view) {});
@@ -227,6 +228,7 @@ TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStay
             EXPECT_FALSE(outcome.message.empty());
             EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
             EXPECT_EQ(resultOf("clear aAll aCount"), "1");
+            EXPECT_EQ(resultOf("f aHandles"), out);
             outputOf("s [2 0] aTranslate f aInsert");
         } else {
             EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));

@@ -311,9 +311,10 @@ private:
 
 // Whether what holds a handle lies, at any depth, in an object taken out of the drawing. Such a follower
 // keeps its links but does not follow while it is out, so that it never refuses a change of what stays: what
-// undo or redo puts back stands where its sources then stand, and what comes back otherwise follows them as
-// it enters (followOnEntering). An object that was never in the drawing, as a plug-in's own, follows wherever
-// it is. A member that was put into the drawing as well lies in it whatever becomes of its container.
+// undo or redo puts back stands where its sources then stand, and what comes back otherwise, where a source
+// changed meanwhile, follows them as it enters (followOnEntering). An object that was never in the drawing,
+// as a plug-in's own, follows wherever it is. A member that was put into the drawing as well lies in it
+// whatever becomes of its container.
 bool isTakenOut(ObjectHeader* holder) {
     const ObjectHeader* const outermost = drawingObjectHolding(holder);
     return !isInDrawing(outermost) && outermost->hasFlag(OBJECT_REMOVED);
@@ -334,18 +335,24 @@ void letFollow(List&& list) {
 }
 
 // Lets what holds each handle linked to the source follow it, once, in the order they were linked, but for
-// what is taken out of the drawing. Most sources have a few followers, so that the holders are told apart by
-// looking through those found so far; past that, by a set, so that the cost grows as the followers do.
+// what is taken out of the drawing, which owes the follow as it comes back; so does a source out of the
+// drawing to what follows it, which undo may take back from this change. Most sources have a few followers,
+// so that the holders are told apart by looking through those found so far; past that, by a set, so that the
+// cost grows as the followers do.
 void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
+    if (isTakenOut(source)) drawingObjectHolding(source)->setFlag(kChangedWhileOut);
     const FollowedSource followed(source);
     letFollow([&](std::vector<ObjectHeader*>& holders) {
         constexpr std::size_t kFewHolders = 8;
         std::optional<std::unordered_set<const ObjectHeader*>> seen;
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
-            if (isTakenOut(holder)) continue;
+            if (isTakenOut(holder)) {
+                drawingObjectHolding(holder)->setFlag(kSourceChangedWhileOut);
+                continue;
+            }
             const bool isNew =
                 seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
             if (!isNew) continue;
@@ -507,19 +514,30 @@ void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
     letFollow([&](std::vector<ObjectHeader*>& holders) {
-        const std::vector<KeyPoint> own = keyPointsOf(object);
-        std::vector<const KeyPoint*> linked;
-        for (const KeyPoint& point : own)
-            if (const HandleSlot* handle = handles.handles.slotOf(point.address);
-                handle && handle->link.source)
-                linked.push_back(&point);
-        if (linked.empty()) return;
-        Holders found;
-        findHolders(object, own, found);
-        for (const KeyPoint* point : linked)
-            if (ObjectHeader* holder = found.at(point->address);
-                std::ranges::find(holders, holder) == holders.end())
-                holders.push_back(holder);
+        const auto add = [&](ObjectHeader* holder) {
+            if (std::ranges::find(holders, holder) == holders.end()) holders.push_back(holder);
+        };
+        if (object->hasFlag(kSourceChangedWhileOut)) {
+            const std::vector<KeyPoint> own = keyPointsOf(object);
+            std::vector<const KeyPoint*> linked;
+            for (const KeyPoint& point : own)
+                if (const HandleSlot* handle = handles.handles.slotOf(point.address);
+                    handle && handle->link.source)
+                    linked.push_back(&point);
+            Holders found;
+            if (!linked.empty()) findHolders(object, own, found);
+            for (const KeyPoint* point : linked) add(found.at(point->address));
+        }
+        if (object->hasFlag(kChangedWhileOut)) {
+            // What follows the object or a member of it from the drawing; what follows within it moved with
+            // it.
+            std::vector<ObjectHeader*> sources{object};
+            for (std::size_t at = 0; at < sources.size(); ++at)
+                std::ranges::copy(everyChildOf(sources[at]), std::back_inserter(sources));
+            for (ObjectHeader* source : sources)
+                for (const Link* link = firstFollowerOf(source); link; link = link->next)
+                    if (!isTakenOut(link->holder)) add(link->holder);
+        }
     });
 }
 

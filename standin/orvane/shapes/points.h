@@ -41,10 +41,12 @@ bool passLinks(ObjectHeader* from, ObjectHeader* to);
 // none: without memory the host is told, and the answer is false. `copies[i]` is a copy of `objects[i]`.
 bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* const> copies);
 
-// Lets what holds each linked handle of the object, itself or a member at any depth, follow its links once,
-// as an object taken out of the drawing comes back into it by another way than undo and redo: while it was
-// out it did not follow. Where one refuses, or memory runs out, the operation under way fails and is undone
-// whole.
+// Settles the follows that an object taken out of the drawing owes as it comes back into it by another way
+// than undo and redo (kOwedFollows): where a source changed while it was out, what holds each linked handle
+// of it, itself or a member at any depth, follows its links once; where it changed itself, what follows it or
+// its members from the drawing follows it once. Called before it enters, so that the net keeps it as an
+// object outside the drawing before it follows: where one refuses, or memory runs out, the operation under
+// way fails and is undone whole, and the object goes back out as it was. The caller clears the flags.
 void followOnEntering(ObjectHeader* object);
 
 // While it lasts, what follows `object` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
