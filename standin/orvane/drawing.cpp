@@ -1496,6 +1496,14 @@ int hostCollectObjects(const char* scope, ObjectList** list) {
     return *list ? 0 : 1;
 }
 
+// Without memory to log the call, the plug-in's change stands and cannot be undone: as for a change that
+// could not be kept, the host tells of it, and undo no longer reaches back past it once the operation ends.
 void hostRegisterUndo(UndoProc procedure, MessageArg data, MessageArg a, MessageArg b) {
-    drawing.openStep.emplace_back(UndoCall{procedure, data, a, b});
+    try {
+        drawing.openStep.emplace_back(UndoCall{procedure, data, a, b});
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        if (!drawing.operation) return dropHistory();
+        drawing.historyLost = true;
+    }
 }

@@ -70,6 +70,34 @@ protected:
 // succeeds leaves the bytes that it leaves with all memory; one that fails leaves the bytes from before it,
 // after the host's alert told once, and says that there is not enough memory. Either way an undo then gives
 // the bytes that it gives after the step, or without it.
+void countBy(MessageArg counter, MessageArg step, MessageArg) {
+    *counter.as<int>() += step.asInt();
+    hostRegisterUndo(countBy, counter, -step.asInt(), 0);
+}
+
+// A plug-in's way back that cannot be logged for want of memory: the host tells of it, once, and undo then
+// reaches back past neither the change nor what came before, so that it never takes back part of what was
+// done. Registered until the log must grow, with that growth refused.
+TEST_F(WordsWithoutMemory, AWayBackThatCannotBeLoggedIsToldAndLetsTheHistoryGo) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    outputOf("[0 0] [1 0] aLine aInsert aStore");
+    int counter = 0;
+    standin::reports().alerts.clear();
+    refuseAllocationAfter(0);
+    while (!wasAllocationRefused() && counter < 1 << 20) countBy(&counter, 1, 0);
+    refuseAllocationAfter(-1);
+    ASSERT_TRUE(wasAllocationRefused());
+    EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+    const int done = counter;
+    standin::undo();
+    EXPECT_EQ(counter, done);
+    EXPECT_EQ(resultOf("aAll aCount"), "1");
+    // What is done from then on is undone as ever.
+    countBy(&counter, 5, 0);
+    standin::undo();
+    EXPECT_EQ(counter, done);
+}
+
 TEST_F(WordsWithoutMemory, EachWordIsWholeOrNothingAndSaysWhich) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     constexpr const char* kDrawing =
