@@ -392,8 +392,14 @@ void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, Place
         ObjectHeader* const member = *link;
         if (was && (was.get() == member || was->objectId != member->objectId)) was = {};
         const auto* found = placedWithId(placed, member->objectId);
-        if (found && found->second != member && !found->second->owner)
+        // The container's copy took the links of the member as the container was put back: the drawing's
+        // record takes them from it, so that what follows the member follows what the drawing holds. Without
+        // memory for them the operation under way fails, and the container holds the drawing's record all
+        // the same.
+        if (found && found->second != member && !found->second->owner) {
+            passLinks(member, found->second);
             replaceInChain(*member, *found->second);
+        }
         holdAsTheDrawingDoes(*link, was.get(), placed);
         if (was) was = Held<>(was->next);
     }
@@ -459,10 +465,10 @@ bool followWhatLay(const WhereFollowersLay& lay) {
 
 // Reverts the last step of `from`, whole or not at all. What that changes is logged as usual, and is the step
 // that goes back again. The room for it is found first; where memory runs out for the links that follow an
-// object back, or for what lay on it to follow it, what was reverted is taken back, and the operation under
-// way fails. What it puts back is brought up to date at once, as the net's undo does, while what follows it
-// stays; then what the step did not hold follows it where it lay on what the step replaced, and stays where
-// the user had moved it off.
+// object back, as it is shared with its containers, or for what lay on it to follow it, what was reverted is
+// taken back, and the operation under way fails. What it puts back is brought up to date at once, as the
+// net's undo does, while what follows it stays; then what the step did not hold follows it where it lay on
+// what the step replaced, and stays where the user had moved it off.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
@@ -478,8 +484,9 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
             takeBackPartOfStep(std::move(step), from);
             return true;
         }
+    const long shortages = memoryAlertCount();
     settlePutBack(drawing.openStep);
-    if (!followWhatLay(lay)) {
+    if (memoryAlertCount() != shortages || !followWhatLay(lay)) {
         takeBackPartOfStep(std::move(step), from);
         return true;
     }

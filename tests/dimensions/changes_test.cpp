@@ -2286,6 +2286,35 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutR
     }
 }
 
+// A dimension that follows a clump's member which the drawing holds too, linked before the member's move or
+// only since, goes on following it through undo and redo of the move and later moves, as one that follows a
+// line of its own does: the clump put back holds the drawing's record of the member, with its links.
+TEST_F(Changes, ThatUndoAMoveOfAClumpsSharedMemberLeaveWhatFollowsItFollowing) {
+    const std::string dimension =
+        "/D [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def D aInsert ";
+    const std::string shared = "/K [[0 0] [4 0] aLine [0 0] [0 4] aLine] aClump def K aInsert "
+                               "/e K aMembers 0 get def e aInsert " +
+                               dimension;
+    const std::string own = "/e [0 0] [4 0] aLine def e aInsert " + dimension;
+    const std::string move = "e [0 1] aTranslate aStore ", link = "D e aLinkPoints pop ";
+    const std::string steps[] = {"aUndo", "e [0 5] aTranslate aStore", "aUndo", "aUndo", "aRedo",
+                                 "aRedo", "e [2 0] aTranslate"};
+    for (const std::string& chain : {link + "aStore " + move, "D [0 1] aTranslate aStore " + move + link}) {
+        SCOPED_TRACE(chain);
+        const auto seen = [&](const std::string& made) {
+            std::vector<std::string> handles;
+            outputOf(made + chain);
+            for (const std::string& step : steps) {
+                outputOf(step);
+                handles.push_back(resultOf("D aHandles e aBounds"));
+            }
+            standin::reset();
+            return handles;
+        };
+        EXPECT_EQ(seen(shared), seen(own));
+    }
+}
+
 // A follower that lies where a step took its source, linked to it only after the step: undoing the step puts
 // the source back, and the follower goes along, as it goes along with any later move of the source; redone,
 // both stand where the step left them, as in a twin that linked the follower before the step. The source may

@@ -172,6 +172,41 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     }
 }
 
+// A clump's member and a fill's boundary line that the drawing holds too, that record moved, and a dimension
+// linked to it only since, the move undone with each allocation refused in turn: whether the undo succeeds
+// or is taken back, the container and the drawing hold one record of the member, so that a move of the
+// drawing's moves the container's, and undo then gives back both.
+TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const char* const containers[] = {
+        "/K [[0 0] [4 0] aLine [0 0] [0 4] aLine] aClump def K aInsert K aMembers 0 get aInsert ",
+        "/K [[0 0] [4 0] aLine [4 0] [4 4] aLine [4 4] [0 4] aLine [0 4] [0 0] aLine] aFill def K aInsert "
+        "K aMembers 0 get aInsert ",
+    };
+    const std::string member = "K aMembers 0 get aBounds ", itsRecord = "aAll 1 get aBounds ";
+    for (const char* container : containers)
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE(container + ("allocation " + std::to_string(refusedAt) + " is refused"));
+            standin::reset();
+            outputOf(container + std::string("/D [/dimtype 1 /pt0 [0 1] /pt1 [4 1] /dimoffset 1] false 0 "
+                                             "aLMeztor 0 get def D aInsert "
+                                             "aStore aAll 1 get [0 1] aTranslate aStore D aAll 1 get "
+                                             "aLinkPoints pop"));
+            const std::string moved = resultOf(itsRecord);
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+            EXPECT_EQ(resultOf(member), resultOf(itsRecord)) << outcome.message;
+            outputOf("clear aAll 1 get [3 0] aTranslate aStore");
+            EXPECT_EQ(resultOf(member), resultOf(itsRecord));
+            outputOf("aUndo");
+            EXPECT_EQ(resultOf(member), resultOf(itsRecord));
+            if (!refused || HasFailure()) break;
+        }
+}
+
 // A follower linked to the stick only once the stick's move was stored, that move undone with each
 // allocation refused in turn: the undo succeeds with the follower on the stick, or is taken back and fails
 // with the host's alert, told once, the stick and the follower as they were; either way the follower goes on
