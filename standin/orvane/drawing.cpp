@@ -486,7 +486,14 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
         }
     const long shortages = memoryAlertCount();
     settlePutBack(drawing.openStep);
-    if (memoryAlertCount() != shortages || !followWhatLay(lay)) {
+    if (memoryAlertCount() != shortages) {
+        // A shortage told as what was put back was shared or brought up to date, as an object's layout may
+        // tell one and go on: the revert is taken back, and fails, rather than stand half settled.
+        failOperation("there is not enough memory to bring up to date what a step put back");
+        takeBackPartOfStep(std::move(step), from);
+        return true;
+    }
+    if (!followWhatLay(lay)) {
         takeBackPartOfStep(std::move(step), from);
         return true;
     }

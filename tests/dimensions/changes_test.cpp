@@ -2276,7 +2276,9 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutR
         EXPECT_EQ(resultOf("D aHandles"), asTwin);
         EXPECT_TRUE(standin::storeDrawing({}).value() == twinBytes);
         outputOf("aUndo");
-        if (std::string_view(chain).starts_with("e ")) EXPECT_EQ(resultOf("D aHandles"), asMade);
+        if (std::string_view(chain).starts_with("e ")) {
+            EXPECT_EQ(resultOf("D aHandles"), asMade);
+        }
         outputOf("aRedo");
         EXPECT_EQ(resultOf("D aHandles"), asTwin);
         outputOf("e [1 0] aTranslate");

@@ -345,3 +345,38 @@ TEST_F(LinksWithoutMemory, AMoveOfASourceLeavesNoFollowerBehind) {
 }
 
 } // namespace
+
+// The move of a line that an angle follows undone with each allocation refused in turn: the undo succeeds
+// without an alert, the angle with the line, or is taken back and fails after the alert, told once, with
+// the drawing as it was, so that it is taken again with memory; never does it answer success after telling
+// of a shortage in the angle's layout.
+TEST_F(LinksWithoutMemory, AnUndoThatRunsOutOfMemoryForAnAnglesLayoutIsTakenBack) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string made = "/e [0 0] [10 0] aLine def e aInsert "
+                             "/A [[0 0] [10 0] aLine [0 0] [10 5] aLine] [/dimoffset 2] aAMeztor 0 get def "
+                             "A aInsert A e aLinkPoints pop aStore e [0 3] aTranslate aStore";
+    const std::string seen = "A aHandles e aBounds A /dimtext aGet";
+    outputOf(made + " aUndo");
+    const std::string undone = resultOf(seen);
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        outputOf(made);
+        const std::string moved = resultOf(seen);
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        if (outcome) {
+            EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+        } else {
+            EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_EQ(resultOf(seen), moved);
+            outputOf("clear aUndo");
+        }
+        EXPECT_EQ(resultOf(seen), undone);
+        if (!refused || HasFailure()) break;
+    }
+}
