@@ -197,7 +197,9 @@ TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember
             const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
             refuseAllocationAfter(-1);
             const bool refused = wasAllocationRefused();
-            if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+            if (!outcome) {
+                EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+            }
             EXPECT_EQ(resultOf(member), resultOf(itsRecord)) << outcome.message;
             outputOf("clear aAll 1 get [3 0] aTranslate aStore");
             EXPECT_EQ(resultOf(member), resultOf(itsRecord));
