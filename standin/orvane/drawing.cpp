@@ -186,12 +186,24 @@ struct Drawing {
 // Never destroyed: at exit, the modules whose objects it holds may be gone already.
 Drawing& drawing = *new Drawing;
 
+template <class T>
+[[gnu::noinline]] void growFor(std::vector<T>& vector, std::size_t needed) {
+    vector.reserve(std::max(needed, 2 * vector.capacity()));
+}
+
 // Makes room for `more` elements beyond those the vector holds, growing it as adding them would, so that
-// adding them then wants no memory: what runs out of memory does so before anything changes.
+// adding them then wants no memory: what runs out of memory does so before anything changes. The growth is
+// out of line, since every change asks and few grow the vector.
 template <class T>
 void makeRoom(std::vector<T>& vector, std::size_t more) {
     const std::size_t needed = vector.size() + more;
-    if (needed > vector.capacity()) vector.reserve(std::max(needed, 2 * vector.capacity()));
+    if (needed > vector.capacity()) growFor(vector, needed);
+}
+
+// Whether the object is in the drawing. Inline where every object added asks it.
+[[gnu::always_inline]] inline bool holdsInSlot(const ObjectHeader* object) {
+    return object && object->drawingSlot < drawing.slots.size() &&
+           drawing.slots[object->drawingSlot].object.get() == object;
 }
 
 // The slot is known logged only once it is.
@@ -218,10 +230,10 @@ void noteSlotChanged(std::size_t index) {
     noteUndecidedChange(drawing.slots[index]);
 }
 
-// Answers what the slot held.
-Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
-    noteSlotChanged(index);
-    Slot& slot = drawing.slots[index];
+// Answers what the slot, the one at the index, held.
+[[gnu::always_inline]] inline Held<> placeInSlot(Slot& slot, std::size_t index, ObjectHeader* object) {
+    ++drawing.stamp;
+    noteUndecidedChange(slot);
     Held<> earlier = std::exchange(slot.object, Held<>(object));
     if (earlier) earlier->setFlag(OBJECT_REMOVED);
     if (object) {
@@ -232,6 +244,10 @@ Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
         slot.lastHeld = earlier;
     }
     return earlier;
+}
+
+Held<> placeInSlot(std::size_t index, ObjectHeader* object) {
+    return placeInSlot(drawing.slots[index], index, object);
 }
 
 void putInSlot(std::size_t index, ObjectHeader* object) {
@@ -760,10 +776,7 @@ std::vector<ObjectHeader*> drawingObjects() {
     return objects;
 }
 
-bool isInDrawing(const ObjectHeader* object) {
-    return object && object->drawingSlot < drawing.slots.size() &&
-           drawing.slots[object->drawingSlot].object.get() == object;
-}
+bool isInDrawing(const ObjectHeader* object) { return holdsInSlot(object); }
 
 // What took the object's place may itself have gone on: put into the drawing again by its name, into a slot
 // of its own, and taken out of that; or, outside the drawing, replaced by a copy that the net put back, which
@@ -1382,9 +1395,8 @@ namespace {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    drawing.slots.emplace_back();
-    const std::size_t index = drawing.slots.size() - 1;
-    logChange(index, placeInSlot(index, object));
+    const std::size_t index = drawing.slots.size();
+    logChange(index, placeInSlot(drawing.slots.emplace_back(), index, object));
     return true;
 }
 
@@ -1468,7 +1480,7 @@ void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     // It enters all the same, and goes with the operation that fails.
     if (!hasLayer(object)) failOperation("there is not enough memory to make the layer of an object");
     std::optional<bool> placed;
-    if (isInDrawing(object))
+    if (holdsInSlot(object))
         placed = true;
     else if (comesBack)
         placed = placeAgain(object);
