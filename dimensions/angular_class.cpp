@@ -74,15 +74,16 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 }
 
 // The end of a leg stands beyond the first point of its line, off the line, so that it follows nothing: where
-// the line that the first point follows was transformed as one body, the end goes with it, and the leg runs
-// along the line as before; where the line changed otherwise, the leg keeps its direction as its point moves.
+// the line that the first point follows was transformed as one body and carried the point, the end goes with
+// it, and the leg runs along the line as before; where the point moved otherwise, the leg keeps its
+// direction. A point that stayed moves no end: an angle transformed with its lines has taken its ends along
+// already.
 void carryLegEnds(const Handles& handles, std::span<const Vec3> before) {
     for (const auto& [point, end] : {std::pair{kFirstPoint, kFirstEnd}, {kSecondPoint, kSecondEnd}}) {
         if (hostGetLinkMotion(handles[end], nullptr) >= 0) continue;
-        Matrix4 motion{};
-        if (hostGetLinkMotion(handles[point], &motion) > 0)
-            hostSetPoint(handles[end], transformPoint(motion, before[end]));
-        else if (*handles[point] != before[point])
+        if (const std::optional<Matrix4> motion = motionCarrying(handles[point], before[point]))
+            hostSetPoint(handles[end], transformPoint(*motion, before[end]));
+        else
             hostSetPoint(handles[end], before[end] + (*handles[point] - before[point]));
     }
 }

@@ -57,6 +57,10 @@ namespace {
 // however small the drawing.
 constexpr double kCarriedTolerance = 1e-9;
 
+bool liesWhereCarried(const Vec3& point, const Vec3& carried, double size) {
+    return maxNorm(point - carried) <= kCarriedTolerance * size;
+}
+
 } // namespace
 
 std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Vec3> before,
@@ -75,9 +79,17 @@ std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Ve
             {size, maxNorm(before[i]), maxNorm(*handles[i]), maxNorm(transformPoint(*motion, before[i]))});
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (!(defining >> i & 1) && hostGetLinkMotion(handles[i], nullptr) < 0) continue;
-        const Vec3 carried = transformPoint(*motion, before[i]);
-        if (!(maxNorm(*handles[i] - carried) <= kCarriedTolerance * size)) return std::nullopt;
+        if (!liesWhereCarried(*handles[i], transformPoint(*motion, before[i]), size)) return std::nullopt;
     }
+    return motion;
+}
+
+std::optional<Matrix4> motionCarrying(PointHandle handle, const Vec3& before) {
+    Matrix4 motion{};
+    if (hostGetLinkMotion(handle, &motion) <= 0) return std::nullopt;
+    const Vec3 carried = transformPoint(motion, before);
+    const double size = std::max({maxNorm(before), maxNorm(*handle), maxNorm(carried)});
+    if (*handle == before || !liesWhereCarried(*handle, carried, size)) return std::nullopt;
     return motion;
 }
 

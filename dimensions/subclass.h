@@ -95,6 +95,12 @@ std::vector<Vec3> placesOf(const Handles& handles);
 std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Vec3> before,
                                       unsigned defining);
 
+// The transform by which the source of the linked handle is being moved as one body, where the follow under
+// way has taken the handle by it from where it stood before the follow (`before`) to where it is. None where
+// the handle stayed, as where the dimension moved with its source before it followed, or where it lies
+// elsewhere.
+std::optional<Matrix4> motionCarrying(PointHandle handle, const Vec3& before);
+
 // Takes the handles whose bits are in `mask` and that are not linked through the matrix, as a transform of
 // the dimension does; the linked ones stand where their sources put them.
 void transformUnlinked(const Handles& handles, unsigned mask, const Matrix4& matrix);

@@ -1268,6 +1268,45 @@ TEST_F(Changes, AnAngleOnTheSharedStartOfItsLinesMeasuresThemWhereverTheyAreMove
     }
 }
 
+// An angle transformed with the lines it follows, in one list, stands as a copy of it that follows nothing
+// transformed alone, through undo and redo: the angle moves before its lines, and then its handles, already
+// where the lines put them, follow with no further move of its legs. Picked at the shared start of its lines,
+// or at their far ends.
+TEST_F(Changes, AnAngleTransformedWithItsLinesStandsAsItsCopyTransformedAlone) {
+    const struct {
+        const char* lines;
+        const char* matrix;
+    } rows[] = {
+        {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[1 0 0 0  0 1 0 2  0 0 1 0  0 0 0 1]"},
+        {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1]"},
+        {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[0 -1 0 2  1 0 0 0  0 0 1 0  0 0 0 1]"}, // about the vertex
+        {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[-1 0 0 3  0 1 0 0  0 0 1 0  0 0 0 1]"},
+        {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[2 0 0 0  0 2 0 0  0 0 1 0  0 0 0 1]"},
+        {"[3 1] [1 1] aLine [3 3] [1 1] aLine", "[1 0 0 0  0 1 0 2  0 0 1 0  0 0 0 1]"},
+        {"[3 1] [1 1] aLine [3 3] [1 1] aLine", "[2 0 0 0  0 2 0 0  0 0 1 0  0 0 0 1]"},
+    };
+    const auto placeOf = [](const char* name) {
+        return resultOf(std::string("[/endpt0 /endpt1 /ctrpt /textpt /dimtext] {") + name +
+                        " exch aGet} forall");
+    };
+    for (const auto& [lines, matrix] : rows) {
+        SCOPED_TRACE(std::string(lines) + " by " + matrix);
+        standin::reset();
+        outputOf(std::string(lines) +
+                 " /M exch def /L exch def L aInsert M aInsert "
+                 "/A [L M] [/dimoffset 0.5] aAMeztor def A aInsert [A L aLinkPoints A M aLinkPoints] pop "
+                 "/B A aDuplicate 0 get def aStore");
+        const std::string asMade = placeOf("A");
+        outputOf(std::string("[L M A] ") + matrix + " aTransform aStore B " + matrix + " aTransform");
+        const std::string moved = placeOf("B");
+        EXPECT_EQ(placeOf("A"), moved);
+        outputOf("aUndo");
+        EXPECT_EQ(placeOf("A"), asMade);
+        outputOf("aRedo");
+        EXPECT_EQ(placeOf("A"), moved);
+    }
+}
+
 // A handle follows a source only where it lies on one of the source's points, to the rounding of the sizes
 // involved, whatever they are: an angle made on its lines at each size links its vertex to the line it lies
 // on, and nothing to a line that lies a millionth of its size away. Moving its lines then takes it as the
