@@ -77,15 +77,18 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 // the line that the first point follows was transformed as one body and carried the point, the end goes with
 // it, and the leg runs along the line as before; where the point moved otherwise, the leg keeps its
 // direction. A point that stayed moves no end: an angle transformed with its lines has taken its ends along
-// already.
-void carryLegEnds(const Handles& handles, std::span<const Vec3> before) {
+// already. False where a leg would lose its length, as far out, where the point's rounding swallows it: it
+// would tell no direction.
+bool carryLegEnds(const Handles& handles, std::span<const Vec3> before) {
     for (const auto& [point, end] : {std::pair{kFirstPoint, kFirstEnd}, {kSecondPoint, kSecondEnd}}) {
         if (hostGetLinkMotion(handles[end], nullptr) >= 0) continue;
-        if (const std::optional<Matrix4> motion = motionCarrying(handles[point], before[point]))
-            hostSetPoint(handles[end], transformPoint(*motion, before[end]));
-        else
-            hostSetPoint(handles[end], before[end] + (*handles[point] - before[point]));
+        const std::optional<Matrix4> motion = motionCarrying(handles[point], before[point]);
+        const Vec3 carried =
+            motion ? transformPoint(*motion, before[end]) : before[end] + (*handles[point] - before[point]);
+        if (carried == *handles[point] && before[end] != before[point]) return false;
+        hostSetPoint(handles[end], carried);
     }
+    return true;
 }
 
 int updateLinked(AngularMeztorRec& dimension) {
@@ -94,7 +97,7 @@ int updateLinked(AngularMeztorRec& dimension) {
         const Handles handles = dimension.handles();
         const std::vector<Vec3> places = placesOf(handles);
         refreshHandles(handles);
-        carryLegEnds(handles, places);
+        if (!carryLegEnds(handles, places)) return false;
         // Where what its lines follow was transformed as one body, the plane goes as a transform of the angle
         // takes it: the lines alone cannot tell a half turn about one of them, or a mirror within the plane,
         // from a drag of one line across the other. The fit places the rest; its sizes stay its own.
@@ -104,6 +107,7 @@ int updateLinked(AngularMeztorRec& dimension) {
             turnPlaneWithLines(dimension, before);
         }
         fitToLines(dimension);
+        return true;
     });
 }
 

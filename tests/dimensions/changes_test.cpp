@@ -1291,19 +1291,53 @@ TEST_F(Changes, AnAngleTransformedWithItsLinesStandsAsItsCopyTransformedAlone) {
     };
     for (const auto& [lines, matrix] : rows) {
         SCOPED_TRACE(std::string(lines) + " by " + matrix);
+        const std::string made =
+            std::string(lines) +
+            " /M exch def /L exch def L aInsert M aInsert "
+            "/A [L M] [/dimoffset 0.5] aAMeztor def A aInsert [A L aLinkPoints A M aLinkPoints] pop "
+            "/B A aDuplicate 0 get def aStore ";
+        const std::string move = std::string("[L M A] ") + matrix + " aTransform aStore ";
         standin::reset();
-        outputOf(std::string(lines) +
-                 " /M exch def /L exch def L aInsert M aInsert "
-                 "/A [L M] [/dimoffset 0.5] aAMeztor def A aInsert [A L aLinkPoints A M aLinkPoints] pop "
-                 "/B A aDuplicate 0 get def aStore");
+        outputOf(made);
         const std::string asMade = placeOf("A");
-        outputOf(std::string("[L M A] ") + matrix + " aTransform aStore B " + matrix + " aTransform");
+        outputOf(move + "B " + matrix + " aTransform");
         const std::string moved = placeOf("B");
         EXPECT_EQ(placeOf("A"), moved);
         outputOf("aUndo");
         EXPECT_EQ(placeOf("A"), asMade);
         outputOf("aRedo");
         EXPECT_EQ(placeOf("A"), moved);
+        standin::reset();
+        expectStoredAgainAsLoaded(made + move + "aUndo aRedo");
+    }
+}
+
+// Lines moved so far out that the rounding of their points swallows the legs of an angle on them leave the
+// angle with no direction to measure: the move is refused, and all stays as it was; nearer, where the legs
+// keep their length, the angle measures what it did. It never shows an angle its lines do not make.
+TEST_F(Changes, AnAngleWhoseLinesMoveTooFarOutForItsLegsRefusesToFollow) {
+    const struct {
+        const char* shift;
+        bool isTaken;
+    } rows[] = {{"1e12", true}, {"1e15", true}, {"1e16", false}, {"1e20", false}, {"1e150", false}};
+    for (const char* lines : {"[1 1] [2 1] aLine [1 1] [2 2] aLine", "[3 1] [1 1] aLine [3 3] [1 1] aLine"}) {
+        for (const auto& [shift, isTaken] : rows) {
+            SCOPED_TRACE(std::string(lines) + " moved by " + shift);
+            standin::reset();
+            outputOf(std::string(lines) +
+                     " /M exch def /L exch def L aInsert M aInsert "
+                     "/A [L M] [/dimoffset 0.5] aAMeztor def A aInsert [A L aLinkPoints A M aLinkPoints] pop "
+                     "aStore");
+            const std::string asMade = resultOf("A /dimtext aGet");
+            const Bytes before = standin::storeDrawing({}).value();
+            const standin::Outcome moved =
+                outcomeOf(std::string("[L M] [") + shift + " " + shift + "] aTranslate");
+            EXPECT_EQ(bool(moved), isTaken) << moved.message;
+            EXPECT_EQ(resultOf("A /dimtext aGet"), asMade);
+            if (!moved) {
+                EXPECT_EQ(standin::storeDrawing({}).value(), before);
+            }
+        }
     }
 }
 
