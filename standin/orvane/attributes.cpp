@@ -128,17 +128,22 @@ Changed setOne(ObjectHeader* object, const ScriptValue& key, const ScriptValue& 
     return {status, status == OP_OK};
 }
 
-// A pair that is refused leaves the others to be set all the same. The drawing learns of each pair taken as
-// it is taken, so that a part of the object that refuses a later pair, as a dimension's text may, does not
-// take the object for unchanged and let go of what was kept of it for undo.
+// A pair that is refused leaves the others to be set all the same, as in the list of a new object. The
+// drawing learns of each pair taken as it is taken, so that a part of the object that refuses a later pair,
+// as a dimension's text may, does not take the object for unchanged and let go of what was kept of it for
+// undo. In an object of the drawing a refusal fails the operation, which is undone whole, and sets no pair
+// after it: what refused found the object unchanged, and may have let go of what was kept of it.
 Changed applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
     Changed changed{OP_OK, false};
+    ObjectHeader* const holder = drawingObjectHolding(object);
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
         const int status =
             pairs[i].isText() ? sendSet(object, pairs[i].lend(), pairs[i + 1].lend()) : ERR_TYPE;
-        if (status == OP_OK) noteChange(drawingObjectHolding(object));
+        if (status == OP_OK) noteChange(holder);
         changed.took = changed.took || status == OP_OK;
-        if (status != OP_OK && status != ERR_UNDEFINED && changed.status == OP_OK) changed.status = status;
+        if (status == OP_OK || status == ERR_UNDEFINED) continue;
+        if (changed.status == OP_OK) changed.status = status;
+        if (isInDrawing(holder)) break;
     }
     return changed;
 }
