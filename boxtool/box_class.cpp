@@ -24,6 +24,10 @@ constexpr int kTurnVersion = 4;
 constexpr double kSquareTolerance = 1e-10;
 constexpr double kRelativeSquareTolerance = 1e-14;
 
+// A direction that a matrix shortens below this share of its largest entry is lost in the rounding of its
+// image, which is some 1e-16 of that entry.
+constexpr double kErasedWay = 1e-12;
+
 // A range between parameters this close is the whole way round.
 constexpr double kClosedRangeTolerance = 1e-10;
 
@@ -164,6 +168,20 @@ ObjectHeader* groupOfSides(Box& box) {
     return group;
 }
 
+// The way that the transform takes a direction to, of length 1 in its largest coordinate. It is found through
+// the matrix divided by its largest entry: at the matrix's own scale, the image of a unit vector can overflow
+// where the box's does not, or be too short to tell from none where the box keeps a size. None where the
+// matrix erases the way, to within the rounding of its image.
+Vec3 wayOfImage(const Matrix4& matrix, const Vec3& direction) {
+    const double largest =
+        std::max({maxNorm(columnOf(matrix, 0)), maxNorm(columnOf(matrix, 1)), maxNorm(columnOf(matrix, 2))});
+    if (!(largest > 0)) return {};
+    Vec3 image{};
+    for (int axis = 0; axis < 3; ++axis) image += columnOf(matrix, axis) / largest * direction[axis];
+    const double size = maxNorm(image);
+    return size > kErasedWay ? image / size : Vec3{};
+}
+
 // A box that a transform shears is replaced by its lines. One that would lie beyond the range of doubles
 // stays where it is. The host brings every object that it has transformed up to date, which moves the sides
 // of a box that stays a box.
@@ -171,11 +189,15 @@ int transformBox(Box& box, const Matrix4& matrix, ObjectHeader** slot) {
     const Frame frame = box.frame();
     const Frame moved{transformDirection(matrix, frame.a), transformDirection(matrix, frame.b),
                       transformPoint(matrix, frame.centre)};
-    // What the box lacks turns, and is mirrored, with the rest.
+    // What the box lacks turns, and is mirrored, with the rest: a half-axis that keeps a size goes the way of
+    // its image, and one of no size the way of its direction's.
     std::optional<Frame> ways;
     if (!hasSize(frame.a) || !hasSize(frame.b)) {
-        ways = Frame{transformDirection(matrix, directionOf(box, Extent::Length)),
-                     transformDirection(matrix, directionOf(box, Extent::Width)), moved.centre};
+        const auto wayOf = [&](Extent extent) {
+            const Vec3& image = moved.halfAxis(extent);
+            return hasSize(image) ? image : wayOfImage(matrix, directionOf(box, extent));
+        };
+        ways = Frame{wayOf(Extent::Length), wayOf(Extent::Width), moved.centre};
     }
     if (!placeSoundly(box, moved)) return -1;
     if (ways) keepTurnOf(box, *ways);

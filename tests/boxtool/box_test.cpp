@@ -640,6 +640,62 @@ TEST_F(BoxTest, AMirrorThatErasesTheWidthLeavesItWhereTheHalfTurnWould) {
     EXPECT_TRUE(hasCorners(mirroredFirst.get(), transformed(kPlainCorners, mirror)));
 }
 
+// What a box lacks turns and is mirrored with the rest at any size of the matrix: at 1e-12 the image of a
+// unit vector is shorter than any size, and where the matrix takes the box's half-axis as far as doubles go,
+// that image reaches beyond them. Given its size again, the box is the twin that never lost it, or where the
+// twin cannot take the transform, lies as the matrix turns its width; in between it is stored and loaded
+// alike.
+TEST_F(BoxTest, WhatABoxLacksTurnsWithItAtAnySizeOfTheMatrix) {
+    const Matrix4 tiltAboutX = frameMatrix({1, 0, 0}, {0, 0.6, 0.8}, {0, -0.8, 0.6}, {});
+    const Matrix4 small = scalingMatrix(Vec3{1, 1, 1} * 1e-12);
+    const struct {
+        const char* name;
+        Matrix4 matrix;
+        const char* angle = "0.1"; // the box's: a stretch keeps a box a box only along its sides
+    } twins[] = {
+        {"a mirror", concatenate(scalingMatrix({-1, 1, 1}), small)},
+        {"a tilt", concatenate(tiltAboutX, small)},
+        {"a half turn", concatenate(scalingMatrix({-1, -1, 1}), small)},
+        {"a mirror, the length stretched 1e11 times", scalingMatrix({1e11, -1, 1}), "0"},
+    };
+    for (const auto& [name, matrix, angle] : twins) {
+        SCOPED_TRACE(name);
+        const std::string attributes = "/width 2e4 /length 1e5 /angle " + std::string(angle);
+        const Held<> box = create(attributes), twin = create(attributes);
+        ASSERT_EQ(setAttribute(box.get(), "width", 0.0), OP_OK);
+        transform(box, matrix);
+        transform(twin, matrix);
+        EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+        ASSERT_EQ(setAttribute(box.get(), "width", realAttribute(twin.get(), "width").value_or(0)), OP_OK);
+        const Corners corners = cornersOf(twin.get());
+        EXPECT_TRUE(hasCorners(box.get(), corners, 1e-12 * maxNorm(corners[0])));
+    }
+
+    // The width, tilted out of the plane, would go to infinity in y: its way goes along y. A length of 1e-5
+    // at an eighth of a turn goes to 1.2e303 along x, where its direction would go to infinity.
+    const struct {
+        const char* name;
+        const char* attributes;
+        Matrix4 placed, matrix;
+    } beyond[] = {
+        {"the width's way", "/width 2 /length 4 /angle 0", tiltAboutX,
+         frameMatrix({1, 0, 0}, {0, 1.7e308, 0}, {0, 1.7e308, 1}, {})},
+        {"the length's way", "/width 2 /length 1e-5 /angle 0.125", kIdentityMatrix,
+         frameMatrix({1.7e308, 0, 0}, {1.7e308, 1, 0}, {0, 0, 1}, {})},
+    };
+    for (const auto& [name, attributes, placed, matrix] : beyond) {
+        SCOPED_TRACE(name);
+        const Held<> box = create(attributes);
+        transform(box, placed);
+        ASSERT_EQ(setAttribute(box.get(), "width", 0.0), OP_OK);
+        transform(box, matrix);
+        EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+        ASSERT_EQ(setAttribute(box.get(), "width", 2.0), OP_OK);
+        const Corners corners = cornersOf(box.get());
+        EXPECT_TRUE(isNear(corners[2] - corners[0], {0, 2, 0}));
+    }
+}
+
 // A box that lacks a half-axis is stored with its angle only where its flags cannot tell its turn: a turn out
 // of the work plane, or the heading of a box with neither. The others store the bytes of a whole box's
 // version, as they always did. Loaded and given its size again, each is its twin.
