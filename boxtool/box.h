@@ -34,7 +34,7 @@ enum BoxFlag : std::uint16_t {
     BOX_MOVING = 0x0004,
     BOX_WHOLE = 0x0008, // else only the perimeter from rangeStart to rangeEnd is drawn
     // Only while the box lacks a length or a width that it had: the turn that it had is kept, in
-    // BOX_WIDTH_CLOCKWISE and the angle (the heading of its length).
+    // BOX_WIDTH_CLOCKWISE and the angle (keepTurnOf tells what the angle then holds).
     BOX_TURN_KEPT = 0x0010,
     BOX_WIDTH_CLOCKWISE = 0x0020, // seen from above the work plane
 };
@@ -76,7 +76,7 @@ ASSERT_RECORD_SIZE(MoveRecord, 160);
 struct Box : ObjectHeader {
     double trans9[9]; // row by row, the matrix whose columns are A, B and C
     std::uint16_t boxFlags;
-    double angle;             // the last one given, as a fraction of a turn
+    double angle;             // the last one given, as a fraction of a turn, or the turn kept (keepTurnOf)
     std::uint16_t handleBits; // bit i is set while handle i is selected
     LineObject* sides[kSideCount];
     MoveRecord* moveState;
