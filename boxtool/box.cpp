@@ -155,27 +155,38 @@ double lengthOf(const Vec3& vector) {
 
 namespace {
 
-// Below this, a turn of a lost half-axis out of the work plane is none: a box in the plane keeps a turn of 0.
+// Below this, a turn of a lost half-axis out of the world's XY plane is none: a box in that plane keeps a
+// turn of 0.
 constexpr double kNoTurn = 1e-12;
 
+// The turn of a lost half-axis is told about the world's Z axis, which no work plane or view that the user
+// takes between the loss and the size given again can move.
+constexpr Vec3 kWorldUp{0, 0, 1};
+
 // Where a half-axis that the box lost lies at a turn of 0 about the half-axis that it kept (a unit vector):
-// in the work plane, square to the kept one, a width anticlockwise from its length and a length clockwise
-// from its width, or the other way round in a box that keeps its width clockwise. None where the kept
-// half-axis stands square to the plane.
+// parallel to the world's XY plane, square to the kept one, a width anticlockwise from its length and a
+// length clockwise from its width, or the other way round in a box that keeps its width clockwise. None where
+// the kept half-axis stands along the world's Z axis.
 std::optional<Vec3> untiltedWay(const Box& box, Extent lost, const Vec3& kept) {
-    const Vec3& up = *hostGetAxisVector(2);
-    const auto way = unitOrNone(lost == Extent::Width ? cross(up, kept) : cross(kept, up));
+    const auto way = unitOrNone(lost == Extent::Width ? cross(kWorldUp, kept) : cross(kept, kWorldUp));
     if (!way) return std::nullopt;
     return box.is(BOX_WIDTH_CLOCKWISE) ? -*way : *way;
 }
 
 // The turn about the kept half-axis that brings the lost one from its untilted way to the direction given, or
-// the direction's heading in the work plane where the kept half-axis stands square to the plane.
+// the direction's heading in the world's XY plane where the kept half-axis stands along the world's Z axis.
 double turnOfLost(const Box& box, Extent lost, const Vec3& kept, const Vec3& direction) {
     const auto way = untiltedWay(box, lost, kept);
-    if (!way) return headingInPlane(direction);
+    if (!way) return headingOf(direction);
     const double turn = hostCalcArcAngle(dot(direction, cross(kept, *way)), dot(direction, *way));
     return std::abs(turn) < kNoTurn ? 0.0 : turn;
+}
+
+// The unit vector in the world's XY plane at the heading, a fraction of a turn.
+Vec3 worldHeading(double turns) {
+    double cosine, sine;
+    hostSinCos(turns, &cosine, &sine);
+    return {cosine, sine, 0};
 }
 
 } // namespace
@@ -220,7 +231,7 @@ Vec3 directionOf(const Box& box, Extent extent) {
     }
     if (const auto kept = unitOrNone(frame.otherHalfAxis(extent))) {
         const auto way = untiltedWay(box, extent, *kept);
-        if (!way) return axisVector(1, box.angle);
+        if (!way) return worldHeading(box.angle);
         double cosine, sine;
         hostSinCos(box.angle, &cosine, &sine);
         return *way * cosine + cross(*kept, *way) * sine;

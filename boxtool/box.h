@@ -133,11 +133,12 @@ bool placeSoundly(Box& box, const Frame& frame);
 inline bool hasSize(const Vec3& halfAxis) { return dot(halfAxis, halfAxis) >= kZeroSize * kZeroSize; }
 // Keeps, for a box that lacks a length or a width, the turn of a frame with both: which side of the length
 // the width lies on, and in the angle, how far the half-axis that it lacks turns about the one that it has
-// out of the work plane (the heading of the lost one where the one that it has stands square to the plane),
-// or, with neither, the heading of the length. A box with both tells its turn itself.
+// out of the world's XY plane (its heading in that plane where the one that it has stands along the world's Z
+// axis), or, with neither, the heading of the length in the work plane. A box with both tells its turn
+// itself.
 void keepTurnOf(Box& box, const Frame& whole);
-// Whether the box's angle holds a turn that its flags do not: one out of the work plane, or the heading of a
-// box with neither half-axis. Such a box is stored with its angle.
+// Whether the box's angle holds a turn that its flags do not: one out of the world's XY plane, or the heading
+// of a box with neither half-axis. Such a box is stored with its angle.
 bool keepsTurnInItsAngle(const Box& box);
 // The unit direction of a half-axis. One of no size lies as the box has kept it: square to the other, on the
 // side kept and turned about the other by the angle kept; with neither, the length at the heading kept and
