@@ -197,7 +197,11 @@ void keepTurnOf(Box& box, const Frame& whole) {
     const auto length = unitOrNone(whole.a), width = unitOrNone(whole.b);
     if (!length || !width) return;
     box.set(BOX_TURN_KEPT);
-    box.set(BOX_WIDTH_CLOCKWISE, dot(cross(*length, *width), *hostGetAxisVector(2)) < 0);
+    // The side is told from the axis that the turn is told about, so that a box in the world's XY plane keeps
+    // a turn of 0 whatever the view; with neither half-axis, from the work plane that its heading is told in.
+    const bool keepsOne = hasSize(frame.a) || hasSize(frame.b);
+    box.set(BOX_WIDTH_CLOCKWISE,
+            dot(cross(*length, *width), keepsOne ? kWorldUp : *hostGetAxisVector(2)) < 0);
     // The turn is taken about the half-axis that is kept as it lay in the whole frame, so that a transform
     // that erases a half-axis leaves it turned about the other as it was, whatever the transform did to that
     // one.

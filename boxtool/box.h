@@ -36,7 +36,9 @@ enum BoxFlag : std::uint16_t {
     // Only while the box lacks a length or a width that it had: the turn that it had is kept, in
     // BOX_WIDTH_CLOCKWISE and the angle (keepTurnOf tells what the angle then holds).
     BOX_TURN_KEPT = 0x0010,
-    BOX_WIDTH_CLOCKWISE = 0x0020, // seen from above the work plane
+    // Seen from above the world's XY plane while one half-axis is kept, from above the work plane while
+    // neither.
+    BOX_WIDTH_CLOCKWISE = 0x0020,
 };
 
 enum class Extent { Length, Width };

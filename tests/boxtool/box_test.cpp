@@ -641,31 +641,43 @@ TEST_F(BoxTest, AMirrorThatErasesTheWidthLeavesItWhereTheHalfTurnWould) {
 }
 
 // The view, and with it the work plane, that the user takes between a size set to 0 and given again moves
-// nothing: the box is the twin that kept its size, in the plane, tilted out of it, or standing square to it.
+// nothing: the box is the twin that kept its size, in the plane, tilted out of it, or standing square to it,
+// and one in the plane is stored as it was before any turn was kept.
 TEST_F(BoxTest, AViewTakenBetweenLosingASizeAndGivingItAgainMovesNothing) {
     const char* const placings[] = {"", "X [1 0 0 0  0 0.6 0.8 0  0 -0.8 0.6 0  0 0 0 1] aTransform",
                                     "X [1 0 0 0  0 0 1 0  0 -1 0 0  0 0 0 1] aTransform"};
     const std::pair<const char*, const char*> views[] = {
         {"/front", "/top"}, {"/top", "/front"}, {"/right", "/iso"}};
-    for (const char* placed : placings)
-        for (const auto& [lostIn, sizedIn] : views)
-            for (const char* size : {"/width", "/length"}) {
-                SCOPED_TRACE(std::string(placed) + ", " + lostIn + " then " + sizedIn + ", " + size);
-                standin::reset();
-                std::string script = "/s [/width 2 /length 4 /angle 0.1] aNebrixCreate 0 get def s aInsert "
-                                     "/t [/width 2 /length 4 /angle 0.1] aNebrixCreate 0 get def t aInsert ";
-                for (const char* name : {"s", "t"}) {
-                    std::string placing = placed;
-                    if (const auto at = placing.find('X'); at != std::string::npos)
-                        placing.replace(at, 1, name);
-                    script += placing + " ";
+    // The width given first lies anticlockwise from the length, and given after it clockwise.
+    const char* const sizes[] = {"/width 2 /length 4", "/length 4 /width 2"};
+    for (const char* sized : sizes)
+        for (const char* placed : placings)
+            for (const auto& [lostIn, sizedIn] : views)
+                for (const char* size : {"/width", "/length"}) {
+                    SCOPED_TRACE(std::string(sized) + ", " + placed + ", " + lostIn + " then " + sizedIn +
+                                 ", " + size);
+                    standin::reset();
+                    std::string script;
+                    for (const char* name : {"s", "t"})
+                        script += "/" + std::string(name) + " [" + sized +
+                                  " /angle 0.1] aNebrixCreate 0 get def " + name + " aInsert ";
+                    for (const char* name : {"s", "t"}) {
+                        std::string placing = placed;
+                        if (const auto at = placing.find('X'); at != std::string::npos)
+                            placing.replace(at, 1, name);
+                        script += placing + " ";
+                    }
+                    outputOf(script + lostIn + " aSetView s " + size + " 0 aSet");
+                    const std::vector<ObjectHeader*> boxes = standin::drawingObjects();
+                    ASSERT_EQ(boxes.size(), 2u);
+                    // What lies in the plane keeps its turn in its flags alone, as it always did.
+                    if (!*placed) {
+                        EXPECT_EQ(storedBytes(boxes[0])[std::string_view("\x08rectangl").size()], 2);
+                    }
+                    outputOf(std::string(sizedIn) + " aSetView s " + size + " 3 aSet t " + size +
+                             " 3 aSet /top aSetView");
+                    EXPECT_TRUE(hasCorners(boxes[0], cornersOf(boxes[1])));
                 }
-                outputOf(script + lostIn + " aSetView s " + size + " 0 aSet " + sizedIn + " aSetView s " +
-                         size + " 3 aSet t " + size + " 3 aSet /top aSetView");
-                const std::vector<ObjectHeader*> boxes = standin::drawingObjects();
-                ASSERT_EQ(boxes.size(), 2u);
-                EXPECT_TRUE(hasCorners(boxes[0], cornersOf(boxes[1])));
-            }
 }
 
 // What a box lacks turns and is mirrored with the rest at any size of the matrix: at 1e-12 the image of a
