@@ -6,6 +6,8 @@
 #include "host/alerts.h"
 #include "host/vectors.h"
 
+#include <cmath>
+
 namespace boxtool {
 namespace {
 
@@ -61,8 +63,10 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
 
 // Lays the box parallel to the work plane, its length turned from the plane's x axis, and B on the same side
 // of A as before (clockwise in a box whose width was turned over, as by a mirror), so that the box given the
-// angle it has keeps its corners.
-void setAngle(Box& box, double turns) {
+// angle it has keeps its corners. Whole turns turn nothing: taken off first, they leave a heading to which a
+// quarter turn adds, where from 2^51 turns on the sum could round back to the angle itself.
+void setAngle(Box& box, double given) {
+    const double turns = std::fmod(given, 1.0);
     const Frame frame = box.frame();
     const double widthTurns = widthTurnsClockwise(box) ? turns - kQuarterTurn : turns + kQuarterTurn;
     box.setFrame(

@@ -783,6 +783,26 @@ TEST_F(BoxTest, AnAngleGivenBeforeTheSizesTurnsTheBox) {
     }
 }
 
+TEST_F(BoxTest, AnAngleOfManyTurnsTurnsTheBoxAsWhatIsLeftOfATurn) {
+    struct Case {
+        const char* turns;
+        const char* left;
+    };
+    for (const auto [turns, left] : {Case{"1e16", "0"}, Case{"-1e16", "0"}, Case{"1e300", "0"},
+                                     Case{"1048576.25", "0.25"}, Case{"-4503599627370495.5", "0.5"}}) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(turns) + (first ? " before the sizes" : " after the sizes"));
+            const auto withAngle = [first](const std::string& angle) {
+                return first ? "/angle " + angle + " /length 6 /width 3"
+                             : "/length 6 /width 3 /angle " + angle;
+            };
+            const Held<> many = create(withAngle(turns)), few = create(withAngle(left));
+            EXPECT_TRUE(hasCorners(many.get(), cornersOf(few.get())));
+            EXPECT_EQ(realAttribute(many.get(), "width"), 3);
+        }
+    }
+}
+
 TEST_F(BoxTest, AttributesPlaceSizeAndTurnTheBox) {
     const Held<> box = plainBox("/angle 0.25 /corner [1 1 0]");
     EXPECT_TRUE(hasCorners(box.get(), {{{1, 1, 0}, {1, 5, 0}, {-1, 1, 0}, {-1, 5, 0}}}));
