@@ -141,18 +141,21 @@ bool isRectangle(const Frame& frame) {
 
 // A box whose side line was moved along itself is slanted (its frame follows its sides). A transform that
 // keeps the angle between its half-axes and the ratio of their lengths, as a move, a turn, a mirror or an
-// even scale does, leaves it the box it was; any other keeps a box only where it leaves a rectangle.
+// even scale does, leaves it the box it was; any other keeps a box only where it leaves a rectangle. The
+// ratios are compared by their logarithms: a length some 1e300 times its width has a ratio beyond the range
+// of doubles, and one far shorter a ratio too small to hold to rounding.
 bool keepsTheBox(const Frame& before, const Frame& after) {
     if (isRectangle(after)) return true;
     const auto shapeOf = [](const Frame& frame) {
         const Vec3 a = scaledDown(frame.a), b = scaledDown(frame.b);
         const double lengthA = length(a), lengthB = length(b);
-        return std::pair{dot(a, b) / (lengthA * lengthB), lengthOf(frame.a) / lengthOf(frame.b)};
+        return std::pair{dot(a, b) / (lengthA * lengthB),
+                         std::log(lengthOf(frame.a)) - std::log(lengthOf(frame.b))};
     };
-    const auto [cosineBefore, ratioBefore] = shapeOf(before);
-    const auto [cosineAfter, ratioAfter] = shapeOf(after);
+    const auto [cosineBefore, logRatioBefore] = shapeOf(before);
+    const auto [cosineAfter, logRatioAfter] = shapeOf(after);
     return std::abs(cosineAfter - cosineBefore) <= kSquareTolerance &&
-           std::abs(ratioAfter / ratioBefore - 1) <= kSquareTolerance;
+           std::abs(logRatioAfter - logRatioBefore) <= kSquareTolerance;
 }
 
 // One object made of the four side lines; null when there is no memory.

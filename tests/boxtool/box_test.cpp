@@ -458,6 +458,28 @@ TEST_F(BoxTest, EditingASideLineReshapesTheBox) {
     EXPECT_EQ(standin::allocationCount(), allocations);
 }
 
+// A slanted box whose length is far longer than its width, or far shorter, has a ratio of sizes beyond the
+// range of doubles, or among the numbers too small to hold it to rounding: a move, a turn or a mirrored even
+// scale still keeps it the box it is, and it stores and loads alike.
+TEST_F(BoxTest, ASlantedBoxOfFarUnequalSizesStaysABoxUnderAMoveOrATurn) {
+    const std::pair<double, double> sizes[] = {{1e300, 2e-9}, {2e-9, 1.7e308}};
+    const std::pair<Matrix4, double> changes[] = {{translationMatrix({10, 0, 0}), 1},
+                                                  {rotationMatrix({1, 2, 3}, 0.1), 1},
+                                                  {scalingMatrix({-1e-3, 1e-3, 1e-3}), 1e-3}};
+    for (const auto& [length, width] : sizes)
+        for (const auto& [matrix, scale] : changes) {
+            SCOPED_TRACE(testing::Message() << length << " by " << width << ", scaled by " << scale);
+            const Held<> box = plainBox();
+            ASSERT_EQ(setAttribute(childrenOf(box.get())[1], "pt0", Vec3{2, 0, 0}), OP_OK); // c2 up by 1
+            ASSERT_EQ(setAttribute(box.get(), "length", length), OP_OK);
+            ASSERT_EQ(setAttribute(box.get(), "width", width), OP_OK);
+            transform(box, matrix);
+            EXPECT_NEAR(realAttribute(box.get(), "length").value_or(0) / (length * scale), 1, 1e-14);
+            EXPECT_NEAR(realAttribute(box.get(), "width").value_or(0) / (width * scale), 1, 1e-14);
+            EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+        }
+}
+
 TEST_F(BoxTest, BothRecordVersionsAreRead) {
     for (const int version : {1, 2}) {
         const Held<> generic(hostNewObject(hostClassIdByName("gobject")));
