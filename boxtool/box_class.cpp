@@ -13,7 +13,7 @@
 namespace boxtool {
 namespace {
 
-constexpr int kClassVersion = 2; // version 1 has no flags
+constexpr int kClassVersion = 2; // version 1 has no flags; the earlier releases read no later one
 // A piece of the perimeter also holds its range. Only a piece is written so, and a whole box as before.
 constexpr int kPieceVersion = 3;
 // A box that lacks a half-axis, and keeps in its angle a turn that its flags do not tell, also holds its
@@ -102,24 +102,34 @@ bool buildStreamedSides(Box& box) {
     return buildSides(box);
 }
 
+// The shortest version that holds the box, or for an earlier release's readers, the last that they read:
+// there a piece is stored as its whole box, and a turn kept in the angle is lost.
+int versionToWrite(const Box& box) {
+    if (hostGetSaveFormat() != 0) return kClassVersion;
+    if (keepsTurnInItsAngle(box)) return kTurnVersion;
+    return box.is(BOX_WHOLE) ? kClassVersion : kPieceVersion;
+}
+
 int streamBox(Box& box, ObjectStream* stream, Box** slot) {
-    if (!stream->isReading() && !isSound(box)) return -1;
     const bool isWriting = !stream->isReading();
-    const int writtenVersion = isWriting && keepsTurnInItsAngle(box) ? kTurnVersion
-                               : isWriting && !box.is(BOX_WHOLE)     ? kPieceVersion
-                                                                     : kClassVersion;
-    const int version = hostStreamClassVersion(stream, boxClassId, writtenVersion);
+    if (isWriting && !isSound(box)) return -1;
+    const int version =
+        hostStreamClassVersion(stream, boxClassId, isWriting ? versionToWrite(box) : kClassVersion);
+    // A record without a range loads as a whole box, and is written as the box that it loads as.
+    std::uint16_t flags = box.boxFlags;
+    if (isWriting && version < kPieceVersion) flags |= BOX_WHOLE;
     StreamTotal total;
     total += sendToParent(boxClassId, CM_STREAM, &box, stream, slot);
     total += hostStreamFields(stream, "9d", box.trans9);
-    if (version > 1) total += hostStreamFields(stream, "s", &box.boxFlags);
+    if (version > 1) total += hostStreamFields(stream, "s", &flags);
     if (version >= kPieceVersion) total += hostStreamFields(stream, "dd", &box.rangeStart, &box.rangeEnd);
     if (version >= kTurnVersion) total += hostStreamFields(stream, "d", &box.angle);
 
     if (stream->isReading()) {
+        box.boxFlags = flags;
+        if (version < kPieceVersion) box.set(BOX_WHOLE);
         if (!isSound(box)) return -1;
         freeBlock(box.moveState);
-        if (version < kPieceVersion) box.set(BOX_WHOLE);
     }
     return buildStreamedSides(box) ? total.result() : -1;
 }

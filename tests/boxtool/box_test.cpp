@@ -796,6 +796,64 @@ TEST_F(BoxTest, ABoxLackingAHalfAxisIsStoredWithTheTurnItKeeps) {
     }
 }
 
+// Saved for an earlier release, whose readers take versions 1 and 2 of the record, a piece is stored as its
+// whole box, and a turn kept in the angle is lost: the box keeps the side of its width, and a width given
+// again lies level. In every format what is stored loads, and is stored again with the same bytes, alone and
+// in a drawing.
+TEST_F(BoxTest, EachSaveFormatStoresWhatItsReadersTake) {
+    const std::string made = "[/width 2 /length 4 /angle 0.1] aNebrixCreate 0 get ";
+    const std::string tiltedWithoutWidth =
+        "dup [1 0 0 0  0 0.6 0.8 0  0 -0.8 0.6 0  0 0 0 1] aTransform dup /width 0 aSet ";
+    const struct {
+        std::string name, script;
+        int version;         // in the current format
+        double loadedLength; // drawn, once loaded from an earlier one
+    } cases[] = {
+        {"a whole box", made, 2, 12},
+        {"a piece", made + "0.5 2 aCurvePiece 0 get ", 3, 12},
+        {"a tilted box without its width", made + tiltedWithoutWidth, 4, 8},
+        {"a piece of it", made + tiltedWithoutWidth + "0.5 2 aCurvePiece 0 get ", 4, 8},
+        {"a box of no size", made + "dup [0 0 0 0  0 0 0 0  0 0 1 0  0 0 0 1] aTransform ", 4, 0},
+    };
+    std::string drawing;
+    for (const auto& [name, script, version, loadedLength] : cases) drawing += script + "[exch] aInsert ";
+    for (const int format : {0, 1, 2}) {
+        for (const auto& [name, script, version, loadedLength] : cases) {
+            SCOPED_TRACE(name + " in format " + std::to_string(format));
+            standin::reset();
+            outputOf(std::to_string(format) + " aSetSaveFormat " + script + "[exch] aInsert");
+            const Bytes bytes = storedBytes(standin::drawingObjects().at(0));
+            EXPECT_EQ(bytes[std::string_view("\x08rectangl").size()], format == 0 ? version : 2);
+            const Owned<> loaded = objectFromBytes(bytes);
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(storedBytes(loaded.get()), bytes);
+            if (format == 0) continue;
+            EXPECT_NEAR(drawnLength(loaded.get()), loadedLength, 1e-12);
+            if (name.starts_with("a tilted")) {
+                ASSERT_EQ(setAttribute(loaded.get(), "width", 2.0), OP_OK);
+                const Corners corners = cornersOf(loaded.get());
+                const Vec3 width = corners[2] - corners[0], length = corners[1] - corners[0];
+                EXPECT_NEAR(width.z, 0, 1e-12);
+                EXPECT_NEAR(dot(width, length), 0, 1e-12);
+                EXPECT_GT(cross(length, width).z, 0) << "the width anticlockwise from the length, as it was";
+            }
+        }
+        // The preview of a drawing saved with a loss shows what was drawn, and the preview of the drawing
+        // loaded from it what was stored.
+        SCOPED_TRACE("a drawing in format " + std::to_string(format));
+        standin::reset();
+        const std::string first = scratchFile("first.orv"), again = scratchFile("again.orv"),
+                          third = scratchFile("third.orv");
+        outputOf(std::to_string(format) + " aSetSaveFormat " + drawing + "(" + first + ") aSave");
+        const Bytes drawn = standin::storeDrawing({}).value_or(Bytes());
+        outputOf("aAll aDelete (" + first + ") aLoad (" + again + ") aSave");
+        EXPECT_EQ(standin::storeDrawing({}).value_or(Bytes()), drawn);
+        outputOf("aAll aDelete (" + again + ") aLoad (" + third + ") aSave");
+        EXPECT_EQ(savedFile(third), savedFile(again));
+        if (format == 0) EXPECT_EQ(savedFile(first), savedFile(again));
+    }
+}
+
 TEST_F(BoxTest, AnAngleGivenBeforeTheSizesTurnsTheBox) {
     for (const std::string sizes : {"/length 4 /width 2", "/width 2 /length 4"}) {
         SCOPED_TRACE(sizes);
