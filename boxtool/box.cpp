@@ -146,11 +146,19 @@ bool placeSoundly(Box& box, const Frame& frame) {
     return true;
 }
 
+namespace {
+
+// Below this length, the squares of a vector's coordinates lose their digits among the numbers too small for
+// doubles to hold in full, or vanish.
+constexpr double kShortestPlainLength = 1e-150;
+
+} // namespace
+
 double lengthOf(const Vec3& vector) {
     const double plain = length(vector);
-    if (std::isfinite(plain) || !isFinite(vector)) return plain;
+    if ((std::isfinite(plain) && plain >= kShortestPlainLength) || !isFinite(vector)) return plain;
     const double largest = maxNorm(vector);
-    return largest * length(vector / largest);
+    return largest > 0 ? largest * length(vector / largest) : 0.0;
 }
 
 namespace {

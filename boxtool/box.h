@@ -43,7 +43,7 @@ enum BoxFlag : std::uint16_t {
 
 enum class Extent { Length, Width };
 
-// The length of a vector, also of one whose squares overflow.
+// The length of a vector, also of one whose squares overflow or vanish.
 double lengthOf(const Vec3& vector);
 
 struct Frame {

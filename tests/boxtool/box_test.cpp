@@ -459,10 +459,11 @@ TEST_F(BoxTest, EditingASideLineReshapesTheBox) {
 }
 
 // A slanted box whose length is far longer than its width, or far shorter, has a ratio of sizes beyond the
-// range of doubles, or among the numbers too small to hold it to rounding: a move, a turn or a mirrored even
-// scale still keeps it the box it is, and it stores and loads alike.
+// range of doubles, or among the numbers too small to hold it to rounding, and a length of 2e-170 has squares
+// that vanish: a move, a turn or a mirrored even scale still keeps it the box it is, with its sizes, and it
+// stores and loads alike.
 TEST_F(BoxTest, ASlantedBoxOfFarUnequalSizesStaysABoxUnderAMoveOrATurn) {
-    const std::pair<double, double> sizes[] = {{1e300, 2e-9}, {2e-9, 1.7e308}};
+    const std::pair<double, double> sizes[] = {{1e300, 2e-9}, {2e-9, 1.7e308}, {2e-170, 2e200}};
     const std::pair<Matrix4, double> changes[] = {{translationMatrix({10, 0, 0}), 1},
                                                   {rotationMatrix({1, 2, 3}, 0.1), 1},
                                                   {scalingMatrix({-1e-3, 1e-3, 1e-3}), 1e-3}};
