@@ -64,18 +64,22 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
 // Lays the box parallel to the work plane, its length turned from the plane's x axis, and B on the same side
 // of A as before (clockwise in a box whose width was turned over, as by a mirror), so that the box given the
 // angle it has keeps its corners. Whole turns turn nothing: taken off first, they leave a heading to which a
-// quarter turn adds, where from 2^51 turns on the sum could round back to the angle itself.
-void setAngle(Box& box, double given) {
+// quarter turn adds, where from 2^51 turns on the sum could round back to the angle itself. False, and no
+// change, for an angle that is no number or a frame that would put a corner beyond the range of doubles.
+bool setAngle(Box& box, double given) {
+    if (!std::isfinite(given)) return false;
     const double turns = std::fmod(given, 1.0);
     const Frame frame = box.frame();
     const double widthTurns = widthTurnsClockwise(box) ? turns - kQuarterTurn : turns + kQuarterTurn;
-    box.setFrame(
-        {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns), frame.centre});
+    if (!placeSoundly(box, {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns),
+                            frame.centre}))
+        return false;
     // A box that keeps the turn of a half-axis it lacks keeps it now in the plane; any other keeps the angle.
     if (box.is(BOX_TURN_KEPT))
         keepTurnOf(box, {axisVector(1, turns), axisVector(1, widthTurns), frame.centre});
     else
         box.angle = turns;
+    return true;
 }
 
 // The attributes that a set changes here; the others go to the parent class.
@@ -83,16 +87,17 @@ bool isSetHere(int id) {
     return id == CENTERED || id == CENTER || id == CORNER || id == LENGTH || id == WIDTH || id == ANGLE;
 }
 
-// False when the value would take a corner beyond the range of doubles.
+// False, and no change, where the value would take a corner beyond the range of doubles. Each changes the
+// frame alone, which placeSoundly judges, or the anchor, which leaves a sound box sound.
 bool applyAttribute(Box& box, int id, const AttrValue& given) {
     const Frame frame = box.frame();
     switch (id) {
     case CENTERED: box.set(BOX_CENTRED, given.integer != 0); return true;
-    case CENTER:   box.setFrame({frame.a, frame.b, given.point()}); return true;
-    case CORNER:   box.setFrame({frame.a, frame.b, given.point() + frame.a + frame.b}); return true;
+    case CENTER:   return placeSoundly(box, {frame.a, frame.b, given.point()});
+    case CORNER:   return placeSoundly(box, {frame.a, frame.b, given.point() + frame.a + frame.b});
     case LENGTH:   return setSize(box, Extent::Length, given.real);
     case WIDTH:    return setSize(box, Extent::Width, given.real);
-    case ANGLE:    setAngle(box, given.real); return true;
+    case ANGLE:    return setAngle(box, given.real);
     default:       return false;
     }
 }
@@ -123,7 +128,7 @@ std::optional<int> setAttribute(Box& box, const ScriptValue& key, const ScriptVa
     AttrValue given;
     const int id = hostLookupAttrForSet(attrTable, key, value, given);
     if (!isSetHere(id)) return std::nullopt;
-    if (!changeSoundly(box, [&] { return applyAttribute(box, id, given); })) return ERR_RANGE;
+    if (!applyAttribute(box, id, given)) return ERR_RANGE;
     rebuildSides(box);
     return OP_OK;
 }
