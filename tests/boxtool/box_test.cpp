@@ -851,7 +851,9 @@ TEST_F(BoxTest, EachSaveFormatStoresWhatItsReadersTake) {
         EXPECT_EQ(standin::storeDrawing({}).value_or(Bytes()), drawn);
         outputOf("aAll aDelete (" + again + ") aLoad (" + third + ") aSave");
         EXPECT_EQ(savedFile(third), savedFile(again));
-        if (format == 0) EXPECT_EQ(savedFile(first), savedFile(again));
+        if (format == 0) {
+            EXPECT_EQ(savedFile(first), savedFile(again));
+        }
     }
 }
 
