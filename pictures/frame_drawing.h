@@ -6,8 +6,10 @@
 
 namespace pictures {
 
+// A selected frame shows its outline on the screen, but not in what is drawn for a file, such as a preview.
 inline bool showsOutline(const PictureFrame& frame) {
-    return frame.hasFlag(OBJECT_SELECTED | OBJECT_HANDLES_SHOWN);
+    return frame.hasFlag(OBJECT_SELECTED | OBJECT_HANDLES_SHOWN) &&
+           !(hostSetDrawFlags(kQueryDrawFlags) & kDrawNoSelection);
 }
 
 // Each takes a draw mode.

@@ -1,4 +1,5 @@
 // The pictures' operators as scripts call them.
+#include "standin/orvane/streams.h"
 #include "tests/pictures/fixture.h"
 
 namespace {
@@ -27,6 +28,28 @@ TEST_F(PictureOperators, AMetafileIsImportedAtTheSizeItSays) {
         EXPECT_TRUE(isNear(corners[1] - corners[0], Vec3{width, 0, 0})) << "upright, left to right";
     }
     EXPECT_THAT(takeAlerts(), testing::IsEmpty());
+}
+
+// The preview stored with a drawing is drawn without the signs of a selection, so that the drawing saved
+// again once loaded stores the same picture.
+TEST_F(PictureOperators, ASelectedPictureIsPreviewedAsTheDrawingLoadedFromItIs) {
+    fileWith("picture.wmf", placeable(0, 0, 10, 10, 10));
+    fileWith("picture.bmp", kChequers.file());
+    const auto previewIn = [this](const std::string& name) {
+        return standin::readDrawingInfo(contentOf(name)).value_or(standin::DrawingInfo{}).preview;
+    };
+    for (const std::string& import :
+         {quoted("picture.wmf") + "0 aPavroImport", quoted("picture.bmp") + "0 aBmpImport"}) {
+        SCOPED_TRACE(import);
+        standin::reset();
+        outputOf(import + " dup [/origin [2 2] /width 2 /height 2] aApply aInsert aAll 0 get true aSelect " +
+                 quoted("first.orv") + "aSave");
+        standin::reset();
+        outputOf(quoted("first.orv") + "aLoad " + quoted("again.orv") + "aSave");
+        const Bytes first = previewIn("first.orv");
+        EXPECT_FALSE(first.empty());
+        EXPECT_TRUE(first == previewIn("again.orv"));
+    }
 }
 
 } // namespace
