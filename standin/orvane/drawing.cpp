@@ -659,24 +659,34 @@ struct SelectionOf {
     std::vector<int> handles;
 };
 
+// The selection of each object of the drawing in a slot that the step's entries from the first, or the kept
+// states, name. The selection is no part of the drawing and must not keep an operation from being undone:
+// without memory for the list, or for an object's handles, what could not be noted is lost, as a copy holds
+// none.
 std::vector<SelectionOf> selectionsOf(const Step& step, std::size_t firstEntry,
-                                      std::span<const SlotChange> before) {
+                                      std::span<const SlotChange> before) noexcept {
     std::vector<SelectionOf> selections;
-    const auto add = [&](std::size_t slot) {
-        ObjectHeader* const object = drawing.slots[slot].object.get();
-        if (!object || !object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED)) return;
-        if (std::ranges::any_of(selections, [&](const SelectionOf& kept) { return kept.slot == slot; }))
-            return;
-        SelectionOf& selection = selections.emplace_back(slot, object->hasFlag(OBJECT_SELECTED));
-        const HandleProc collect = [](const Vec3&, void* context, int index) {
-            static_cast<std::vector<int>*>(context)->push_back(index);
-        };
-        if (object->hasFlag(OBJECT_HANDLE_SELECTED))
-            sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &selection.handles, 0);
-    };
-    for (const auto& entry : std::span(step).subspan(firstEntry))
-        if (const auto* change = std::get_if<SlotChange>(&entry)) add(change->slot);
-    for (const SlotChange& kept : before) add(kept.slot);
+    try {
+        std::vector<std::size_t> slots;
+        for (const auto& entry : std::span(step).subspan(firstEntry))
+            if (const auto* change = std::get_if<SlotChange>(&entry)) slots.push_back(change->slot);
+        for (const SlotChange& kept : before) slots.push_back(kept.slot);
+        std::ranges::sort(slots);
+        const auto [last, end] = std::ranges::unique(slots);
+        slots.erase(last, end);
+        for (const std::size_t slot : slots) {
+            ObjectHeader* const object = drawing.slots[slot].object.get();
+            if (!object || !object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED)) continue;
+            WholeListing<int> handles;
+            const HandleProc collect = [](const Vec3&, void* context, int index) {
+                static_cast<WholeListing<int>*>(context)->add(index);
+            };
+            if (object->hasFlag(OBJECT_HANDLE_SELECTED))
+                sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
+            selections.emplace_back(slot, object->hasFlag(OBJECT_SELECTED), std::move(handles).take());
+        }
+    } catch (const std::bad_alloc&) {
+    }
     return selections;
 }
 
@@ -689,11 +699,12 @@ void selectAgain(const SelectionOf& selection) noexcept {
     object->setFlag(OBJECT_SELECTED, selection.whole);
     if (selection.handles.empty()) return;
     try {
-        std::vector<Vec3> handles;
+        WholeListing<Vec3> listing;
         const HandleProc add = [](const Vec3& handle, void* all, int) {
-            static_cast<std::vector<Vec3>*>(all)->push_back(handle);
+            static_cast<WholeListing<Vec3>*>(all)->add(handle);
         };
-        hostForEachKeyPoint(object, add, &handles, 0);
+        hostForEachKeyPoint(object, add, &listing, 0);
+        const std::vector<Vec3> handles = std::move(listing).take();
         for (const int index : selection.handles)
             if (index >= 0 && index < std::ssize(handles))
                 sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],

@@ -574,4 +574,34 @@ TEST_F(WordsWithoutMemory, AnInstanceThatCannotShowItsSymbolTellsWhyOrOfALackOfM
     }
 }
 
+// A word undone whole gives what it puts back the selection of the object it replaces, whole or by its
+// handles. The selection is no part of the drawing: where memory runs short for noting it, the word is undone
+// whole all the same and only the selection is lost. So a word refused far from the origin, with each
+// allocation refused in turn, is undone whole as often with its line selected as with nothing selected.
+TEST_F(WordsWithoutMemory, NotingTheSelectionKeepsNoWordFromBeingUndoneWhole) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const auto timesNotUndone = [&](const std::string& selecting) {
+        SCOPED_TRACE(selecting);
+        int notUndone = 0;
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf("/o [2e154 0] [3e154 1e154] aLine def o aInsert aStore " + selecting);
+            const Bytes before = drawingBytes();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome =
+                standin::runScript("o o aHandles 1 get [-4.77 0 0] aDrag", [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            EXPECT_FALSE(outcome);
+            notUndone += outcome.message.find("not enough memory to undo it") != std::string::npos;
+            if (!refused || HasFailure()) break;
+        }
+        return notUndone;
+    };
+    const int unselected = timesNotUndone("");
+    EXPECT_EQ(timesNotUndone("[o] true aSelect"), unselected);
+}
+
 } // namespace
