@@ -59,12 +59,14 @@ std::string_view firstBlock(std::string_view bytes) {
     return bytes.substr(0, end);
 }
 
-// Inserts the bytes in blocks, asking between them whether the user breaks off, which keeps what went in.
-int insertInBlocks(TextObject& text, std::string_view bytes, int flags) {
+// Inserts the bytes in blocks, asking between them whether the user breaks off, which keeps what went in;
+// `taken` counts the bytes that went in.
+int insertInBlocks(TextObject& text, std::string_view bytes, int flags, std::size_t& taken) {
     const LongOperation busy;
     txSetInsFlags(flags & INSERT_REFLOW);
     const ScopeExit interactiveAgain([] { txSetInsFlags(INSERT_INTERACTIVE); });
     InsertionInParts whole(text, bytes);
+    taken = 0;
     for (std::string_view rest = bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
         if (!InsertBytes(text, block)) {
@@ -73,6 +75,7 @@ int insertInBlocks(TextObject& text, std::string_view bytes, int flags) {
             return OP_FAILED;
         }
         rest.remove_prefix(block.size());
+        taken += block.size();
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }
     whole.finish();
@@ -87,7 +90,8 @@ std::optional<std::string> readFileStart(const std::string& path) {
 
 int ImportFile(TextObject& text, const std::string& path, int flags) {
     const std::optional<std::string> bytes = readFileStart(path);
-    return bytes ? insertInBlocks(text, *bytes, flags) : OP_FAILED;
+    std::size_t taken = 0;
+    return bytes ? insertInBlocks(text, *bytes, flags, taken) : OP_FAILED;
 }
 
 // The file read for an import into a selected text, while the host passes the import on to the text.
@@ -102,7 +106,8 @@ ImportUnderWay* importUnderWay = nullptr;
 // host keeps the text for undo, passes the change on to what stands in the text's place where undo or redo
 // put a copy there, and passes it to no text where that is out of the drawing. The host passes on an empty
 // insertion, which the text answers by taking the file (takeImport). A text that takes only part of the file
-// has changed, and answers so, so that the host keeps it for undo; the import then fails.
+// has changed, and answers so, so that the host keeps it for undo; the import then fails. One that takes
+// nothing is as it was, and answers so, so that the host lets go of what it kept and no step is left.
 int importIntoText(TextObject& text, const std::string& path, int flags) {
     const std::optional<std::string> bytes = readFileStart(path);
     if (!bytes) return OP_FAILED;
@@ -112,7 +117,7 @@ int importIntoText(TextObject& text, const std::string& path, int flags) {
     const ScopeExit ended([] { importUnderWay = nullptr; });
     hostInvalidateObject(&text, 0);
     const int answer = hostInsertText(&text, "", 0);
-    if (answer == -1) return OP_NOTHING; // out of the drawing
+    if (answer == -1) return import.status; // out of the drawing, where no text took it, or nothing went in
     return answer == 0 ? import.status : answer;
 }
 
@@ -172,8 +177,11 @@ int aTextImport(const char* path, int pathLength, int flags, int& made) {
 std::optional<int> takeImport(TextObject& text) {
     if (!importUnderWay) return std::nullopt;
     ImportUnderWay& import = *std::exchange(importUnderWay, nullptr);
-    import.status = insertInBlocks(text, import.bytes, import.flags);
-    return 0;
+    std::size_t taken = 0;
+    import.status = insertInBlocks(text, import.bytes, import.flags, taken);
+    // One that took nothing is as it was, and answers as a text that the insertion is not for, so that the
+    // host lets go of what it kept for undo.
+    return taken > 0 ? 0 : -1;
 }
 
 int aTextExport(const char* path, int pathLength, int flags) {

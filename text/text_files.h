@@ -11,7 +11,8 @@ namespace texts {
 int aTextImport(const char* path, int pathLength, int flags, int& made);
 
 // Where an import into a selected text is under way, the text that the host passed the import on to takes the
-// file, and the answer is 0, as for a change made; none where no import is under way.
+// file, and the answer is 0, as for a change made, or -1 where nothing went in; none where no import is under
+// way.
 std::optional<int> takeImport(TextObject& text);
 
 // Writes the selected text object to a file.

@@ -797,6 +797,11 @@ TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
     startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
     EXPECT_EQ(resultOf(fileWith("") + "0 aTextImport aStore aUndo aAll length"), "false 0");
 
+    // Nor does a file that a full text takes none of: the import fails, and undo takes back the insert.
+    startAfresh(fileWith(std::string(32766, '\n')) +
+                "0 aTextImport pop /t aAll 0 get def aStore t 0 0 aTextSetSel");
+    EXPECT_EQ(resultOf("{" + fileWith("\n\n") + "0 aTextImport} stopped aStore aUndo aAll length"), "true 0");
+
     startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore [t] aDelete aStore");
     const standin::Outcome outcome = outcomeOf(fileWith("IMP") + "0 aTextImport");
     EXPECT_FALSE(outcome);
