@@ -468,6 +468,102 @@ std::vector<ObjectHeader*> replacedBy(const Step& step) {
     return replaced;
 }
 
+// The selected handles are listed whole before any is deselected, so that a lack of memory, thrown as
+// std::bad_alloc once the object's walk is done and never through its class, leaves them all selected.
+void deselectHandles(ObjectHeader* object) {
+    WholeListing<std::pair<Vec3, int>> listing;
+    const HandleProc collect = [](const Vec3& point, void* context, int index) {
+        static_cast<WholeListing<std::pair<Vec3, int>>*>(context)->add({point, index});
+    };
+    sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &listing, 0);
+    for (const auto& [point, index] : std::move(listing).take())
+        sendMessage(object, CM_SELECT_HANDLE, &point, HANDLE_DESELECT, index);
+}
+
+// The selection of the objects in the slots that a revert changes, as it finds them, and given back to what
+// stands in each slot afterwards: the selection is no part of the drawing, and undo, redo and the net's undo
+// of an operation leave it as they find it, whole and by the handles. What they put in an object's place is
+// a copy kept for undo, which holds the selection as it was when kept and none of the handles, or a record
+// that held the selection as it was when it was taken out. The slots' handles are given back where the same
+// class stands there, since an index names a point of the class. A slot that is empty as the revert begins
+// has nothing to give: what it puts there keeps its own.
+class SelectionFound {
+public:
+    // Where memory runs short for noting it, what could not be noted is lost, as a copy holds none, and the
+    // revert goes on: the selection must not keep it from being made.
+    SelectionFound(std::span<const Entry> entries, std::span<const SlotChange> kept = {}) noexcept {
+        try {
+            for (const std::size_t slot : slotsNamed(entries, kept))
+                if (ObjectHeader* const object = drawing.slots[slot].object.get())
+                    selections_.push_back(noted(slot, *object));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    void giveBack() const noexcept {
+        for (const Selection& selection : selections_) selectAgain(selection);
+    }
+
+private:
+    struct Selection {
+        std::size_t slot;
+        ClassId classId;
+        bool whole;
+        std::vector<int> handles;
+    };
+
+    // Each once, sorted rather than searched, so that the cost grows with the revert.
+    static std::vector<std::size_t> slotsNamed(std::span<const Entry> entries,
+                                               std::span<const SlotChange> kept) {
+        std::vector<std::size_t> slots;
+        for (const auto& entry : entries)
+            if (const auto* change = std::get_if<SlotChange>(&entry)) slots.push_back(change->slot);
+        for (const SlotChange& each : kept) slots.push_back(each.slot);
+        std::ranges::sort(slots);
+        const auto [last, end] = std::ranges::unique(slots);
+        slots.erase(last, end);
+        return slots;
+    }
+
+    // The handles are gathered whole or not at all, so that no lack of memory is thrown through the object's
+    // enumeration.
+    static Selection noted(std::size_t slot, ObjectHeader& object) {
+        WholeListing<int> handles;
+        const HandleProc collect = [](const Vec3&, void* context, int index) {
+            static_cast<WholeListing<int>*>(context)->add(index);
+        };
+        if (object.hasFlag(OBJECT_HANDLE_SELECTED))
+            sendMessage(&object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
+        return {slot, object.classId, object.hasFlag(OBJECT_SELECTED), std::move(handles).take()};
+    }
+
+    // Without memory for the list of its handles, what stands there keeps the selection it has.
+    static void selectAgain(const Selection& selection) noexcept {
+        ObjectHeader* const object = drawing.slots[selection.slot].object.get();
+        if (!object) return;
+        try {
+            std::vector<Vec3> handles;
+            if (!selection.handles.empty() && object->classId == selection.classId) {
+                WholeListing<Vec3> listing;
+                const HandleProc add = [](const Vec3& handle, void* all, int) {
+                    static_cast<WholeListing<Vec3>*>(all)->add(handle);
+                };
+                hostForEachKeyPoint(object, add, &listing, 0);
+                handles = std::move(listing).take();
+            }
+            if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
+            object->setFlag(OBJECT_SELECTED, selection.whole);
+            for (const int index : selection.handles)
+                if (index >= 0 && index < std::ssize(handles))
+                    sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
+                                HANDLE_SELECT, index);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    std::vector<Selection> selections_;
+};
+
 // Lets what lay on the sources that a revert put back follow them, as part of the revert. One that refuses
 // stays where it is, and the revert does not fail for it. False where memory ran out, after the host's alert.
 bool followWhatLay(const WhereFollowersLay& lay) {
@@ -484,7 +580,7 @@ bool followWhatLay(const WhereFollowersLay& lay) {
 // object back, as it is shared with its containers, or for what lay on it to follow it, what was reverted is
 // taken back, and the operation under way fails. What it puts back is brought up to date at once, as the
 // net's undo does, while what follows it stays; then what the step did not hold follows it where it lay on
-// what the step replaced, and stays where the user had moved it off.
+// what the step replaced, and stays where the user had moved it off. The selection is left as it was found.
 bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     closeUndoStep();
     if (from.empty()) return false;
@@ -493,6 +589,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     makeRoom(drawing.openStep, from.back().size());
     makeRoom(drawing.placedById, from.back().size());
     const WhereFollowersLay lay(replacedBy(from.back()));
+    const SelectionFound selection(from.back());
     Step step = std::move(from.back());
     from.pop_back();
     for (const auto& entry : step | std::views::reverse)
@@ -514,17 +611,8 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
         return true;
     }
     to.push_back(takeOpenStep());
+    selection.giveBack();
     return true;
-}
-
-void deselectHandles(ObjectHeader* object) {
-    std::vector<std::pair<Vec3, int>> handles;
-    const HandleProc collect = [](const Vec3& point, void* context, int index) {
-        static_cast<decltype(handles)*>(context)->emplace_back(point, index);
-    };
-    sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
-    for (const auto& [point, index] : handles)
-        sendMessage(object, CM_SELECT_HANDLE, &point, HANDLE_DESELECT, index);
 }
 
 // The net
@@ -652,67 +740,6 @@ void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curv
     for (const CurveBytes& kept : curves) update(kept.slot);
 }
 
-// What of an object of the drawing is selected, the object or its handles, which its kept states do not hold.
-struct SelectionOf {
-    std::size_t slot;
-    bool whole;
-    std::vector<int> handles;
-};
-
-// The selection of each object of the drawing in a slot that the step's entries from the first, or the kept
-// states, name. The selection is no part of the drawing and must not keep an operation from being undone:
-// without memory for the list, or for an object's handles, what could not be noted is lost, as a copy holds
-// none.
-std::vector<SelectionOf> selectionsOf(const Step& step, std::size_t firstEntry,
-                                      std::span<const SlotChange> before) noexcept {
-    std::vector<SelectionOf> selections;
-    try {
-        std::vector<std::size_t> slots;
-        for (const auto& entry : std::span(step).subspan(firstEntry))
-            if (const auto* change = std::get_if<SlotChange>(&entry)) slots.push_back(change->slot);
-        for (const SlotChange& kept : before) slots.push_back(kept.slot);
-        std::ranges::sort(slots);
-        const auto [last, end] = std::ranges::unique(slots);
-        slots.erase(last, end);
-        for (const std::size_t slot : slots) {
-            ObjectHeader* const object = drawing.slots[slot].object.get();
-            if (!object || !object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED)) continue;
-            WholeListing<int> handles;
-            const HandleProc collect = [](const Vec3&, void* context, int index) {
-                static_cast<WholeListing<int>*>(context)->add(index);
-            };
-            if (object->hasFlag(OBJECT_HANDLE_SELECTED))
-                sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
-            selections.emplace_back(slot, object->hasFlag(OBJECT_SELECTED), std::move(handles).take());
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    return selections;
-}
-
-// Gives what stands in the slot again the selection that the object there had. Without memory for the list of
-// its handles, its handles stay unselected, as a copy's are.
-void selectAgain(const SelectionOf& selection) noexcept {
-    ObjectHeader* const object = drawing.slots[selection.slot].object.get();
-    if (!object) return;
-    if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
-    object->setFlag(OBJECT_SELECTED, selection.whole);
-    if (selection.handles.empty()) return;
-    try {
-        WholeListing<Vec3> listing;
-        const HandleProc add = [](const Vec3& handle, void* all, int) {
-            static_cast<WholeListing<Vec3>*>(all)->add(handle);
-        };
-        hostForEachKeyPoint(object, add, &listing, 0);
-        const std::vector<Vec3> handles = std::move(listing).take();
-        for (const int index : selection.handles)
-            if (index >= 0 && index < std::ssize(handles))
-                sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
-                            HANDLE_SELECT, index);
-    } catch (const std::bad_alloc&) {
-    }
-}
-
 // Takes the drawing back to where it was when the operation began, linked dependants included, and drops the
 // operation's entries, so that the steps before it undo and redo as they did. What the operation left is kept
 // alive beside the abandoned steps, since a plug-in's undo call may still name it. The selection is left as
@@ -730,8 +757,8 @@ void undoOperation(Operation& operation) {
     discarded.reserve(2 * entries + operation.before.size() + repeated.size());
     makeRoom(drawing.abandonedSteps, 1);
     makeRoom(drawing.placedById, discarded.capacity());
-    const std::vector<SelectionOf> selections =
-        selectionsOf(drawing.openStep, operation.firstEntry, operation.before);
+    const SelectionFound selection(std::span(drawing.openStep).subspan(operation.firstEntry),
+                                   operation.before);
     const auto keep = [&](std::size_t slot, Held<> object) {
         if (object) discarded.emplace_back(SlotChange{slot, std::move(object)});
     };
@@ -752,7 +779,7 @@ void undoOperation(Operation& operation) {
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
     settlePutBack(discarded, operation.curvesBefore);
-    for (const SelectionOf& selection : selections) selectAgain(selection);
+    selection.giveBack();
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)
         if (const auto* change = std::get_if<SlotChange>(&entry);

@@ -114,6 +114,33 @@ TEST_F(Changes, LeaveWhatReadingTheDrawingBackGives) {
     for (const std::string& chain : chains) expectStoredAgainAsLoaded(chain);
 }
 
+// Undo and redo leave a dimension's handle selected as they find it, though what undo puts back is a copy
+// kept before the change: after the undo of a move, its redo and the undo again, the next drag moves the
+// selected handle alone, as it does where no undo came between. The drawing stored after the undo is the one
+// stored before the move.
+TEST_F(Changes, UndoAndRedoLeaveTheSelectedHandle) {
+    const std::string dimensions[] = {
+        "/D [/dimtype 1 /pt0 [0 0] /pt1 [6 0]] false 0 aLMeztor def D aInsert ",
+        std::string(kCircle) + kJogged,
+    };
+    for (const std::string& dimension : dimensions) {
+        SCOPED_TRACE(dimension);
+        const std::string made = dimension + "aStore D 1 aSelectHandle ";
+        const std::string drag = "D D aHandles 1 get [0.5 2 0] aDrag pop ";
+        standin::reset();
+        outputOf(made + drag);
+        const std::string dragged = resultOf("D aHandles");
+
+        standin::reset();
+        outputOf(made);
+        const std::optional<Bytes> before = standin::storeDrawing({});
+        outputOf("D [1 0] aTranslate aStore aUndo aRedo aUndo");
+        EXPECT_TRUE(standin::storeDrawing({}) == before) << "undone otherwise";
+        outputOf(drag);
+        EXPECT_EQ(resultOf("D aHandles"), dragged) << "the drag moved the dimension otherwise";
+    }
+}
+
 // A clump refused a move keeps the links of its members, whichever end of a link lies in it: the dimension in
 // it, or linked to a circle in it, follows the circle afterwards as though nothing had been tried.
 TEST_F(Changes, RefusedToAClumpKeepTheLinksOfItsMembers) {

@@ -602,6 +602,42 @@ TEST_F(WordsWithoutMemory, NotingTheSelectionKeepsNoWordFromBeingUndoneWhole) {
     };
     const int unselected = timesNotUndone("");
     EXPECT_EQ(timesNotUndone("[o] true aSelect"), unselected);
+    EXPECT_EQ(timesNotUndone("o 1 aSelectHandle"), unselected);
+}
+
+// Undo and redo give what they put back the selection that they find, whole or by the handles. Where memory
+// runs short for that, only the selection is lost: with each allocation refused in turn, the revert is made
+// whole, giving the bytes that it gives with all memory, or fails for memory with the drawing as it was.
+TEST_F(WordsWithoutMemory, NotingTheSelectionKeepsNoUndoOrRedoFromBeingMade) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string made =
+        "/o [0 0] [3 1] aLine def o aInsert aStore o 1 aSelectHandle o [1 0] aTranslate aStore ";
+    for (const char* revert : {"aUndo", "aRedo"}) {
+        SCOPED_TRACE(revert);
+        const std::string before = std::string(revert) == "aRedo" ? made + "aUndo " : made;
+        standin::reset();
+        outputOf(before + revert);
+        const Bytes reverted = drawingBytes();
+        long refusedAt = 0;
+        for (;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf(before);
+            const Bytes unreverted = drawingBytes();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(revert, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            if (outcome) {
+                EXPECT_TRUE(drawingBytes() == reverted) << "reverted otherwise";
+            } else {
+                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                EXPECT_TRUE(drawingBytes() == unreverted) << "reverted in part";
+            }
+            if (!refused || HasFailure()) break;
+        }
+        EXPECT_GT(refusedAt, 0) << "no allocation was refused";
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "standin/orvane/view/views.h"
 #include "tests/standin/follower.h"
 #include "tests/standin/stick.h"
+#include "tests/support/host_test.h"
 #include "tests/support/scripts.h"
 
 using namespace standin;
@@ -687,6 +688,70 @@ TEST_F(Dragging, AWordUndoneWholeLeavesTheSelectionAsItWas) {
         ASSERT_TRUE(undo());
         EXPECT_TRUE(storeDrawing({}) == before) << "undo left the drawing changed";
         outputOf("/o null def");
+    }
+}
+
+// Undo and redo leave the selection as they find it, as a word undone whole does, though what undo puts back
+// in an object's place is a copy kept for undo, which holds no handles. A handle selected before a change is
+// selected after its undo, its redo and the undo again, so that the next drag moves that handle alone; the
+// drawing stored after the undo is the one stored before the change, and reads back to the same bytes. An
+// object deselected after its change stays deselected as the change is undone, and one selected after it
+// stays selected.
+TEST_F(Dragging, UndoAndRedoLeaveTheSelectionAsTheyFindIt) {
+    const auto selectedHandlesOf = [](ObjectHeader* object) {
+        std::vector<int> indices;
+        const HandleProc collect = [](const Vec3&, void* context, int index) {
+            static_cast<std::vector<int>*>(context)->push_back(index);
+        };
+        sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &indices, 0);
+        return indices;
+    };
+    const struct {
+        const char* made;
+        int fixed; // a handle that a drag of handle 1 leaves where it is
+    } objects[] = {
+        {"[0 0] [3 1] aLine", 0},
+        {"[0 0] [3 1] aLine aToSpline", 0},
+        {"[0 0] 1 aCircle", 2},
+    };
+    for (const auto& object : objects)
+        for (const char* change : {"o [1 0] aTranslate", "o o aHandles 1 get [9 9 0] aDrag pop"}) {
+            SCOPED_TRACE(std::string(object.made) + ", " + change);
+            reset();
+            outputOf(std::string("/o ") + object.made + " def o aInsert aStore o 1 aSelectHandle");
+            const std::optional<Bytes> before = storeDrawing({});
+            const std::string fixed = resultOf("o aHandles " + std::to_string(object.fixed) + " get");
+            outputOf(std::string(change) + " aStore");
+            for (const char* revert : {"aUndo", "aRedo", "aUndo"}) {
+                SCOPED_TRACE(revert);
+                outputOf(revert);
+                ASSERT_EQ(drawingObjects().size(), 1u);
+                EXPECT_EQ(selectedHandlesOf(drawingObjects().front()), std::vector<int>{1});
+                EXPECT_FALSE(drawingObjects().front()->hasFlag(OBJECT_SELECTED));
+            }
+            EXPECT_TRUE(storeDrawing({}) == before) << "undone otherwise";
+            restoreAnew(storeDrawing({}).value());
+            EXPECT_TRUE(storeDrawing({}) == before) << "read back otherwise";
+
+            reset();
+            outputOf(std::string("/o ") + object.made + " def o aInsert aStore o 1 aSelectHandle " + change +
+                     " aStore aUndo /o aAll 0 get def o o aHandles 1 get [5 7 0] aDrag pop");
+            EXPECT_EQ(resultOf("o aHandles 1 get"), "[5 7 0]");
+            EXPECT_EQ(resultOf("o aHandles " + std::to_string(object.fixed) + " get"), fixed)
+                << "the drag moved the object whole";
+        }
+
+    for (const char* selecting : {"[o] false aSelect", "[o] true aSelect"}) {
+        SCOPED_TRACE(selecting);
+        reset();
+        outputOf(std::string("/o [0 0] [3 1] aLine def o aInsert aStore [o] true aSelect o [1 0] aTranslate "
+                             "aStore ") +
+                 selecting + " aUndo");
+        EXPECT_EQ(selectedObjects().size(),
+                  std::string_view(selecting).find("true") != std::string_view::npos);
+        outputOf("aRedo");
+        EXPECT_EQ(selectedObjects().size(),
+                  std::string_view(selecting).find("true") != std::string_view::npos);
     }
 }
 
