@@ -399,16 +399,16 @@ std::size_t reflowBreakLength(std::string_view bytes) {
     return bytes.starts_with('\r') ? 1 : 0;
 }
 
-bool InsertBytes(TextObject& text, std::string_view bytes) {
-    if (!hasRoomFor(text, bytes)) return false;
-    if (isEdited(text) && (bytes.empty() || !hasRoomForText(text))) return true;
+Insertion InsertBytes(TextObject& text, std::string_view bytes) {
+    if (!hasRoomFor(text, bytes)) return Insertion::Refused;
+    if (isEdited(text) && (bytes.empty() || !hasRoomForText(text))) return Insertion::TookNothing;
     allOrNothing(text, backspacesIn(bytes), [&] {
         if (!isEdited(text)) return appendBytes(text, bytes);
         Change change(text, insertion.flags & INSERT_INTERACTIVE);
         while (!bytes.empty()) bytes.remove_prefix(insertNext(change, bytes));
         change.finish();
     });
-    return true;
+    return Insertion::Made;
 }
 
 InsertionInParts::InsertionInParts(TextObject& text, std::string_view bytes) : text_(text) {

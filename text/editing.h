@@ -8,11 +8,15 @@
 
 namespace texts {
 
+// What an insertion did: bytes that would leave the text unsound are refused and change nothing; the edited
+// text takes nothing in from no bytes, or where its margins leave no room for a character.
+enum class Insertion { Refused, TookNothing, Made };
+
 // Replaces the selection of the edited text as the insertion flags say; byte 8 deletes backwards. Any other
-// text gets the bytes at its end, with a new paragraph for each line feed. Bytes that would leave the text
-// unsound change nothing, and the answer is false; those that would give a paragraph the current character
-// style where the drawing's scale takes it beyond its range throw CurrentCharStyleBeyondRange.
-bool InsertBytes(TextObject& text, std::string_view bytes);
+// text gets the bytes at its end, with a new paragraph for each line feed. Bytes that would give a paragraph
+// the current character style where the drawing's scale takes it beyond its range throw
+// CurrentCharStyleBeyondRange.
+Insertion InsertBytes(TextObject& text, std::string_view bytes);
 
 class KeptParagraphs;
 

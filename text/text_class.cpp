@@ -82,7 +82,8 @@ int editingProc(TextObject& text, int message, MessageArg a, MessageArg b) {
         return changed([&] {
             if (b.asInt() == 0)
                 if (const std::optional<int> imported = takeImport(text)) return *imported;
-            return InsertBytes(text, viewOf(a.as<const char>(), b.asInt())) ? 0 : int{ERR_RANGE};
+            const Insertion inserted = InsertBytes(text, viewOf(a.as<const char>(), b.asInt()));
+            return inserted == Insertion::Refused ? int{ERR_RANGE} : 0;
         });
     case CM_TEXT_DELETE_SELECTION: return changed([&] { return deleteSelection(text); });
     case CM_TEXT_COPY_SELECTION:   return answerSelectionCopy(text, *a.as<TextObject*>());

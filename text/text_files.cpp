@@ -69,13 +69,14 @@ int insertInBlocks(TextObject& text, std::string_view bytes, int flags, std::siz
     taken = 0;
     for (std::string_view rest = bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
-        if (!InsertBytes(text, block)) {
+        const Insertion inserted = InsertBytes(text, block);
+        if (inserted == Insertion::Refused) {
             whole.finish();
             hostPostAlert(0, "WThe text cannot take the rest of the file, text partially imported.", nullptr);
             return OP_FAILED;
         }
         rest.remove_prefix(block.size());
-        taken += block.size();
+        if (inserted == Insertion::Made) taken += block.size();
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }
     whole.finish();

@@ -801,6 +801,11 @@ TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
     startAfresh(fileWith(std::string(32766, '\n')) +
                 "0 aTextImport pop /t aAll 0 get def aStore t 0 0 aTextSetSel");
     EXPECT_EQ(resultOf("{" + fileWith("\n\n") + "0 aTextImport} stopped aStore aUndo aAll length"), "true 0");
+    // Nor does one that a text without room between its margins takes none of: the import succeeds, as typing
+    // there does.
+    startAfresh("/t [/width 0 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
+    EXPECT_EQ(resultOf(fileWith("IMP") + "0 aTextImport aAll 0 get /string aGet aStore aUndo aAll length"),
+              "false (ab) 0");
 
     startAfresh("/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore [t] aDelete aStore");
     const standin::Outcome outcome = outcomeOf(fileWith("IMP") + "0 aTextImport");
