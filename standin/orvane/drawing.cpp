@@ -490,77 +490,75 @@ void deselectHandles(ObjectHeader* object) {
 class SelectionFound {
 public:
     // Where memory runs short for noting it, what could not be noted is lost, as a copy holds none, and the
-    // revert goes on: the selection must not keep it from being made.
+    // revert goes on: the selection must not keep it from being made. A slot named twice is noted twice,
+    // which gives it the same selection twice.
     SelectionFound(std::span<const Entry> entries, std::span<const SlotChange> kept = {}) noexcept {
         try {
-            for (const std::size_t slot : slotsNamed(entries, kept))
-                if (ObjectHeader* const object = drawing.slots[slot].object.get())
-                    selections_.push_back(noted(slot, *object));
+            unselected_.reserve(entries.size() + kept.size());
+            for (const auto& entry : entries)
+                if (const auto* change = std::get_if<SlotChange>(&entry)) note(change->slot);
+            for (const SlotChange& each : kept) note(each.slot);
         } catch (const std::bad_alloc&) {
         }
     }
 
     void giveBack() const noexcept {
-        for (const Selection& selection : selections_) selectAgain(selection);
+        for (const std::size_t slot : unselected_)
+            if (ObjectHeader* const object = drawing.slots[slot].object.get())
+                if (object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED))
+                    selectAgain(*object, {slot, object->classId, false, {}});
+        for (const Selection& selection : selections_)
+            if (ObjectHeader* const object = drawing.slots[selection.slot].object.get())
+                selectAgain(*object, selection);
     }
 
 private:
     struct Selection {
         std::size_t slot;
-        ClassId classId;
+        ClassId classId; // what the handles' indices are points of
         bool whole;
         std::vector<int> handles;
     };
 
-    // Each once, sorted rather than searched, so that the cost grows with the revert.
-    static std::vector<std::size_t> slotsNamed(std::span<const Entry> entries,
-                                               std::span<const SlotChange> kept) {
-        std::vector<std::size_t> slots;
-        for (const auto& entry : entries)
-            if (const auto* change = std::get_if<SlotChange>(&entry)) slots.push_back(change->slot);
-        for (const SlotChange& each : kept) slots.push_back(each.slot);
-        std::ranges::sort(slots);
-        const auto [last, end] = std::ranges::unique(slots);
-        slots.erase(last, end);
-        return slots;
-    }
-
     // The handles are gathered whole or not at all, so that no lack of memory is thrown through the object's
     // enumeration.
-    static Selection noted(std::size_t slot, ObjectHeader& object) {
+    void note(std::size_t slot) {
+        ObjectHeader* const object = drawing.slots[slot].object.get();
+        if (!object) return;
+        if (!object->hasFlag(OBJECT_SELECTED | OBJECT_HANDLE_SELECTED)) return unselected_.push_back(slot);
         WholeListing<int> handles;
         const HandleProc collect = [](const Vec3&, void* context, int index) {
             static_cast<WholeListing<int>*>(context)->add(index);
         };
-        if (object.hasFlag(OBJECT_HANDLE_SELECTED))
-            sendMessage(&object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
-        return {slot, object.classId, object.hasFlag(OBJECT_SELECTED), std::move(handles).take()};
+        if (object->hasFlag(OBJECT_HANDLE_SELECTED))
+            sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &handles, 0);
+        selections_.push_back(
+            {slot, object->classId, object->hasFlag(OBJECT_SELECTED), std::move(handles).take()});
     }
 
-    // Without memory for the list of its handles, what stands there keeps the selection it has.
-    static void selectAgain(const Selection& selection) noexcept {
-        ObjectHeader* const object = drawing.slots[selection.slot].object.get();
-        if (!object) return;
+    // Without memory for the list of its handles, the object keeps the selection it has.
+    static void selectAgain(ObjectHeader& object, const Selection& selection) noexcept {
         try {
             std::vector<Vec3> handles;
-            if (!selection.handles.empty() && object->classId == selection.classId) {
+            if (!selection.handles.empty() && object.classId == selection.classId) {
                 WholeListing<Vec3> listing;
                 const HandleProc add = [](const Vec3& handle, void* all, int) {
                     static_cast<WholeListing<Vec3>*>(all)->add(handle);
                 };
-                hostForEachKeyPoint(object, add, &listing, 0);
+                hostForEachKeyPoint(&object, add, &listing, 0);
                 handles = std::move(listing).take();
             }
-            if (object->hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(object);
-            object->setFlag(OBJECT_SELECTED, selection.whole);
+            if (object.hasFlag(OBJECT_HANDLE_SELECTED)) deselectHandles(&object);
+            object.setFlag(OBJECT_SELECTED, selection.whole);
             for (const int index : selection.handles)
                 if (index >= 0 && index < std::ssize(handles))
-                    sendMessage(object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
+                    sendMessage(&object, CM_SELECT_HANDLE, &handles[static_cast<std::size_t>(index)],
                                 HANDLE_SELECT, index);
         } catch (const std::bad_alloc&) {
         }
     }
 
+    std::vector<std::size_t> unselected_;
     std::vector<Selection> selections_;
 };
 
