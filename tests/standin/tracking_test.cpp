@@ -639,19 +639,21 @@ TEST_F(Dragging, ThatCannotLandWhereTheMousePointsIsRefusedWhole) {
             }
 }
 
+// The indices of the object's selected handles.
+std::vector<int> selectedHandlesOf(ObjectHeader* object) {
+    std::vector<int> indices;
+    const HandleProc collect = [](const Vec3&, void* context, int index) {
+        static_cast<std::vector<int>*>(context)->push_back(index);
+    };
+    sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &indices, 0);
+    return indices;
+}
+
 // A word undone whole leaves the selection as it was, of the object and of its handles, though what undo kept
 // of the object holds none: after a drag refused far from the origin the same handle is selected, so that the
 // next drag moves it alone, and an object selected whole is still selected and moves whole. Undo then takes
 // back the drag that landed.
 TEST_F(Dragging, AWordUndoneWholeLeavesTheSelectionAsItWas) {
-    const auto selectedHandlesOf = [](ObjectHeader* object) {
-        std::vector<int> indices;
-        const HandleProc collect = [](const Vec3&, void* context, int index) {
-            static_cast<std::vector<int>*>(context)->push_back(index);
-        };
-        sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &indices, 0);
-        return indices;
-    };
     const struct {
         const char* made;
         const char* selecting;
@@ -698,14 +700,6 @@ TEST_F(Dragging, AWordUndoneWholeLeavesTheSelectionAsItWas) {
 // object deselected after its change stays deselected as the change is undone, and one selected after it
 // stays selected.
 TEST_F(Dragging, UndoAndRedoLeaveTheSelectionAsTheyFindIt) {
-    const auto selectedHandlesOf = [](ObjectHeader* object) {
-        std::vector<int> indices;
-        const HandleProc collect = [](const Vec3&, void* context, int index) {
-            static_cast<std::vector<int>*>(context)->push_back(index);
-        };
-        sendMessage(object, CM_ENUM_SELECTED_HANDLES, collect, &indices, 0);
-        return indices;
-    };
     const struct {
         const char* made;
         int fixed; // a handle that a drag of handle 1 leaves where it is
