@@ -125,8 +125,16 @@ void fitToLines(AngularMeztorRec& dimension) {
                      ? centre + withLength(*dimension.textpt - centre, distance(start, centre))
                      : pointOnArc(start, centre, end, *dimension.normal, dimension.textRatio));
     hostSetPoint(dimension.ctrpt, centre);
-    hostSetPoint(dimension.endpt0, start);
-    hostSetPoint(dimension.endpt1, end);
+    // The ends are the arc's, unless the arc runs through a line's point, or so near it that the leg would
+    // keep only some digits of its direction, as an arc held at the least reach beyond a vertex from which
+    // both lines start: such an end stays where it was on its line, and the leg tells the direction that it
+    // told. Twice the least reach takes in the rounding of such an arc's ends.
+    const double least = 2 * leastReach(dimension, centre);
+    const auto placeEnd = [least](PointHandle end, const Vec3& point, const Vec3& arcEnd) {
+        if (distance(arcEnd, point) > least) hostSetPoint(end, arcEnd);
+    };
+    placeEnd(dimension.endpt0, point0, start);
+    placeEnd(dimension.endpt1, point1, end);
 }
 
 LineRuns lineRuns(const AngularMeztorRec& dimension) {

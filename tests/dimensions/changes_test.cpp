@@ -1450,6 +1450,47 @@ TEST_F(Changes, ALongSourceLinksNoHandleOffItsNearEnd) {
     }
 }
 
+// An arc that runs through the point picked on a line, as with no offset beyond the farther one, or round a
+// vertex where both lines start, leaves the leg its direction: the angle shows what its lines make, made so,
+// offset so and then followed, moved, undone and redone, and stored.
+TEST_F(Changes, AnArcThroughALinesPointKeepsTheAngle) {
+    const struct {
+        const char *first, *second;
+        double degrees;
+    } angles[] = {
+        {"[4 1] [1 1]", "[0 2] [1 1]", 135},  // through the first line's point
+        {"[4 1] [1 1]", "[-2 4] [1 1]", 135}, // through the second's
+        {"[0 0] [1 0]", "[0 0] [-1 1]", 135}, // both start at the vertex, the origin
+        {"[0 0] [1 0]", "[0 0] [1 -1]", 45},
+    };
+    for (const auto& [first, second, degrees] : angles) {
+        for (const bool outer : {false, true}) {
+            SCOPED_TRACE(std::string(first) + " | " + second + (outer ? " outer" : ""));
+            standin::reset();
+            const std::string lines = std::string("/l ") + first + " aLine 0 get def l aInsert /m " + second +
+                                      " aLine 0 get def m aInsert ";
+            std::string made = "/A [l m] [/dimoffset 0] aAMeztor 0 get def A aInsert ";
+            if (outer) made = withShift(made);
+            const double shown = outer ? 360 - degrees : degrees;
+            const auto expectShown = [&] {
+                const Dimension dimension(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+                EXPECT_NEAR(valueOf(dimension), shown, 1e-9);
+            };
+            ASSERT_TRUE(outcomeOf(lines + made));
+            expectShown();
+            const std::vector<std::string> steps = {
+                "A /dimoffset 0.5 aSet A l aLinkPoints pop A m aLinkPoints pop aStore",
+                "A /dimoffset 0 aSet l [0 0] aTranslate aStore",
+                "[l m] [2 3] aTranslate aStore",
+                "aUndo",
+                "aRedo",
+                "A [1 0] aTranslate l [0 0] aTranslate aStore"};
+            standin::reset();
+            expectEachStepAlike(lines + made, steps, " ", expectShown);
+        }
+    }
+}
+
 // Far out, where a fixed offset falls within what links take for one point, the arc's ends stay clear of the
 // lines' points: linked, the angle follows its lines with its own arc rather than gather at its vertex. At a
 // unit size, the same chain shows what to expect.
