@@ -1491,6 +1491,30 @@ TEST_F(Changes, AnArcThroughALinesPointKeepsTheAngle) {
     }
 }
 
+// At any size, a handle a ten-billionth of its coordinates off a key point, as 1e10 off a line's start at
+// 1e20, is not linked to it, while one within the rounding of the point is, and follows it.
+TEST_F(Changes, AHandleLinksOnlyWithinTheRoundingOfAKeyPoint) {
+    for (const char* size : {"1e-30", "1", "1e20", "1e30"}) {
+        SCOPED_TRACE(size);
+        standin::reset();
+        const double s = std::stod(size);
+        const auto linked = [&](double offStart) {
+            std::ostringstream made;
+            made.precision(17);
+            made << "/l [" << s << " 0] [" << 2 * s << " 0] aLine 0 get def l aInsert /d [/dimtype 1 /pt0 ["
+                 << s * (1 + offStart) << " 0] /pt1 [" << 3 * s << " " << s
+                 << "]] false 0 aLMeztor 0 get def "
+                 << "d aInsert d l aLinkPoints";
+            return resultOf(made.str());
+        };
+        EXPECT_EQ(linked(1e-10), "0");
+        EXPECT_EQ(linked(1e-15), "1");
+        outputOf("l [" + std::string(size) + " " + size + "] aTranslate");
+        const Dimension dimension(static_cast<MeztorRec*>(standin::drawingObjects().back()));
+        EXPECT_EQ(pointOf(dimension, "pt0"), (Vec3{2 * s, s, 0}));
+    }
+}
+
 // Far out, where a fixed offset falls within what links take for one point, the arc's ends stay clear of the
 // lines' points: linked, the angle follows its lines with its own arc rather than gather at its vertex. At a
 // unit size, the same chain shows what to expect.

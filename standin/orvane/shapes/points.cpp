@@ -39,10 +39,12 @@
 namespace standin {
 namespace {
 
-// A handle lies on a key point when they agree to this fraction of the larger coordinate of the two: the
-// rounding of either, at any size. The rest of the source does not count: a line from the origin far out
-// takes in no handle that stands a visible distance off its near end.
-constexpr double kLinkTolerance = 1e-9;
+// A handle lies on a key point when they agree to this fraction of the larger coordinate of the two: some
+// thousands of times the rounding of either, which a point placed on it by a transform of its own or by a
+// follow keeps, at any size; far tighter than a billionth, which at 1e20 would take in a handle 1e11 off the
+// point. The rest of the source does not count: a line from the origin far out takes in no handle that
+// stands a visible distance off its near end.
+constexpr double kLinkTolerance = 1e-12;
 
 struct Link {
     ObjectHeader* holder = nullptr; // what follows: the dependant, or the member of it whose handle it is
