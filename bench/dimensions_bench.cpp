@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,20 @@ void regenerate(benchmark::State& state) {
 void draw(benchmark::State& state) {
     standin::Recorder recorder;
     onDimensions(state, [&] {
+        for (ObjectHeader* dimension : standin::drawingObjects()) {
+            standin::setViewCentre(static_cast<MeztorRec*>(dimension)->lineItems->start, 50);
+            hostDrawObject(dimension);
+            recorder.clear();
+        }
+    });
+}
+
+// The same sheet seen from behind, where every angle is drawn for that side.
+void drawFromBehind(benchmark::State& state) {
+    standin::Recorder recorder;
+    bool turned = false;
+    onDimensions(state, [&] {
+        if (!std::exchange(turned, true)) standin::setViewDirection({0, 0, -1}, {0, 1, 0});
         for (ObjectHeader* dimension : standin::drawingObjects()) {
             standin::setViewCentre(static_cast<MeztorRec*>(dimension)->lineItems->start, 50);
             hostDrawObject(dimension);
@@ -121,6 +136,7 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(regenerate)->Apply(sizes);
 BENCHMARK(draw)->Apply(sizes);
+BENCHMARK(drawFromBehind)->Apply(sizes);
 BENCHMARK(load)->Apply(sizes);
 BENCHMARK(track)->Apply(sizes);
 BENCHMARK(move)->Apply(sizes);

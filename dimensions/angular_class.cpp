@@ -1,7 +1,9 @@
 // The class procedure of an angular dimension, and its stored form.
 #include "dimensions/angular.h"
+#include "dimensions/dimension_arc.h"
 #include "dimensions/geometry.h"
 #include "dimensions/label.h"
+#include "dimensions/line_items.h"
 #include "dimensions/soundness.h"
 #include "dimensions/witness_attributes.h"
 
@@ -111,11 +113,21 @@ int updateLinked(AngularMeztorRec& dimension) {
     });
 }
 
-// Seen from the other side, the angle is drawn as it would be laid out from there, and then given back the
-// layout that it stores: a draw is no change, so it leaves nothing that undo or a save would see. Where that
-// layout would not be sound, or there is no memory to keep what it stores, it is drawn as it stands.
-void drawAngular(AngularMeztorRec& dimension) {
-    if (facesOtherSide(dimension)) {
+// The mirror across the plane through the anchor of a level text that holds its x axis and the angle's
+// normal. Laid out for the other side, the text is turned over so, its box the same and its anchor where it
+// was, and nothing else of the layout moves. None where the mirror leaves the doubles, far out.
+std::optional<Matrix4> textTurnedOver(const AngularMeztorRec& dimension) {
+    const Vec3 across = unit(levelAxes(dimension, unit(*dimension.normal), *dimension.planeXDir).y);
+    const auto image = [&](const Vec3& axis) { return axis - across * (2 * dot(axis, across)); };
+    const Vec3 shift = across * (2 * dot(*dimension.textpt, across));
+    if (!isFinite(shift)) return std::nullopt;
+    return frameMatrix(image(kXAxis), image(kYAxis), image(kZAxis), shift);
+}
+
+// Laid out for the other side on trial, drawn, and given back the layout that it stores. Where that layout
+// would not be sound, or there is no memory to keep what it stores, it is drawn as it stands.
+void drawLaidOutForOtherSide(AngularMeztorRec& dimension) {
+    {
         // Never kept, the trial tells nothing of the layout, and leaves the line items to the snapshot.
         const Trial scratch(dimension);
         std::optional<Snapshot<AngularMeztorRec>> asStored;
@@ -138,6 +150,18 @@ void drawAngular(AngularMeztorRec& dimension) {
         }
     }
     dimDraw(&dimension);
+}
+
+// Seen from the other side, the angle is drawn as it would be laid out from there; a draw is no change, so it
+// leaves nothing that undo or a save would see. A level text is drawn turned over, from the layout that the
+// angle stores; a text over the arc goes to the arc's other side and the pieces end elsewhere, so that angle
+// is laid out for the other side on trial. With no plane, the side changes nothing.
+void drawAngular(AngularMeztorRec& dimension) {
+    if (!facesOtherSide(dimension) || *dimension.normal == Vec3{}) return dimDraw(&dimension);
+    if (textModeOf(dimension) != TEXT_OVER)
+        if (const std::optional<Matrix4> turnedOver = textTurnedOver(dimension))
+            return drawDimension(dimension, &*turnedOver);
+    drawLaidOutForOtherSide(dimension);
 }
 
 bool getOwnAttribute(AngularMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {

@@ -303,6 +303,29 @@ void freeLineItems(LineItem* items) {
     }
 }
 
+namespace {
+
+void drawText(const MeztorRec& dimension, const Matrix4* image) {
+    if (!image) return textDraw(dimension.textObject);
+    const TransformScope imaged;
+    hostApplyTransform(*image, kPrependTransform);
+    textDraw(dimension.textObject);
+}
+
+} // namespace
+
+void drawDimension(MeztorRec& dimension, const Matrix4* textImage) {
+    if (dimension.classId == classIds.meztor || hostCheckBeforeDraw()) return;
+    sendToParent(classIds.meztor, CM_DRAW, &dimension);
+    for (const LineItem* item = dimension.lineItems; item; item = item->next) drawItem(dimension, *item);
+    if (dimension.textObject && hostGetDrawContext()->textMode != kSkipTexts) drawText(dimension, textImage);
+    if (dimension.hasFlag(OBJECT_HANDLE_SELECTED)) {
+        const DrawingSequence handles;
+        hostBeginHandleDrawing();
+        hostForEachHandle(&dimension, drawHandleAs<kHandleSelected>, nullptr, 0);
+    }
+}
+
 int explodeDimension(MeztorRec& dimension, ObjectList** result) {
     hostSyncObject(&dimension, 0);
     GroupList parts;
@@ -325,15 +348,4 @@ void dimAddLine(MeztorRec* dimension, int kind, const Vec3* p0, const Vec3* p1, 
 
 void dimDeleteLines(MeztorRec* dimension) { freeLineItems(std::exchange(dimension->lineItems, nullptr)); }
 
-void dimDraw(MeztorRec* dimension) {
-    if (dimension->classId == classIds.meztor || hostCheckBeforeDraw()) return;
-    sendToParent(classIds.meztor, CM_DRAW, dimension);
-    for (const LineItem* item = dimension->lineItems; item; item = item->next) drawItem(*dimension, *item);
-    if (dimension->textObject && hostGetDrawContext()->textMode != kSkipTexts)
-        textDraw(dimension->textObject);
-    if (dimension->hasFlag(OBJECT_HANDLE_SELECTED)) {
-        const DrawingSequence handles;
-        hostBeginHandleDrawing();
-        hostForEachHandle(dimension, drawHandleAs<kHandleSelected>, nullptr, 0);
-    }
-}
+void dimDraw(MeztorRec* dimension) { drawDimension(*dimension, nullptr); }

@@ -28,6 +28,9 @@ struct ArrowSize {
 };
 ArrowSize hostArrowSize(const MeztorRec& dimension);
 
+// What dimDraw draws; the text through `textImage`, where given, put before the text's own transform.
+void drawDimension(MeztorRec& dimension, const Matrix4* textImage);
+
 void dimensionBounds(MeztorRec& dimension, Bounds& box);
 int hitDimension(const MeztorRec& dimension, const HitTestRequest& request);
 int explodeDimension(MeztorRec& dimension, ObjectList** result);

@@ -2714,16 +2714,23 @@ TEST_F(Changes, ThatLeadTheTextLevelWithThePointsLeaveItThere) {
 }
 
 // What an angle shows depends on the side from which the view sees its plane, but a draw stores nothing: an
-// angle dragged in one view and drawn in others shows there what a change made in that view lays out, and
-// stays as the drag left it, so that undo and redo take the drag back and forth whole.
+// angle dragged in one view and drawn in others shows there what a change made in that view lays out, to a
+// billionth of a pixel, and stays as the drag left it, so that undo and redo take the drag back and forth
+// whole.
 TEST_F(Changes, AnAngleDrawnFromEitherSideStoresNothing) {
     const auto drawingBytes = [] { return standin::storeDrawing({}).value(); };
     const auto drawn = [](ObjectHeader* object) {
         const standin::Recorder recorder;
         hostDrawObject(object);
-        std::vector<std::pair<std::vector<Vec3>, std::string>> marks;
-        for (const standin::Mark& mark : recorder.marks()) marks.emplace_back(mark.screen, mark.text);
-        return marks;
+        return recorder.marks();
+    };
+    const auto alike = [](const std::vector<standin::Mark>& some, const std::vector<standin::Mark>& others) {
+        const auto markAlike = [](const standin::Mark& one, const standin::Mark& other) {
+            return one.text == other.text &&
+                   std::ranges::equal(one.screen, other.screen,
+                                      [](const Vec3& a, const Vec3& b) { return maxNorm(a - b) <= 1e-9; });
+        };
+        return std::ranges::equal(some, others, markAlike);
     };
     const char* const views[] = {"/front", "/top", "/iso", "/right"};
     int seenFromTheOtherSide = 0;
@@ -2745,7 +2752,7 @@ TEST_F(Changes, AnAngleDrawnFromEitherSideStoresNothing) {
                 const Owned<> twin = objectFromBytes(storedBytes(angle));
                 ASSERT_EQ(hostTransformObject(twin.get(), kIdentityMatrix, nullptr, kNoFeedback), 0);
                 seenFromTheOtherSide += storedBytes(twin.get()) != storedBytes(angle);
-                EXPECT_TRUE(drawn(angle) == drawn(twin.get())) << "drawn in " << view;
+                EXPECT_TRUE(alike(drawn(angle), drawn(twin.get()))) << "drawn in " << view;
                 outputOf("D aErase");
                 EXPECT_TRUE(drawingBytes() == dragged) << "drawn in " << view;
             }

@@ -496,6 +496,38 @@ TEST_F(Layout, AnAngleSeenFromBehindTurnsItsTextOver) {
     }
 }
 
+// Drawn from behind, an angle shows pixel for pixel what its twin made from behind, and so laid out for that
+// side, shows; and the draw leaves its layout as it was. Texts level, broken in and over the arc, of an outer
+// angle, of one whose plane faces away and of one in a tilted plane.
+TEST_F(Layout, AnAngleDrawnFromBehindShowsWhatItsTwinLaidOutThereShows) {
+    const std::string tilted = "[[4 1 0] [1 1 0] aLine [1 3 2] [1 1 0] aLine] [/textsize 0.2] aAMeztor";
+    const std::string made[] = {angular(""),
+                                angular("/rottext 1"),
+                                angular("/rottext 2"),
+                                withShift(angular("/dimoffset 1")),
+                                "[[1 4] [1 1] aLine [4 1] [1 1] aLine] [/textsize 0.2] aAMeztor",
+                                tilted};
+    const auto drawnFromBehind = [](const Dimension& dimension) {
+        standin::setViewDirection({0, 0, -1}, {0, 1, 0});
+        standin::setViewCentre({2.5, 2.5, 0}, 60);
+        const standin::Recorder drawn;
+        hostDrawObject(dimension.get());
+        return drawn.image();
+    };
+    for (const std::string& script : made) {
+        SCOPED_TRACE(script);
+        standin::setViewDirection({0, 0, 1}, {0, 1, 0});
+        const Dimension dimension = make(script);
+        standin::setViewDirection({0, 0, -1}, {0, 1, 0});
+        const Dimension twin = make(script);
+        const Look stored(dimension);
+        const standin::Image image = drawnFromBehind(dimension);
+        EXPECT_GT(image.ink(), 100);
+        EXPECT_TRUE(image == drawnFromBehind(twin));
+        EXPECT_TRUE(lookAlike(Look(dimension), stored));
+    }
+}
+
 TEST_F(Layout, PickedLinesGiveTheAngleBetweenTheEndsPicked) {
     outputOf("[-2 0] [2 0] aLine aInsert [-1 -1] [1 1] aLine aInsert [0 -2] 0.5 aCircle aInsert");
     const auto pick = [](const char* second) {
