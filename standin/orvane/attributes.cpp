@@ -128,12 +128,17 @@ Changed setOne(ObjectHeader* object, const ScriptValue& key, const ScriptValue& 
     return {status, status == OP_OK};
 }
 
+// Whether a refused pair ends the list: for a word, which fails whole, or a list whatever it is applied by.
+enum class PairRefusal { endsWord, leavesOthers };
+
 // A pair that is refused leaves the others to be set all the same, as in the list of a new object. The
 // drawing learns of each pair taken as it is taken, so that a part of the object that refuses a later pair,
 // as a dimension's text may, does not take the object for unchanged and let go of what was kept of it for
-// undo. In an object of the drawing a refusal fails the operation, which is undone whole, and sets no pair
-// after it: what refused found the object unchanged, and may have let go of what was kept of it.
-Changed applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
+// undo. Where the refusal fails the word, or the operation, which is undone whole, in an object of the
+// drawing, no pair after it is set: what refused found the object unchanged, and may have let go of what was
+// kept of it; and a copy that the word is tried on would leave what a later pair sets outside the object, as
+// the offset that a dimension's tool keeps for the next one.
+Changed applyPairs(ObjectHeader* object, std::span<const Value> pairs, PairRefusal refusal) {
     Changed changed{OP_OK, false};
     ObjectHeader* const holder = drawingObjectHolding(object);
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
@@ -143,9 +148,17 @@ Changed applyPairs(ObjectHeader* object, std::span<const Value> pairs) {
         changed.took = changed.took || status == OP_OK;
         if (status == OP_OK || status == ERR_UNDEFINED) continue;
         if (changed.status == OP_OK) changed.status = status;
-        if (isInDrawing(holder)) break;
+        if (refusal == PairRefusal::endsWord || isInDrawing(holder)) break;
     }
     return changed;
+}
+
+int applyList(ObjectHeader* object, const ScriptValue& array, PairRefusal refusal) {
+    if (!array.isArray()) return ERR_TYPE;
+    const std::vector<Value> pairs = Value::copyOf(array).asArray();
+    if (pairs.size() % 2 != 0) return ERR_ARRAY_LENGTH;
+    if (pairs.empty()) return OP_OK;
+    return changeEach(object, [&](ObjectHeader* each) { return applyPairs(each, pairs, refusal); });
 }
 
 [[noreturn]] void failAttribute(int status, const Value& key) {
@@ -215,6 +228,10 @@ void setAttribute(ObjectHeader* objects, const Value& key, const Value& value) {
     failAttribute(status, key);
 }
 
+int applyAttributeList(ObjectHeader* objects, const ScriptValue& pairs) {
+    return applyList(objects, pairs, PairRefusal::endsWord);
+}
+
 int getGenericAttribute(ObjectHeader* object, const ScriptValue& key, ScriptValue& result) {
     if (const int id = hostLookupAttrForGet(genericTable(), key))
         return hostReturnAttrValue(genericTable(), id, result, genericValue(*object, id));
@@ -272,11 +289,7 @@ int hostSetObjectAttrValue(ObjectHeader* object, const ScriptValue& key, const S
 }
 
 int hostApplyAttrArray(ObjectHeader* object, const ScriptValue& array) {
-    if (!array.isArray()) return ERR_TYPE;
-    const std::vector<Value> pairs = Value::copyOf(array).asArray();
-    if (pairs.size() % 2 != 0) return ERR_ARRAY_LENGTH;
-    if (pairs.empty()) return OP_OK;
-    return changeEach(object, [&](ObjectHeader* each) { return applyPairs(each, pairs); });
+    return applyList(object, array, PairRefusal::leavesOthers);
 }
 
 void hostAddAttrInt(int id, const char* key, int value, int editable, const char* choices) {

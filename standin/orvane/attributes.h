@@ -30,6 +30,9 @@ STANDIN_API std::vector<Property> propertiesOf(ObjectHeader* object);
 Value getAttribute(ObjectHeader* objects, const Value& key);
 void setAttribute(ObjectHeader* objects, const Value& key, const Value& value);
 Value valueOf(const Property& property);
+// What hostApplyAttrArray does, for a word, which fails whole where a pair is refused: no pair after it is
+// set, on the objects or on the copies that the word is tried on.
+int applyAttributeList(ObjectHeader* objects, const ScriptValue& pairs);
 
 // The generic object's answers to CM_GET_ATTR and CM_SET_ATTR.
 int getGenericAttribute(ObjectHeader* object, const ScriptValue& key, ScriptValue& result);

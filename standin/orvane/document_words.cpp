@@ -253,7 +253,7 @@ void defineObjectWords() {
     defineWord("aApply", [](ObjectList* objects, const Value& pairs) {
         editObjects(objects, [&](ObjectList* list) {
             const long shortages = memoryAlertCount();
-            const int status = hostApplyAttrArray(list, pairs.lend());
+            const int status = applyAttributeList(list, pairs.lend());
             failIfShort(status, shortages);
             require(status);
         });

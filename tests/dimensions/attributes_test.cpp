@@ -157,18 +157,17 @@ TEST_F(Attributes, ARefusedListLeavesTheDimensionAndTheNextDefaultsAsTheyWere) {
                          standin::storeDrawing({}).value());
     };
     const std::string untried = next();
-    const std::vector<const char*> refusedLast = {
+    // A pair refused first sets none after it, whatever refused it, in the drawing and on the copy that the
+    // list is tried on outside it.
+    const char* const refused[] = {
         "[/dimoffset 0.7 /autooutside 9 /textsize 1e300]",
         "[/autooutside 9 /dimoffset 0.7 /textsize -1]",
         "[/dimoffset 0.7 /autooutside 9 /textoffset 0.3 /colorno 300]",
+        "[/textsize -1 /dimoffset 0.7 /autooutside 9]",
+        "[/colorno 300 /autooutside 9 /dimoffset 0.7]",
     };
-    // In the drawing a pair refused first sets none after it, whatever refused it. Outside it, the copy that
-    // the list is tried on takes the later pairs into the tool (a limit).
-    std::vector<const char*> refusedAnywhere = refusedLast;
-    refusedAnywhere.insert(refusedAnywhere.end(), {"[/textsize -1 /dimoffset 0.7 /autooutside 9]",
-                                                   "[/colorno 300 /autooutside 9 /dimoffset 0.7]"});
     for (const bool inDrawing : {false, true}) {
-        for (const char* list : inDrawing ? refusedAnywhere : refusedLast) {
+        for (const char* list : refused) {
             SCOPED_TRACE(std::string(list) + (inDrawing ? " in the drawing" : " outside it"));
             // Each row starts from the tool's first defaults, whatever the row before left.
             outputOf("[/dimoffset 0 /autooutside 0] false 0 aLMeztor pop " + made +
