@@ -124,32 +124,29 @@ std::optional<Matrix4> textTurnedOver(const AngularMeztorRec& dimension) {
     return frameMatrix(image(kXAxis), image(kYAxis), image(kZAxis), shift);
 }
 
-// Laid out for the other side on trial, drawn, and given back the layout that it stores. Where that layout
-// would not be sound, or there is no memory to keep what it stores, it is drawn as it stands.
-void drawLaidOutForOtherSide(AngularMeztorRec& dimension) {
-    {
-        // Never kept, the trial tells nothing of the layout, and leaves the line items to the snapshot.
-        const Trial scratch(dimension);
-        std::optional<Snapshot<AngularMeztorRec>> asStored;
-        bool drawn = false;
-        try {
-            const MemoryWatch watch;
-            asStored.emplace(dimension);
-            noteViewingSide(dimension);
-            const bool sound = laysOutSoundly(dimension);
-            watch.check();
-            if (sound) {
-                drawn = true;
-                dimDraw(&dimension);
-            }
-            asStored->restore();
-            if (drawn) return;
-        } catch (const std::bad_alloc&) {
-            if (asStored) asStored->restore();
-            if (drawn) throw;
+// Laid out for the other side on trial, drawn, and given back the layout that it stores. False, with nothing
+// drawn, where that layout would not be sound or there is no memory to keep what it stores.
+bool drawnLaidOutForOtherSide(AngularMeztorRec& dimension) {
+    // Never kept, the trial tells nothing of the layout, and leaves the line items to the snapshot.
+    const Trial scratch(dimension);
+    std::optional<Snapshot<AngularMeztorRec>> asStored;
+    bool drawn = false;
+    try {
+        const MemoryWatch watch;
+        asStored.emplace(dimension);
+        noteViewingSide(dimension);
+        const bool sound = laysOutSoundly(dimension);
+        watch.check();
+        if (sound) {
+            drawn = true;
+            dimDraw(&dimension);
         }
+        asStored->restore();
+    } catch (const std::bad_alloc&) {
+        if (asStored) asStored->restore();
+        if (drawn) throw;
     }
-    dimDraw(&dimension);
+    return drawn;
 }
 
 // Seen from the other side, the angle is drawn as it would be laid out from there; a draw is no change, so it
@@ -157,11 +154,13 @@ void drawLaidOutForOtherSide(AngularMeztorRec& dimension) {
 // angle stores; a text over the arc goes to the arc's other side and the pieces end elsewhere, so that angle
 // is laid out for the other side on trial. With no plane, the side changes nothing.
 void drawAngular(AngularMeztorRec& dimension) {
-    if (!facesOtherSide(dimension) || *dimension.normal == Vec3{}) return dimDraw(&dimension);
-    if (textModeOf(dimension) != TEXT_OVER)
-        if (const std::optional<Matrix4> turnedOver = textTurnedOver(dimension))
-            return drawDimension(dimension, &*turnedOver);
-    drawLaidOutForOtherSide(dimension);
+    if (facesOtherSide(dimension) && *dimension.normal != Vec3{}) {
+        if (textModeOf(dimension) != TEXT_OVER)
+            if (const std::optional<Matrix4> turnedOver = textTurnedOver(dimension))
+                return drawDimension(dimension, &*turnedOver);
+        if (drawnLaidOutForOtherSide(dimension)) return;
+    }
+    dimDraw(&dimension);
 }
 
 bool getOwnAttribute(AngularMeztorRec& dimension, const ScriptValue& key, ScriptValue& result) {
