@@ -340,21 +340,29 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
 // runs past the side for 2 sqrt(-c), where the side lies up to -c above the plane: on the cup, as far as it
 // keeps within the tolerance of the side, it may be the side's own edge; on the plane it is whole while the
 // side lies within the tolerance of the plane, and stops at the side where the faces lie farther apart.
-TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
+Patch cupOver(double c, double low, double high) {
     const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
     const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
     const double xs[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // the Bezier points of x and x^2
+    Patch cup{quadratic, linear, {}};
+    for (int i = 0; i < 3; ++i)
+        for (const double y : {low, high}) cup.net.insert(cup.net.end(), {xs[i], y, y - squared[i] - c, 1});
+    return cup;
+}
+
+// The length of the parabola y = x^2 + c over |x| <= 1, y <= 1.
+double parabolaLength(double c) {
     // The arc length of the parabola from its foot.
     const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
+    return 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
+}
+
+TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
     for (const double c : {0.0, 1e-6, -1e-6, -4e-6, -9e-6, -2e-5})
         for (const bool cupFirst : {true, false}) {
             SCOPED_TRACE(testing::Message()
                          << "c " << c << (cupFirst ? ", the cup first" : ", the plane first"));
-            Patch cup{quadratic, linear, {}};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 2; ++j)
-                    cup.net.insert(cup.net.end(), {xs[i], double(j), j - squared[i] - c, 1});
-            FkBrep curved = make(sheet(cup));
+            FkBrep curved = make(sheet(cupOver(c, 0, 1)));
             FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
             const double areas[] = {trianglesOf(curved, 1e-3).area(), trianglesOf(flat, 1e-3).area()};
             FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
@@ -363,7 +371,7 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
                 const auto [total, worst] = crossingEdgesOf(
                     *brep, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
                     [](const Vec3& p) { return p.z; });
-                const double whole = 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
+                const double whole = parabolaLength(c);
                 if (brep == &curved && c < 0) {
                     EXPECT_LT(total, whole + 1e-5);
                     EXPECT_GT(total, whole - 2 * std::sqrt(kIntersectionTolerance - c) - 1e-5);
@@ -378,6 +386,27 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
                 EXPECT_LT(fennick::farthestInnerEdgeStray(*brep), kIntersectionTolerance);
                 EXPECT_NEAR(trianglesOf(*brep, 1e-3).area(), areas[brep == &flat], 0.03);
             }
+        }
+}
+
+// The same cup with its surface going on past the side y = 0 as a second face, sewn to the first: the
+// stretch of the parabola below the side lies on that face, and the plane gets its edge there once, from
+// that face, however near the first face's side lies to the plane. Where a single step passes over the
+// stretch, at c from 0 to -1e-6, the plane gets it twice (see the module's limits).
+TEST_F(Topology, ACrossingThatPassesIntoTheNextFaceGivesTheOtherFaceOneEdge) {
+    for (const double c : {1e-6, -4e-6, -9e-6, -2e-5})
+        for (const bool cupFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "c " << c << (cupFirst ? ", the cup first" : ", the plane first"));
+            FkBrep curved = make(both(sheet(cupOver(c, 0, 1)), sheet(cupOver(c, -0.5, 0))));
+            sew(curved);
+            FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+            FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
+            ASSERT_EQ(intersect(first, second), FK_SUCCESS);
+            expectCrossingEdges(
+                flat, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
+                [](const Vec3& p) { return p.z; }, parabolaLength(c), 2 * kIntersectionTolerance);
+            EXPECT_LT(fennick::farthestInnerEdgeStray(flat), kIntersectionTolerance);
         }
 }
 

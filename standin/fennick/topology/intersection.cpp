@@ -402,17 +402,31 @@ private:
     // Whether the crossing leaves a face's parameter box at a side it runs nearly along, as one that comes
     // back within a step does: a step that passed over the stretch outside would turn by twice the angle
     // at which the crossing leaves, and a step turns by no more than the limit. Within reach of a corner,
-    // where the side ends, none runs on.
+    // where the side ends, none runs on; nor where the face's border there goes on into another face.
     bool leavesAlongSide(const Meeting& end) const {
         const Vec3 way = unit(end.direction);
         for (const int side : {0, 1}) {
             for (int axis = 0; axis < 2; ++axis) {
                 if (!isAtSide(end.uv, side, axis) || isNearSide(end, side, 1 - axis)) continue;
                 const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
-                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2)) return true;
+                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2) && !isSharedBorderAt(end, side))
+                    return true;
             }
         }
         return false;
+    }
+
+    // Whether an edge of the face's loops that passes the meeting is used by another face too, or by the
+    // face again across a seam. The crossing runs on there as a crossing of that face, traced with it, and
+    // the other face would get its edge over that stretch twice.
+    bool isSharedBorderAt(const Meeting& meeting, int side) const {
+        return std::ranges::any_of(sides[side].face->uses, [&](const Use& use) {
+            if (use.isInner() || !use.edge || use.edge->uses.size() < 2 ||
+                !overlap(widened(use.edge->curve.bounds(), knownReach()), boundsOf(meeting.point)))
+                return false;
+            const Track edge(use.edge->curve);
+            return distance(edge.at(edge.closest(meeting.point)), meeting.point) <= knownReach();
+        });
     }
 
     // A meeting in the section, as Newton's method settles on one. Given `alongBorder`, where the surfaces
