@@ -389,25 +389,26 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
         }
 }
 
-// The same cup with its surface going on past the side y = 0 as a second face, sewn to the first: the
+// The same cup with its surface going on past the side y = 0 as a second face, sewn to the first or not: the
 // stretch of the parabola below the side lies on that face, and the plane gets its edge there once, from
 // that face, however near the first face's side lies to the plane. Where a single step passes over the
 // stretch, at c from 0 to -1e-6, the plane gets it twice (see the module's limits).
 TEST_F(Topology, ACrossingThatPassesIntoTheNextFaceGivesTheOtherFaceOneEdge) {
     for (const double c : {1e-6, -4e-6, -9e-6, -2e-5})
-        for (const bool cupFirst : {true, false}) {
-            SCOPED_TRACE(testing::Message()
-                         << "c " << c << (cupFirst ? ", the cup first" : ", the plane first"));
-            FkBrep curved = make(both(sheet(cupOver(c, 0, 1)), sheet(cupOver(c, -0.5, 0))));
-            sew(curved);
-            FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
-            FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
-            ASSERT_EQ(intersect(first, second), FK_SUCCESS);
-            expectCrossingEdges(
-                flat, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
-                [](const Vec3& p) { return p.z; }, parabolaLength(c), 2 * kIntersectionTolerance);
-            EXPECT_LT(fennick::farthestInnerEdgeStray(flat), kIntersectionTolerance);
-        }
+        for (const bool sewn : {true, false})
+            for (const bool cupFirst : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "c " << c << (sewn ? ", sewn" : ", not sewn")
+                                                << (cupFirst ? ", the cup first" : ", the plane first"));
+                FkBrep curved = make(both(sheet(cupOver(c, 0, 1)), sheet(cupOver(c, -0.5, 0))));
+                if (sewn) sew(curved);
+                FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+                FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
+                ASSERT_EQ(intersect(first, second), FK_SUCCESS);
+                expectCrossingEdges(
+                    flat, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
+                    [](const Vec3& p) { return p.z; }, parabolaLength(c), 2 * kIntersectionTolerance);
+                EXPECT_LT(fennick::farthestInnerEdgeStray(flat), kIntersectionTolerance);
+            }
 }
 
 // z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of

@@ -416,16 +416,22 @@ private:
         return false;
     }
 
-    // Whether an edge of the face's loops that passes the meeting is used by another face too, or by the
-    // face again across a seam. The crossing runs on there as a crossing of that face, traced with it, and
-    // the other face would get its edge over that stretch twice.
+    // Whether the body goes on past the face's border at the meeting: another face's loop passes it, sewn
+    // to the face or not, or an edge of the face's own loops there is used again, as across a seam. The
+    // crossing runs on there as a crossing of that face, traced with it, and the other face would get its
+    // edge over that stretch twice.
     bool isSharedBorderAt(const Meeting& meeting, int side) const {
-        return std::ranges::any_of(sides[side].face->uses, [&](const Use& use) {
-            if (use.isInner() || !use.edge || use.edge->uses.size() < 2 ||
-                !overlap(widened(use.edge->curve.bounds(), knownReach()), boundsOf(meeting.point)))
-                return false;
-            const Track edge(use.edge->curve);
-            return distance(edge.at(edge.closest(meeting.point)), meeting.point) <= knownReach();
+        const Face& face = *sides[side].face;
+        const auto passes = [&](const Edge& edge) {
+            if (!overlap(widened(edge.curve.bounds(), knownReach()), boundsOf(meeting.point))) return false;
+            const Track track(edge.curve);
+            return distance(track.at(track.closest(meeting.point)), meeting.point) <= knownReach();
+        };
+        return std::ranges::any_of(face.body->faces, [&](const Face& each) {
+            return std::ranges::any_of(each.uses, [&](const Use& use) {
+                return !use.isInner() && use.edge && (&each != &face || use.edge->uses.size() > 1) &&
+                       passes(*use.edge);
+            });
         });
     }
 
