@@ -340,15 +340,23 @@ TEST_F(Topology, ACrossingThatEndsWhereTheSurfacesTouchIsFound) {
 // runs past the side for 2 sqrt(-c), where the side lies up to -c above the plane: on the cup, as far as it
 // keeps within the tolerance of the side, it may be the side's own edge; on the plane it is whole while the
 // side lies within the tolerance of the plane, and stops at the side where the faces lie farther apart.
-Patch cupOver(double c, double low, double high) {
+// The surface through the cup's side y = 0 that each line from the side's point p to p + `to` at the
+// side's point p + `from` sweeps: the cup itself over [low, high] for from (0, low, low) and to (0, high,
+// high).
+Patch fromCupSide(double c, const Vec3& from, const Vec3& to) {
     const Spline quadratic{2, {0, 0, 0, 1, 1, 1}, std::vector<Vec3>(3), std::vector<double>(3, 1)};
     const Spline linear{1, {0, 0, 1, 1}, std::vector<Vec3>(2), std::vector<double>(2, 1)};
     const double xs[] = {-1, 0, 1}, squared[] = {1, -1, 1}; // the Bezier points of x and x^2
-    Patch cup{quadratic, linear, {}};
+    Patch patch{quadratic, linear, {}};
     for (int i = 0; i < 3; ++i)
-        for (const double y : {low, high}) cup.net.insert(cup.net.end(), {xs[i], y, y - squared[i] - c, 1});
-    return cup;
+        for (const Vec3& offset : {from, to}) {
+            const Vec3 point = Vec3{xs[i], 0, -squared[i] - c} + offset;
+            patch.net.insert(patch.net.end(), {point.x, point.y, point.z, 1});
+        }
+    return patch;
 }
+
+Patch cupOver(double c, double low, double high) { return fromCupSide(c, {0, low, low}, {0, high, high}); }
 
 // The length of the parabola y = x^2 + c over |x| <= 1, y <= 1.
 double parabolaLength(double c) {
@@ -389,26 +397,56 @@ TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
         }
 }
 
-// The same cup with its surface going on past the side y = 0 as a second face, sewn to the first or not: the
-// stretch of the parabola below the side lies on that face, and the plane gets its edge there once, from
-// that face, however near the first face's side lies to the plane. Where a single step passes over the
-// stretch, at c from 0 to -1e-6, the plane gets it twice (see the module's limits).
-TEST_F(Topology, ACrossingThatPassesIntoTheNextFaceGivesTheOtherFaceOneEdge) {
-    for (const double c : {1e-6, -4e-6, -9e-6, -2e-5})
-        for (const bool sewn : {true, false})
-            for (const bool cupFirst : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "c " << c << (sewn ? ", sewn" : ", not sewn")
-                                                << (cupFirst ? ", the cup first" : ", the plane first"));
-                FkBrep curved = make(both(sheet(cupOver(c, 0, 1)), sheet(cupOver(c, -0.5, 0))));
-                if (sewn) sew(curved);
-                FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
-                FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
-                ASSERT_EQ(intersect(first, second), FK_SUCCESS);
-                expectCrossingEdges(
-                    flat, [c](const Vec3& p) { return p.z - (p.y - p.x * p.x - c); },
-                    [](const Vec3& p) { return p.z; }, parabolaLength(c), 2 * kIntersectionTolerance);
-                EXPECT_LT(fennick::farthestInnerEdgeStray(flat), kIntersectionTolerance);
-            }
+// The same cup with the body going on past the side y = 0, through a face sewn to it or not: the cup's
+// surface, a wall down through the plane or one up away from it. Where the body crosses the plane beyond the
+// side, the stretch of the parabola below the side lies on that face, and the plane gets its edge there
+// once, from that face; where it rises away from the plane, the plane gets it from the way along the side,
+// as where the cup ends there. The wall up meets the plane along y = 0 as far as the side lies below it.
+// Where a single step passes over the stretch, at c from 0 to -1e-6, the surface going on gives the plane
+// that edge twice (see the module's limits).
+TEST_F(Topology, ACrossingAlongAFacesSideGivesTheOtherFaceOneEdgeWhereverTheBodyGoesOn) {
+    // The stretch of the parabola below the side, |x| < sqrt(-c).
+    const auto stretchOf = [](double c) { return 2 * std::sqrt(std::max(0.0, -c)); };
+    struct Beyond {
+        const char* name;
+        Vec3 to;           // the face beyond sweeps the side's points p to p + to
+        bool isWall;       // a plane y = 0, else the cup's own surface
+        bool crossesUnder; // whether it crosses the plane along the stretch
+    };
+    const Beyond beyonds[] = {
+        {"the cup's surface", {0, -0.5, -0.5}, false, true},
+        {"a wall down", {0, 0, -0.5}, true, true},
+        {"a wall up", {0, 0, 0.5}, true, false},
+    };
+    for (const Beyond& beyond : beyonds)
+        for (const double c : {1e-6, -4e-6, -9e-6, -2e-5})
+            for (const bool sewn : {true, false})
+                for (const bool cupFirst : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << beyond.name << ", c " << c << (sewn ? ", sewn" : ", not sewn")
+                                 << (cupFirst ? ", the cup first" : ", the plane first"));
+                    FkBrep curved = make(both(sheet(cupOver(c, 0, 1)), sheet(fromCupSide(c, {}, beyond.to))));
+                    if (sewn) sew(curved);
+                    FkBrep flat = make(sheet(plane({-3, -3, 0}, {6, 0, 0}, {0, 6, 0})));
+                    FkBrep &first = cupFirst ? curved : flat, &second = cupFirst ? flat : curved;
+                    ASSERT_EQ(intersect(first, second), FK_SUCCESS);
+                    // Along y = 0: the stretch, and for the wall up, out to where the wall's top passes the
+                    // plane, at x^2 = 0.5 - c.
+                    const double stretch = stretchOf(c),
+                                 beyondCrossing =
+                                     beyond.crossesUnder ? stretch : 2 * std::sqrt(0.5 - c) - stretch;
+                    const bool alongSide = !beyond.crossesUnder && -c <= kIntersectionTolerance;
+                    expectCrossingEdges(
+                        flat,
+                        [&](const Vec3& p) {
+                            const double cup = p.z - (p.y - p.x * p.x - c);
+                            return beyond.isWall ? std::min(std::abs(cup), std::abs(p.y)) : cup;
+                        },
+                        [](const Vec3& p) { return p.z; },
+                        parabolaLength(c) - stretch + beyondCrossing + (alongSide ? stretch : 0),
+                        2 * kIntersectionTolerance);
+                    EXPECT_LT(fennick::farthestInnerEdgeStray(flat), kIntersectionTolerance);
+                }
 }
 
 // z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of

@@ -52,6 +52,10 @@ constexpr int kMostRounds = 50;
 constexpr int kRoundsToFindTheWay = 3;
 constexpr double kMostMissKept = 0.9;
 
+// The samples, evenly along a piece of a curve between its ends, by which it is told where the piece lies
+// on a face, and whether an edge of the face runs along it. The piece's ends lie on the border.
+constexpr int kPieceSamples = 8;
+
 using ParameterPair = std::array<Vec3, 2>;
 
 // A point on both surfaces.
@@ -130,13 +134,24 @@ public:
         return std::ranges::all_of(looseEnds, meetsAnother);
     }
 
-    void insertEdges() const {
+    // Which pieces of the curves insertEdges makes edges of: those where the surfaces cross, or those along a
+    // face's side. The second come once the first of every pair of faces are in, since where the body goes on
+    // past that side, the crossing runs on into the face beyond it and gives the other face its edge there.
+    enum class Stretch { crossing, alongSide };
+
+    void insertEdges(Stretch stretch) const {
         for (const Crossing& curve : curves) {
             std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
             std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
-            std::ranges::copy(curve.borderEnds, std::back_inserter(cuts));
+            for (const Interval& along : curve.alongSides) cuts.insert(cuts.end(), {along.min, along.max});
             cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
-            for (std::size_t i = 1; i < cuts.size(); ++i) insertPiece(curve, {cuts[i - 1], cuts[i]});
+            for (std::size_t i = 1; i < cuts.size(); ++i) {
+                const Interval piece{cuts[i - 1], cuts[i]};
+                const bool isAlongSide = std::ranges::any_of(curve.alongSides, [&](const Interval& along) {
+                    return along.min < middle(piece) && middle(piece) < along.max;
+                });
+                if (isAlongSide == (stretch == Stretch::alongSide)) insertPiece(curve, piece, isAlongSide);
+            }
         }
     }
 
@@ -145,9 +160,9 @@ private:
     struct Crossing {
         Curve inSpace;
         std::array<Curve, 2> onFace;
-        // Where it starts or stops running along a face's side, which its curve in that face's parameters
-        // meets there without crossing it.
-        std::vector<double> borderEnds;
+        // Where it runs along a face's side, just outside that face's parameter box: there it is the other
+        // face's edge only.
+        std::vector<Interval> alongSides;
     };
 
     static double sizeOf(const Side& side) {
@@ -402,37 +417,17 @@ private:
     // Whether the crossing leaves a face's parameter box at a side it runs nearly along, as one that comes
     // back within a step does: a step that passed over the stretch outside would turn by twice the angle
     // at which the crossing leaves, and a step turns by no more than the limit. Within reach of a corner,
-    // where the side ends, none runs on; nor where the face's border there goes on into another face.
+    // where the side ends, none runs on.
     bool leavesAlongSide(const Meeting& end) const {
         const Vec3 way = unit(end.direction);
         for (const int side : {0, 1}) {
             for (int axis = 0; axis < 2; ++axis) {
                 if (!isAtSide(end.uv, side, axis) || isNearSide(end, side, 1 - axis)) continue;
                 const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
-                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2) && !isSharedBorderAt(end, side))
-                    return true;
+                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2)) return true;
             }
         }
         return false;
-    }
-
-    // Whether the body goes on past the face's border at the meeting: another face's loop passes it, sewn
-    // to the face or not, or an edge of the face's own loops there is used again, as across a seam. The
-    // crossing runs on there as a crossing of that face, traced with it, and the other face would get its
-    // edge over that stretch twice.
-    bool isSharedBorderAt(const Meeting& meeting, int side) const {
-        const Face& face = *sides[side].face;
-        const auto passes = [&](const Edge& edge) {
-            if (!overlap(widened(edge.curve.bounds(), knownReach()), boundsOf(meeting.point))) return false;
-            const Track track(edge.curve);
-            return distance(track.at(track.closest(meeting.point)), meeting.point) <= knownReach();
-        };
-        return std::ranges::any_of(face.body->faces, [&](const Face& each) {
-            return std::ranges::any_of(each.uses, [&](const Use& use) {
-                return !use.isInner() && use.edge && (&each != &face || use.edge->uses.size() > 1) &&
-                       passes(*use.edge);
-            });
-        });
     }
 
     // A meeting in the section, as Newton's method settles on one. Given `alongBorder`, where the surfaces
@@ -659,10 +654,22 @@ private:
             curve.onFace[side] =
                 fitOnFace([&](double t) { return meetingAt(t).uv[side]; }, breaks, stretch[side], side);
         if (!keepsToCurve(curve, breaks)) return std::nullopt;
-        for (std::size_t i = 1; i < chain.size(); ++i)
-            if (chain[i - 1].onBorder != chain[i].onBorder)
-                curve.borderEnds.push_back(breaks[chain[i].onBorder ? i - 1 : i]);
+        curve.alongSides = stretchesAlongSides(chain, breaks);
         return curve;
+    }
+
+    // The stretches of the chain, at its parameters `breaks`, between the meetings on both surfaces that lead
+    // into and out of a run of meetings along a face's side.
+    static std::vector<Interval> stretchesAlongSides(const std::vector<Meeting>& chain,
+                                                     std::span<const double> breaks) {
+        std::vector<Interval> stretches;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            if (!chain[i].onBorder) continue;
+            const std::size_t first = i;
+            while (i < chain.size() && chain[i].onBorder) ++i;
+            stretches.push_back({breaks[first > 0 ? first - 1 : 0], breaks[std::min(i, chain.size() - 1)]});
+        }
+        return stretches;
     }
 
     // Whether both faces' curves in their parameters lead near enough to the curve in space, at the meetings
@@ -686,28 +693,52 @@ private:
     // touches the border there, as a curve that meets it at a tangent, lies where it runs off it; one that
     // keeps to the border all along follows it.
     Place placeOf(const Crossing& curve, const Interval& range, int side) const {
-        constexpr int kSamples = 8;
         const auto at = [&](double share) {
             return sides[side].region->locate(curve.onFace[side].at(std::lerp(range.min, range.max, share)),
                                               tolerance);
         };
         if (const Place middle = at(0.5); middle != Place::Border) return middle;
-        for (int i = 1; i < kSamples; ++i)
-            if (const Place place = at(double(i) / kSamples); place != Place::Border) return place;
+        for (int i = 1; i < kPieceSamples; ++i)
+            if (const Place place = at(double(i) / kPieceSamples); place != Place::Border) return place;
         return Place::Border;
     }
 
-    // A face whose border the piece follows has that edge already.
-    void insertPiece(const Crossing& curve, const Interval& range) const {
+    // A face whose border the piece follows has that edge already; so has one that an edge runs along all
+    // of a piece along the other face's side.
+    void insertPiece(const Crossing& curve, const Interval& range, bool isAlongSide) const {
         std::array<Place, 2> places{};
         for (const int side : {0, 1}) {
             places[side] = placeOf(curve, range, side);
             if (places[side] == Place::Outside) return;
         }
-        for (const int side : {0, 1})
-            if (places[side] == Place::Inside)
-                addInnerEdge(*sides[side].face, curve.onFace[side].segment(range),
-                             curve.inSpace.segment(range));
+        for (const int side : {0, 1}) {
+            Face& face = *sides[side].face;
+            if (places[side] != Place::Inside || (isAlongSide && hasEdgeAlong(face, curve.inSpace, range)))
+                continue;
+            addInnerEdge(face, curve.onFace[side].segment(range), curve.inSpace.segment(range));
+        }
+    }
+
+    // Whether an inner edge of the face keeps within reach of the curve all along the range, at the samples
+    // by which placeOf tells where a piece lies. The edge that the face beyond a side gives, and the piece
+    // along that side, each lie within the tolerance of where the faces meet, and so within twice that of
+    // one another.
+    bool hasEdgeAlong(const Face& face, const Curve& curve, const Interval& range) const {
+        const double reach = 2 * knownReach();
+        const Bounds extent = widened(curve.segment(range).bounds(), reach);
+        std::vector<Track> near;
+        for (const Use& use : face.uses)
+            if (use.isInner() && use.edge && overlap(use.edge->curve.bounds(), extent))
+                near.emplace_back(use.edge->curve);
+        for (int i = 1; i < kPieceSamples; ++i) {
+            const Vec3 point = curve.at(std::lerp(range.min, range.max, double(i) / kPieceSamples));
+            if (std::ranges::none_of(near, [&](const Track& edge) {
+                    return edge.mayPass(point, reach) &&
+                           distance(edge.at(edge.closest(point)), point) <= reach;
+                }))
+                return false;
+        }
+        return true;
     }
 
     std::array<Side, 2> sides;
@@ -807,7 +838,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
         }
     }
     if (!std::ranges::all_of(pairs, [](const auto& entry) { return entry.second.isWhole(); })) return false;
-    for (const auto& [faces, pair] : pairs) pair.insertEdges();
+    for (const auto stretch : {FacePair::Stretch::crossing, FacePair::Stretch::alongSide})
+        for (const auto& [faces, pair] : pairs) pair.insertEdges(stretch);
     return complete;
 }
 
