@@ -449,6 +449,55 @@ TEST_F(Topology, ACrossingAlongAFacesSideGivesTheOtherFaceOneEdgeWhereverTheBody
                 }
 }
 
+// The cup, over [-1, 1] x [-0.5, 1] and scaled, crossing a box whose top z = 0 it meets along the parabola
+// y = x^2 + c and whose front y = 0 along z = -x^2 - c, both out to the box's sides x = +-0.8. For c < 0 both
+// run outside the box for |x| < sqrt(-c), where the box's edge between them lies up to -c below the cup:
+// within the tolerance, the cup gets its edge along the box's edge there once, though the way along the
+// side of either face gives it; beyond it, none. At every size and tolerance the box stays watertight.
+TEST_F(Topology, ACrossingPastABoxsEdgeGivesTheOtherFaceOneEdgeAlongItAndLeavesTheBoxWatertight) {
+    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
+    const auto scaledBy = [](Patch patch, double scale) {
+        for (std::size_t i = 0; i < patch.net.size(); ++i)
+            if (i % 4 != 3) patch.net[i] *= scale; // the weights stay
+        return patch;
+    };
+    for (const double size : {1e-3, 1e6})
+        for (const double share : {1e-3, 1e-5}) // the tolerance, as a share of the size
+            for (const double c : {-0.4 * share, -0.9 * share, -2 * share})
+                for (const bool boxFirst : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "size " << size << ", tolerance " << share << " of it, c " << c
+                                 << (boxFirst ? ", the box first" : ", the cup first"));
+                    const double tolerance = share * size;
+                    FkBrep block = make(box(Vec3{-0.8, 0, -2} * size, Vec3{1.6, 1.5, 2} * size));
+                    block.SetTolerance(tolerance);
+                    sew(block);
+                    FkBrep cup = make(sheet(scaledBy(cupOver(c, -0.5, 1), size)));
+                    cup.SetTolerance(tolerance);
+                    FkBrep &first = boxFirst ? block : cup, &second = boxFirst ? cup : block;
+                    ASSERT_EQ(FkTopologyIntersector(context, first, second, tolerance, kUsualAngle)
+                                  .IntersectInsertRelate(),
+                              FK_SUCCESS);
+                    // The two parabolas beyond the stretch, the stretch along the edge if the faces meet
+                    // there, and the lines on the sides x = +-0.8, from the front up to the top.
+                    const double foot = std::sqrt(-c);
+                    const double length =
+                        size * (4 * (lengthTo(0.8) - lengthTo(foot)) + (-c <= share ? 2 * foot : 0) +
+                                2 * std::sqrt(2.0) * (0.64 + c));
+                    const auto [total, worst] = crossingEdgesOf(
+                        cup,
+                        [&](const Vec3& p) {
+                            return std::min(
+                                {std::abs(p.z), std::abs(p.y), std::abs(std::abs(p.x) - 0.8 * size)});
+                        },
+                        [&](const Vec3& p) { return p.z - (p.y - p.x * p.x / size - c * size); });
+                    EXPECT_NEAR(total, length, 2 * tolerance);
+                    EXPECT_LT(worst, tolerance);
+                    EXPECT_LT(fennick::farthestInnerEdgeStray(cup), tolerance);
+                    EXPECT_EQ(trianglesOf(block, 1e-3 * size).topology().unpairedSides, 0);
+                }
+}
+
 // z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of
 // which turns sharply where it nears y = 0 and runs off along it. There the surfaces meet at a sine of
 // sqrt(3) (2 c^2)^(1/3) at least, and lie within c of one another across the gap between the branches; the
