@@ -134,12 +134,9 @@ public:
         return std::ranges::all_of(looseEnds, meetsAnother);
     }
 
-    // Which pieces of the curves insertEdges makes edges of: those where the surfaces cross, or those along a
-    // face's side. The second come once the first of every pair of faces are in, since where the body goes on
-    // past that side, the crossing runs on into the face beyond it and gives the other face its edge there.
-    enum class Stretch { crossing, alongSide };
-
-    void insertEdges(Stretch stretch) const {
+    // Makes edges of the pieces of the curves where the surfaces cross, and keeps those along a face's side
+    // for insertEdgesAlongSides.
+    void insertEdges() {
         for (const Crossing& curve : curves) {
             std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
             std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
@@ -147,12 +144,21 @@ public:
             cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
             for (std::size_t i = 1; i < cuts.size(); ++i) {
                 const Interval piece{cuts[i - 1], cuts[i]};
-                const bool isAlongSide = std::ranges::any_of(curve.alongSides, [&](const Interval& along) {
-                    return along.min < middle(piece) && middle(piece) < along.max;
-                });
-                if (isAlongSide == (stretch == Stretch::alongSide)) insertPiece(curve, piece, isAlongSide);
+                if (std::ranges::any_of(curve.alongSides, [&](const Interval& along) {
+                        return along.min < middle(piece) && middle(piece) < along.max;
+                    }))
+                    piecesAlongSides.emplace_back(&curve, piece);
+                else
+                    insertPiece(curve, piece, false);
             }
         }
+    }
+
+    // Makes edges of the pieces along a face's side, once every pair of faces has made its others: where the
+    // body goes on past that side, the crossing runs on into the face beyond it and gives the other face its
+    // edge there.
+    void insertEdgesAlongSides() const {
+        for (const auto& [curve, piece] : piecesAlongSides) insertPiece(*curve, piece, true);
     }
 
 private:
@@ -750,6 +756,7 @@ private:
     std::set<std::array<std::int64_t, 3>> deadEnds;
     std::map<const Facet*, int> unsettled; // seeds that settled nowhere, by the facets that gave them
     std::vector<Vec3> looseEnds; // of the curves traced, those on both faces but at no side of either's box
+    std::vector<std::pair<const Crossing*, Interval>> piecesAlongSides; // that insertEdges left
 };
 
 // Whether a side of the cutter passes right through the target: its ends beyond both margins on either side
@@ -838,8 +845,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
         }
     }
     if (!std::ranges::all_of(pairs, [](const auto& entry) { return entry.second.isWhole(); })) return false;
-    for (const auto stretch : {FacePair::Stretch::crossing, FacePair::Stretch::alongSide})
-        for (const auto& [faces, pair] : pairs) pair.insertEdges(stretch);
+    for (auto& [faces, pair] : pairs) pair.insertEdges();
+    for (const auto& [faces, pair] : pairs) pair.insertEdgesAlongSides();
     return complete;
 }
 
