@@ -254,12 +254,17 @@ private:
         });
     }
 
-    // The same, across either axis of either face.
-    bool isAtSideOfBox(const Meeting& end) const {
+    // Whether the test holds at a side of either face's parameter box, across either axis.
+    static bool isAtAnySide(const std::function<bool(int side, int axis)>& test) {
         for (const int side : {0, 1})
             for (int axis = 0; axis < 2; ++axis)
-                if (isNearSide(end, side, axis)) return true;
+                if (test(side, axis)) return true;
         return false;
+    }
+
+    // The same, across either axis of either face.
+    bool isAtSideOfBox(const Meeting& end) const {
+        return isAtAnySide([&](int side, int axis) { return isNearSide(end, side, axis); });
     }
 
     // Whether the surfaces meet there so nearly along one another that Newton's precision, spread across the
@@ -414,10 +419,7 @@ private:
 
     // Whether either face's parameters lie at a side of its box, as where a crossing leaves it.
     bool isHeldAtSide(const ParameterPair& uv) const {
-        for (const int side : {0, 1})
-            for (int axis = 0; axis < 2; ++axis)
-                if (isAtSide(uv, side, axis)) return true;
-        return false;
+        return isAtAnySide([&](int side, int axis) { return isAtSide(uv, side, axis); });
     }
 
     // Whether the crossing leaves a face's parameter box at a side it runs nearly along, as one that comes
@@ -426,14 +428,11 @@ private:
     // where the side ends, none runs on.
     bool leavesAlongSide(const Meeting& end) const {
         const Vec3 way = unit(end.direction);
-        for (const int side : {0, 1}) {
-            for (int axis = 0; axis < 2; ++axis) {
-                if (!isAtSide(end.uv, side, axis) || isNearSide(end, side, 1 - axis)) continue;
-                const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
-                if (length(cross(way, unit(along))) <= std::sin(maxTurn / 2)) return true;
-            }
-        }
-        return false;
+        return isAtAnySide([&](int side, int axis) {
+            if (!isAtSide(end.uv, side, axis) || isNearSide(end, side, 1 - axis)) return false;
+            const Vec3 along = surface(side).evaluate(end.uv[side]).derivative[1 - axis];
+            return length(cross(way, unit(along))) <= std::sin(maxTurn / 2);
+        });
     }
 
     // A meeting in the section, as Newton's method settles on one. Given `alongBorder`, where the surfaces
