@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <unordered_map>
 
 namespace standin {
@@ -149,6 +150,19 @@ void moveItem(Stream& stream, char letter, void* data, std::size_t count) {
     case 'Z': return moveEach(stream, moveValueText, data, count);
     default:  stream.fail(formatText("'%c' is no stream item", letter));
     }
+}
+
+// Formats are read at every field of every record written, tried or read, so their digits are read without
+// the locale's tables.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the repeat count that begins at `at` into `count`, and answers where its item's letter is. A count
+// beyond an int is taken as a negative one, which fails the stream.
+const char* repeatCount(const char* at, int& count) {
+    const char* end = at;
+    while (isDigit(*end)) ++end;
+    if (std::from_chars(at, end, count).ec != std::errc()) count = -1;
+    return end;
 }
 
 // A class that gives up on a record for want of memory tells the host so, which is then the reason.
@@ -299,10 +313,8 @@ int hostStreamFields(ObjectStream* objectStream, StreamFormat format, ...) {
         if (*at == '*') {
             count = va_arg(arguments, int);
             ++at;
-        } else if (std::isdigit(static_cast<unsigned char>(*at))) {
-            char* letter = nullptr;
-            count = static_cast<int>(std::strtol(at, &letter, 10));
-            at = letter;
+        } else if (isDigit(*at)) {
+            at = repeatCount(at, count);
         }
         if (count < 0) stream.fail("a count is negative");
         moveItem(stream, *at, va_arg(arguments, void*), static_cast<std::size_t>(std::max(count, 0)));

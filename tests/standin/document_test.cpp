@@ -227,6 +227,17 @@ TEST_F(DocumentTest, FieldsAreStoredLittleEndianWithoutPadding) {
     hostFreeString(&text);
 }
 
+// A repeat count of several digits moves that many items; one beyond an int fails the stream and moves
+// nothing.
+TEST_F(DocumentTest, ARepeatCountIsReadWhole) {
+    std::uint8_t bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const auto written = standin::writeStream(
+        [&](ObjectStream* stream) { return hostStreamFields(stream, "10b 2b", bytes, bytes + 10); });
+    EXPECT_THAT(written.value(), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));
+    EXPECT_FALSE(standin::writeStream(
+        [&](ObjectStream* stream) { return hostStreamFields(stream, "4294967297b", bytes); }));
+}
+
 TEST_F(DocumentTest, AFileBringsItsUnitsOnlyToAnEmptyDocument) {
     const Bytes file = sampleFile();
     EXPECT_EQ(standin::readDrawingInfo(file)->savedAt, 1234567890123);
