@@ -653,17 +653,15 @@ Failure whyUnsound(std::span<const std::size_t> slots, std::uint64_t operation =
             return formatText("an object of class %s has no valid shape", className(object->classId));
     }
     if (written.empty()) return std::nullopt;
-    // A class whose write ran out of memory, of which the host was told, cannot say so: that is no record
-    // that cannot be stored.
+    // A class whose write or box ran out of memory, of which the host was told, cannot say so: that is no
+    // record that cannot be stored, nor one found sound, as a box that left out what it had no memory for is.
     const long alerts = memoryAlertCount();
-    if (Failure failure = whyUnwritable(written)) {
-        if (memoryAlertCount() != alerts) throw ToldShortage();
-        return failure;
-    }
-    for (ObjectHeader* object : written)
-        if (!hasFiniteBox(object))
-            return formatText("a \"%s\" has no finite box", className(object->classId));
-    return std::nullopt;
+    Failure failure = whyUnwritable(written);
+    for (auto object = written.begin(); !failure && object != written.end(); ++object)
+        if (!hasFiniteBox(*object))
+            failure = formatText("a \"%s\" has no finite box", className((*object)->classId));
+    if (memoryAlertCount() != alerts) throw ToldShortage();
+    return failure;
 }
 
 // A stream's failure names the place in its bytes, which means nothing for a stream that is not kept.

@@ -266,9 +266,9 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
 }
 
 // A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
-// a word that puts in two. Nothing is thrown out of the host: a line is in the drawing, where undo takes out
-// what the call or the word put in and redo puts it back, or the host's alert is told once and the drawing is
-// as it was.
+// a word that puts in two, or two and a dimension, as the drawing's slots and its undo log grow. Nothing is
+// thrown out of the host: a line is in the drawing, where undo takes out what the call or the word put in and
+// redo puts it back, or the host's alert is told once and the drawing is as it was.
 TEST_F(WordsWithoutMemory, AnObjectIsPutIntoTheDrawingForUndoOrLeftOutAndTold) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     const struct {
@@ -285,13 +285,18 @@ TEST_F(WordsWithoutMemory, AnObjectIsPutIntoTheDrawingForUndoOrLeftOutAndTold) {
         {"by a word",
          [](ObjectHeader*) { return bool(standin::runScript("[a b] aInsert", [](std::string_view) {})); },
          "3"},
+        {"by a word, with a plug-in's object",
+         [](ObjectHeader*) { return bool(standin::runScript("[a d b] aInsert", [](std::string_view) {})); },
+         "4"},
     };
     for (const auto& [name, put, countWhenIn] : puts) {
         SCOPED_TRACE(name);
         for (long refusedAt = 0;; ++refusedAt) {
             SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
             standin::reset();
-            outputOf("[0 0] [1 0] aLine aInsert aStore /a [0 1] [1 1] aLine def /b [0 2] [1 2] aLine def");
+            outputOf(
+                "/d [/dimtype 1 /pt0 [0 3] /pt1 [1 3]] false 0 aLMeztor def [0 0] [1 0] aLine aInsert aStore "
+                "/a [0 1] [1 1] aLine def /b [0 2] [1 2] aLine def");
             const Bytes before = drawingBytes();
             const Held<> line(hostMakeLineObject({0, 1, 0}, {1, 1, 0}));
             standin::reports().alerts.clear();
