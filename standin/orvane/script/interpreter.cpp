@@ -43,11 +43,10 @@ struct Interpreter {
 // that runs. Every step asks for it several times, and a plain pointer lets the ask be inlined.
 Interpreter* theInterpreter = nullptr;
 
-Interpreter& interpreter() {
-    if (!theInterpreter) [[unlikely]]
-        theInterpreter = new Interpreter;
-    return *theInterpreter;
-}
+// Out of line, so that what every ask runs is the test of the pointer alone.
+[[gnu::noinline, gnu::cold]] Interpreter& makeInterpreter() { return *(theInterpreter = new Interpreter); }
+
+inline Interpreter& interpreter() { return theInterpreter ? *theInterpreter : makeInterpreter(); }
 
 class CallLevel {
 public:
