@@ -200,7 +200,7 @@ void makeRoom(std::vector<T>& vector, std::size_t more) {
     if (needed > vector.capacity()) growFor(vector, needed);
 }
 
-// Whether the object is in the drawing. Inline where every object added asks it.
+// Whether the object is in the drawing. Inline where every object added or moved asks it.
 [[gnu::always_inline]] inline bool holdsInSlot(const ObjectHeader* object) {
     return object && object->drawingSlot < drawing.slots.size() &&
            drawing.slots[object->drawingSlot].object.get() == object;
@@ -841,7 +841,7 @@ ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
 }
 
 ObjectHeader* drawingObjectHolding(ObjectHeader* object) {
-    while (object->owner && !isInDrawing(object)) object = object->owner;
+    while (object->owner && !holdsInSlot(object)) object = object->owner;
     return object;
 }
 
@@ -864,7 +864,7 @@ void replaceInDrawing(ObjectHeader* object, ObjectHeader* replacement) {
 
 std::uint64_t drawingStamp() { return drawing.stamp; }
 
-void noteChange(const ObjectHeader* object) { drawing.stamp += isInDrawing(object); }
+void noteChange(const ObjectHeader* object) { drawing.stamp += holdsInSlot(object); }
 
 void abandonInDrawing(ObjectHeader* object) {
     ++drawing.stamp;
@@ -986,7 +986,7 @@ void keepHistoryApartFrom(ObjectHeader* object) {
 } // namespace
 
 void rememberForUndo(ObjectHeader* object) {
-    if (!isInDrawing(object)) return keepHistoryApartFrom(object);
+    if (!holdsInSlot(object)) return keepHistoryApartFrom(object);
     Slot& slot = drawing.slots[object->drawingSlot];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     keepState(object, slot);
@@ -994,7 +994,7 @@ void rememberForUndo(ObjectHeader* object) {
 
 bool isKeptForUndo(ObjectHeader* object) {
     object = drawingObjectHolding(object);
-    if (!isInDrawing(object)) return true;
+    if (!holdsInSlot(object)) return true;
     if (!isKept(drawing.slots[object->drawingSlot])) return false;
     const ObjectHeader* const holder = object->owner ? holderKeptWith(object) : nullptr;
     return !holder || isKept(drawing.slots[holder->drawingSlot]);
@@ -1083,7 +1083,7 @@ std::uint32_t sureMatrixPlace(const Matrix4& matrix) {
 } // namespace
 
 bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
-    if (!isInDrawing(object)) {
+    if (!holdsInSlot(object)) {
         keepHistoryApartFrom(object);
         return false;
     }
@@ -1112,7 +1112,7 @@ bool rememberSureMove(ObjectHeader* object, const Matrix4& matrix) {
 }
 
 void endSureMove(ObjectHeader* object, bool moved) {
-    if (!isInDrawing(object)) return;
+    if (!holdsInSlot(object)) return;
     Slot& slot = drawing.slots[object->drawingSlot];
     if (!std::exchange(slot.isUnderSureMove, false)) return;
     if (!moved) return noteUndecidedChange(slot);
@@ -1301,7 +1301,7 @@ namespace {
 } // namespace
 
 void noteRegenerated(ObjectHeader* object) {
-    if (isInDrawing(object)) noteRegeneratedSlot(object->drawingSlot);
+    if (holdsInSlot(object)) noteRegeneratedSlot(object->drawingSlot);
 }
 
 namespace {
