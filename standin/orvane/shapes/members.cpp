@@ -777,17 +777,24 @@ void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, Ob
         later.front().slot = &replacement->next;
 }
 
-// Keeps for undo each object of the drawing that holds the member, as a clump or a fill that the drawing
-// holds too, before the member moves on its own: such a holder is not transformed itself, which would keep
-// it, since a transform decided whole moves the members of its containers in their places. False, after the
-// host's alert, where memory for a copy ran out.
-bool keepHoldersInDrawing(const ObjectHeader* member) {
-    for (ObjectHeader* holder = member->owner; holder; holder = holder->owner) {
-        if (!isInDrawing(holder)) continue;
-        rememberForUndo(holder);
-        if (!isKeptForUndo(holder)) {
-            hostOutOfMemory();
-            return false;
+// Keeps for undo each object of the drawing that holds a first mover, as a clump or a fill that the drawing
+// holds too, before the members move on their own: such a holder is not transformed itself, which would keep
+// it, since a transform decided whole moves the members of its containers in their places. The holders of a
+// member's siblings, which follow it, are its own, and are walked once. False, after the host's alert, where
+// memory for a copy ran out.
+bool keepHoldersInDrawing(std::span<const MemberSlot> first) {
+    const ObjectHeader* walked = nullptr;
+    for (const MemberSlot& member : first) {
+        ObjectHeader* const owner = (*member.slot)->owner;
+        if (owner == walked) continue;
+        walked = owner;
+        for (ObjectHeader* holder = owner; holder; holder = holder->owner) {
+            if (!isInDrawing(holder)) continue;
+            rememberForUndo(holder);
+            if (!isKeptForUndo(holder)) {
+                hostOutOfMemory();
+                return false;
+            }
         }
     }
     return true;
@@ -799,8 +806,7 @@ bool keepHoldersInDrawing(const ObjectHeader* member) {
 // on a copy first, unless it is the only one, so that only memory failing puts it back.
 std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
                                                                 const Matrix4& matrix, PutBack putBack) {
-    for (const MemberSlot& member : first)
-        if (!keepHoldersInDrawing(*member.slot)) return std::nullopt;
+    if (!keepHoldersInDrawing(first)) return std::nullopt;
     std::vector<bool> byNet;
     byNet.reserve(first.size());
     for (const MemberSlot& member : first) byNet.push_back(isPutBackByNet(*member.slot, putBack));
