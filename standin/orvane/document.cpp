@@ -43,9 +43,9 @@ std::string_view counted(const char* text, int length) {
     return {text, static_cast<std::size_t>(std::clamp(length, 0, kLayerNameCapacity - 1))};
 }
 
-// A layer that an operation makes is part of its step: undo takes it out again and redo puts it back. It
-// stays where it is no longer the last layer, or where the drawing or the current style still uses it, since
-// objects name their layer by its index.
+// A layer that an operation makes is part of its step: undo takes it out again, once the rest of the step is
+// undone, and redo puts it back before the rest. It stays where it is no longer the last layer, or where the
+// drawing or the current style still uses it, since objects name their layer by its index.
 bool isInUse(std::size_t index) {
     if (settings.style.layer == index) return true;
     return std::ranges::any_of(drawingObjects(),
@@ -78,6 +78,7 @@ void putBackLayer(MessageArg, MessageArg index, MessageArg) {
 } // namespace
 
 bool isLayerCall(UndoProc procedure) { return procedure == takeOutLayer || procedure == putBackLayer; }
+bool isLayerTakeOut(UndoProc procedure) { return procedure == takeOutLayer; }
 
 namespace {
 

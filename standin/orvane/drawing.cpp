@@ -299,6 +299,34 @@ bool revert(const OwedFollows& owed) {
     return true;
 }
 
+// The turns in which a step's entries are reverted, each from the last to the first. A layer that the step
+// takes out is put back before anything is put on it, and one that it made is taken out last, once what the
+// step put on it is gone: only then does the layer know whether anything still uses it.
+enum class Turn { layersBack, objects, layersOut };
+constexpr Turn kTurns[] = {Turn::layersBack, Turn::objects, Turn::layersOut};
+
+Turn turnOf(const Entry& entry) {
+    const auto* call = std::get_if<UndoCall>(&entry);
+    if (!call || !isLayerCall(call->procedure)) return Turn::objects;
+    return isLayerTakeOut(call->procedure) ? Turn::layersOut : Turn::layersBack;
+}
+
+// Calls `revert` on the entries of the turn from `first` to `end` of the step, from the last to the first,
+// until one answers false; false then. By index, since a revert may log in the step that it walks.
+template <class Revert>
+bool revertInTurn(const Step& step, std::size_t first, std::size_t end, Turn turn, const Revert& revert) {
+    for (std::size_t entry = end; entry-- > first;)
+        if (turnOf(step[entry]) == turn && !revert(step[entry])) return false;
+    return true;
+}
+
+// The same for the whole step, turn by turn.
+template <class Revert>
+bool revertInTurns(const Step& step, const Revert& revert) {
+    return std::ranges::all_of(kTurns,
+                               [&](Turn turn) { return revertInTurn(step, 0, step.size(), turn, revert); });
+}
+
 Step takeOpenStep() {
     ++drawing.stepNumber;
     // The states that the moves started from are let go with them.
@@ -335,14 +363,15 @@ void dropHistory() noexcept {
 void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     // A plug-in's call logs its own way back as it runs: that is abandoned with the rest.
     Step reverted = takeOpenStep();
-    for (const auto& entry : reverted | std::views::reverse) {
+    revertInTurns(reverted, [](const Entry& entry) {
         if (const auto* change = std::get_if<SlotChange>(&entry))
             restoreSlot(*change);
         else if (const auto* call = std::get_if<UndoCall>(&entry))
             revert(*call);
         else
             settleOwed(std::get<OwedFollows>(entry));
-    }
+        return true;
+    });
     from.push_back(std::move(step));                       // into the room that it left
     drawing.abandonedSteps.push_back(std::move(reverted)); // into the room kept for them
     drawing.abandonedSteps.push_back(takeOpenStep());
@@ -590,11 +619,12 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     const SelectionFound selection(from.back());
     Step step = std::move(from.back());
     from.pop_back();
-    for (const auto& entry : step | std::views::reverse)
-        if (!std::visit([](const auto& e) { return revert(e); }, entry)) {
-            takeBackPartOfStep(std::move(step), from);
-            return true;
-        }
+    if (!revertInTurns(step, [](const Entry& entry) {
+            return std::visit([](const auto& e) { return revert(e); }, entry);
+        })) {
+        takeBackPartOfStep(std::move(step), from);
+        return true;
+    }
     const long shortages = memoryAlertCount();
     settlePutBack(drawing.openStep);
     if (memoryAlertCount() != shortages) {
@@ -760,17 +790,22 @@ void undoOperation(Operation& operation) {
     };
     // Curves outside the drawing go back first, before what follows them; the first state kept of one last.
     for (const OutsideState& kept : std::views::reverse(operation.outside)) kept.putBack();
-    for (std::size_t entry = drawing.openStep.size(); entry-- > operation.firstEntry;) {
-        if (const auto* change = std::get_if<SlotChange>(&drawing.openStep[entry]))
+    const auto revertEntry = [&](const Entry& entry) {
+        if (const auto* change = std::get_if<SlotChange>(&entry))
             keep(change->slot, restoreSlot(*change));
-        else if (const auto* call = std::get_if<UndoCall>(&drawing.openStep[entry]))
+        else if (const auto* call = std::get_if<UndoCall>(&entry))
             revert(*call);
         else
-            settleOwed(std::get<OwedFollows>(drawing.openStep[entry]));
-    }
+            settleOwed(std::get<OwedFollows>(entry));
+        return true;
+    };
+    const std::size_t first = operation.firstEntry, end = drawing.openStep.size();
+    revertInTurn(drawing.openStep, first, end, Turn::layersBack, revertEntry);
+    revertInTurn(drawing.openStep, first, end, Turn::objects, revertEntry);
     for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
     for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
     for (const SlotChange& kept : repeated) keep(kept.slot, restoreSlot(kept));
+    revertInTurn(drawing.openStep, first, end, Turn::layersOut, revertEntry);
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);

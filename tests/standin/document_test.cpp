@@ -254,6 +254,77 @@ TEST_F(DocumentTest, AFileBringsItsUnitsOnlyToAnEmptyDocument) {
     EXPECT_EQ(layerOf(standin::drawingObjects()[1]), "walls");
 }
 
+// A layer that a step makes by naming it is part of the step, however the step reaches it: undo takes it out
+// with the rest of the step, redo gives it back with what stands on it, the step done again makes it again,
+// and the drawing is stored and loaded as the same bytes. An operation undone whole for a refusal takes its
+// layer out at once.
+TEST_F(DocumentTest, ALayerThatAStepMadeGoesWithTheStep) {
+    const struct {
+        const char* step;
+        const char* made;
+    } cases[] = {
+        {"l /layer (New) aSet", "[(0) (New)] (New) (0)"},
+        {"l /layer (New) aSet m /layer (New) aSet", "[(0) (New)] (New) (New)"},
+        {"l /layer (New) aSet m /layer (Top) aSet l /layer (Top) aSet", "[(0) (New) (Top)] (Top) (Top)"},
+        {"[l m] [/layer (New) /colorno 5] aApply", "[(0) (New)] (New) (New)"},
+        {"c /layer (New) aSet", "[(0) (New)] (0) (0)"},
+        {"c aMembers 0 get /layer (New) aSet", "[(0) (New)] (0) (0)"},
+    };
+    const std::string seen = "aLayers l /layer aGet m /layer aGet";
+    const std::string drawn =
+        "[0 0] [1 1] aLine aInsert /l aAll 0 get def /m [0 2] [1 3] aLine def m aInsert "
+        "/c [[0 4] [1 5] aLine] aClump def c aInsert aStore ";
+    for (const auto& [step, made] : cases) {
+        SCOPED_TRACE(step);
+        standin::reset();
+        outputOf(drawn);
+        const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
+        const Bytes before = stored();
+        Bytes after;
+        for (int time = 0; time < 2; ++time) {
+            outputOf(std::string(step) + " aStore");
+            EXPECT_EQ(resultOf(seen), made);
+            after = stored();
+            outputOf("aUndo");
+            EXPECT_EQ(resultOf(seen), "[(0)] (0) (0)");
+            EXPECT_TRUE(stored() == before) << "undone otherwise";
+            outputOf("aRedo");
+            EXPECT_EQ(resultOf(seen), made);
+            EXPECT_TRUE(stored() == after) << "redone otherwise";
+            outputOf("aUndo");
+        }
+        outputOf("aRedo");
+        restoreAnew(after);
+        EXPECT_TRUE(stored() == after) << "stored again otherwise";
+    }
+
+    // Refused after it made the layer, the operation is undone whole, layer and all.
+    standin::reset();
+    outputOf(drawn);
+    EXPECT_FALSE(outcomeOf("l [/layer (New) /colorno 99999] aApply"));
+    EXPECT_EQ(resultOf(seen), "[(0)] (0) (0)");
+}
+
+// A layer that a later step uses too stays until that step is undone; one that only an object outside the
+// drawing names goes, and comes back by its name as the object enters.
+TEST_F(DocumentTest, ALayerGoesOnlyOnceNothingInTheDrawingUsesIt) {
+    outputOf("/l [0 0] [1 1] aLine def l aInsert /m [0 2] [1 3] aLine def m aInsert aStore");
+    outputOf("l /layer (New) aSet aStore m /layer (New) aSet aStore aUndo");
+    const std::string seen = "aLayers l /layer aGet m /layer aGet";
+    EXPECT_EQ(resultOf(seen), "[(0) (New)] (New) (0)");
+    outputOf("aUndo");
+    EXPECT_EQ(resultOf(seen), "[(0)] (0) (0)");
+    outputOf("aRedo aRedo");
+    EXPECT_EQ(resultOf(seen), "[(0) (New)] (New) (New)");
+
+    standin::reset();
+    outputOf("/l [0 0] [1 1] aLine def l aInsert aStore l /layer (New) aSet aStore");
+    outputOf("/k [5 5] [6 6] aLine def k /layer (New) aSet aUndo");
+    EXPECT_EQ(resultOf("aLayers l /layer aGet"), "[(0)] (0)");
+    outputOf("k aInsert aStore");
+    EXPECT_EQ(resultOf("aLayers k /layer aGet"), "[(0) (New)] (New)");
+}
+
 // The setter refuses what the writer and the reader would refuse, so that every save goes on working.
 TEST_F(DocumentTest, TheDrawingScaleIsOneThatCanBeStored) {
     const struct {
