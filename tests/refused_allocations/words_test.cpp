@@ -265,6 +265,59 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
     }
 }
 
+// A set that makes a layer, its undo and redo, and the set made again, each with each allocation refused in
+// turn: the layer comes and goes with its step or not at all, and the drawing with its layers is as the step
+// left it or as it was, with the shortage told once.
+TEST_F(WordsWithoutMemory, ALayerThatASetMakesComesAndGoesWholeOrNotAtAll) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kDrawing = "/l [0 0] [1 1] aLine def l aInsert /m [0 2] [1 3] aLine def m aInsert "
+                                     "/c [[0 4] [1 5] aLine] aClump def c aInsert aStore";
+    const struct {
+        const char* script;
+        const char* layers; // once it is done whole
+    } steps[] = {
+        {"l /layer (New) aSet", "[(0) (New)]"},
+        {"aStore aUndo", "[(0)]"},
+        {"aRedo", "[(0) (New)]"},
+        {"aStore aUndo", "[(0)]"},
+        {"[m c] [/layer (New) /colorno 5] aApply", "[(0) (New)]"},
+        {"aStore aUndo", "[(0)]"},
+        {"aRedo", "[(0) (New)]"},
+    };
+    const auto runUpTo = [&](std::size_t count) {
+        standin::reset();
+        outputOf(kDrawing);
+        for (std::size_t step = 0; step < count; ++step) outputOf(steps[step].script);
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        SCOPED_TRACE(steps[step].script);
+        runUpTo(step);
+        const Bytes before = drawingBytes();
+        runUpTo(step + 1);
+        EXPECT_EQ(resultOf("aLayers"), steps[step].layers);
+        const Bytes whole = drawingBytes();
+        ASSERT_FALSE(before == whole);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            runUpTo(step);
+            standin::reports().alerts.clear();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(steps[step].script, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (outcome) {
+                EXPECT_TRUE(drawingBytes() == whole);
+            } else {
+                EXPECT_TRUE(drawingBytes() == before) << outcome.message;
+                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            }
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
 // A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
 // a word that puts in two, or two and a dimension, as the drawing's slots and its undo log grow. Nothing is
 // thrown out of the host: a line is in the drawing, where undo takes out what the call or the word put in and
