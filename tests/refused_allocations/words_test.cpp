@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,48 @@ const ModuleSetUp setUp([] {
 class WordsWithoutMemory : public HostTest {
 protected:
     static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
+    // Runs each step with each allocation refused in turn, after the drawing's script and the steps before it
+    // ran whole: the step leaves the bytes that it leaves with all memory, or, failed for memory with the
+    // host's alert told once, the bytes from before it. `check` then judges what it left, either way.
+    static void expectEachStepWholeOrNothing(
+        const std::string& drawing, std::span<const std::string> steps,
+        const std::function<void()>& check = [] {}) {
+        const auto runUpTo = [&](std::size_t count) {
+            standin::reset();
+            outputOf(drawing);
+            for (std::size_t step = 0; step < count; ++step) outputOf(steps[step]);
+        };
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE(steps[step]);
+            runUpTo(step);
+            const Bytes before = drawingBytes();
+            runUpTo(step + 1);
+            const Bytes whole = drawingBytes();
+            ASSERT_FALSE(before == whole);
+            for (long refusedAt = 0;; ++refusedAt) {
+                SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+                runUpTo(step);
+                standin::reports().alerts.clear();
+                refuseAllocationAfter(refusedAt);
+                const standin::Outcome outcome = standin::runScript(steps[step], [](std::string_view) {});
+                refuseAllocationAfter(-1);
+                const bool refused = wasAllocationRefused();
+                outputOf("clear");
+                // A new object whose id the host could not list is made all the same, with the alert.
+                if (outcome) {
+                    EXPECT_TRUE(drawingBytes() == whole);
+                } else {
+                    EXPECT_TRUE(drawingBytes() == before) << outcome.message;
+                    EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
+                    EXPECT_THAT(standin::reports().alerts,
+                                testing::ElementsAre("There is not enough memory."));
+                }
+                check();
+                if (!refused || HasFailure()) break;
+            }
+        }
+    }
 };
 
 // A stick that a follower follows, a clump whose member a second follower follows, and a line. Each step of
@@ -214,7 +257,7 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
         "/i M [1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1] aInstance def i aInsert "
         "/J [[[0 6] [3 7] aLine aToSpline] aClump [4 6] [5 8] aLine] aClump def J aInsert "
         "J aMembers 0 get aInsert aStore";
-    const char* const steps[] = {
+    const std::string steps[] = {
         "K [2 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
         "aStore m [0 1] aTranslate",
         "aStore aUndo",
@@ -229,40 +272,8 @@ TEST_F(WordsWithoutMemory, WhatContainersShareWithTheDrawingIsWholeOrNothing) {
         "aStore aUndo",
         "aRedo",
     };
-    const auto runUpTo = [&](std::size_t count) {
-        standin::reset();
-        outputOf(kDrawing);
-        for (std::size_t step = 0; step < count; ++step) outputOf(steps[step]);
-    };
-    const auto named = [] { return resultOf("m K aMembers 0 get aMembers 0 get eq"); };
-    for (std::size_t step = 0; step < std::size(steps); ++step) {
-        SCOPED_TRACE(steps[step]);
-        runUpTo(step);
-        const Bytes before = drawingBytes();
-        runUpTo(step + 1);
-        const Bytes whole = drawingBytes();
-        ASSERT_FALSE(before == whole);
-        for (long refusedAt = 0;; ++refusedAt) {
-            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-            runUpTo(step);
-            standin::reports().alerts.clear();
-            refuseAllocationAfter(refusedAt);
-            const standin::Outcome outcome = standin::runScript(steps[step], [](std::string_view) {});
-            refuseAllocationAfter(-1);
-            const bool refused = wasAllocationRefused();
-            outputOf("clear");
-            // A new object whose id the host could not list is made all the same, with the alert.
-            if (outcome) {
-                EXPECT_TRUE(drawingBytes() == whole);
-            } else {
-                EXPECT_TRUE(drawingBytes() == before) << outcome.message;
-                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
-                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
-            }
-            EXPECT_EQ(named(), "true");
-            if (!refused || HasFailure()) break;
-        }
-    }
+    expectEachStepWholeOrNothing(kDrawing, steps,
+                                 [] { EXPECT_EQ(resultOf("m K aMembers 0 get aMembers 0 get eq"), "true"); });
 }
 
 // A set that makes a layer, its undo and redo, and the set made again, each with each allocation refused in
@@ -272,50 +283,22 @@ TEST_F(WordsWithoutMemory, ALayerThatASetMakesComesAndGoesWholeOrNotAtAll) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     constexpr const char* kDrawing = "/l [0 0] [1 1] aLine def l aInsert /m [0 2] [1 3] aLine def m aInsert "
                                      "/c [[0 4] [1 5] aLine] aClump def c aInsert aStore";
-    const struct {
-        const char* script;
-        const char* layers; // once it is done whole
-    } steps[] = {
-        {"l /layer (New) aSet", "[(0) (New)]"},
-        {"aStore aUndo", "[(0)]"},
-        {"aRedo", "[(0) (New)]"},
-        {"aStore aUndo", "[(0)]"},
-        {"[m c] [/layer (New) /colorno 5] aApply", "[(0) (New)]"},
-        {"aStore aUndo", "[(0)]"},
-        {"aRedo", "[(0) (New)]"},
+    const std::string steps[] = {
+        "l /layer (New) aSet",
+        "aStore aUndo",
+        "aRedo",
+        "aStore aUndo",
+        "[m c] [/layer (New) /colorno 5] aApply",
+        "aStore aUndo",
+        "aRedo",
     };
-    const auto runUpTo = [&](std::size_t count) {
-        standin::reset();
-        outputOf(kDrawing);
-        for (std::size_t step = 0; step < count; ++step) outputOf(steps[step].script);
-    };
+    // With all memory, the layer is there after the sets and the redos, and gone after the undos.
+    outputOf(kDrawing);
     for (std::size_t step = 0; step < std::size(steps); ++step) {
-        SCOPED_TRACE(steps[step].script);
-        runUpTo(step);
-        const Bytes before = drawingBytes();
-        runUpTo(step + 1);
-        EXPECT_EQ(resultOf("aLayers"), steps[step].layers);
-        const Bytes whole = drawingBytes();
-        ASSERT_FALSE(before == whole);
-        for (long refusedAt = 0;; ++refusedAt) {
-            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
-            runUpTo(step);
-            standin::reports().alerts.clear();
-            refuseAllocationAfter(refusedAt);
-            const standin::Outcome outcome = standin::runScript(steps[step].script, [](std::string_view) {});
-            refuseAllocationAfter(-1);
-            const bool refused = wasAllocationRefused();
-            outputOf("clear");
-            if (outcome) {
-                EXPECT_TRUE(drawingBytes() == whole);
-            } else {
-                EXPECT_TRUE(drawingBytes() == before) << outcome.message;
-                EXPECT_THAT(outcome.message, testing::HasSubstr("not enough memory"));
-                EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
-            }
-            if (!refused || HasFailure()) break;
-        }
+        outputOf(steps[step]);
+        EXPECT_EQ(resultOf("aLayers"), step % 2 == 0 ? "[(0) (New)]" : "[(0)]") << steps[step];
     }
+    expectEachStepWholeOrNothing(kDrawing, steps);
 }
 
 // A plug-in puts a line into the drawing with each allocation refused in turn, outside any word and within
