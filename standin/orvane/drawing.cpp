@@ -301,14 +301,18 @@ bool revert(const OwedFollows& owed) {
 
 // The turns in which a step's entries are reverted, each from the last to the first. A layer that the step
 // takes out is put back before anything is put on it, and one that it made is taken out last, once what the
-// step put on it is gone: only then does the layer know whether anything still uses it.
-enum class Turn { layersBack, objects, layersOut };
-constexpr Turn kTurns[] = {Turn::layersBack, Turn::objects, Turn::layersOut};
+// step put on it is gone: only then does the layer know whether anything still uses it. Entries that call
+// no layer's way back, as a step's all are but for the few that make a layer, take one turn.
+enum class Turn { all, layersBack, objects, layersOut };
+
+bool isLayerEntry(const Entry& entry) {
+    const auto* call = std::get_if<UndoCall>(&entry);
+    return call && isLayerCall(call->procedure);
+}
 
 Turn turnOf(const Entry& entry) {
-    const auto* call = std::get_if<UndoCall>(&entry);
-    if (!call || !isLayerCall(call->procedure)) return Turn::objects;
-    return isLayerTakeOut(call->procedure) ? Turn::layersOut : Turn::layersBack;
+    if (!isLayerEntry(entry)) return Turn::objects;
+    return isLayerTakeOut(std::get<UndoCall>(entry).procedure) ? Turn::layersOut : Turn::layersBack;
 }
 
 // Calls `revert` on the entries of the turn from `first` to `end` of the step, from the last to the first,
@@ -316,15 +320,25 @@ Turn turnOf(const Entry& entry) {
 template <class Revert>
 bool revertInTurn(const Step& step, std::size_t first, std::size_t end, Turn turn, const Revert& revert) {
     for (std::size_t entry = end; entry-- > first;)
-        if (turnOf(step[entry]) == turn && !revert(step[entry])) return false;
+        if ((turn == Turn::all || turnOf(step[entry]) == turn) && !revert(step[entry])) return false;
     return true;
 }
 
-// The same for the whole step, turn by turn.
+// Reverts the entries from `first` to `end` of the step turn by turn, and runs `thenObjects` once the
+// objects are back, before a layer that they no longer use goes; false, at once, where a revert failed.
+template <class Revert, class ThenObjects>
+bool revertInTurns(const Step& step, std::size_t first, std::size_t end, const Revert& revert,
+                   const ThenObjects& thenObjects) {
+    const auto inTurn = [&](Turn turn) { return revertInTurn(step, first, end, turn, revert); };
+    const bool callsLayers = std::any_of(step.begin() + first, step.begin() + end, isLayerEntry);
+    if (!(callsLayers ? inTurn(Turn::layersBack) && inTurn(Turn::objects) : inTurn(Turn::all))) return false;
+    thenObjects();
+    return !callsLayers || inTurn(Turn::layersOut);
+}
+
 template <class Revert>
 bool revertInTurns(const Step& step, const Revert& revert) {
-    return std::ranges::all_of(kTurns,
-                               [&](Turn turn) { return revertInTurn(step, 0, step.size(), turn, revert); });
+    return revertInTurns(step, 0, step.size(), revert, [] {});
 }
 
 Step takeOpenStep() {
@@ -799,13 +813,11 @@ void undoOperation(Operation& operation) {
             settleOwed(std::get<OwedFollows>(entry));
         return true;
     };
-    const std::size_t first = operation.firstEntry, end = drawing.openStep.size();
-    revertInTurn(drawing.openStep, first, end, Turn::layersBack, revertEntry);
-    revertInTurn(drawing.openStep, first, end, Turn::objects, revertEntry);
-    for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
-    for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
-    for (const SlotChange& kept : repeated) keep(kept.slot, restoreSlot(kept));
-    revertInTurn(drawing.openStep, first, end, Turn::layersOut, revertEntry);
+    revertInTurns(drawing.openStep, operation.firstEntry, drawing.openStep.size(), revertEntry, [&] {
+        for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
+        for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
+        for (const SlotChange& kept : repeated) keep(kept.slot, restoreSlot(kept));
+    });
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
