@@ -63,7 +63,7 @@ KeptMark keptMark();
 // Whether an undo call is the host's own, for a layer that an operation made.
 bool isLayerCall(UndoProc procedure);
 // Whether it is the one that takes such a layer out again, which looks at what still uses the layer: it is
-// reverted once all else that its step holds is, and the call that puts the layer back before all else.
+// reverted once all else that its step holds is.
 bool isLayerTakeOut(UndoProc procedure);
 // Whether undo has taken out a layer since the document began: until it has, every layer that an object or a
 // member of one names is there.

@@ -299,41 +299,31 @@ bool revert(const OwedFollows& owed) {
     return true;
 }
 
-// The turns in which a step's entries are reverted, each from the last to the first. A layer that the step
-// takes out is put back before anything is put on it, and one that it made is taken out last, once what the
-// step put on it is gone: only then does the layer know whether anything still uses it. Entries that call
-// no layer's way back, as a step's all are but for the few that make a layer, take one turn.
-enum class Turn { all, layersBack, objects, layersOut };
-
-bool isLayerEntry(const Entry& entry) {
+// A layer that a step made waits, as the step is reverted, until all else that the step holds is: only then
+// does the layer know whether anything still uses it. What is reverted before it logs the way back first, so
+// that the reverse puts the layer back before what stands on it.
+bool waitsForTheRest(const Entry& entry) {
     const auto* call = std::get_if<UndoCall>(&entry);
-    return call && isLayerCall(call->procedure);
+    return call && isLayerTakeOut(call->procedure);
 }
 
-Turn turnOf(const Entry& entry) {
-    if (!isLayerEntry(entry)) return Turn::objects;
-    return isLayerTakeOut(std::get<UndoCall>(entry).procedure) ? Turn::layersOut : Turn::layersBack;
-}
-
-// Calls `revert` on the entries of the turn from `first` to `end` of the step, from the last to the first,
-// until one answers false; false then. By index, since a revert may log in the step that it walks.
-template <class Revert>
-bool revertInTurn(const Step& step, std::size_t first, std::size_t end, Turn turn, const Revert& revert) {
-    for (std::size_t entry = end; entry-- > first;)
-        if ((turn == Turn::all || turnOf(step[entry]) == turn) && !revert(step[entry])) return false;
-    return true;
-}
-
-// Reverts the entries from `first` to `end` of the step turn by turn, and runs `thenObjects` once the
-// objects are back, before a layer that they no longer use goes; false, at once, where a revert failed.
-template <class Revert, class ThenObjects>
+// Reverts the entries from `first` to `end` of the step, from the last to the first, with those that wait for
+// the rest last, after `thenRest`; false, at once, where a revert failed. By index, since a revert may log in
+// the step that it walks.
+template <class Revert, class ThenRest>
 bool revertInTurns(const Step& step, std::size_t first, std::size_t end, const Revert& revert,
-                   const ThenObjects& thenObjects) {
-    const auto inTurn = [&](Turn turn) { return revertInTurn(step, first, end, turn, revert); };
-    const bool callsLayers = std::any_of(step.begin() + first, step.begin() + end, isLayerEntry);
-    if (!(callsLayers ? inTurn(Turn::layersBack) && inTurn(Turn::objects) : inTurn(Turn::all))) return false;
-    thenObjects();
-    return !callsLayers || inTurn(Turn::layersOut);
+                   const ThenRest& thenRest) {
+    bool anyWaits = false;
+    for (std::size_t entry = end; entry-- > first;) {
+        if (waitsForTheRest(step[entry]))
+            anyWaits = true;
+        else if (!revert(step[entry]))
+            return false;
+    }
+    thenRest();
+    for (std::size_t entry = end; anyWaits && entry-- > first;)
+        if (waitsForTheRest(step[entry]) && !revert(step[entry])) return false;
+    return true;
 }
 
 template <class Revert>
