@@ -779,9 +779,9 @@ void replaceInChainOrder(std::span<MemberSlot> later, ObjectHeader* replaced, Ob
 
 // Keeps for undo each object of the drawing that holds a first mover, as a clump or a fill that the drawing
 // holds too, before the members move on their own: such a holder is not transformed itself, which would keep
-// it, since a transform decided whole moves the members of its containers in their places. The holders of a
-// member's siblings, which follow it, are its own, and are walked once. False, after the host's alert, where
-// memory for a copy ran out.
+// it, since a transform decided whole moves the members of its containers in their places. Members of one
+// container that come one after another share its holders, which are walked once for the run. False, after
+// the host's alert, where memory for a copy ran out.
 bool keepHoldersInDrawing(std::span<const MemberSlot> first) {
     const ObjectHeader* walked = nullptr;
     for (const MemberSlot& member : first) {
@@ -791,10 +791,7 @@ bool keepHoldersInDrawing(std::span<const MemberSlot> first) {
         for (ObjectHeader* holder = owner; holder; holder = holder->owner) {
             if (!isInDrawing(holder)) continue;
             rememberForUndo(holder);
-            if (!isKeptForUndo(holder)) {
-                hostOutOfMemory();
-                return false;
-            }
+            if (!isKeptOrTold(holder)) return false;
         }
     }
     return true;
