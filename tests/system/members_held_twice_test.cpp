@@ -54,6 +54,10 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         {"[[[0 0] [3 1] aLine aToSpline [3 1] [0 0] aLine] aFill [4 4] [5 6] aLine] aClump aInsert "
          "aAll 0 get aMembers 0 get aInsert ",
          "K aMembers 0 get"},
+        // Splines of the outer clump before and after the clump of the drawing, which holds one of its own.
+        {"[[0 0] [3 1] aLine aToSpline [[1 0] [4 1] aLine aToSpline] aClump [2 0] [5 1] aLine aToSpline "
+         "[4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers 1 get aInsert ",
+         "K aMembers 1 get"},
         // A fill whose boundary the importer set in its record, beside its outline, in a clump.
         {"(" PROJECT_ROOT "/tests/fuzz/seeds/illustrator/drawing.ai) aImport pop "
          "[aAll 1 get aAll 2 get aAll 3 get aAll 4 get] aDelete aAll 0 get aMembers 0 get aInsert ",
