@@ -665,6 +665,19 @@ void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touc
     for (const CurveBytes& kept : operation.curvesBefore) add(kept.slot);
 }
 
+// A symbol that changed otherwise than by a move found sure may no longer be shown where its instances place
+// it, as where a member of it changed on its own, of which they do not hear: the instances that the drawing
+// shows are tried with it, by the test of their records, and one that fails it could not be stored.
+Failure whyUnshown(std::span<const std::size_t> slots, std::uint64_t operation) {
+    for (const std::size_t index : slots) {
+        const Slot& slot = drawing.slots[index];
+        if (slot.object->classId != shapeClasses.symbolMaster || slot.isDecidedIn(operation)) continue;
+        if (!canShowWherePlaced(*static_cast<const SymbolMaster*>(slot.object.get())))
+            return formatText("a \"%s\" cannot be stored", className(shapeClasses.instance));
+    }
+    return std::nullopt;
+}
+
 // The host's own simple curves are written exactly when their one test holds, and then their box is finite,
 // so that test answers for a trial write of them.
 bool passesOwnTest(ObjectHeader* object) {
@@ -1247,7 +1260,8 @@ Failure whyUndone(Operation& operation) {
     try {
         if (operation.refusal) return std::move(operation.refusal);
         listTouchedSlots(operation, touched);
-        return whyUnsound(touched, operation.serial);
+        if (Failure failure = whyUnsound(touched, operation.serial)) return failure;
+        return whyUnshown(touched, operation.serial);
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
         return std::string("there is not enough memory to try what it changed");

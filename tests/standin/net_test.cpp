@@ -1009,6 +1009,47 @@ TEST_F(Net, AMemberThatItsOwnTransformReplacesStaysInItsContainer) {
     }
 }
 
+// A member of a symbol of the drawing changed on its own, by a name of it, where an instance in the drawing
+// could no longer show it, directly, within a clump, or through an instance within another symbol: the word
+// is undone whole and says why, the drawing is as it was, and it saves. A change that every instance can
+// show stands, and undo takes it back.
+TEST_F(Net, AMemberOfASymbolChangesOnlyWhereEveryInstanceCanShowIt) {
+    const std::string symbol =
+        "/M [[0 0] 1 aCircle [3 3] [4 4] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol def M aInsert ";
+    const std::string far = "[1e20 0 0 0  0 1e20 0 0  0 0 1e20 0  0 0 0 1]";
+    const std::string placings[] = {
+        "M " + far + " aInstance aInsert",
+        "[M " + far + " aInstance] aClump aInsert",
+        "[M [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance] (t) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol " +
+            far + " aInstance aInsert",
+    };
+    const std::string changes[] = {
+        "M aMembers 1 get [1e300 0] aTranslate",
+        "M aMembers 0 get [1 0 0 0  0 1e300 0 0  0 0 1 0  0 0 0 1] aTransform",
+        "M aMembers 1 get [1e300 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+    };
+    for (const std::string& placing : placings)
+        for (const std::string& change : changes) {
+            SCOPED_TRACE(placing + " then " + change);
+            standin::reset();
+            outputOf(symbol + placing + " aStore");
+            const Bytes before = drawingBytes();
+            const standin::Outcome outcome = outcomeOf(change);
+            EXPECT_FALSE(outcome);
+            EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
+            EXPECT_TRUE(drawingBytes() == before);
+            EXPECT_TRUE(standin::storeDrawing({}).has_value());
+        }
+    outputOf("M aMembers 1 get [1e10 0] aTranslate aStore");
+    const Bytes moved = drawingBytes();
+    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[-1e+20 -1e+20 0] [1.0000000004e+30 4e+20 0]]");
+    outputOf("aUndo");
+    EXPECT_EQ(resultOf("aAll 1 get aBounds"), "[[-1e+20 -1e+20 0] [4e+20 4e+20 0]]");
+    outputOf("aRedo");
+    EXPECT_TRUE(drawingBytes() == moved);
+    expectStoredAgainAsItIs();
+}
+
 // A container that holds what the drawing holds too, otherwise than in a clump's chain (a fill its boundary,
 // an instance its symbol), holds it still once a change of either is undone and not redone: the next change
 // reaches both, as in a twin that never took the change undone, and undo and redo go on alike.

@@ -369,6 +369,23 @@ SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform) {
     return instance;
 }
 
+bool canShowWherePlaced(const SymbolMaster& symbol) {
+    // Symbols nest without cycles; a symbol that instances of another hold twice is walked once.
+    std::vector<const Master*> walked{&static_cast<const Master&>(symbol)};
+    for (std::size_t next = 0; next < walked.size(); ++next) {
+        const bool shown = allInstancesOf(*walked[next], [&](const Instance& each) {
+            ObjectHeader* const holder = drawingObjectHolding(const_cast<Instance*>(&each));
+            if (isInDrawing(holder)) return canPlace(*walked[next], each.transform);
+            if (holder->classId == shapeClasses.symbolMaster &&
+                std::ranges::find(walked, holder) == walked.end())
+                walked.push_back(static_cast<const Master*>(holder));
+            return true;
+        });
+        if (!shown) return false;
+    }
+    return true;
+}
+
 void passInstances(SymbolMaster& from, SymbolMaster& to) {
     Master& master = static_cast<Master&>(from);
     if (&from == &to || !master.firstInstance) return;

@@ -31,6 +31,12 @@ std::optional<SoundReach> soundReachOfInstance(const SymbolInstance& instance);
 // A new instance whose members show their own colours; null without memory, and where it cannot be placed.
 STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& transform);
 
+// Whether every instance of the master that the drawing shows, itself or within what it holds, at any depth
+// of containers and symbols, can still show its members where it places them: a member changed on its own,
+// as through a name of it, may have left one unable to. Each symbol is walked once; the test of each instance
+// is that of its record (canPlace). Throws std::bad_alloc without memory for the list of symbols walked.
+bool canShowWherePlaced(const SymbolMaster& master);
+
 // Makes each instance of `from` one of `to`, which stands for `from` as what undo, redo or the net put in its
 // place does. Allocates nothing.
 void passInstances(SymbolMaster& from, SymbolMaster& to);
