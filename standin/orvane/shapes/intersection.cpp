@@ -59,91 +59,149 @@ constexpr std::size_t kFewContacts = 32;
 // The chords of a leaf of a curve's tree of runs: a few, so that the tree costs little beside the samples.
 constexpr std::size_t kChordsPerLeaf = 4;
 
+// Two curves meet where they come within the least tolerance of the pair (the one asked, or a share of the
+// smaller curve's size where that is finer), raised where the doubles cannot tell the curves apart so finely:
+// to the rounding of the coordinates where they meet, which their closest approach reaches, and of the
+// parameters there. A step of a parameter's last digit moves a point by the curve's speed times the step, and
+// the point is the sum of terms as large as the speed: near the middle of a long line through the origin,
+// that is far coarser than the coordinates there. Both are taken where the curves meet, never from the
+// farthest coordinate of either curve, so that a small curve beside a long one is told apart at its own size.
+constexpr double kCoordinateRounding = 1e-14;
+// A parameter within 0 and 1 is rounded to 1.1e-16 at most; this allows a few such steps and the rounding of
+// the sum.
+constexpr double kParameterRounding = 1e-15;
+
+class PairTolerance {
+public:
+    explicit PairTolerance(double least) : least(least) {}
+
+    // At a place where the curves run at these speeds, summed.
+    double at(const Vec3& point, double speeds) const { return raised(maxNorm(point), speeds); }
+    // The widest anywhere in a box, so that a test by it misses no place of the box.
+    double widestIn(const Bounds& box, double speeds) const {
+        return raised(std::max(maxNorm(box.min), maxNorm(box.max)), speeds);
+    }
+    // The finest anywhere in a box, so that what holds by it holds at every place of the box.
+    double finestIn(const Bounds& box, double speeds) const {
+        double nearest = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            nearest = std::max(nearest, std::max({box.min[axis], -box.max[axis], 0.0}));
+        return raised(nearest, speeds);
+    }
+
+    double least;
+
+private:
+    double raised(double coordinate, double speeds) const {
+        return std::max(least, kCoordinateRounding * coordinate + kParameterRounding * speeds);
+    }
+};
+
 bool areNear(const Bounds& a, const Bounds& b, double reach) {
     for (int axis = 0; axis < 3; ++axis)
         if (!(a.min[axis] <= b.max[axis] + reach && b.min[axis] <= a.max[axis] + reach)) return false;
     return true;
 }
 
-// The two sides of a seam, and neighbouring children of a container, report the same point.
-void addIfNew(const Contact& contact, double tolerance, std::vector<Contact>& known) {
-    const auto isSame = [&](const Contact& other) {
-        return measuredDistance(other.point, contact.point) <= tolerance;
-    };
-    if (std::ranges::none_of(known, isSame)) known.push_back(contact);
+Bounds unionOf(Bounds a, const Bounds& b) {
+    extend(a, b);
+    return a;
 }
 
-// The contacts found so far, in order. Past a few, each is also in a cube of a grid twice as wide as the
-// widest tolerance, so that a new contact is compared only with those in the cubes around its own. Two
-// contacts are one within the finer of the tolerances they were found with.
+// Two contacts are one within the finer of their tolerances.
+bool areOne(const Contact& a, const Contact& b) {
+    return measuredDistance(a.point, b.point) <= std::min(a.tolerance, b.tolerance);
+}
+
+// The two sides of a seam, and neighbouring children of a container, report the same point.
+void addIfNew(const Contact& contact, std::vector<Contact>& known) {
+    if (std::ranges::none_of(known, [&](const Contact& other) { return areOne(other, contact); }))
+        known.push_back(contact);
+}
+
+// The contacts found so far, in order. Past a few, each is also filed in a grid of cubes whose width is the
+// least power of two at least its tolerance, so that a new contact is compared only with those in the cubes
+// around its own in each grid in use: a contact that is one with it lies within its tolerance, and so in one
+// of those cubes, however much wider the tolerance of a pair far out is than that of a pair near the origin.
 class KnownContacts {
 public:
-    explicit KnownContacts(double widest) : width(widest > 0 && std::isfinite(2 * widest) ? 2 * widest : 1) {}
-
-    void addIfNew(const Contact& contact, double tolerance) {
+    void addIfNew(const Contact& contact) {
         if (found.size() < kFewContacts) {
-            for (std::size_t index = 0; index < found.size(); ++index)
-                if (isSame(index, contact.point, tolerance)) return;
-            add(contact, tolerance);
+            if (std::ranges::any_of(found, [&](const Contact& known) { return areOne(known, contact); }))
+                return;
+            found.push_back(contact);
             if (found.size() == kFewContacts)
-                for (std::size_t index = 0; index < found.size(); ++index)
-                    cubes[cubeOf(found[index].point)].push_back(index);
+                for (std::size_t index = 0; index < found.size(); ++index) file(index);
             return;
         }
-        const Cube home = cubeOf(contact.point);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (isKnownIn({home[0] + dx, home[1] + dy, home[2] + dz}, contact.point, tolerance))
-                        return;
-        cubes[home].push_back(found.size());
-        add(contact, tolerance);
+        for (const int level : levels)
+            if (isKnownAround(level, contact)) return;
+        found.push_back(contact);
+        file(found.size() - 1);
     }
 
     std::vector<Contact> take() { return std::move(found); }
 
 private:
-    using Cube = std::array<std::int64_t, 3>;
+    struct Cube {
+        int level;
+        std::array<std::int64_t, 3> index;
+        bool operator==(const Cube&) const = default;
+    };
     struct CubeHash {
         std::size_t operator()(const Cube& cube) const {
-            std::size_t hash = 0;
-            for (const std::int64_t index : cube)
+            std::size_t hash = std::hash<int>{}(cube.level);
+            for (const std::int64_t index : cube.index)
                 hash = hash * 0x9E3779B97F4A7C15u + std::hash<std::int64_t>{}(index);
             return hash;
         }
     };
 
-    void add(const Contact& contact, double tolerance) {
-        found.push_back(contact);
-        tolerances.push_back(tolerance);
-    }
-
-    bool isSame(std::size_t index, const Vec3& point, double tolerance) const {
-        return measuredDistance(found[index].point, point) <= std::min(tolerance, tolerances[index]);
+    // The power of two of the cubes that hold a contact of this tolerance.
+    static int levelOf(double tolerance) {
+        constexpr int kFinest =
+            std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits;
+        if (!(tolerance > 0)) return kFinest;
+        int level = 0;
+        std::frexp(tolerance, &level);
+        return level;
     }
 
     // Far out, all points share the outermost cubes, which is slower but still finds every neighbour.
-    Cube cubeOf(const Vec3& point) const {
+    static Cube cubeOf(int level, const Vec3& point) {
         constexpr double kOutermost = 0x1p62;
-        Cube cube{};
+        Cube cube{level, {}};
         for (int axis = 0; axis < 3; ++axis) {
-            const double index = std::floor(point[axis] / width);
-            cube[static_cast<std::size_t>(axis)] =
+            const double index = std::floor(std::ldexp(point[axis], -level));
+            cube.index[static_cast<std::size_t>(axis)] =
                 std::isnan(index) ? 0 : static_cast<std::int64_t>(std::clamp(index, -kOutermost, kOutermost));
         }
         return cube;
     }
 
-    bool isKnownIn(const Cube& cube, const Vec3& point, double tolerance) const {
-        const auto members = cubes.find(cube);
-        if (members == cubes.end()) return false;
-        return std::ranges::any_of(members->second,
-                                   [&](std::size_t index) { return isSame(index, point, tolerance); });
+    void file(std::size_t index) {
+        const int level = levelOf(found[index].tolerance);
+        if (std::ranges::find(levels, level) == levels.end()) levels.push_back(level);
+        cubes[cubeOf(level, found[index].point)].push_back(index);
     }
 
-    double width;
+    bool isKnownAround(int level, const Contact& contact) const {
+        const Cube home = cubeOf(level, contact.point);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const Cube cube{level, {home.index[0] + dx, home.index[1] + dy, home.index[2] + dz}};
+                    const auto members = cubes.find(cube);
+                    if (members != cubes.end() &&
+                        std::ranges::any_of(members->second,
+                                            [&](std::size_t index) { return areOne(found[index], contact); }))
+                        return true;
+                }
+        return false;
+    }
+
     std::vector<Contact> found;
-    std::vector<double> tolerances; // of each contact found
+    std::vector<int> levels; // of the grids in use: as many as the tolerances' powers of two, a few
     std::unordered_map<Cube, std::vector<std::size_t>, CubeHash> cubes;
 };
 
@@ -172,15 +230,26 @@ double segmentsDistance(const Vec3& startA, const Vec3& endA, const Vec3& startB
     return length(between + alongA * s - alongB * t) * unit;
 }
 
+// How fast a curve runs along a chord: its length, and as far again as the curve may stray on either side,
+// over its span of parameter.
+double speedAlong(const CurveSample& start, const CurveSample& end, double slack) {
+    const double span = end.t - start.t;
+    return span > 0 ? (measuredDistance(start.point, end.point) + 2 * slack) / span : 0.0;
+}
+
 struct Chord {
     CurveSample start, end;
     Bounds box;
     double slack;          // the curve strays no farther from the chord, or from the box of joined ones
+    double speed;          // of the curve along it, or the fastest of joined ones
     bool isJoined = false; // of several, so that the curve may stray from the chord itself by more
 
     double span() const { return end.t - start.t; }
-    // Where the curves over two chords may come: within the tolerance and the two slacks.
-    double reach(const Chord& other, double tolerance) const { return tolerance + slack + other.slack; }
+    // Where the curves over two chords may come: within the tolerance anywhere in their boxes and the two
+    // slacks.
+    double reach(const Chord& other, const PairTolerance& tolerance) const {
+        return tolerance.widestIn(unionOf(box, other.box), speed + other.speed) + slack + other.slack;
+    }
     // A long slanting chord has a large box; this tells that most of what lies in it is still far away.
     bool mayReach(const Chord& other, double reach) const {
         if (isJoined || other.isJoined) return true;
@@ -196,7 +265,7 @@ struct Chord {
 struct Run {
     std::size_t first, last;
     Bounds box;
-    double slack;           // the largest of its chords
+    double slack, speed;    // the largest of its chords
     std::size_t halves = 0; // the index of the first half; the second comes right after it
 
     bool isLeaf() const { return halves == 0; }
@@ -226,11 +295,6 @@ std::optional<std::pair<double, double>> nearestLineParameters(const Vec3& point
 double stepAlong(const Vec3& direction, const Vec3& towards) {
     const double step = measuredShareAlong(direction, towards);
     return std::isfinite(step) ? step : 0.0;
-}
-
-Bounds unionOf(Bounds a, const Bounds& b) {
-    extend(a, b);
-    return a;
 }
 
 // The power of two in which a search measures. Curves within this of the origin are measured in the world's
@@ -287,11 +351,17 @@ public:
 
     Chord chord(std::size_t first) const {
         const CurveSample &start = sampled.samples[first], &end = sampled.samples[first + 1];
-        return {start, end, segmentBounds(start.point, end.point), end.slack};
+        return {start, end, segmentBounds(start.point, end.point), end.slack,
+                speedAlong(start, end, end.slack)};
     }
     // The run as one chord, whose box holds the curve over all of it.
     Chord joined(const Run& run) const {
-        return {sampled.samples[run.first], sampled.samples[run.last], run.box, run.slack, run.chords() > 1};
+        return {sampled.samples[run.first],
+                sampled.samples[run.last],
+                run.box,
+                run.slack,
+                run.speed,
+                run.chords() > 1};
     }
 
 private:
@@ -311,19 +381,26 @@ private:
     Run runOf(std::size_t first, std::size_t last) {
         if (last - first <= kChordsPerLeaf) {
             Bounds box = boundsOf(sampled.samples[first].point);
-            double slack = 0;
+            double slack = 0, speed = 0;
             for (std::size_t i = first + 1; i <= last; ++i) {
-                extend(box, sampled.samples[i].point);
-                slack = std::max(slack, sampled.samples[i].slack);
+                const CurveSample& end = sampled.samples[i];
+                extend(box, end.point);
+                slack = std::max(slack, end.slack);
+                speed = std::max(speed, speedAlong(sampled.samples[i - 1], end, end.slack));
             }
-            return {first, last, box, slack};
+            return {first, last, box, slack, speed};
         }
         const std::size_t middle = first + (last - first) / 2, halves = runs.size();
         runs.resize(halves + 2);
         runs[halves] = runOf(first, middle);
         runs[halves + 1] = runOf(middle, last);
         const Run &left = runs[halves], &right = runs[halves + 1];
-        return {first, last, unionOf(left.box, right.box), std::max(left.slack, right.slack), halves};
+        return {first,
+                last,
+                unionOf(left.box, right.box),
+                std::max(left.slack, right.slack),
+                std::max(left.speed, right.speed),
+                halves};
     }
 
     ObjectHeader* curve;
@@ -336,7 +413,7 @@ private:
 
 class CurvePair {
 public:
-    CurvePair(const Track& first, const Track& second, double tolerance)
+    CurvePair(const Track& first, const Track& second, const PairTolerance& tolerance)
         : first(first), second(second), tolerance(tolerance) {}
 
     // A stretch through the seam of a closed first curve, as at a tangency there, is found as two, at the
@@ -370,12 +447,12 @@ public:
             const auto end = endOfStretch(start);
             for (const Contact& contact : representatives({start, end})) {
                 for (; seam != seamContacts.end() && seam->onFirst < contact.onFirst; ++seam)
-                    found.addIfNew(*seam, tolerance);
-                found.addIfNew(contact, tolerance);
+                    found.addIfNew(*seam);
+                found.addIfNew(contact);
             }
             start = end;
         }
-        for (; seam != seamContacts.end(); ++seam) found.addIfNew(*seam, tolerance);
+        for (; seam != seamContacts.end(); ++seam) found.addIfNew(*seam);
     }
 
 private:
@@ -409,7 +486,7 @@ private:
 
         Place(double s, const Vec3& onFirst, double t, const Vec3& onSecond)
             : s(s), t(t), onFirst(onFirst), onSecond(onSecond), gap(measuredDistance(onFirst, onSecond)) {}
-        Contact contact() const { return {s, t, onFirst, gap}; }
+        Contact contact() const { return {s, t, onFirst, gap, 0}; }
     };
 
     Place placeIn(const Window& window, double s, double t) const {
@@ -438,7 +515,7 @@ private:
     // ends. Where a corner of a curve lies in the stretch, its tangents at the ends may lead away from a
     // crossing between them: then the descent starts where the chords cross.
     std::vector<Contact> findApproaches() const {
-        if (!std::isfinite(tolerance + first.slack() + second.slack()))
+        if (!std::isfinite(tolerance.least + first.slack() + second.slack()))
             return {}; // too large to measure, and every pair of chords would be tried
         std::vector<Contact> approaches;
         forEachNearPair([&](const Chord& a, const Chord& b) {
@@ -446,9 +523,10 @@ private:
             const std::size_t before = approaches.size();
             const auto descendFrom = [&](const Place& start) {
                 const Contact contact = descend(start, window, {a.span(), b.span()});
-                if (contact.gap <= tolerance)
+                const double within = tolerance.at(contact.point, a.speed + b.speed);
+                if (contact.gap <= within)
                     approaches.push_back({first.confine(contact.onFirst), second.confine(contact.onSecond),
-                                          contact.point, contact.gap});
+                                          contact.point, contact.gap, within});
             };
             for (const CurveSample& end : {a.start, a.end})
                 descendFrom(placeFrom(window, end, b.parameterNear(end.point)));
@@ -482,8 +560,10 @@ private:
         while (!pending.empty()) {
             const auto [a, b] = pending.back();
             pending.pop_back();
-            if (!areNear(a->box, b->box, tolerance + a->slack + b->slack)) continue;
-            if (diagonal(unionOf(a->box, b->box)) + a->slack + b->slack <= tolerance) {
+            const Bounds both = unionOf(a->box, b->box);
+            const double slacks = a->slack + b->slack, speeds = a->speed + b->speed;
+            if (!areNear(a->box, b->box, tolerance.widestIn(both, speeds) + slacks)) continue;
+            if (diagonal(both) + slacks <= tolerance.finestIn(both, speeds)) {
                 visit(first.joined(*a), second.joined(*b));
             } else if (a->isLeaf() && b->isLeaf()) {
                 visitChords(*a, *b, visit);
@@ -554,7 +634,7 @@ private:
         const Vec3 middle =
             first.point(throughSeam ? first.halfway(a.onFirst, b.onFirst) : (a.onFirst + b.onFirst) / 2);
         double t = second.halfway(a.onSecond, b.onSecond);
-        return projectOnSecond(middle, t, tolerance);
+        return projectOnSecond(middle, t, std::max(a.tolerance, b.tolerance));
     }
 
     // Newton's steps of t, of the second curve, towards the foot of the point: until t no longer moves, for
@@ -579,10 +659,10 @@ private:
         };
         std::vector<Contact> ends;
         for (const Contact& contact : stretch)
-            if (isAtEnd(contact)) addIfNew(contact, tolerance, ends);
+            if (isAtEnd(contact)) addIfNew(contact, ends);
         if (ends.size() > 1) return ends;
         const Contact& closest = *std::ranges::min_element(stretch, {}, [&](const Contact& contact) {
-            return contact.gap - (isAtEnd(contact) ? kEndPreference * tolerance : 0.0);
+            return contact.gap - (isAtEnd(contact) ? kEndPreference * contact.tolerance : 0.0);
         });
         return {!isAtEnd(closest) && mayTouch(stretch, closest) ? centredTangency(closest) : closest};
     }
@@ -629,7 +709,7 @@ private:
         if (!middle) return closest;
         const double gap = measuredDistance(middle->point, second.point(middle->t));
         if (!isAsClose(gap, closest.gap, middle->point)) return closest;
-        return {middle->s, middle->t, middle->point, gap};
+        return {middle->s, middle->t, middle->point, gap, closest.tolerance};
     }
 
     // A place of the first curve near a tangency, the foot of its point on the second, and how far apart the
@@ -656,34 +736,36 @@ private:
     }
 
     const Track &first, &second;
-    double tolerance;
+    PairTolerance tolerance;
 };
 
-// A request's tolerance is meant for curves of a drawing's ordinary sizes. Curves smaller than it would lie
-// within it of each other everywhere, and every crossing of theirs would be one: between two curves it is at
-// most this share of the smaller one's size, fine enough that crossings a few of its sizes apart stay apart,
-// and coarse enough that curves that touch still meet once, and that a gap the request bridges between curves
-// a hundred times its size or more, as a wireframe's short edges, is bridged still.
-constexpr double kShareOfSize = 1e-2;
-// Nor does the tolerance fall below what the curves' coordinates can tell apart, which their closest approach
-// reaches: a finer one asked of curves far from the origin would find none of their crossings.
-constexpr double kCoordinateRounding = 1e-14;
-
-double toleranceBetween(double asked, const Bounds& a, const Bounds& b) {
-    // A curve that is a point meets another at one place at most.
+// The least tolerance of two curves: the one asked, or the share of the smaller curve's size where that is
+// finer. A curve that is a point meets another at one place at most.
+double leastTolerance(double asked, double shareOfSize, const Bounds& a, const Bounds& b) {
     const auto sizeOf = [](const Bounds& box) {
         const double size = diagonal(box);
         return size > 0 ? size : std::numeric_limits<double>::infinity();
     };
-    const double size = std::min(sizeOf(a), sizeOf(b));
-    const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
-    return std::max(std::min(asked, kShareOfSize * size), kCoordinateRounding * place);
+    return std::min(asked, shareOfSize * std::min(sizeOf(a), sizeOf(b)));
+}
+
+// Whether two curves may meet, told from their boxes before either is sampled. Their speeds are not known
+// yet: this allows speeds up to this many times the farthest coordinate of the two, more than a line, a
+// circle or an ellipse reaches; only a curve that runs back and forth along its box many times goes faster,
+// and its parameters' rounding then lies far within the tolerance of any curve of a drawing's size.
+constexpr double kFastestOverFarthest = 16;
+
+bool mayMeet(const Bounds& a, const Bounds& b, double least) {
+    const double farthest = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
+    const PairTolerance tolerance(least);
+    return areNear(a, b, tolerance.widestIn(unionOf(a, b), kFastestOverFarthest * farthest));
 }
 
 [[gnu::cold]] void inWorldUnits(std::span<Contact> contacts, const Unit& unit) {
     for (Contact& contact : contacts) {
         contact.point *= unit.size;
         contact.gap *= unit.size;
+        contact.tolerance *= unit.size;
     }
 }
 
@@ -713,7 +795,8 @@ void attachProcedures(IntersectRequest& request) {
 
 } // namespace
 
-std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, double tolerance) {
+std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, double tolerance,
+                                  double shareOfSize) {
     std::vector<ObjectHeader*> curves;
     collectCurves(first, curves);
     const std::size_t firstCount = curves.size();
@@ -724,16 +807,16 @@ std::vector<Contact> findContacts(ObjectHeader* first, ObjectHeader* second, dou
     const Unit unit(boxes);
     // Each curve is sampled once, and only when it comes near one of the other side.
     std::vector<std::optional<Track>> secondTracks(curves.size() - firstCount);
-    KnownContacts found(tolerance * unit.inverse);
+    KnownContacts found;
     for (std::size_t i = 0; i < firstCount; ++i) {
         std::optional<Track> trackA;
         for (std::size_t j = firstCount; j < curves.size(); ++j) {
-            const double between = toleranceBetween(tolerance, boxes[i], boxes[j]);
-            if (!areNear(boxes[i], boxes[j], between)) continue;
+            const double least = leastTolerance(tolerance, shareOfSize, boxes[i], boxes[j]);
+            if (!mayMeet(boxes[i], boxes[j], least)) continue;
             if (!trackA) trackA.emplace(curves[i], boxes[i], unit);
             std::optional<Track>& trackB = secondTracks[j - firstCount];
             if (!trackB) trackB.emplace(curves[j], boxes[j], unit);
-            CurvePair(*trackA, *trackB, between * unit.inverse).addContacts(found);
+            CurvePair(*trackA, *trackB, PairTolerance(least * unit.inverse)).addContacts(found);
         }
     }
     std::vector<Contact> contacts = found.take();

@@ -18,18 +18,9 @@
 namespace standin {
 namespace {
 
-// Curves meet where they come within a millionth of a unit, or of their size where they are smaller; but
-// never closer than their coordinates can be told apart. The size is measured so that its square does not
-// vanish for the smallest curves.
-constexpr double kIntersectionTolerance = 1e-6;
-constexpr double kCoordinateRounding = 1e-15;
-
-double toleranceBetween(ObjectHeader* first, ObjectHeader* second) {
-    const Bounds a = boundsOf(first), b = boundsOf(second);
-    const double size = std::max(measuredDistance(a.min, a.max), measuredDistance(b.min, b.max));
-    const double place = std::max({maxNorm(a.min), maxNorm(a.max), maxNorm(b.min), maxNorm(b.max)});
-    return std::max(kIntersectionTolerance * std::min(size, 1.0), kCoordinateRounding * place);
-}
+// Curves meet where they come within a millionth of a unit, or of the smaller one's size where that is
+// finer.
+constexpr double kMillionth = 1e-6;
 
 // For a shape whose size or place would overflow what is worked out from it.
 constexpr const char* kTooLarge = "the shape is too large or too far out";
@@ -85,7 +76,7 @@ Value toSpline(ObjectHeader* curve) {
 
 std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
     std::vector<Value> points;
-    for (const Contact& contact : findContacts(first, second, toleranceBetween(first, second)))
+    for (const Contact& contact : findContacts(first, second, kMillionth, kMillionth))
         points.emplace_back(contact.point);
     return points;
 }

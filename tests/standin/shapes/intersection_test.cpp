@@ -413,4 +413,110 @@ TEST_F(Intersections, KeepTheirPointsAtEveryScale) {
     }
 }
 
+// Where curves meet is told apart to the rounding of the coordinates there, and of the parameters there, not
+// of the farthest coordinate of either curve: a circle of 1e-7 crosses a line 2e7 long through its centre at
+// its two ends on the line, and a line that passes half its radius beside it misses it, whatever the order
+// of the two and whether a request or the script word asks.
+TEST_F(Intersections, OfASmallCurveAndALongOneAreToldApartWhereTheyMeet) {
+    const double r = 1e-7, far = 1e7;
+    const Owned<> round = circle({}, r);
+    for (const auto& [beside, expected] :
+         {std::pair{0.0, std::vector<Vec3>{{-r, 0, 0}, {r, 0, 0}}}, {1.5 * r, std::vector<Vec3>{}}}) {
+        SCOPED_TRACE(beside);
+        const Owned<> across = line({-far, beside, 0}, {far, beside, 0});
+        expectPoints(intersect(round, across), expected, 0.1 * r);
+        expectPoints(intersect(across, round), expected, 0.1 * r);
+        char lineWord[96];
+        std::snprintf(lineWord, sizeof lineWord, "[-1e7 %.17g] [1e7 %.17g] aLine 0 get ", beside, beside);
+        const std::string circleWord = "[0 0] 1e-7 aCircle 0 get ";
+        const std::string count = std::to_string(expected.size());
+        EXPECT_EQ(resultOf(circleWord + lineWord + "aIntersections length"), count);
+        EXPECT_EQ(resultOf(lineWord + circleWord + "aIntersections length"), count);
+    }
+}
+
+// Past a few contacts, those that are one are still found as one where a pair of curves is told apart more
+// coarsely than the request asks, as far from the origin. A polyline 1e7 out comes down to a line twice in
+// each of its teeth, 5e-8 apart, within the rounding of the coordinates there, between which it goes up by a
+// unit: so the two places are found apart, and then made one, however many teeth there are, in either order.
+TEST_F(Intersections, ThatAreOneStayOneBeyondAFewContacts) {
+    for (const int teeth : {4, 40}) {
+        SCOPED_TRACE(teeth);
+        standin::reset();
+        std::vector<Vec3> corners{{1e7 - 1, 1, 0}};
+        for (int k = 0; k < teeth; ++k) {
+            const double x = 1e7 + 2 * k;
+            corners.insert(corners.end(), {{x, 0, 0}, {x + 2.5e-8, 1, 0}, {x + 5e-8, 0, 0}, {x + 1, 1, 0}});
+        }
+        std::string controls, knots = "0 ";
+        char text[96];
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            std::snprintf(text, sizeof text, "%.17g %.17g 0 1 ", corners[i].x, corners[i].y);
+            controls += text;
+            std::snprintf(text, sizeof text, "%.17g ", static_cast<double>(i) / (corners.size() - 1));
+            knots += text;
+        }
+        outputOf("2 [" + controls + "] [" + knots +
+                 "1] aMakeRationalSpline aInsert [9999990 0] [10000100 0] " + "aLine aInsert");
+        const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+        ASSERT_EQ(objects.size(), 2u);
+        for (const bool swapped : {false, true}) {
+            IntersectRequest request{
+                .first = objects[swapped ? 1 : 0], .second = objects[swapped ? 0 : 1], .tolerance = 1e-9};
+            EXPECT_EQ(hostIntersectCurves(&request), teeth);
+            request.release(&request);
+        }
+    }
+}
+
+// A chain of changes to the same two curves: they meet where the closed form says before and after each is
+// scaled far down and far up, and after each change is undone and done again, by a request and by the
+// script word, in either order; so does a line that touches the circle.
+TEST_F(Intersections, KeepTheirPointsThroughScalesUndoAndRedo) {
+    const Vec3 above{std::sqrt(0.75), 0.5, 0};
+    const struct {
+        const char* line;
+        std::vector<Vec3> points;
+    } cases[] = {{"[-2 0.5] [2 0.5]", {above, Vec3{-above.x, above.y, 0}}}, {"[-2 1] [2 1]", {{0, 1, 0}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        standin::reset();
+        outputOf(std::string("[0 0] 1 aCircle aInsert ") + c.line + " aLine aInsert");
+        const auto expectAt = [&](double scale) {
+            SCOPED_TRACE(scale);
+            const std::vector<ObjectHeader*> objects = standin::drawingObjects();
+            ASSERT_EQ(objects.size(), 2u);
+            std::vector<Vec3> expected;
+            for (const Vec3& point : c.points) expected.push_back(point * scale);
+            for (const bool swapped : {false, true}) {
+                IntersectRequest request{.first = objects[swapped ? 1 : 0],
+                                         .second = objects[swapped ? 0 : 1],
+                                         .tolerance = kTolerance};
+                std::vector<Vec3> found(static_cast<std::size_t>(hostIntersectCurves(&request)));
+                for (int index = 0; Vec3 & point : found) request.getPoint(&request, index++, &point);
+                request.release(&request);
+                expectPoints(found, expected, 1e-6 * scale);
+                EXPECT_EQ(resultOf(swapped ? "aAll 1 get aAll 0 get aIntersections length"
+                                           : "aAll 0 get aAll 1 get aIntersections length"),
+                          std::to_string(expected.size()));
+            }
+        };
+        expectAt(1);
+        standin::closeUndoStep();
+        outputOf("aAll [1e-5 0 0 0  0 1e-5 0 0  0 0 1e-5 0  0 0 0 1] aTransform");
+        expectAt(1e-5);
+        standin::closeUndoStep();
+        outputOf("aAll [1e150 0 0 0  0 1e150 0 0  0 0 1e150 0  0 0 0 1] aTransform");
+        expectAt(1e145);
+        ASSERT_TRUE(standin::undo());
+        expectAt(1e-5);
+        ASSERT_TRUE(standin::undo());
+        expectAt(1);
+        ASSERT_TRUE(standin::redo());
+        expectAt(1e-5);
+        ASSERT_TRUE(standin::redo());
+        expectAt(1e145);
+    }
+}
+
 } // namespace
