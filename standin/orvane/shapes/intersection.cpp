@@ -324,6 +324,10 @@ public:
         : curve(curve), inverseUnit(unit.inverse), inWorldUnit(unit.inverse == 1),
           closed(endsWhereItStarts(curve, box)), sampled(sampleCurve(curve, box)) {
         if (!inWorldUnit) inUnits(sampled);
+        speeds.reserve(sampled.samples.size());
+        for (std::size_t i = 1; i < sampled.samples.size(); ++i)
+            speeds.push_back(
+                speedAlong(sampled.samples[i - 1], sampled.samples[i], sampled.samples[i].slack));
         runs.reserve(2 * (sampled.samples.size() / kChordsPerLeaf + 1));
         runs.push_back({});
         runs[0] = runOf(0, sampled.samples.size() - 1);
@@ -351,8 +355,7 @@ public:
 
     Chord chord(std::size_t first) const {
         const CurveSample &start = sampled.samples[first], &end = sampled.samples[first + 1];
-        return {start, end, segmentBounds(start.point, end.point), end.slack,
-                speedAlong(start, end, end.slack)};
+        return {start, end, segmentBounds(start.point, end.point), end.slack, speeds[first]};
     }
     // The run as one chord, whose box holds the curve over all of it.
     Chord joined(const Run& run) const {
@@ -386,7 +389,7 @@ private:
                 const CurveSample& end = sampled.samples[i];
                 extend(box, end.point);
                 slack = std::max(slack, end.slack);
-                speed = std::max(speed, speedAlong(sampled.samples[i - 1], end, end.slack));
+                speed = std::max(speed, speeds[i - 1]);
             }
             return {first, last, box, slack, speed};
         }
@@ -408,7 +411,8 @@ private:
     bool inWorldUnit;
     bool closed;
     CurveSamples sampled;
-    std::vector<Run> runs; // the whole curve first
+    std::vector<double> speeds; // along each chord
+    std::vector<Run> runs;      // the whole curve first
 };
 
 class CurvePair {
