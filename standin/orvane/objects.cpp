@@ -710,6 +710,15 @@ bool FollowersNoted::followAgain(ObjectHeader* object, const Matrix4* move) cons
     return true;
 }
 
+bool FollowersNoted::hasFollowedWithin(ObjectHeader* object) const {
+    if (const auto note = noted.latest.find(object);
+        note != noted.latest.end() && note->second.number > first_)
+        return true;
+    std::vector<ObjectHeader*> members;
+    if (!guarded(false, [&] { return members = everyChildOf(object), true; })) return true;
+    return std::ranges::any_of(members, [&](ObjectHeader* held) { return hasFollowedWithin(held); });
+}
+
 int queryNestingDepth() { return updates.queryDepth; }
 
 std::uint64_t changeCount() { return updates.changes; }

@@ -78,6 +78,9 @@ public:
     // moved on by `move` after it followed, it follows back by the inverse, as one body, so that what its
     // points alone do not tell stays as it followed.
     bool followAgain(ObjectHeader* object, const Matrix4* move = nullptr) const;
+    // Whether the object, or what it holds at any depth, followed its links since the scope began; true too
+    // where memory runs out to list what it holds.
+    bool hasFollowedWithin(ObjectHeader* object) const;
 
 private:
     std::size_t first_; // the notes as the scope began: those made since are its own

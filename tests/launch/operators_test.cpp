@@ -200,11 +200,12 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
     pairsAgree("refused");
 }
 
-// A refused move of a list leaves the drawing byte for byte as it was, whatever moved before the refusal:
-// clumps of the whole drawing, one of them at the smallest sizes; a box's side that the drawing holds too; a
-// follower that undo left off its source, put back in the drawing with it. The plug-in's word is undone whole
-// as the host's move of a list is; a plug-in's own move outside any word leaves what follows the list as it
-// was.
+// A refused move of a list leaves the drawing byte for byte as it was, whatever moved or followed before the
+// refusal: clumps of the whole drawing, one of them at the smallest sizes; a box's side that the drawing
+// holds too; a follower that undo left off its source, put back in the drawing with it; a dimension in a
+// clump that follows a line of the clump moved before another refused. The plug-in's word is undone whole as
+// the host's move of a list is; a plug-in's own move outside any word puts back what moved and what followed
+// it.
 TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
     const struct {
         const char* chain;
@@ -218,7 +219,7 @@ TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
          "/s 1e-300 def [[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert",
          "aAll",
          {1, 0, 0, 3.88, 0, 1, 0, 5.62, 0, 0, 1, 0, 0, 0, 0, 1},
-         false},
+         true},
         {"/s 3.9566520125833056 def [/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert "
          "aAll 0 get aMembers aInsert "
          "/front aSetView aAll 0 get dup aHandles 1 get [9.9999999999999997e+199 3.13 0] aDrag pop",
@@ -231,6 +232,11 @@ TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
          "aAll 1 get e aLinkPoints pop e aDelete aStore e [5 5] aTranslate aStore aUndo e aInsert",
          "[e]",
          {1e200, 0, 0, -4.38, 0, -1.7976931348623157e+308, 0, 8.34, 0, 0, 1, 0, 0, 0, 0, 1},
+         true},
+        {"/e [0 0] [4 0] aLine def /d [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor def "
+         "[e d] aInsert d e aLinkPoints pop [e [1e290 0] [1.1e290 0] aLine d] aClump aInsert",
+         "[aAll 2 get]",
+         {1e20, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
          true},
     };
     for (const auto& [chain, list, matrix, byPlugInAlone] : cases) {

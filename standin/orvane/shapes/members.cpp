@@ -797,10 +797,29 @@ bool keepHoldersInDrawing(std::span<const MemberSlot> first) {
     return true;
 }
 
+// Takes a record of each first mover that the net does not put back, before any of them moves: a move may
+// make a later one follow it, and a refusal then puts that one back as it was too. A single one needs none:
+// one that fails stays as it was. False, after the host's alert, where memory for a copy ran out.
+bool keepRecords(std::span<const MemberSlot> first, const std::vector<bool>& byNet,
+                 std::vector<Owned<>>& records) {
+    if (first.size() < 2) return true;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (byNet[i]) continue;
+        ObjectHeader* record = nullptr;
+        if (hostDuplicateObject(*first[i].slot, &record) != 0) {
+            hostOutOfMemory();
+            return false;
+        }
+        records[i].reset(record);
+    }
+    return true;
+}
+
 // Moves the first movers, each on its own, and answers them as they are then; none, with every member as it
 // was, when one fails. What the net puts back moves as it is, and the net undoes the whole operation should a
-// later one fail. Any other keeps a record for every one but the last, and one that the caller holds is tried
-// on a copy first, unless it is the only one, so that only memory failing puts it back.
+// later one fail. Any other keeps a record, and one that the caller holds is tried on a copy first, unless it
+// is the only one, so that only memory failing puts it back. Where one fails, each that moved, or followed
+// one that moved, is put back from its record.
 std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<MemberSlot> first,
                                                                 const Matrix4& matrix, PutBack putBack) {
     if (!keepHoldersInDrawing(first)) return std::nullopt;
@@ -817,29 +836,23 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
     std::vector<const ObjectHeader*> moved;
     std::vector<Owned<>> records(first.size());
     moved.reserve(first.size());
+    if (!keepRecords(first, byNet, records)) return std::nullopt;
+    const FollowersNoted followed;
     bool failed = false;
     for (std::size_t i = 0; i < first.size() && !failed; ++i) {
         ObjectHeader* before = *first[i].slot;
-        // The last to move needs no record: one that fails stays as it was.
-        if (i + 1 < first.size() && !byNet[i]) {
-            ObjectHeader* record = nullptr;
-            if (hostDuplicateObject(before, &record) != 0) {
-                hostOutOfMemory();
-                break;
-            }
-            records[i].reset(record);
-        }
         const TransformsDecidedAnew onItsOwn;
         failed = moveInSlot(first[i], matrix) != 0;
         replaceInChainOrder(std::span(first).subspan(i + 1), before, *first[i].slot);
         if (!failed) moved.push_back(*first[i].slot);
     }
     if (moved.size() == first.size()) return moved;
-    for (std::size_t i = 0; i < moved.size(); ++i) {
+    for (std::size_t i = 0; i < first.size(); ++i) {
         if (byNet[i]) {
-            failOperation("an object refused the transform");
+            if (i < moved.size()) failOperation("an object refused the transform");
             continue;
         }
+        if (!records[i] || (i >= moved.size() && !followed.hasFollowedWithin(*first[i].slot))) continue;
         ObjectHeader* now = *first[i].slot;
         putBackInSlot(first[i], records[i]);
         replaceInChainOrder(std::span(first).subspan(i + 1), now, *first[i].slot);
