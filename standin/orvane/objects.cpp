@@ -135,9 +135,12 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
 
 // The outermost transform, of whatever moves it: what follows its links while members of the object move may
 // then move on with the object itself, and follows them again once all of it has moved, whichever member
-// moved first.
+// moved first. A refusal leaves every object as it was, what moved first and what followed it put back: a
+// plug-in's own outside any word then lets go of what was kept for it, so that undo goes on as though it had
+// never begun, as the net lets go of a word's.
 [[gnu::noinline]] int transformOutermost(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
                                          int feedbackMode) {
+    const KeptMark kept = keptMark();
     const FollowersNoted followers;
     ObjectHeader* transformed = object;
     int status = 0;
@@ -151,6 +154,7 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
         status = transformAndUpdate(object, matrix, transformed, feedbackMode);
     }
     if (!followers.isEmpty() && followers.followAgain(transformed, &matrix)) hostUpdateObject(transformed, 0);
+    if (status != 0 && !isOperationOpen()) forgetKeptSince(kept);
     if (result) *result = transformed;
     return status;
 }

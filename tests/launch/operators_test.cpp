@@ -205,63 +205,85 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
 // holds too; a follower that undo left off its source, put back in the drawing with it; a dimension in a
 // clump that follows a line of the clump moved before another refused. The plug-in's word is undone whole as
 // the host's move of a list is; a plug-in's own move outside any word puts back what moved and what followed
-// it.
+// it. Either way the history is left as it was: undo, redo, a move that is taken, and a store and load of
+// what it left, give what they give in a twin without the refusal.
 TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
     const struct {
         const char* chain;
         const char* list;
         Matrix4 matrix;
-        bool byPlugInAlone;
     } cases[] = {
         {"/s 4.9999999999999998e+36 def /e [0 0] [s 4 mul 0] aLine def e aInsert "
          "[/dimtype 1 /pt0 [0 0] /pt1 [s 4 mul 0] /dimoffset s] false 0 aLMeztor dup aInsert e aLinkPoints "
          "pop aAll aClump aInsert aAll 0 get [1.0000000000000001e-152 9.9999999999999994e+38] aTranslate "
          "/s 1e-300 def [[s s] [s 2 mul s] aLine [s s] s aCircle] aClump aInsert",
          "aAll",
-         {1, 0, 0, 3.88, 0, 1, 0, 5.62, 0, 0, 1, 0, 0, 0, 0, 1},
-         true},
+         {1, 0, 0, 3.88, 0, 1, 0, 5.62, 0, 0, 1, 0, 0, 0, 0, 1}},
         {"/s 3.9566520125833056 def [/center [s s 0] /length s /width s 2 div] aNebrixCreate aInsert "
          "aAll 0 get aMembers aInsert "
          "/front aSetView aAll 0 get dup aHandles 1 get [9.9999999999999997e+199 3.13 0] aDrag pop",
          "[aAll 3 get]",
          {9.9999999999999994e+193, 0, 0, 1.0000000000000001e+300, 0, 0.14, 0, 9.9999999999999994e+38, 0, 0, 1,
-          0, 0, 0, 0, 1},
-         true},
+          0, 0, 0, 0, 1}},
         {"/e [0 0] [25 0] aLine def e aInsert "
          "[/dimtype 1 /pt0 [0 0] /pt1 [25 0] /dimoffset 6] false 0 aLMeztor aInsert "
          "aAll 1 get e aLinkPoints pop e aDelete aStore e [5 5] aTranslate aStore aUndo e aInsert",
          "[e]",
-         {1e200, 0, 0, -4.38, 0, -1.7976931348623157e+308, 0, 8.34, 0, 0, 1, 0, 0, 0, 0, 1},
-         true},
+         {1e200, 0, 0, -4.38, 0, -1.7976931348623157e+308, 0, 8.34, 0, 0, 1, 0, 0, 0, 0, 1}},
         {"/e [0 0] [4 0] aLine def /d [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor def "
          "[e d] aInsert d e aLinkPoints pop [e [1e290 0] [1.1e290 0] aLine d] aClump aInsert",
          "[aAll 2 get]",
-         {1e20, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-         true},
+         {1e20, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
     };
-    for (const auto& [chain, list, matrix, byPlugInAlone] : cases) {
+    // Moves the list by the plug-in's word, or by a plug-in outside any word, and answers whether it moved.
+    const auto moves = [](const char* list, const Matrix4& matrix, bool byWord) {
+        if (!byWord) {
+            outputOf(std::string(list) + " aList");
+            const OwnedValue objects = OwnedValue::pop();
+            ObjectHeader* moved = objects->object;
+            return hostTransformObject(objects->object, matrix, &moved, kNoFeedback) == 0;
+        }
+        std::string word = std::string(list) + " [";
+        for (const double element : matrix.elements) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g ", element);
+            word += number;
+        }
+        return outcomeOf(word + "] aTransformOnly").status == 0;
+    };
+    const char* const steps[] = {"aUndo", "aRedo", "a move", "a load"};
+    // The drawing as stored after each of the steps.
+    const auto storedAfterSteps = [&](const char* list, bool byWord) {
+        std::vector<std::optional<Bytes>> stored;
+        for (const char* step : {"aUndo", "aRedo"}) {
+            outputOf(step);
+            stored.push_back(standin::storeDrawing({}));
+        }
+        EXPECT_TRUE(moves(list, scalingMatrix({2, 2, 1}), byWord));
+        outputOf("aStore");
+        stored.push_back(standin::storeDrawing({}));
+        standin::reset();
+        EXPECT_EQ(standin::restoreDrawing(stored.back().value()), std::nullopt);
+        stored.push_back(standin::storeDrawing({}));
+        return stored;
+    };
+    for (const auto& [chain, list, matrix] : cases) {
         for (const bool byWord : {true, false}) {
-            if (!byWord && !byPlugInAlone) continue;
+            SCOPED_TRACE(std::string(chain) + (byWord ? " (word)" : " (plug-in)"));
             standin::reset();
-            outputOf(chain);
-            outputOf("aStore");
+            outputOf(chain + std::string(" aStore"));
+            const std::vector<std::optional<Bytes>> twin = storedAfterSteps(list, byWord);
+            standin::reset();
+            outputOf(chain + std::string(" aStore"));
             const std::optional<Bytes> before = standin::storeDrawing({});
-            ASSERT_TRUE(before) << chain;
-            if (byWord) {
-                std::string word = std::string(list) + " [";
-                for (const double element : matrix.elements) {
-                    char number[32];
-                    std::snprintf(number, sizeof number, "%.17g ", element);
-                    word += number;
-                }
-                EXPECT_NE(outcomeOf(word + "] aTransformOnly").status, 0) << word;
-            } else {
-                outputOf(std::string(list) + " aList");
-                const OwnedValue objects = OwnedValue::pop();
-                ObjectHeader* moved = objects->object;
-                EXPECT_NE(hostTransformObject(objects->object, matrix, &moved, kNoFeedback), 0) << list;
-            }
-            EXPECT_TRUE(standin::storeDrawing({}) == before) << chain << (byWord ? " (word)" : " (plug-in)");
+            ASSERT_TRUE(before);
+            EXPECT_FALSE(moves(list, matrix, byWord));
+            EXPECT_TRUE(standin::storeDrawing({}) == before);
+            outputOf("aStore");
+            const std::vector<std::optional<Bytes>> stored = storedAfterSteps(list, byWord);
+            for (std::size_t step = 0; step < std::size(steps); ++step)
+                EXPECT_TRUE(stored[step] && stored[step] == twin[step]) << "after " << steps[step];
+            EXPECT_TRUE(stored[2] == stored[3]) << "stored otherwise once loaded";
         }
     }
 }
