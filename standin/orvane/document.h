@@ -51,6 +51,12 @@ void rememberForUndo(ObjectHeader* object);
 // followed, undo and redo can no longer take the drawing back past it: the undo log is let go as the
 // operation ends, whether it stands or is undone. Outside an operation, at once.
 void noteUnkeptChange(ObjectHeader* object);
+// A source that the object follows has changed while the object is out of the drawing, which then owes the
+// follow as it comes back (kSourceChangedWhileOut): logged in the open step, so that undo of the change, or
+// the net's undo of its operation, takes the debt back with it, and redo owes it again. Without memory for
+// the entry, after the host's alert, the operation under way fails and is undone whole with the change;
+// outside one, the change stands, and the object owes the follow for good.
+void noteSourceChangedWhileOut(ObjectHeader* object);
 // Whether undo, and the net under the operation under way, can put back the object of the drawing that holds
 // this one as it is now: false when memory ran out for the copy that rememberForUndo took. An object outside
 // the drawing needs nothing kept.

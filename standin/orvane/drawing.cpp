@@ -103,12 +103,13 @@ struct UndoCall {
     MessageArg data, a, b;
 };
 
-// The follows that an object owed as it came back (kOwedFollows), which its entry settled: reverted, the
-// object owes them again, or, redone, no longer.
+// A change of the follows that an object out of the drawing owes (kOwedFollows): a source's change while it
+// is out makes it owe one, and its entry back into the drawing settles what it owed. Reverted, the flags
+// among `mask` are as `owed` has them, and the entry that goes back has them as they were.
 struct OwedFollows {
     Held<> object;
-    unsigned flags;
-    bool owed; // what reverting the entry leaves
+    unsigned mask;
+    unsigned owed;
 };
 
 using Entry = std::variant<SlotChange, UndoCall, OwedFollows>;
@@ -290,12 +291,16 @@ bool revert(const UndoCall& call) {
 }
 
 // What the net and a revert taken back do, logging nothing.
-void settleOwed(const OwedFollows& owed) { owed.object->setFlag(owed.flags, owed.owed); }
+void settleOwed(const OwedFollows& owed) {
+    ObjectHeader& object = *owed.object;
+    object.flags = (object.flags & ~owed.mask) | (owed.owed & owed.mask);
+}
 
 // The step's room was reserved, so logging wants no memory.
 bool revert(const OwedFollows& owed) {
+    const unsigned was = owed.object->flags & owed.mask;
     settleOwed(owed);
-    drawing.openStep.emplace_back(OwedFollows{owed.object, owed.flags, !owed.owed});
+    drawing.openStep.emplace_back(OwedFollows{owed.object, owed.mask, was});
     return true;
 }
 
@@ -1445,6 +1450,18 @@ void noteUnkeptChange(ObjectHeader* object) {
     drawing.slots[object->drawingSlot].unkeptInOperation = drawing.operation->serial;
 }
 
+void noteSourceChangedWhileOut(ObjectHeader* object) {
+    if (object->hasFlag(kSourceChangedWhileOut)) return; // an earlier change logged the debt
+    try {
+        drawing.openStep.emplace_back(OwedFollows{Held<>(object), kSourceChangedWhileOut, 0});
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        if (drawing.operation)
+            return failOperation("there is not enough memory to note what follows a changed object");
+    }
+    object->setFlag(kSourceChangedWhileOut);
+}
+
 // The room for the step is found before the step is taken, so that memory cannot run out with it taken.
 void closeUndoStep() {
     if (drawing.openStep.empty()) return;
@@ -1551,8 +1568,22 @@ bool settleFollowsOwed(ObjectHeader* object) {
     if (owed & kSourceChangedWhileOut) rememberForUndo(object); // it follows: the history keeps its own first
     followOnEntering(object);
     object->clearFlag(kOwedFollows);
-    drawing.openStep.emplace_back(OwedFollows{Held<>(object), owed, true});
+    drawing.openStep.emplace_back(OwedFollows{Held<>(object), owed, owed});
     return true;
+}
+
+// The object has followed its sources as it entered, which undo cannot take back once it is out again, since
+// undo keeps nothing of what is out: undo of a change of a source made while it was out no longer takes the
+// debt back, but leaves it owed, as the follow did not lie where the source goes back to. Only the history
+// holds such entries, so this costs nothing but for an object that comes back owing a follow.
+void keepOwingOnceFollowed(const ObjectHeader* object) {
+    const auto keepOwing = [&](Step& step) {
+        for (Entry& entry : step)
+            if (auto* owed = std::get_if<OwedFollows>(&entry); owed && owed->object.get() == object)
+                owed->owed |= owed->mask & kSourceChangedWhileOut;
+    };
+    for (Step& step : drawing.undoSteps) keepOwing(step);
+    keepOwing(drawing.openStep);
 }
 
 } // namespace
@@ -1560,6 +1591,8 @@ bool settleFollowsOwed(ObjectHeader* object) {
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
+    const bool followsOnEntering =
+        comesBack && object->hasFlag(kSourceChangedWhileOut) && !isInDrawing(object);
     if (comesBack && object->hasFlag(kOwedFollows) && !isInDrawing(object) && !settleFollowsOwed(object))
         return;
     // It enters all the same, and goes with the operation that fails.
@@ -1576,6 +1609,8 @@ void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
         hostOutOfMemory();
         return failOperation("there is not enough memory to put an object into the drawing");
     }
+    // An operation to be undone whole puts it back out as it was, unfollowed.
+    if (followsOnEntering && !isOperationRefused()) keepOwingOnceFollowed(object);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
     if (draw) hostRedrawObject(object);
 }

@@ -23,7 +23,8 @@ constexpr unsigned kLastingFlags = OBJECT_LOCKED | OBJECT_HIDDEN;
 // set where a change reached its links while it was out and never copied or stored: a source it follows
 // changed, so that it follows its links as it enters; or it changed itself, so that what follows it in the
 // drawing, which undo may have taken back from that change, follows it as it enters. Nothing else takes a
-// follower along as an object enters, so that one the user moved off an unchanged source stays off it.
+// follower along as an object enters, so that one the user moved off an unchanged source stays off it, as it
+// does where undo took the source's change back (noteSourceChangedWhileOut).
 constexpr unsigned kSourceChangedWhileOut = 0x0400;
 constexpr unsigned kChangedWhileOut = 0x0800;
 constexpr unsigned kOwedFollows = kSourceChangedWhileOut | kChangedWhileOut;

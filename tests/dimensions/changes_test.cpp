@@ -2414,7 +2414,9 @@ TEST_F(Changes, ThatUndoTheRemovalOfASourceLeaveAFollowerMovedOffItWhereItWas) {
 // only where a change while it was out reached its links: a line moved while out, whose move an undo took
 // back from its dimension, takes the dimension along as it comes back, as a twin that moved the line in the
 // drawing, through undo and redo of its entry; a dimension moved off its line, taken out and put back, with
-// nothing changed while out, stays off it.
+// nothing changed while out, stays off it, as it does where undo took back the change of the line made while
+// it was out; but once it has followed the line as it came back, which undo cannot take back from it out of
+// the drawing, it follows the line back again.
 TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutReached) {
     const struct {
         const char *chain, *twin;
@@ -2424,6 +2426,14 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutR
          "e [0 2] aTranslate aStore"},
         {"D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore D aDelete aStore D aInsert aStore",
          "D [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform aStore"},
+        {"D [0 3] aTranslate aStore D aDelete aStore e [0 2] aTranslate aStore aUndo D aInsert aStore",
+         "D [0 3] aTranslate aStore"},
+        {"D [0 3] aTranslate aStore D aDelete aStore e [0 2] aTranslate aStore aUndo aRedo aUndo D aInsert "
+         "aStore",
+         "D [0 3] aTranslate aStore"},
+        {"D [0 3] aTranslate aStore D aDelete aStore e [0 2] aTranslate aStore D aInsert aStore aUndo aUndo "
+         "D aInsert aStore",
+         "D [0 3] aTranslate aStore e [0 2] aTranslate aStore e [0 -2] aTranslate aStore"},
     };
     for (const auto& [chain, twin] : cases) {
         SCOPED_TRACE(chain);

@@ -279,6 +279,43 @@ TEST_F(LinksWithoutMemory, AFollowerPutBackIntoTheDrawingEntersOnItsSourceOrStay
     }
 }
 
+// A dimension moved off its line and deleted, and the line moved with each allocation refused in turn: the
+// move stands, and the dimension comes back onto the line, or fails after the host's alert, told once, with
+// the line as it was, and the dimension comes back off it as it left.
+TEST_F(LinksWithoutMemory, ASourceMovedWhileItsFollowerIsOutIsFollowedAsItComesBackOrNotAtAll) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string ends = "[f aHandles dup 1 get exch 2 get] ";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        EXPECT_EQ(resultOf("/s [0 0] [4 0] aLine def s aInsert "
+                           "/f [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def "
+                           "f aInsert f s aLinkPoints aStore f [0 3] aTranslate aStore f aDelete aStore"),
+                  "2");
+        const std::string off = resultOf("f aHandles"), line = resultOf("s aHandles");
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("s [0 1] aTranslate", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        outputOf("clear aStore f aInsert aStore");
+        if (outcome) {
+            EXPECT_NE(resultOf("s aHandles"), line);
+            EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+            // Out again, it keeps where it followed to, which undo cannot take back: once the line's move is
+            // undone too, it owes the line a follow again.
+            outputOf("aUndo aUndo f aInsert");
+            EXPECT_EQ(resultOf("s aHandles"), line);
+            EXPECT_EQ(resultOf(ends), line);
+        } else {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_EQ(resultOf("s aHandles"), line);
+            EXPECT_EQ(resultOf("f aHandles"), off);
+        }
+        if (!refused || HasFailure()) break;
+    }
+}
+
 // A follower of the drawing clumped, and that clump exploded, with each allocation refused in turn: the word
 // makes a copy that follows the stick, or fails after the host's alert, told once, with the drawing as it
 // was. Either way the stick then moves freely, and its follower with it.

@@ -352,7 +352,7 @@ void updateDependants(ObjectHeader* source) {
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
             if (isTakenOut(holder)) {
-                drawingObjectHolding(holder)->setFlag(kSourceChangedWhileOut);
+                noteSourceChangedWhileOut(drawingObjectHolding(holder));
                 continue;
             }
             const bool isNew =
