@@ -1067,7 +1067,7 @@ bool forgetKept(const KeptMark& mark) {
     const auto logged = std::span(drawing.openStep).subspan(mark.entries);
     const auto isForgettable = [](const auto& entry) {
         const auto* call = std::get_if<UndoCall>(&entry);
-        return std::holds_alternative<SlotChange>(entry) || (call && isLayerCall(call->procedure));
+        return !call || isLayerCall(call->procedure);
     };
     if (!std::ranges::all_of(logged, isForgettable)) return false;
     Operation* const operation = drawing.operation;
@@ -1082,6 +1082,9 @@ bool forgetKept(const KeptMark& mark) {
         for (const CurveBytes& kept : std::span(operation->curvesBefore).subspan(mark.curvesBefore))
             slots.push_back(kept.slot);
     }
+    // What a follower out of the drawing came to owe is owed no longer.
+    for (const auto& entry : logged | std::views::reverse)
+        if (const auto* owed = std::get_if<OwedFollows>(&entry)) settleOwed(*owed);
     drawing.openStep.resize(mark.entries);
     if (operation) {
         operation->before.resize(mark.keptBefore);

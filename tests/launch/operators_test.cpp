@@ -288,6 +288,32 @@ TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
     }
 }
 
+// A refused move of a clump whose member moved first, linked to by a follower out of the drawing that the
+// user had moved off it: the follower owes the clump nothing for the move, and comes back where it left.
+TEST_F(Launch, ARefusedTransformOnlyLeavesAFollowerOutOfTheDrawingOwingNothing) {
+    const Matrix4 beyond = scalingMatrix({1e20, 1e20, 1});
+    for (const bool byWord : {true, false}) {
+        SCOPED_TRACE(byWord ? "word" : "plug-in");
+        standin::reset();
+        outputOf(
+            "/e [0 0] [4 0] aLine def /D [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor "
+            "def "
+            "/K [e [1e290 0] [1.1e290 0] aLine] aClump def K aInsert D aInsert D K aLinkPoints pop aStore "
+            "D [0 3] aTranslate aStore D aDelete aStore");
+        const std::string off = resultOf("D aHandles");
+        if (byWord) {
+            EXPECT_NE(outcomeOf("[K] [1e20 0 0 0  0 1e20 0 0  0 0 1 0  0 0 0 1] aTransformOnly").status, 0);
+        } else {
+            ObjectHeader* clump = standin::drawingObjects().at(0);
+            EXPECT_NE(hostTransformObject(clump, beyond, &clump, kNoFeedback), 0);
+        }
+        outputOf("clear aStore D aInsert aStore");
+        EXPECT_EQ(resultOf("D aHandles"), off);
+        outputOf("K [1 0] aTranslate");
+        EXPECT_EQ(resultOf("D aHandles"), "[[3 1 0] [1 0 0] [5 0 0]]");
+    }
+}
+
 // A clump whose members move before it does, as a spline does, moved by the plug-in's word or by a plug-in's
 // own transform of it, is put back whole by undo.
 TEST_F(Launch, AClumpOfASplineMovedByAPlugInIsUndoneWhole) {
