@@ -430,12 +430,17 @@ void shareMembersOf(ObjectHeader* container, ObjectHeader* replaced, PlacedById 
     sendMessage(container, CM_ENUM_CHILDREN, share, &sharing, 0);
 }
 
+// Whether what runs short of memory as a revert settles what it put back is taken back with the revert, as
+// undo's and redo's are, or stands, as the net's undo of an operation must.
+enum class Shortage : bool { stands, isTakenBack };
+
 // A record that a container in the drawing holds as a member, and the drawing holds too, stays one record
 // when undo, redo or the net put either back. A container that held what the drawing held in a place now
 // holds what the drawing put there; one that was put back in place of `replaced` holds, in place of its copy
 // of a member, the record that the drawing put back with it, at any depth, or gives the drawing its own
 // (shareMembersOf). `placed` lists those records by id, sorted.
-void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, PlacedById placed) {
+void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, PlacedById placed,
+                          Shortage shortage) {
     ObjectHeader** const chain = movedChainOf(container, shapeClasses);
     if (!chain) return shareMembersOf(container, replaced, placed);
     // The member in the same place of the container replaced, while the two chains hold the same ids and
@@ -448,19 +453,19 @@ void holdAsTheDrawingDoes(ObjectHeader* container, ObjectHeader* replaced, Place
         const auto* found = placedWithId(placed, member->objectId);
         // The container's copy took the links of the member as the container was put back: the drawing's
         // record takes them from it, so that what follows the member follows what the drawing holds. Without
-        // memory for them the operation under way fails, and the container holds the drawing's record all
-        // the same.
-        if (found && found->second != member && !found->second->owner) {
-            passLinks(member, found->second);
+        // memory for them the operation under way fails. A revert that is then taken back keeps the copy's
+        // member, whose links go back with it as the container does; one that stands holds the drawing's
+        // record all the same.
+        if (found && found->second != member && !found->second->owner &&
+            (passLinks(member, found->second) || shortage == Shortage::stands))
             replaceInChain(*member, *found->second);
-        }
-        holdAsTheDrawingDoes(*link, was.get(), placed);
+        holdAsTheDrawingDoes(*link, was.get(), placed, shortage);
         if (was) was = Held<>(was->next);
     }
 }
 
 // The room for `placedById` was found before the entries were put back.
-void shareWithContainers(std::span<const Entry> putBack) {
+void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
     auto& placed = drawing.placedById;
     placed.clear();
     for (const auto& entry : putBack) {
@@ -482,15 +487,15 @@ void shareWithContainers(std::span<const Entry> putBack) {
         const auto* change = std::get_if<SlotChange>(&entry);
         ObjectHeader* const object = change ? drawing.slots[change->slot].object.get() : nullptr;
         if (object && object != change->earlier.get() && !object->owner)
-            holdAsTheDrawingDoes(object, change->earlier.get(), placed);
+            holdAsTheDrawingDoes(object, change->earlier.get(), placed, shortage);
     }
 }
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
 // What undo, redo or the net put back is shared with the containers that hold it too, and brought up to date.
-void settlePutBack(const Step& putBack, std::span<const CurveBytes> curves = {}) {
-    shareWithContainers(putBack);
+void settlePutBack(const Step& putBack, Shortage shortage, std::span<const CurveBytes> curves = {}) {
+    shareWithContainers(putBack, shortage);
     bringPutBackUpToDate(putBack, curves);
 }
 
@@ -635,7 +640,7 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
         return true;
     }
     const long shortages = memoryAlertCount();
-    settlePutBack(drawing.openStep);
+    settlePutBack(drawing.openStep, Shortage::isTakenBack);
     if (memoryAlertCount() != shortages) {
         // A shortage told as what was put back was shared or brought up to date, as an object's layout may
         // tell one and go on: the revert is taken back, and fails, rather than stand half settled.
@@ -829,7 +834,7 @@ void undoOperation(Operation& operation) {
     std::ranges::move(drawing.openStep | std::views::drop(operation.firstEntry),
                       std::back_inserter(discarded));
     drawing.openStep.resize(operation.firstEntry);
-    settlePutBack(discarded, operation.curvesBefore);
+    settlePutBack(discarded, Shortage::stands, operation.curvesBefore);
     selection.giveBack();
     // What the operation logged is known by the entries it leaves.
     for (const auto& entry : discarded)

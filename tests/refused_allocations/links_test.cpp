@@ -174,8 +174,9 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
 
 // A clump's member and a fill's boundary line that the drawing holds too, that record moved, and a dimension
 // linked to it only since, the move undone with each allocation refused in turn: whether the undo succeeds
-// or is taken back, the container and the drawing hold one record of the member, so that a move of the
-// drawing's moves the container's, and undo then gives back both.
+// or is taken back, the container and the drawing hold one record of the member, which the dimension goes on
+// following, so that a move of the drawing's record or of the container moves both and the dimension, undo
+// and redo then give back all three, and the drawing is stored again as it is once loaded.
 TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember) {
     if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
     const char* const containers[] = {
@@ -184,6 +185,11 @@ TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember
         "K aMembers 0 get aInsert ",
     };
     const std::string member = "K aMembers 0 get aBounds ", itsRecord = "aAll 1 get aBounds ";
+    const std::string ends = "[D aHandles dup 1 get exch 2 get] ", itsEnds = "aAll 1 get aHandles ";
+    const auto expectOneRecordFollowed = [&](const std::string& step) {
+        EXPECT_EQ(resultOf(member), resultOf(itsRecord)) << step;
+        EXPECT_EQ(resultOf(ends), resultOf(itsEnds)) << step;
+    };
     for (const char* container : containers)
         for (long refusedAt = 0;; ++refusedAt) {
             SCOPED_TRACE(container + ("allocation " + std::to_string(refusedAt) + " is refused"));
@@ -197,14 +203,15 @@ TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember
             const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
             refuseAllocationAfter(-1);
             const bool refused = wasAllocationRefused();
-            if (!outcome) {
-                EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+            if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+            EXPECT_EQ(resultOf("clear K aMembers 0 get aAll 1 get eq"), "true") << outcome.message;
+            expectOneRecordFollowed("undone");
+            for (const char* step : {"aAll 1 get [3 0] aTranslate aStore", "K [0 2] aTranslate aStore",
+                                     "aUndo", "aUndo", "aRedo"}) {
+                outputOf(step);
+                expectOneRecordFollowed(step);
             }
-            EXPECT_EQ(resultOf(member), resultOf(itsRecord)) << outcome.message;
-            outputOf("clear aAll 1 get [3 0] aTranslate aStore");
-            EXPECT_EQ(resultOf(member), resultOf(itsRecord));
-            outputOf("aUndo");
-            EXPECT_EQ(resultOf(member), resultOf(itsRecord));
+            expectStoredAgainAsItIs();
             if (!refused || HasFailure()) break;
         }
 }
