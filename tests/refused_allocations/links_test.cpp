@@ -172,6 +172,43 @@ TEST_F(LinksWithoutMemory, AnUndoThatCannotPassOnLinksFails) {
     }
 }
 
+// A line deleted, moved while out, whose move undo took back from its dimension, put into the drawing again
+// with each allocation refused in turn: it enters with the dimension taken along onto it, or fails after the
+// host's alert, told once, with the drawing, the line and the dimension as they were, and enters whole when
+// put in again. Either way undo and redo of its entry, and its next move, keep the dimension on it.
+TEST_F(LinksWithoutMemory, ALineMovedWhileOutTakesItsFollowerAlongAsItComesBackOrStaysOut) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    const std::string ends = "[f aHandles dup 1 get exch 2 get] ";
+    for (long refusedAt = 0;; ++refusedAt) {
+        SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+        standin::reset();
+        outputOf("/s [0 0] [4 0] aLine def s aInsert "
+                 "/f [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor 0 get def "
+                 "f aInsert f s aLinkPoints pop aStore s aDelete aStore s [0 1] aTranslate aStore aUndo");
+        const std::string fWas = resultOf("f aHandles"), sWas = resultOf("s aHandles");
+        const Bytes before = drawingBytes();
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(refusedAt);
+        const standin::Outcome outcome = standin::runScript("s aInsert", [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        const bool refused = wasAllocationRefused();
+        outputOf("clear");
+        if (!outcome) {
+            EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
+            EXPECT_TRUE(drawingBytes() == before);
+            EXPECT_EQ(resultOf("f aHandles"), fWas);
+            EXPECT_EQ(resultOf("s aHandles"), sWas);
+            outputOf("s aInsert");
+        }
+        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+        outputOf("aUndo");
+        EXPECT_EQ(resultOf("f aHandles"), fWas);
+        outputOf("aRedo s [1 0] aTranslate");
+        EXPECT_EQ(resultOf(ends), resultOf("s aHandles"));
+        if (!refused || HasFailure()) break;
+    }
+}
+
 // A clump's member and a fill's boundary line that the drawing holds too, that record moved, and a dimension
 // linked to it only since, the move undone with each allocation refused in turn: whether the undo succeeds
 // or is taken back, the container and the drawing hold one record of the member, which the dimension goes on
