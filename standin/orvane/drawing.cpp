@@ -1560,6 +1560,20 @@ bool hasLayer(ObjectHeader* object) {
     }
 }
 
+// The object has followed its sources as it entered, which undo cannot take back once it is out again, since
+// undo keeps nothing of what is out: undo of a change of a source made while it was out no longer takes the
+// debt back, but leaves it owed, as the follow did not lie where the source goes back to. Only the history
+// holds such entries, so this costs nothing but for an object that comes back owing a follow.
+void keepOwingOnceFollowed(const ObjectHeader* object) {
+    const auto keepOwing = [&](Step& step) {
+        for (Entry& entry : step)
+            if (auto* owed = std::get_if<OwedFollows>(&entry); owed && owed->object.get() == object)
+                owed->owed |= owed->mask & kSourceChangedWhileOut;
+    };
+    for (Step& step : drawing.undoSteps) keepOwing(step);
+    keepOwing(drawing.openStep);
+}
+
 // Settles the follows that an object coming back owes, before it enters, while the net keeps it as an object
 // outside the drawing: where the operation is undone whole, it goes back out as it was and owes them still,
 // as it does once the step of its entry is undone. False, with the host's alert and the operation failed,
@@ -1577,21 +1591,9 @@ bool settleFollowsOwed(ObjectHeader* object) {
     followOnEntering(object);
     object->clearFlag(kOwedFollows);
     drawing.openStep.emplace_back(OwedFollows{Held<>(object), owed, owed});
+    // An operation to be undone whole puts it back out as it was, unfollowed.
+    if ((owed & kSourceChangedWhileOut) && !isOperationRefused()) keepOwingOnceFollowed(object);
     return true;
-}
-
-// The object has followed its sources as it entered, which undo cannot take back once it is out again, since
-// undo keeps nothing of what is out: undo of a change of a source made while it was out no longer takes the
-// debt back, but leaves it owed, as the follow did not lie where the source goes back to. Only the history
-// holds such entries, so this costs nothing but for an object that comes back owing a follow.
-void keepOwingOnceFollowed(const ObjectHeader* object) {
-    const auto keepOwing = [&](Step& step) {
-        for (Entry& entry : step)
-            if (auto* owed = std::get_if<OwedFollows>(&entry); owed && owed->object.get() == object)
-                owed->owed |= owed->mask & kSourceChangedWhileOut;
-    };
-    for (Step& step : drawing.undoSteps) keepOwing(step);
-    keepOwing(drawing.openStep);
 }
 
 } // namespace
@@ -1599,8 +1601,6 @@ void keepOwingOnceFollowed(const ObjectHeader* object) {
 void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
     if (!object) return;
     const bool comesBack = object->hasFlag(OBJECT_REMOVED);
-    const bool followsOnEntering =
-        comesBack && object->hasFlag(kSourceChangedWhileOut) && !isInDrawing(object);
     if (comesBack && object->hasFlag(kOwedFollows) && !isInDrawing(object) && !settleFollowsOwed(object))
         return;
     // It enters all the same, and goes with the operation that fails.
@@ -1617,8 +1617,6 @@ void hostAddObjectToDrawing(ObjectHeader* object, int draw) {
         hostOutOfMemory();
         return failOperation("there is not enough memory to put an object into the drawing");
     }
-    // An operation to be undone whole puts it back out as it was, unfollowed.
-    if (followsOnEntering && !isOperationRefused()) keepOwingOnceFollowed(object);
     if (object->hasFlag(OBJECT_OUT_OF_DATE)) hostUpdateObject(object, 0);
     if (draw) hostRedrawObject(object);
 }
