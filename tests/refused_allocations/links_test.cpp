@@ -227,30 +227,38 @@ TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember
         EXPECT_EQ(resultOf(member), resultOf(itsRecord)) << step;
         EXPECT_EQ(resultOf(ends), resultOf(itsEnds)) << step;
     };
+    const char* const changes[] = {
+        "aStore aAll 1 get [0 1] aTranslate aStore D aAll 1 get aLinkPoints pop",
+        "aAll 1 get [0 1] aTranslate D aAll 1 get aLinkPoints pop aStore aAll 1 get /colorno 3 aSet aStore",
+        ("aAll 1 get [0 1] aTranslate D aAll 1 get aLinkPoints pop aStore /front aSetView "
+         "aAll 1 get dup aHandles 1 get [5 2 0] aDrag pop aStore"),
+    };
     for (const char* container : containers)
-        for (long refusedAt = 0;; ++refusedAt) {
-            SCOPED_TRACE(container + ("allocation " + std::to_string(refusedAt) + " is refused"));
-            standin::reset();
-            outputOf(container + std::string("/D [/dimtype 1 /pt0 [0 1] /pt1 [4 1] /dimoffset 1] false 0 "
-                                             "aLMeztor 0 get def D aInsert "
-                                             "aStore aAll 1 get [0 1] aTranslate aStore D aAll 1 get "
-                                             "aLinkPoints pop"));
-            const std::string moved = resultOf(itsRecord);
-            refuseAllocationAfter(refusedAt);
-            const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
-            refuseAllocationAfter(-1);
-            const bool refused = wasAllocationRefused();
-            if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
-            EXPECT_EQ(resultOf("clear K aMembers 0 get aAll 1 get eq"), "true") << outcome.message;
-            expectOneRecordFollowed("undone");
-            for (const char* step : {"aAll 1 get [3 0] aTranslate aStore", "K [0 2] aTranslate aStore",
-                                     "aUndo", "aUndo", "aRedo"}) {
-                outputOf(step);
-                expectOneRecordFollowed(step);
+        for (const char* change : changes)
+            for (long refusedAt = 0;; ++refusedAt) {
+                SCOPED_TRACE(container +
+                             (change + (" allocation " + std::to_string(refusedAt) + " is refused")));
+                standin::reset();
+                outputOf(container +
+                         std::string("/D [/dimtype 1 /pt0 [0 1] /pt1 [4 1] /dimoffset 1] false 0 "
+                                     "aLMeztor 0 get def D aInsert ") +
+                         change);
+                const std::string moved = resultOf(itsRecord);
+                refuseAllocationAfter(refusedAt);
+                const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
+                refuseAllocationAfter(-1);
+                const bool refused = wasAllocationRefused();
+                if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+                EXPECT_EQ(resultOf("clear K aMembers 0 get aAll 1 get eq"), "true") << outcome.message;
+                expectOneRecordFollowed("undone");
+                for (const char* step : {"aAll 1 get [3 0] aTranslate aStore", "K [0 2] aTranslate aStore",
+                                         "aUndo", "aUndo", "aRedo"}) {
+                    outputOf(step);
+                    expectOneRecordFollowed(step);
+                }
+                expectStoredAgainAsItIs();
+                if (!refused || HasFailure()) break;
             }
-            expectStoredAgainAsItIs();
-            if (!refused || HasFailure()) break;
-        }
 }
 
 // A follower linked to the stick only once the stick's move was stored, that move undone with each
