@@ -29,6 +29,16 @@ class LinksWithoutMemory : public HostTest {
 protected:
     static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
 
+    // Runs the script with the allocation after that many refused, its memory alerts alone told; answers its
+    // outcome, and whether an allocation was refused.
+    static std::pair<standin::Outcome, bool> runRefusingAfter(long successes, const std::string& script) {
+        standin::reports().alerts.clear();
+        refuseAllocationAfter(successes);
+        standin::Outcome outcome = standin::runScript(script, [](std::string_view) {});
+        refuseAllocationAfter(-1);
+        return {std::move(outcome), wasAllocationRefused()};
+    }
+
     // The drawing, stored and read into an empty one, is stored again with the same bytes.
     static void expectStoredAgainAsItIs() {
         const Bytes stored = drawingBytes();
@@ -187,11 +197,7 @@ TEST_F(LinksWithoutMemory, ALineMovedWhileOutTakesItsFollowerAlongAsItComesBackO
                  "f aInsert f s aLinkPoints pop aStore s aDelete aStore s [0 1] aTranslate aStore aUndo");
         const std::string fWas = resultOf("f aHandles"), sWas = resultOf("s aHandles");
         const Bytes before = drawingBytes();
-        standin::reports().alerts.clear();
-        refuseAllocationAfter(refusedAt);
-        const standin::Outcome outcome = standin::runScript("s aInsert", [](std::string_view) {});
-        refuseAllocationAfter(-1);
-        const bool refused = wasAllocationRefused();
+        const auto [outcome, refused] = runRefusingAfter(refusedAt, "s aInsert");
         outputOf("clear");
         if (!outcome) {
             EXPECT_THAT(standin::reports().alerts, testing::ElementsAre("There is not enough memory."));
@@ -345,11 +351,7 @@ TEST_F(LinksWithoutMemory, ASourceMovedWhileItsFollowerIsOutIsFollowedAsItComesB
                            "f aInsert f s aLinkPoints aStore f [0 3] aTranslate aStore f aDelete aStore"),
                   "2");
         const std::string off = resultOf("f aHandles"), line = resultOf("s aHandles");
-        standin::reports().alerts.clear();
-        refuseAllocationAfter(refusedAt);
-        const standin::Outcome outcome = standin::runScript("s [0 1] aTranslate", [](std::string_view) {});
-        refuseAllocationAfter(-1);
-        const bool refused = wasAllocationRefused();
+        const auto [outcome, refused] = runRefusingAfter(refusedAt, "s [0 1] aTranslate");
         outputOf("clear aStore f aInsert aStore");
         if (outcome) {
             EXPECT_NE(resultOf("s aHandles"), line);
