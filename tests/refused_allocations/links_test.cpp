@@ -254,7 +254,9 @@ TEST_F(LinksWithoutMemory, AnUndoTakenBackLeavesAContainerAndTheDrawingOneMember
                 const standin::Outcome outcome = standin::runScript("aUndo", [](std::string_view) {});
                 refuseAllocationAfter(-1);
                 const bool refused = wasAllocationRefused();
-                if (!outcome) EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+                if (!outcome) {
+                    EXPECT_EQ(resultOf(itsRecord), moved) << outcome.message;
+                }
                 EXPECT_EQ(resultOf("clear K aMembers 0 get aAll 1 get eq"), "true") << outcome.message;
                 expectOneRecordFollowed("undone");
                 for (const char* step : {"aAll 1 get [3 0] aTranslate aStore", "K [0 2] aTranslate aStore",
