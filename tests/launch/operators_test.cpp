@@ -203,7 +203,8 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
 // A refused move of a list leaves the drawing byte for byte as it was, whatever moved or followed before the
 // refusal: clumps of the whole drawing, one of them at the smallest sizes; a box's side that the drawing
 // holds too; a follower that undo left off its source, put back in the drawing with it; a dimension in a
-// clump that follows a line of the clump moved before another refused. The plug-in's word is undone whole as
+// clump that follows a line of the clump moved before another refused, and one in the drawing that follows
+// the clump. The plug-in's word is undone whole as
 // the host's move of a list is; a plug-in's own move outside any word puts back what moved and what followed
 // it. Either way the history is left as it was: undo, redo, a move that is taken, and a store and load of
 // what it left, give what they give in a twin without the refusal.
@@ -233,6 +234,10 @@ TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
         {"/e [0 0] [4 0] aLine def /d [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor def "
          "[e d] aInsert d e aLinkPoints pop [e [1e290 0] [1.1e290 0] aLine d] aClump aInsert",
          "[aAll 2 get]",
+         {1e20, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"/e [0 0] [4 0] aLine def /D [/dimtype 1 /pt0 [0 0] /pt1 [4 0] /dimoffset 1] false 0 aLMeztor def "
+         "/K [e [1e290 0] [1.1e290 0] aLine] aClump def K aInsert D aInsert D K aLinkPoints pop",
+         "[K]",
          {1e20, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
     };
     // Moves the list by the plug-in's word, or by a plug-in outside any word, and answers whether it moved.
