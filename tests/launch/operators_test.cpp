@@ -204,10 +204,10 @@ TEST_F(Launch, TransformOnlyMovesAListAsTheHostMovesIt) {
 // refusal: clumps of the whole drawing, one of them at the smallest sizes; a box's side that the drawing
 // holds too; a follower that undo left off its source, put back in the drawing with it; a dimension in a
 // clump that follows a line of the clump moved before another refused, and one in the drawing that follows
-// the clump. The plug-in's word is undone whole as
-// the host's move of a list is; a plug-in's own move outside any word puts back what moved and what followed
-// it. Either way the history is left as it was: undo, redo, a move that is taken, and a store and load of
-// what it left, give what they give in a twin without the refusal.
+// the clump. The plug-in's word is undone whole as the host's move of a list is; a plug-in's own move outside
+// any word puts back what moved and what followed it. Either way the history is left as it was: undo, redo, a
+// move that is taken, and a store and load of what it left, give what they give in a twin without the
+// refusal.
 TEST_F(Launch, ARefusedTransformOnlyLeavesTheDrawingAsItWas) {
     const struct {
         const char* chain;
