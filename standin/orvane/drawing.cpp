@@ -788,8 +788,11 @@ void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curv
         } catch (const std::bad_alloc&) {
         }
     };
-    for (const auto& entry : replaced)
-        if (const auto* change = std::get_if<SlotChange>(&entry)) update(change->slot);
+    // An object brought up to date may log what a follower of it out of the drawing comes to owe, after these
+    // entries and into the same log, which may then move.
+    const std::size_t entries = replaced.size();
+    for (std::size_t entry = 0; entry < entries; ++entry)
+        if (const auto* change = std::get_if<SlotChange>(&replaced[entry])) update(change->slot);
     for (const CurveBytes& kept : curves) update(kept.slot);
 }
 

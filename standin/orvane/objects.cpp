@@ -732,7 +732,6 @@ bool decidesTransformWhole() { return updates.transformsUnderWay <= 1; }
 
 FollowersStay::FollowersStay() { ++updates.followersStay; }
 FollowersStay::~FollowersStay() { --updates.followersStay; }
-bool FollowersStay::areStaying() { return updates.followersStay > 0; }
 
 bool isWithinAnotherChange() { return !updates.underWay.empty() || updates.transformsUnderWay > 0; }
 

@@ -219,9 +219,6 @@ class FollowersStay : Pinned {
 public:
     FollowersStay();
     ~FollowersStay();
-    // Whether such a scope is open: then a follower out of the drawing owes nothing either, since what was
-    // put back together puts back what it owed with it.
-    static bool areStaying();
 };
 
 // Whether an object's transform or update is under way: a change begun within one is part of it, and that

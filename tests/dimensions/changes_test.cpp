@@ -2463,6 +2463,27 @@ TEST_F(Changes, ThatPutAnObjectInAgainByItsNameTakeAlongOnlyWhatAChangeWhileOutR
     }
 }
 
+// An undo that takes a follower out of the drawing as it puts back the source that it follows (the follower's
+// entry, link and move undone together, with its source's move): the follower then owes its source a follow,
+// which the undo notes as it brings the source up to date, so that put in again it lies on the source; redo
+// gives back the drawing as the step left it.
+TEST_F(Changes, ThatUndoTakeAFollowerOutAsItPutsBackItsSource) {
+    const std::string made =
+        "/s 6.71784585833975 def [[s s] [s 2 mul s] aLine [s s] [s 2 mul s 2 mul] aLine] "
+        "[/dimoffset s 0.4 mul] aAMeztor aInsert aStore /A aAll 0 get def ";
+    const std::string step =
+        "/C A aDuplicate 0 get def C aInsert C A aLinkPoints pop aAll [5.5 5.62] aTranslate "
+        "aStore ";
+    outputOf(made + step);
+    const Bytes stepped = standin::storeDrawing({}).value();
+    outputOf("aUndo aRedo");
+    EXPECT_TRUE(standin::storeDrawing({}).value() == stepped);
+    outputOf("aUndo C aInsert");
+    EXPECT_EQ(resultOf("C aHandles"), resultOf("A aHandles"));
+    standin::reset();
+    expectStoredAgainAsLoaded(made + step + "aUndo C aInsert");
+}
+
 // A dimension that follows a clump's member which the drawing holds too, linked before the member's move or
 // only since, goes on following it through undo and redo of the move and later moves, as one that follows a
 // line of its own does: the clump put back holds the drawing's record of the member, with its links.

@@ -352,7 +352,7 @@ void updateDependants(ObjectHeader* source) {
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
             if (isTakenOut(holder)) {
-                if (!FollowersStay::areStaying()) noteSourceChangedWhileOut(drawingObjectHolding(holder));
+                noteSourceChangedWhileOut(drawingObjectHolding(holder));
                 continue;
             }
             const bool isNew =
