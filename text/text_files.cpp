@@ -59,28 +59,33 @@ std::string_view firstBlock(std::string_view bytes) {
     return bytes.substr(0, end);
 }
 
-// Inserts the bytes in blocks, asking between them whether the user breaks off, which keeps what went in;
-// `taken` counts the bytes that went in.
-int insertInBlocks(TextObject& text, std::string_view bytes, int flags, std::size_t& taken) {
+// What an import of bytes into a text did: its status, and whether any of the bytes went in.
+struct Imported {
+    int status;
+    bool tookAny;
+};
+
+// Inserts the bytes in blocks, asking between them whether the user breaks off, which keeps what went in.
+Imported insertInBlocks(TextObject& text, std::string_view bytes, int flags) {
     const LongOperation busy;
     txSetInsFlags(flags & INSERT_REFLOW);
     const ScopeExit interactiveAgain([] { txSetInsFlags(INSERT_INTERACTIVE); });
     InsertionInParts whole(text, bytes);
-    taken = 0;
+    bool tookAny = false;
     for (std::string_view rest = bytes; !rest.empty() && !hostPollUserBreak(kWorkPerBlock);) {
         const std::string_view block = firstBlock(rest);
         const Insertion inserted = InsertBytes(text, block);
         if (inserted == Insertion::Refused) {
             whole.finish();
             hostPostAlert(0, "WThe text cannot take the rest of the file, text partially imported.", nullptr);
-            return OP_FAILED;
+            return {OP_FAILED, tookAny};
         }
         rest.remove_prefix(block.size());
-        if (inserted == Insertion::Made) taken += block.size();
+        tookAny = tookAny || inserted == Insertion::Made;
         if (hostPollUserBreak(kWorkPerBlock)) break;
     }
     whole.finish();
-    return OP_OK;
+    return {OP_OK, tookAny};
 }
 
 std::optional<std::string> readFileStart(const std::string& path) {
@@ -91,8 +96,7 @@ std::optional<std::string> readFileStart(const std::string& path) {
 
 int ImportFile(TextObject& text, const std::string& path, int flags) {
     const std::optional<std::string> bytes = readFileStart(path);
-    std::size_t taken = 0;
-    return bytes ? insertInBlocks(text, *bytes, flags, taken) : OP_FAILED;
+    return bytes ? insertInBlocks(text, *bytes, flags).status : OP_FAILED;
 }
 
 // The file read for an import into a selected text, while the host passes the import on to the text.
@@ -117,9 +121,9 @@ int importIntoText(TextObject& text, const std::string& path, int flags) {
     importUnderWay = &import;
     const ScopeExit ended([] { importUnderWay = nullptr; });
     hostInvalidateObject(&text, 0);
+    // -1 where the text is out of the drawing, where no text took the file, or where nothing went in.
     const int answer = hostInsertText(&text, "", 0);
-    if (answer == -1) return import.status; // out of the drawing, where no text took it, or nothing went in
-    return answer == 0 ? import.status : answer;
+    return answer == 0 || answer == -1 ? import.status : answer;
 }
 
 Vec3 viewCentre() {
@@ -178,11 +182,11 @@ int aTextImport(const char* path, int pathLength, int flags, int& made) {
 std::optional<int> takeImport(TextObject& text) {
     if (!importUnderWay) return std::nullopt;
     ImportUnderWay& import = *std::exchange(importUnderWay, nullptr);
-    std::size_t taken = 0;
-    import.status = insertInBlocks(text, import.bytes, import.flags, taken);
+    const Imported imported = insertInBlocks(text, import.bytes, import.flags);
+    import.status = imported.status;
     // One that took nothing is as it was, and answers as a text that the insertion is not for, so that the
     // host lets go of what it kept for undo.
-    return taken > 0 ? 0 : -1;
+    return imported.tookAny ? 0 : -1;
 }
 
 int aTextExport(const char* path, int pathLength, int flags) {
