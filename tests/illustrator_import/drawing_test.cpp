@@ -207,13 +207,13 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
     ASSERT_EQ(standin::layers().size(), 1U);
     outputOf("o aInsert aStore");
     EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One", "Two", "Two"));
-    const Bytes entered = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes entered = storedDrawing();
     outputOf("aUndo");
     EXPECT_EQ(standin::layers().size(), 1U);
     outputOf("aRedo");
     EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One", "Two", "Two"));
     restoreAnew(entered);
-    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == entered) << "stored again otherwise";
+    EXPECT_TRUE(storedDrawing() == entered) << "stored again otherwise";
 
     standin::reset();
     outputOf("/o (" + path + ") aImport def aStore aUndo (Two) aSetLayer o aInsert aStore");
@@ -231,11 +231,11 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
     };
     EXPECT_THAT(layerNames(), testing::ElementsAre("0", "One"));
     EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
-    const Bytes clumped = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes clumped = storedDrawing();
     outputOf("aUndo aRedo");
     EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
     restoreAnew(clumped);
-    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == clumped) << "the clump stored again otherwise";
+    EXPECT_TRUE(storedDrawing() == clumped) << "the clump stored again otherwise";
     EXPECT_THAT(memberLayers(), testing::ElementsAre("One", "Two", "Two"));
 }
 
@@ -244,22 +244,21 @@ TEST_F(Drawing, KeptObjectsBringTheirLayersBackByName) {
 // of each kind moves: a line, and a spline, which moves on its own even in a move of its clump.
 TEST_F(Drawing, AnImportedFillOwnsItsBoundary) {
     const std::string path = fileWith(illustratorFile("u " + kCorner + "5 12 2 9 0 0 c b U"));
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
     for (const std::string move : {"F aMembers 0 get [1 2] aTranslate", "F aMembers 2 get [1 2] aTranslate",
                                    "aAll 0 get [1 2] aTranslate"}) {
         SCOPED_TRACE(move);
         standin::reset();
         outputOf("(" + path + ") aImport pop /F aAll 0 get aMembers 0 get def aStore");
-        const Bytes made = stored();
+        const Bytes made = storedDrawing();
         outputOf(move + " aStore");
-        const Bytes moved = stored();
+        const Bytes moved = storedDrawing();
         ASSERT_FALSE(moved == made);
         outputOf("aUndo");
-        EXPECT_TRUE(stored() == made) << "undone otherwise";
+        EXPECT_TRUE(storedDrawing() == made) << "undone otherwise";
         outputOf("aRedo");
-        EXPECT_TRUE(stored() == moved) << "redone otherwise";
+        EXPECT_TRUE(storedDrawing() == moved) << "redone otherwise";
         restoreAnew(moved);
-        EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+        EXPECT_TRUE(storedDrawing() == moved) << "stored again otherwise";
     }
 }
 

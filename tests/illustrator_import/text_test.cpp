@@ -122,7 +122,6 @@ TEST_F(Text, ACopyAndAMoveUndoneKeepItsAnchor) {
         illustratorFile("0 To 0 2 -2 0 100 200 0 Tp 1 Ta" + kFont + "(ab) Tx TO"),
         pdfPage("BT /F2 10 Tf 1 0 0 1 72 720 Tm (ab) Tj ET"),
     };
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         standin::reset();
@@ -130,17 +129,17 @@ TEST_F(Text, ACopyAndAMoveUndoneKeepItsAnchor) {
         ObjectHeader* text = standin::drawingObjects().at(0);
         ASSERT_TRUE(hostIsObjectOfClass(text, "textEd"));
         EXPECT_TRUE(storedBytes(duplicate(text).get()) == storedBytes(text)) << "copied";
-        const Bytes before = stored();
+        const Bytes before = storedDrawing();
         outputOf("aAll 0 get [1 2] aTranslate aStore");
-        const Bytes moved = stored();
+        const Bytes moved = storedDrawing();
         outputOf("aUndo");
-        EXPECT_TRUE(stored() == before) << "the move undone";
+        EXPECT_TRUE(storedDrawing() == before) << "the move undone";
         outputOf("aRedo");
-        EXPECT_TRUE(stored() == moved) << "the move redone";
+        EXPECT_TRUE(storedDrawing() == moved) << "the move redone";
         outputOf("aUndo aAll 0 get [1 2] aTranslate");
-        EXPECT_TRUE(stored() == moved) << "moved again";
+        EXPECT_TRUE(storedDrawing() == moved) << "moved again";
         restoreAnew(moved);
-        EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+        EXPECT_TRUE(storedDrawing() == moved) << "stored again otherwise";
     }
 }
 

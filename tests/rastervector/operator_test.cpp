@@ -208,10 +208,10 @@ TEST_F(TracingTest, TheCurvesLieOnThePictureAsItStands) {
         expectMoved(kIdentityMatrix, "undone");
         outputOf("aRedo");
         expectMoved(move, "redone");
-        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes stored = storedDrawing();
         restoreAnew(stored);
         expectMoved(move, "loaded");
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
+        EXPECT_TRUE(storedDrawing() == stored) << "stored again otherwise";
     }
 }
 
@@ -224,16 +224,15 @@ TEST_F(TracingTest, TheCurvesLayerGoesWithTheStep) {
     expectTheLayersGoWithTheStep("p 0 0 tsmTREVIK pop aInsert", 2);
 
     // Curves that a script kept while their trace was undone bring their layer back as they enter.
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
     standin::reset();
     pushObjects(import(ring(20)));
     outputOf("/p exch def aStore /c p 0 0 tsmTREVIK pop def aUndo");
     EXPECT_EQ(standin::layers().size(), 1U);
     outputOf("c aInsert aStore");
     ASSERT_EQ(standin::layers().size(), 2U);
-    const Bytes kept = stored();
+    const Bytes kept = storedDrawing();
     restoreAnew(kept);
-    EXPECT_TRUE(stored() == kept) << "kept curves stored again otherwise";
+    EXPECT_TRUE(storedDrawing() == kept) << "kept curves stored again otherwise";
 }
 
 TEST_F(TracingTest, InkIsTheDarkerColour) {

@@ -196,6 +196,8 @@ void withEachAllocationFailing(const std::function<void()>& action) {
 
 void withAllMemory(const std::function<void()>& work) { Allowance::grant(work); }
 
+Bytes storedDrawing() { return standin::storeDrawing({}).value_or(Bytes{}); }
+
 void restoreAnew(const Bytes& drawing) {
     standin::reset();
     ASSERT_EQ(standin::restoreDrawing(drawing), std::nullopt) << "the drawing does not load";
@@ -203,27 +205,26 @@ void restoreAnew(const Bytes& drawing) {
 
 void expectTheLayersGoWithTheStep(std::string_view step, std::size_t layersAfter,
                                   const std::function<void()>& redone) {
-    const auto stored = [] { return standin::storeDrawing({}).value_or(Bytes{}); };
     const std::size_t layersBefore = standin::layers().size();
     outputOf("aStore");
-    const Bytes before = stored();
+    const Bytes before = storedDrawing();
     outputOf(std::string(step) + " aStore");
-    const Bytes made = stored();
+    const Bytes made = storedDrawing();
     ASSERT_EQ(standin::layers().size(), layersAfter) << "after " << step;
     outputOf("aAll 1 get [1 2] aTranslate aStore");
-    const Bytes moved = stored();
+    const Bytes moved = storedDrawing();
     outputOf("aUndo");
-    EXPECT_TRUE(stored() == made) << "the move undone";
+    EXPECT_TRUE(storedDrawing() == made) << "the move undone";
     outputOf("aUndo");
-    EXPECT_TRUE(stored() == before) << "the step undone";
+    EXPECT_TRUE(storedDrawing() == before) << "the step undone";
     EXPECT_EQ(standin::layers().size(), layersBefore);
     outputOf("aRedo");
-    EXPECT_TRUE(stored() == made) << "the step redone";
+    EXPECT_TRUE(storedDrawing() == made) << "the step redone";
     redone();
     outputOf("aRedo");
-    EXPECT_TRUE(stored() == moved) << "the move redone";
+    EXPECT_TRUE(storedDrawing() == moved) << "the move redone";
     restoreAnew(moved);
-    EXPECT_TRUE(stored() == moved) << "stored again otherwise";
+    EXPECT_TRUE(storedDrawing() == moved) << "stored again otherwise";
 }
 
 int main(int argc, char** argv) {

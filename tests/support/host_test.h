@@ -94,6 +94,9 @@ void withEachAllocationFailing(const std::function<void()>& action);
 // them) is starved in its pieces alone.
 void withAllMemory(const std::function<void()>& work);
 
+// The drawing as a save stores it; no bytes where it cannot be stored.
+Bytes storedDrawing();
+
 // Resets the host and loads the stored drawing into the empty document, as a run's restore may; the test
 // fails fatally where it does not load.
 void restoreAnew(const Bytes& drawing);

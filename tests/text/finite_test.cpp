@@ -533,9 +533,9 @@ TEST_F(Finite, WhereTheCurrentCharacterStyleCannotTakeItsSizeWhatNeedsItNotStill
             outputOf("aRedo");
             EXPECT_EQ(charsOf(standin::drawingObjects().back()), c.after) << "redone";
             ASSERT_EQ(hostInsertText(standin::drawingObjects().back(), "c", 1), 0);
-            const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+            const Bytes stored = storedDrawing();
             restoreAnew(stored);
-            EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
+            EXPECT_TRUE(storedDrawing() == stored) << "stored again otherwise";
         }
 }
 

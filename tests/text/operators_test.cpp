@@ -60,10 +60,10 @@ protected:
         outputOf("aRedo");
         EXPECT_EQ(resultOf("u /string aGet"), "(" + after + ")") << "redone";
         type(standin::drawingObjects().back(), "!");
-        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes stored = storedDrawing();
         restoreAnew(stored);
         EXPECT_EQ(resultOf("aAll 1 get /string aGet"), "(" + after + "!)");
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored) << "stored again otherwise";
+        EXPECT_TRUE(storedDrawing() == stored) << "stored again otherwise";
     }
 
     std::string fileWith(std::string_view bytes) {
@@ -127,10 +127,10 @@ TEST_F(Operators, TypingGoesIntoEveryTextOfTheSelection) {
     outputOf("aRedo");
     EXPECT_EQ(resultOf(both), "(x\\nyab) (cdx\\ny)");
     EXPECT_EQ(resultOf("(z) aTextIns " + both), "(x\\nyzab) (cdx\\nyz)");
-    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes stored = storedDrawing();
     restoreAnew(stored);
     EXPECT_EQ(resultOf("aAll 0 get /string aGet aAll 1 get /string aGet"), "(x\\nyzab) (cdx\\nyz)");
-    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+    EXPECT_TRUE(storedDrawing() == stored);
 }
 
 // Typing into the texts of the selection is all or nothing: where memory runs out for one of them, also for
@@ -189,9 +189,9 @@ TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
         outputOf("aRedo 1 aSetDrawingScale");
         EXPECT_EQ(resultOf(both), "(abq) (qcd)") << "redone";
         EXPECT_EQ(resultOf("(z) aTextIns " + both), "(abqz) (qzcd)") << "typed again";
-        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes stored = storedDrawing();
         restoreAnew(stored);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+        EXPECT_TRUE(storedDrawing() == stored);
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(Operators, DeletingTheSelectionKeepsOnlyTheEditedTextForUndo) {
     EXPECT_EQ(resultOf(both), "(ab) ()");
     EXPECT_EQ(standin::drawingObjects().at(0), t) << "redone";
     EXPECT_EQ(resultOf("(x) aTextIns " + both), "(abx) (x)");
-    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes stored = storedDrawing();
     restoreAnew(stored);
-    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+    EXPECT_TRUE(storedDrawing() == stored);
 }
 
 // A size that the user would see beyond the range of a style is refused rather than shown.
@@ -307,25 +307,25 @@ protected:
         standin::reset();
         setCurrentStyles();
         outputOf(kDrawing);
-        before_ = drawingBytes();
+        before_ = storedDrawing();
         current_ = resultOf(kCurrentStyles);
     }
 
     // The bytes after the word and after each step, the drawing stored and read again alike.
     std::vector<Bytes> afterwards(const standin::Outcome& outcome) {
         if (!outcome) {
-            EXPECT_TRUE(drawingBytes() == before_) << outcome.message;
+            EXPECT_TRUE(storedDrawing() == before_) << outcome.message;
             EXPECT_EQ(resultOf(kCurrentStyles), current_) << outcome.message;
         }
-        std::vector<Bytes> drawings{drawingBytes()};
+        std::vector<Bytes> drawings{storedDrawing()};
         for (const char* step : kSteps) {
             outputOf(step);
-            drawings.push_back(drawingBytes());
+            drawings.push_back(storedDrawing());
         }
         const Bytes stored = drawings.back();
         standin::reset();
         EXPECT_FALSE(standin::restoreDrawing(stored));
-        EXPECT_TRUE(drawingBytes() == stored);
+        EXPECT_TRUE(storedDrawing() == stored);
         return drawings;
     }
 
@@ -338,8 +338,6 @@ protected:
         for (std::size_t step = 0; step < twin.size(); ++step)
             EXPECT_TRUE(tried[step] == twin[step]) << (step == 0 ? "the word" : kSteps[step - 1]);
     }
-
-    static Bytes drawingBytes() { return standin::storeDrawing({}).value_or(Bytes{}); }
 
     // The texts are placed where they are made, so that neither they nor the copies that undo keeps of them
     // have an anchor.
@@ -505,7 +503,7 @@ TEST_F(Operators, ANewTextTakesTheCurrentStyleAtTheScaleThroughAChainOfChanges) 
         EXPECT_TRUE(outcomeOf(std::string(step) + " aStore")) << step;
         expectCurrentTaken(step);
     }
-    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes stored = storedDrawing();
     outputOf("3 aSetDrawingScale [] /size 1 aTextPutCharStyle");
     expectCurrentTaken("a change before the load");
     ASSERT_FALSE(standin::restoreDrawing(stored));
@@ -641,9 +639,9 @@ TEST_F(Operators, APasteBegunWithoutMemoryThatNeverCameEndsWithItsCommand) {
     EXPECT_EQ(resultOf("t /string aGet"), "(ab)");
     outputOf("aRedo");
     EXPECT_EQ(resultOf("(z) aTextIns t /string aGet"), "(xyz)");
-    const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+    const Bytes stored = storedDrawing();
     restoreAnew(stored);
-    EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+    EXPECT_TRUE(storedDrawing() == stored);
 }
 
 // The box spans the corners tracked, from its top; its height is that of its lines, which it is drawn in.
@@ -777,20 +775,20 @@ TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
                             : "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
         outputOf(chain.before);
         const std::string text = inClump ? "aAll 0 get aMembers 0 get" : "aAll 0 get";
-        const Bytes before = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes before = storedDrawing();
         EXPECT_EQ(resultOf(fileWith("IMP") + "0 aTextImport"), "false");
         EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
-        const Bytes imported = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes imported = storedDrawing();
         outputOf("aStore aUndo");
         EXPECT_EQ(resultOf(text + " /string aGet"), chain.text);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == before) << "undone otherwise";
+        EXPECT_TRUE(storedDrawing() == before) << "undone otherwise";
         outputOf("aRedo");
         EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == imported) << "redone otherwise";
+        EXPECT_TRUE(storedDrawing() == imported) << "redone otherwise";
         outputOf("(!) aTextIns");
-        const Bytes typed = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes typed = storedDrawing();
         restoreAnew(typed);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == typed);
+        EXPECT_TRUE(storedDrawing() == typed);
     }
 
     // An empty file changes nothing, and leaves no step: undo takes back the insert.
@@ -875,9 +873,9 @@ TEST_F(Operators, TypingAfterUndoGoesOnInTheCopyWithTheCaretWithinIt) {
         outputOf(std::string("(") + typed + ") aTextIns aStore aUndo");
         EXPECT_EQ(resultOf("t /string aGet"), "(ab)");
         EXPECT_EQ(resultOf("(z) aTextIns t /string aGet"), retyped);
-        const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes stored = storedDrawing();
         restoreAnew(stored);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == stored);
+        EXPECT_TRUE(storedDrawing() == stored);
     }
 }
 
@@ -940,7 +938,7 @@ TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
     for (const auto& chain : chains) {
         SCOPED_TRACE(chain.name);
         startAfresh("");
-        const Bytes empty = standin::storeDrawing({}).value_or(Bytes{});
+        const Bytes empty = storedDrawing();
         outputOf(chain.start);
         Bytes lastIn;
         for (const Step& step : chain.steps) {
@@ -956,7 +954,7 @@ TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
             EXPECT_EQ(resultOf("aTextSize"), std::to_string(std::string_view(step.text).size() - 2));
             EXPECT_EQ(resultOf("aAll length"), step.isIn ? "1" : "0");
             EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
-            const Bytes stored = standin::storeDrawing({}).value_or(Bytes{});
+            const Bytes stored = storedDrawing();
             if (step.isIn) {
                 lastIn = stored;
             } else {
@@ -964,7 +962,7 @@ TEST_F(Operators, ATextOutOfTheDrawingTakesNoTypingUntilItComesBack) {
             }
         }
         restoreAnew(lastIn);
-        EXPECT_TRUE(standin::storeDrawing({}).value_or(Bytes{}) == lastIn);
+        EXPECT_TRUE(storedDrawing() == lastIn);
     }
 }
 
