@@ -759,28 +759,28 @@ TEST_F(Operators, AnImportThatRunsOutOfMemoryIsAllOrNothing) {
 TEST_F(Operators, AnImportIntoTheSelectedTextIsAChangeOfItThatUndoTakesBack) {
     const struct {
         const char* name;
+        bool inClump;
         const char* before; // from a stored text "ab" edited as `t` with the caret at its start
-        const char* text;   // what the text holds before the import
         const char* imported;
     } chains[] = {
-        {"live", "", "(ab)", "(IMPab)"},
-        {"after typing and its undo", "(x) aTextIns aStore aUndo", "(ab)", "(aIMPb)"},
-        {"in a clump", "", "(ab)", "(IMPab)"},
+        {"live", false, "", "(IMPab)"},
+        {"after typing and its undo", false, "(x) aTextIns aStore aUndo", "(aIMPb)"},
+        {"in a clump", true, "", "(IMPab)"},
     };
     for (const auto& chain : chains) {
         SCOPED_TRACE(chain.name);
-        const bool inClump = std::string_view(chain.name) == "in a clump";
-        startAfresh(inClump ? "/t [/width 6 /string (ab)] aText def /c [t] aClump def c aInsert "
-                              "c aMembers 0 get 0 0 aTextSetSel aStore"
-                            : "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
+        startAfresh(chain.inClump
+                        ? "/t [/width 6 /string (ab)] aText def /c [t] aClump def c aInsert "
+                          "c aMembers 0 get 0 0 aTextSetSel aStore"
+                        : "/t [/width 6 /string (ab)] aText def t aInsert t 0 0 aTextSetSel aStore");
         outputOf(chain.before);
-        const std::string text = inClump ? "aAll 0 get aMembers 0 get" : "aAll 0 get";
+        const std::string text = chain.inClump ? "aAll 0 get aMembers 0 get" : "aAll 0 get";
         const Bytes before = storedDrawing();
         EXPECT_EQ(resultOf(fileWith("IMP") + "0 aTextImport"), "false");
         EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
         const Bytes imported = storedDrawing();
         outputOf("aStore aUndo");
-        EXPECT_EQ(resultOf(text + " /string aGet"), chain.text);
+        EXPECT_EQ(resultOf(text + " /string aGet"), "(ab)");
         EXPECT_TRUE(storedDrawing() == before) << "undone otherwise";
         outputOf("aRedo");
         EXPECT_EQ(resultOf(text + " /string aGet"), chain.imported);
