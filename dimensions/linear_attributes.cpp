@@ -2,7 +2,6 @@
 #include "dimensions/attributes.h"
 #include "dimensions/linear.h"
 #include "dimensions/soundness.h"
-
 namespace dimensions {
 namespace {
 
