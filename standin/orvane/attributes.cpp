@@ -104,7 +104,7 @@ struct Changed {
 template <class Change>
 int changeEach(ObjectHeader* objects, const Change& change) {
     if (!objects) return OP_NOTHING;
-    if (isObjectList(objects)) {
+    if (isListObject(objects)) {
         int firstRefusal = OP_OK;
         bool hasIt = membersOf(static_cast<ObjectList*>(objects)).empty();
         for (ObjectHeader* member : membersOf(static_cast<ObjectList*>(objects))) {
@@ -209,7 +209,7 @@ Value valueOf(const Property& property) {
 }
 
 Value getAttribute(ObjectHeader* objects, const Value& key) {
-    while (isObjectList(objects)) objects = membersOf(static_cast<ObjectList*>(objects)).front();
+    while (isListObject(objects)) objects = membersOf(static_cast<ObjectList*>(objects)).front();
     if (!objects) fail(OP_NOTHING);
     hostSyncObject(objects, 0);
     const ScriptValue name = Value::name(key.asText()).release();
