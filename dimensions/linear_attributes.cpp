@@ -2,6 +2,7 @@
 #include "dimensions/attributes.h"
 #include "dimensions/linear.h"
 #include "dimensions/soundness.h"
+
 namespace dimensions {
 namespace {
 

@@ -122,14 +122,12 @@ std::array<Vec3, 2> dimensionLineEnds(const LinearMeztorRec& dimension) {
 
 namespace {
 
-// An offset nearer zero than a float's least normal value, which a float would keep only some digits of and a
-// set refuses, becomes that value with its sign: the text stands no visible distance from where it was led,
-// the sign still tells from which point it is placed, and a set of the offset takes it as it is.
+// An offset that vanishes in a float, which a set refuses, becomes a float's least normal value with its
+// sign: the text stands no visible distance from where it was led, the sign still tells from which point it
+// is placed, and a set of the offset takes it as it is.
 float followedOffset(double offset) {
-    constexpr double kLeastNormal = std::numeric_limits<float>::min();
-    return offset != 0 && std::abs(offset) < kLeastNormal
-               ? static_cast<float>(std::copysign(kLeastNormal, offset))
-               : narrowed(offset);
+    return vanishesInFloat(offset) ? static_cast<float>(std::copysign(kLeastNormalFloat, offset))
+                                   : narrowed(offset);
 }
 
 } // namespace

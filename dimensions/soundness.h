@@ -30,12 +30,14 @@ inline float narrowed(double value) {
     return fitsFloat(value) ? static_cast<float>(value) : std::numeric_limits<float>::quiet_NaN();
 }
 
-// A value given for a float field: also refused where it lies so near zero that the float would lose it, or
-// keep only some of its digits, as a distance of 1e-100 would become none at all.
+// The least normal float. A value nearer zero than it, but not zero, a float would lose or keep only some of
+// the digits of, as a distance of 1e-100 would become none at all.
+constexpr double kLeastNormalFloat = std::numeric_limits<float>::min();
+inline bool vanishesInFloat(double value) { return value != 0 && std::abs(value) < kLeastNormalFloat; }
+
+// A value given for a float field: also refused where it vanishes in a float.
 inline float givenFloat(double value) {
-    const bool vanishes =
-        value != 0 && std::abs(value) < static_cast<double>(std::numeric_limits<float>::min());
-    return vanishes ? std::numeric_limits<float>::quiet_NaN() : narrowed(value);
+    return vanishesInFloat(value) ? std::numeric_limits<float>::quiet_NaN() : narrowed(value);
 }
 
 // The record's own numbers, those of the common part included. A direction must also have a length, for the
