@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -30,9 +29,10 @@ ObjectHeader* dimensionAt(const Vec3& origin, int index) {
     return dimDXFIn(kTypes[index % 5], "#", 1, 5, &p[0], &p[1], &p[2], &p[3], &p[4], nullptr, 90);
 }
 
-// Times `work` on a drawing of selected dimensions.
-template <class Work>
-void onDimensions(benchmark::State& state, Work work) {
+// Times `work` on a drawing of selected dimensions, made in the plan view; `prepare` runs once they are made,
+// before the timing.
+template <class Prepare, class Work>
+void onDimensions(benchmark::State& state, Prepare prepare, Work work) {
     standin::start();
     standin::loadModule("Meztor");
     for (int i = 0; i < state.range(0); ++i) {
@@ -40,9 +40,15 @@ void onDimensions(benchmark::State& state, Work work) {
         hostAddObjectToDrawing(dimension, 0);
         standin::selectObject(dimension, true);
     }
+    prepare();
     for (auto _ : state) work();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     standin::reset();
+}
+
+template <class Work>
+void onDimensions(benchmark::State& state, Work work) {
+    onDimensions(state, [] {}, work);
 }
 
 void regenerate(benchmark::State& state) {
@@ -66,9 +72,8 @@ void draw(benchmark::State& state) {
 // The same sheet seen from behind, where every angle is drawn for that side.
 void drawFromBehind(benchmark::State& state) {
     standin::Recorder recorder;
-    bool turned = false;
-    onDimensions(state, [&] {
-        if (!std::exchange(turned, true)) standin::setViewDirection({0, 0, -1}, {0, 1, 0});
+    const auto turn = [] { standin::setViewDirection({0, 0, -1}, {0, 1, 0}); };
+    onDimensions(state, turn, [&] {
         for (ObjectHeader* dimension : standin::drawingObjects()) {
             standin::setViewCentre(static_cast<MeztorRec*>(dimension)->lineItems->start, 50);
             hostDrawObject(dimension);
