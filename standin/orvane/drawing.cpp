@@ -178,6 +178,9 @@ struct Drawing {
     std::vector<std::size_t> touchedSlots; // of the operation that ends
     // What undo, redo or the net put back, by id, for the containers that hold it too (shareWithContainers).
     std::vector<std::pair<std::uint32_t, ObjectHeader*>> placedById;
+    // The emptied slots that undo or redo fills again, each with the member of a container that it held last
+    // (shareWithHolders).
+    std::vector<std::pair<std::size_t, Held<>>> filledAgain;
     bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
     // What hostAddObjectToDrawing had no memory to take, from the first: let go as the operation under way
     // ends, or outside any, as the next one ends.
@@ -280,6 +283,9 @@ Held<> restoreSlot(const SlotChange& change) {
 
 // Answers whether the links followed; the step's room was reserved, so logging wants no memory.
 bool revert(const SlotChange& change) {
+    const Slot& slot = drawing.slots[change.slot];
+    if (!slot.object && change.earlier && slot.lastHeld && slot.lastHeld->owner)
+        drawing.filledAgain.emplace_back(change.slot, slot.lastHeld);
     bool linked = true;
     logChange(change.slot, restoreSlot(change, linked));
     return linked;
@@ -370,6 +376,7 @@ void dropHistory() noexcept {
 // logged it: the drawing is as it was, and the step stays where it was to be taken from. Should memory still
 // be short for the links as they go back, the drawing keeps the objects as they were, without those links.
 void takeBackPartOfStep(Step step, std::vector<Step>& from) {
+    drawing.filledAgain.clear();
     // A plug-in's call logs its own way back as it runs: that is abandoned with the rest.
     Step reverted = takeOpenStep();
     revertInTurns(reverted, [](const Entry& entry) {
@@ -491,11 +498,30 @@ void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
     }
 }
 
+// A member of a container that the drawing holds too, taken out of the drawing alone and put back by undo or
+// redo, is the container's member again, whatever record the step held: the steps undone since may have put
+// back a copy of the container, with copies of its members, and the history takes a copy of the member as the
+// container moves it while it is out. The drawing holds the container's member, which passes it the links
+// of the record put back; the two hold one state, since undo has taken both back to the same time. Without
+// memory for the links the drawing keeps its record, and the operation under way fails.
+void shareWithHolders() {
+    for (const auto& [slot, left] : drawing.filledAgain) {
+        ObjectHeader* const placed = drawing.slots[slot].object.get();
+        if (!placed || placed->objectId != left->objectId || !left->owner) continue;
+        ObjectHeader* const holder = inPlaceOf(left->owner);
+        if (isA(holder, shapeClasses.instance) || !isInDrawing(drawingObjectHolding(holder))) continue;
+        ObjectHeader* const member = childWithId(holder, placed->objectId);
+        if (member && member != placed && !isInDrawing(member)) holdMemberInPlaceOf(placed, member);
+    }
+    drawing.filledAgain.clear();
+}
+
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);
 
 // What undo, redo or the net put back is shared with the containers that hold it too, and brought up to date.
 void settlePutBack(const Step& putBack, Shortage shortage, std::span<const CurveBytes> curves = {}) {
     shareWithContainers(putBack, shortage);
+    shareWithHolders();
     bringPutBackUpToDate(putBack, curves);
 }
 
@@ -629,6 +655,8 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
     makeRoom(drawing.abandonedSteps, 2);
     makeRoom(drawing.openStep, from.back().size());
     makeRoom(drawing.placedById, from.back().size());
+    drawing.filledAgain.clear(); // of a revert taken back
+    makeRoom(drawing.filledAgain, from.back().size());
     const WhereFollowersLay lay(replacedBy(from.back()));
     const SelectionFound selection(from.back());
     Step step = std::move(from.back());
@@ -878,14 +906,19 @@ bool isInDrawing(const ObjectHeader* object) { return holdsInSlot(object); }
 // What took the object's place may itself have gone on: put into the drawing again by its name, into a slot
 // of its own, and taken out of that; or, outside the drawing, replaced by a copy that the net put back, which
 // may have been moved since. The places are walked until one holds the object, each object once, since such
-// a copy names the slot of what it replaced.
+// a copy names the slot of what it replaced. A member that the drawing took out, while a container of the
+// drawing holds it, is what the drawing holds: its emptied place may last have held a copy of it that a
+// copy of the container held, whose place in the container in the drawing is the member again.
 ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
     std::array<const ObjectHeader*, 16> walked{};
     std::size_t count = 0;
     const auto isWalked = [&](const ObjectHeader* next) {
         return std::find(walked.begin(), walked.begin() + count, next) != walked.begin() + count;
     };
-    while (object->hasFlag(OBJECT_REMOVED) && count < walked.size()) {
+    const auto isHeldInDrawing = [](ObjectHeader* member) {
+        return member->owner && isInDrawing(drawingObjectHolding(member));
+    };
+    while (object->hasFlag(OBJECT_REMOVED) && !isHeldInDrawing(object) && count < walked.size()) {
         walked[count++] = object;
         ObjectHeader* next = nullptr;
         if (object->drawingSlot < drawing.slots.size()) {
