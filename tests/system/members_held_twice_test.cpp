@@ -103,4 +103,60 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
     }
 }
 
+// A member that the drawing holds too, deleted from the drawing alone, and its container changed while the
+// member is out, as a box moves its side: undone, the member comes back as the container's member, where the
+// container puts it, and the next move of the container takes it along as in a twin whose member was never
+// deleted; redone, the member is out again and the container as changed. The same where the container's
+// members are listed in between, which rebuilds a box's sides.
+TEST_F(MembersHeldTwice, StayOneRecordWhileTheMemberIsOut) {
+    const std::string box = "/s 6.35 def [/center [s s 0] /length s 2 mul /width s] aNebrixCreate aInsert "
+                            "aAll 0 get aMembers aInsert /m aAll 3 get def /o aAll 4 get def "
+                            "/held { K aMembers 2 get } def ";
+    const std::string clump =
+        "[[0 0] [3 1] aLine [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert "
+        "/m aAll 1 get def /o aAll 2 get def /held { K aMembers 0 get } def ";
+    const std::string turn = "K [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform";
+    const struct {
+        std::string made, step;
+    } cases[] = {
+        {box, "K [8.68 8.54] aTranslate"},
+        {box, turn},
+        {box, "K /length 20 aSet"},
+        {box, "K /colorno 2 aSet"},
+        {box, "K [/colorno 2 /centered false] aApply"},
+        {box, "K /centered false aSet"},
+        {box, "o [8.68 8.54] aTranslate"}, // another side, which the box follows
+        {clump, "K [8.68 8.54] aTranslate"},
+        {clump, turn},
+        {clump, "K /colorno 2 aSet"},
+    };
+    const std::string next = "K [0 4] aTranslate aStore ";
+    for (const auto& [container, step] : cases) {
+        const std::string made = container + "/K { aAll 0 get } def aStore ";
+        for (const std::string between : {"", "K aMembers pop "}) {
+            SCOPED_TRACE(container + "then " + between + step);
+            outputOf(made + next);
+            const std::string twinMoved = seen();
+            standin::reset();
+            outputOf(made);
+            const Bytes asMade = stored();
+            const std::string seenAsMade = seen();
+            outputOf("m aDelete aStore " + between + step + " aStore ");
+            const Bytes asStepped = stored();
+            const std::string seenAsStepped = seen();
+
+            outputOf("aUndo aUndo ");
+            EXPECT_EQ(seen(), seenAsMade);
+            EXPECT_TRUE(stored() == asMade);
+            outputOf("aRedo aRedo ");
+            EXPECT_EQ(seen(), seenAsStepped);
+            EXPECT_TRUE(stored() == asStepped);
+            outputOf("aUndo aUndo " + next);
+            EXPECT_EQ(seen(), twinMoved);
+            expectStoredAgainAsLoaded();
+            standin::reset();
+        }
+    }
+}
+
 } // namespace
