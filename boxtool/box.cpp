@@ -312,9 +312,19 @@ void postZeroSizeAlert() {
 
 bool buildSides(Box& box) { return placeSides(box, SideStyle::AsItIs); }
 
+namespace {
+
+// A rebuilt side is no longer marked, nor shows its handles. One that the drawing took out stays out, and
+// the host is still told so: it keeps that side as it was for undo before the box moves it.
+void clearSideFlags(Box& box) {
+    for (LineObject* side : box.sides) side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN);
+}
+
+} // namespace
+
 bool rebuildSides(Box& box) {
     if (!placeSides(box, SideStyle::TheBoxs)) return false;
-    for (LineObject* side : box.sides) side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
+    clearSideFlags(box);
     return true;
 }
 
@@ -327,7 +337,7 @@ bool rebuildMovedSides(Box& box) {
                              side->color == box.color;
         if (!inPlace) return rebuildSides(box);
     }
-    for (LineObject* side : box.sides) side->clearFlag(OBJECT_MARKED | OBJECT_HANDLES_SHOWN | OBJECT_REMOVED);
+    clearSideFlags(box);
     return true;
 }
 

@@ -159,4 +159,17 @@ TEST_F(MembersHeldTwice, StayOneRecordWhileTheMemberIsOut) {
     }
 }
 
+// A side deleted from the drawing after its box, the box then moved by its name while both are out: undo of
+// the delete gives back the side where it was, whatever listed the box's sides meanwhile, as a save's preview
+// does, since the history keeps the side as it was before the box moves it.
+TEST_F(MembersHeldTwice, SideOfABoxOutsideTheDrawingComesBackAsItWas) {
+    outputOf("/s 6.35 def /X [/center [s s 0] /length s 2 mul /width s] aNebrixCreate def X aInsert "
+             "X aMembers aInsert /m aAll 3 get def X aDelete aStore ");
+    const Bytes sides = stored();
+    const std::string side = resultOf("m aBounds");
+    outputOf("m aDelete aStore X aMembers pop X [5 0] aTranslate aStore aUndo aUndo ");
+    EXPECT_EQ(resultOf("m aBounds"), side);
+    EXPECT_TRUE(stored() == sides);
+}
+
 } // namespace
