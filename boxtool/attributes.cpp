@@ -63,12 +63,11 @@ std::optional<AttrValue> attributeValue(const Box& box, int id) {
 
 // Lays the box parallel to the work plane, its length turned from the plane's x axis, and B on the same side
 // of A as before (clockwise in a box whose width was turned over, as by a mirror), so that the box given the
-// angle it has keeps its corners. Whole turns turn nothing: taken off first, they leave a heading to which a
-// quarter turn adds, where from 2^51 turns on the sum could round back to the angle itself. False, and no
-// change, for an angle that is no number or a frame that would put a corner beyond the range of doubles.
+// angle it has keeps its corners. Whole turns turn nothing, and are taken off first. False, and no change,
+// for an angle that is no number or a frame that would put a corner beyond the range of doubles.
 bool setAngle(Box& box, double given) {
     if (!std::isfinite(given)) return false;
-    const double turns = std::fmod(given, 1.0);
+    const double turns = withoutWholeTurns(given);
     const Frame frame = box.frame();
     const double widthTurns = widthTurnsClockwise(box) ? turns - kQuarterTurn : turns + kQuarterTurn;
     if (!placeSoundly(box, {axisVector(lengthOf(frame.a), turns), axisVector(lengthOf(frame.b), widthTurns),

@@ -8,6 +8,7 @@
 #include "host/vectors.h"
 #include "host/view.h"
 
+#include <cmath>
 #include <optional>
 
 namespace boxtool {
@@ -300,6 +301,8 @@ Vec3 axisVector(double size, double turns) {
     hostSinCos(turns, &cosine, &sine);
     return (*hostGetAxisVector(0) * cosine + *hostGetAxisVector(1) * sine) * size;
 }
+
+double withoutWholeTurns(double turns) { return std::fmod(turns, 1.0); }
 
 double headingOf(const Vec3& vector) {
     const bool isZero = std::abs(vector.x) <= kHeadingTolerance && std::abs(vector.y) <= kHeadingTolerance;

@@ -169,6 +169,9 @@ bool keepsSomeSize(const Box& box, Extent extent, double size);
 bool setSize(Box& box, Extent extent, double size);
 // A vector of the given length in the work plane, turned from its x axis by a fraction of a turn.
 Vec3 axisVector(double size, double turns);
+// What is left of a turn once whole turns are taken off, so that a quarter turn added to it is one: from 2^51
+// turns on, the sum with the angle itself could round back to the angle.
+double withoutWholeTurns(double turns);
 // The direction of a vector in x and y, as a fraction of a turn.
 double headingOf(const Vec3& vector);
 // Tells the user that a box needs some size.

@@ -48,7 +48,9 @@ Owned<Box> makeBox(int centred, const Vec3& point, const Vec3& first, const Vec3
 }
 
 // A box made with no length or no width keeps the turn that the other gives it, its width anticlockwise.
-Owned<Box> makeSizedBox(int centred, const Vec3& point, double length, double width, double turn) {
+// Whole turns turn nothing.
+Owned<Box> makeSizedBox(int centred, const Vec3& point, double length, double width, double given) {
+    const double turn = withoutWholeTurns(given);
     Owned<Box> box =
         makeBox(centred, point, axisVector(length, turn), axisVector(width, turn + kQuarterTurn), turn);
     if (box) keepTurnOf(*box, {axisVector(1, turn), axisVector(1, turn + kQuarterTurn), point});

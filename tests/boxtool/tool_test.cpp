@@ -46,6 +46,30 @@ TEST_F(BoxToolTest, GivenSizesMakeABoxAtThePointOrThePick) {
     EXPECT_EQ(standin::drawingObjects().size(), std::size(cases));
 }
 
+// Whole turns turn nothing: a box made at 1e16 turns, or at a quarter beyond a million, lies as one made at
+// what is left of a turn, with and without a size of none.
+TEST_F(BoxToolTest, ABoxMadeAtManyTurnsLiesAtWhatIsLeftOfATurn) {
+    const struct {
+        double turns, left;
+    } cases[] = {{1e16, 0}, {-1e16, 0}, {1e300, 0}, {1048576.25, 0.25}};
+    for (const auto [turns, left] : cases)
+        for (const char* sizes : {"4 2", "4 0", "0 2"}) {
+            SCOPED_TRACE(testing::Message() << turns << " turns, sizes " << sizes);
+            const auto made = [&](double turn) {
+                resultOf(standin::formatText("0 [400 300] 0 [1 1 0] %s %.17g (pop) anebrix", sizes, turn));
+                return cornersOf(newestObject());
+            };
+            const Corners few = made(left);
+            EXPECT_TRUE(hasCorners(newestObject(), few));
+            made(turns);
+            EXPECT_TRUE(hasCorners(newestObject(), few));
+            resultOf("aAll 0 get /width 2 aSet aAll 0 get /length 4 aSet aAll 1 get /width 2 aSet "
+                     "aAll 1 get /length 4 aSet");
+            EXPECT_TRUE(hasCorners(newestObject(), cornersOf(standin::drawingObjects().front())));
+            resultOf("aAll aDelete");
+        }
+}
+
 // A box made with no width or no length lies as the tool turns it: given the size afterwards, it is the box
 // made with it, once both have the same centre.
 TEST_F(BoxToolTest, ABoxMadeWithASizeOfNoneTakesItAsTheToolWouldHave) {
