@@ -102,11 +102,36 @@ void drawSelectedHandles(Box& box) {
     hostForEachHandle(&box, drawHandleAs<kHandleSelected>, nullptr, 0);
 }
 
-bool beginHandleMove(Box& box) {
-    // What rounding has left of a zero would otherwise pass for a direction.
-    for (double& value : box.trans9)
-        if (std::abs(value) < kZeroSize) value = 0;
+namespace {
 
+// What rounding has left of a zero would otherwise pass for a direction: a coordinate below kZeroSize is
+// taken for none, but in a half-axis that it would leave without a size, which is all that it is made of.
+// None where no coordinate is left to clear.
+std::optional<Frame> withoutRoundingLeft(const Frame& frame) {
+    bool cleared = false;
+    const auto clear = [&](Vec3 vector) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (vector[axis] != 0 && std::abs(vector[axis]) < kZeroSize) {
+                vector[axis] = 0;
+                cleared = true;
+            }
+        return vector;
+    };
+    const auto halfAxis = [&](const Vec3& vector) {
+        const bool before = cleared;
+        const Vec3 cleaned = clear(vector);
+        if (!hasSize(vector) || hasSize(cleaned)) return cleaned;
+        cleared = before;
+        return vector;
+    };
+    const Frame cleaned{halfAxis(frame.a), halfAxis(frame.b), clear(frame.centre)};
+    return cleared ? std::optional(cleaned) : std::nullopt;
+}
+
+} // namespace
+
+bool beginHandleMove(Box& box) {
+    if (const auto cleaned = withoutRoundingLeft(box.frame())) box.setFrame(*cleaned);
     freeBlock(box.moveState);
     box.moveState = allocateBlock<MoveRecord>();
     if (!box.moveState) return false;

@@ -237,6 +237,27 @@ TEST_F(BoxTest, AFlatBoxCanBeDraggedOpenAndAMoveNeedsABeginning) {
     EXPECT_TRUE(hasCorners(box.get(), opened));
 }
 
+// A drag that does not move takes for none what rounding leaves of a zero in a half-axis that keeps its size
+// without it, and keeps a half-axis made of nothing but such coordinates, as a width of 2.4e-10 at 45
+// degrees.
+TEST_F(BoxTest, ADragThatDoesNotMoveKeepsAHalfAxisOfNoMoreThanRounding) {
+    for (const char* made : {"/width 2.4e-10 /length 4 /angle 0.125", "/length 2.4e-10 /width 4 /angle 0.375",
+                             "/width 2.4e-10 /length 2.4e-10 /angle 0.125"}) {
+        SCOPED_TRACE(made);
+        const Held<> box = create(made);
+        const Corners before = cornersOf(box.get());
+        dragHandles(box.get(), 4, {});
+        EXPECT_TRUE(hasCorners(box.get(), before, 1e-24));
+        EXPECT_TRUE(storesAndLoadsAlike(box.get()));
+    }
+    // The length of a box turned by a trillionth of a turn lies along x again, its width along y.
+    const Held<> box = create("/length 4 /width 2 /angle 1e-12");
+    dragHandles(box.get(), 4, {});
+    const auto& trans9 = static_cast<boxtool::Box*>(box.get())->trans9;
+    EXPECT_EQ(trans9[3], 0);
+    EXPECT_EQ(trans9[1], 0);
+}
+
 TEST_F(BoxTest, RotationsKeepALargeDistantBox) {
     const Held<> box = create("/length 2000 /width 1400 /center [50000 -70000 30000]");
     std::mt19937 random(1);
