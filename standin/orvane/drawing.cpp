@@ -906,23 +906,21 @@ bool isInDrawing(const ObjectHeader* object) { return holdsInSlot(object); }
 // What took the object's place may itself have gone on: put into the drawing again by its name, into a slot
 // of its own, and taken out of that; or, outside the drawing, replaced by a copy that the net put back, which
 // may have been moved since. The places are walked until one holds the object, each object once, since such
-// a copy names the slot of what it replaced. A member that the drawing took out, while a container of the
-// drawing holds it, is what the drawing holds: its emptied place may last have held a copy of it that a
-// copy of the container held, whose place in the container in the drawing is the member again.
+// a copy names the slot of what it replaced. A member that the drawing took out, whose place is empty while
+// a container of the drawing holds it, is what the drawing holds: that place may last have held a copy of it
+// that a copy of the container held, whose place in the container in the drawing is the member again.
 ObjectHeader* inPlaceOfRemoved(ObjectHeader* object) {
     std::array<const ObjectHeader*, 16> walked{};
     std::size_t count = 0;
     const auto isWalked = [&](const ObjectHeader* next) {
         return std::find(walked.begin(), walked.begin() + count, next) != walked.begin() + count;
     };
-    const auto isHeldInDrawing = [](ObjectHeader* member) {
-        return member->owner && isInDrawing(drawingObjectHolding(member));
-    };
-    while (object->hasFlag(OBJECT_REMOVED) && !isHeldInDrawing(object) && count < walked.size()) {
+    while (object->hasFlag(OBJECT_REMOVED) && count < walked.size()) {
         walked[count++] = object;
         ObjectHeader* next = nullptr;
         if (object->drawingSlot < drawing.slots.size()) {
             const Slot& slot = drawing.slots[object->drawingSlot];
+            if (!slot.object && object->owner && isInDrawing(drawingObjectHolding(object))) break;
             ObjectHeader* const placed = slot.object ? slot.object.get() : slot.lastHeld.get();
             if (placed && placed->objectId == object->objectId && !isWalked(placed)) next = placed;
         }
