@@ -25,6 +25,33 @@ protected:
         ASSERT_EQ(standin::restoreDrawing(first), std::nullopt);
         EXPECT_TRUE(stored() == first);
     }
+
+    // What is seen and stored of the drawing at one time.
+    struct State {
+        std::string seen;
+        Bytes stored;
+    };
+    static State now() { return {seen(), stored()}; }
+
+    // The drawing took `steps` steps from `made` to `stepped`: undone, it is as made; redone, as stepped;
+    // undone again and taken a step `next`, it is seen as `movedOn`, and stores and loads alike.
+    static void expectUndoneAndRedone(int steps, const State& made, const State& stepped,
+                                      const std::string& next, const std::string& movedOn) {
+        std::string undo, redo;
+        for (int step = 0; step < steps; ++step) {
+            undo += "aUndo ";
+            redo += "aRedo ";
+        }
+        outputOf(undo);
+        EXPECT_EQ(seen(), made.seen);
+        EXPECT_TRUE(stored() == made.stored);
+        outputOf(redo);
+        EXPECT_EQ(seen(), stepped.seen);
+        EXPECT_TRUE(stored() == stepped.stored);
+        outputOf(undo + next);
+        EXPECT_EQ(seen(), movedOn);
+        expectStoredAgainAsLoaded();
+    }
 };
 
 // Each step is undone against the drawing as made, redone against a twin that took it once, and undone again,
@@ -79,25 +106,16 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
         for (const std::string& step : steps) {
             SCOPED_TRACE(clumped + "then " + step);
             outputOf(made);
-            const Bytes asMade = stored();
-            const std::string seenAsMade = seen();
+            const State asMade = now();
             outputOf(next);
             const std::string nextAsMade = seen();
             standin::reset();
             outputOf(made + step);
-            const Bytes asStepped = stored();
-            const std::string seenAsStepped = seen();
+            const State asStepped = now();
             standin::reset();
 
-            outputOf(made + step + " aStore aUndo ");
-            EXPECT_EQ(seen(), seenAsMade);
-            EXPECT_TRUE(stored() == asMade);
-            outputOf("aRedo ");
-            EXPECT_EQ(seen(), seenAsStepped);
-            EXPECT_TRUE(stored() == asStepped);
-            outputOf("aUndo " + next);
-            EXPECT_EQ(seen(), nextAsMade);
-            expectStoredAgainAsLoaded();
+            outputOf(made + step + " aStore ");
+            expectUndoneAndRedone(1, asMade, asStepped, next, nextAsMade);
             standin::reset();
         }
     }
@@ -139,21 +157,9 @@ TEST_F(MembersHeldTwice, StayOneRecordWhileTheMemberIsOut) {
             const std::string twinMoved = seen();
             standin::reset();
             outputOf(made);
-            const Bytes asMade = stored();
-            const std::string seenAsMade = seen();
+            const State asMade = now();
             outputOf("m aDelete aStore " + between + step + " aStore ");
-            const Bytes asStepped = stored();
-            const std::string seenAsStepped = seen();
-
-            outputOf("aUndo aUndo ");
-            EXPECT_EQ(seen(), seenAsMade);
-            EXPECT_TRUE(stored() == asMade);
-            outputOf("aRedo aRedo ");
-            EXPECT_EQ(seen(), seenAsStepped);
-            EXPECT_TRUE(stored() == asStepped);
-            outputOf("aUndo aUndo " + next);
-            EXPECT_EQ(seen(), twinMoved);
-            expectStoredAgainAsLoaded();
+            expectUndoneAndRedone(2, asMade, now(), next, twinMoved);
             standin::reset();
         }
     }
