@@ -178,8 +178,8 @@ struct Drawing {
     std::vector<std::size_t> touchedSlots; // of the operation that ends
     // What undo, redo or the net put back, by id, for the containers that hold it too (shareWithContainers).
     std::vector<std::pair<std::uint32_t, ObjectHeader*>> placedById;
-    // The emptied slots that undo or redo fills again, each with the member of a container that it held last
-    // (shareWithHolders).
+    // The emptied slots that undo or redo fills again, each with what it held last, where that was a member
+    // of a container, or a container that comes back as another record (shareWithHolders).
     std::vector<std::pair<std::size_t, Held<>>> filledAgain;
     bool historyLost = false; // a change could not be kept: the undo log goes as the operation ends
     // What hostAddObjectToDrawing had no memory to take, from the first: let go as the operation under way
@@ -284,7 +284,8 @@ Held<> restoreSlot(const SlotChange& change) {
 // Answers whether the links followed; the step's room was reserved, so logging wants no memory.
 bool revert(const SlotChange& change) {
     const Slot& slot = drawing.slots[change.slot];
-    if (!slot.object && change.earlier && slot.lastHeld && slot.lastHeld->owner)
+    if (!slot.object && change.earlier && slot.lastHeld &&
+        (slot.lastHeld->owner || slot.lastHeld.get() != change.earlier.get()))
         drawing.filledAgain.emplace_back(change.slot, slot.lastHeld);
     bool linked = true;
     logChange(change.slot, restoreSlot(change, linked));
@@ -504,16 +505,64 @@ void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
 // container moves it while it is out. The drawing holds the container's member, which passes it the links
 // of the record put back; the two hold one state, since undo has taken both back to the same time. Without
 // memory for the links the drawing keeps its record, and the operation under way fails.
-void shareWithHolders() {
-    for (const auto& [slot, left] : drawing.filledAgain) {
-        ObjectHeader* const placed = drawing.slots[slot].object.get();
-        if (!placed || placed->objectId != left->objectId || !left->owner) continue;
-        ObjectHeader* const holder = inPlaceOf(left->owner);
-        if (isA(holder, shapeClasses.instance) || !isInDrawing(drawingObjectHolding(holder))) continue;
-        ObjectHeader* const member = childWithId(holder, placed->objectId);
-        if (member && member != placed && !isInDrawing(member)) holdMemberInPlaceOf(placed, member);
+void shareWithHolder(ObjectHeader* placed, ObjectHeader* left) {
+    ObjectHeader* const holder = inPlaceOf(left->owner);
+    if (isA(holder, shapeClasses.instance) || !isInDrawing(drawingObjectHolding(holder))) return;
+    ObjectHeader* const member = childWithId(holder, placed->objectId);
+    if (member && member != placed && !isInDrawing(member)) holdMemberInPlaceOf(placed, member);
+}
+
+// A container taken out alone and changed by its name while it was out comes back as the copy that the
+// history kept of it, whose members are copies: the drawing holds them in place of its own records of the
+// same ids, which the steps undone since put back, so that what the container moves is what the drawing
+// shows. The members of every such copy are listed once, and the drawing's objects looked through once for
+// them. Without memory for the list, the host is told, and the revert is taken back.
+void shareWithCopiesOfHolders(std::span<const std::pair<std::size_t, Held<>>> copied) {
+    std::vector<std::pair<std::uint32_t, ObjectHeader*>> members;
+    struct Listing {
+        std::vector<std::pair<std::uint32_t, ObjectHeader*>>& members;
+        bool isShort = false;
+    } listing{members};
+    const ObjectProc add = [](ObjectHeader* member, void* context) {
+        auto& listing = *static_cast<Listing*>(context);
+        if (listing.isShort || isInDrawing(member)) return;
+        try {
+            listing.members.emplace_back(member->objectId, member);
+        } catch (const std::bad_alloc&) {
+            listing.isShort = true;
+        }
+    };
+    for (const auto& [slot, left] : copied)
+        if (ObjectHeader* const copy = drawing.slots[slot].object.get();
+            copy && !isA(copy, shapeClasses.instance))
+            sendMessage(copy, CM_ENUM_CHILDREN, add, &listing, 0);
+    if (listing.isShort) return hostOutOfMemory();
+    if (members.empty()) return;
+    std::ranges::sort(members);
+    for (Slot& slot : drawing.slots) {
+        ObjectHeader* const held = slot.object.get();
+        if (!held || held->owner) continue;
+        const auto* const found = placedWithId(members, held->objectId);
+        if (found && found->second != held) holdMemberInPlaceOf(held, found->second);
     }
-    drawing.filledAgain.clear();
+}
+
+// What undo or redo put back into emptied places: a member goes back to its holder at once; containers that
+// came back as copies are gathered at the front, to be shared with the drawing's records in one look.
+void shareWithHolders() {
+    auto& filled = drawing.filledAgain;
+    std::size_t copies = 0;
+    for (auto& entry : filled) {
+        ObjectHeader* const placed = drawing.slots[entry.first].object.get();
+        ObjectHeader* const left = entry.second.get();
+        if (!placed || placed->objectId != left->objectId) continue;
+        if (left->owner)
+            shareWithHolder(placed, left);
+        else if (placed != left)
+            std::swap(filled[copies++], entry);
+    }
+    shareWithCopiesOfHolders(std::span(filled).first(copies));
+    filled.clear();
 }
 
 void bringPutBackUpToDate(const Step& replaced, std::span<const CurveBytes> curves);

@@ -26,6 +26,16 @@ protected:
         EXPECT_TRUE(stored() == first);
     }
 
+    // A box and a clump whose members the drawing holds too, m one of them and o another, and where the
+    // container holds m.
+    static inline const std::string kBox =
+        "/s 6.35 def [/center [s s 0] /length s 2 mul /width s] aNebrixCreate aInsert "
+        "aAll 0 get aMembers aInsert /m aAll 3 get def /o aAll 4 get def "
+        "/held { K aMembers 2 get } def ";
+    static inline const std::string kClump =
+        "[[0 0] [3 1] aLine [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert "
+        "/m aAll 1 get def /o aAll 2 get def /held { K aMembers 0 get } def ";
+
     // What is seen and stored of the drawing at one time.
     struct State {
         std::string seen;
@@ -127,26 +137,20 @@ TEST_F(MembersHeldTwice, StayOneRecordThroughUndoAndRedo) {
 // deleted; redone, the member is out again and the container as changed. The same where the container's
 // members are listed in between, which rebuilds a box's sides.
 TEST_F(MembersHeldTwice, StayOneRecordWhileTheMemberIsOut) {
-    const std::string box = "/s 6.35 def [/center [s s 0] /length s 2 mul /width s] aNebrixCreate aInsert "
-                            "aAll 0 get aMembers aInsert /m aAll 3 get def /o aAll 4 get def "
-                            "/held { K aMembers 2 get } def ";
-    const std::string clump =
-        "[[0 0] [3 1] aLine [4 4] [5 6] aLine] aClump aInsert aAll 0 get aMembers aInsert "
-        "/m aAll 1 get def /o aAll 2 get def /held { K aMembers 0 get } def ";
     const std::string turn = "K [0 -1 0 0  1 0 0 0  0 0 1 0  0 0 0 1] aTransform";
     const struct {
         std::string made, step;
     } cases[] = {
-        {box, "K [8.68 8.54] aTranslate"},
-        {box, turn},
-        {box, "K /length 20 aSet"},
-        {box, "K /colorno 2 aSet"},
-        {box, "K [/colorno 2 /centered false] aApply"},
-        {box, "K /centered false aSet"},
-        {box, "o [8.68 8.54] aTranslate"}, // another side, which the box follows
-        {clump, "K [8.68 8.54] aTranslate"},
-        {clump, turn},
-        {clump, "K /colorno 2 aSet"},
+        {kBox, "K [8.68 8.54] aTranslate"},
+        {kBox, turn},
+        {kBox, "K /length 20 aSet"},
+        {kBox, "K /colorno 2 aSet"},
+        {kBox, "K [/colorno 2 /centered false] aApply"},
+        {kBox, "K /centered false aSet"},
+        {kBox, "o [8.68 8.54] aTranslate"}, // another side, which the box follows
+        {kClump, "K [8.68 8.54] aTranslate"},
+        {kClump, turn},
+        {kClump, "K /colorno 2 aSet"},
     };
     const std::string next = "K [0 4] aTranslate aStore ";
     for (const auto& [container, step] : cases) {
@@ -176,6 +180,29 @@ TEST_F(MembersHeldTwice, SideOfABoxOutsideTheDrawingComesBackAsItWas) {
     outputOf("m aDelete aStore X aMembers pop X [5 0] aTranslate aStore aUndo aUndo ");
     EXPECT_EQ(resultOf("m aBounds"), side);
     EXPECT_TRUE(stored() == sides);
+}
+
+// A container deleted from the drawing alone while the drawing holds its members too, moved by its name while
+// it is out, comes back by undo as the copy that the history kept of it: its members are the drawing's
+// objects again, so that the next move of the container takes them along as in a twin never deleted.
+TEST_F(MembersHeldTwice, StayOneRecordWhileTheContainerIsOut) {
+    const std::string next = "K [0 4] aTranslate aStore ";
+    for (const std::string& container : {kBox, kClump}) {
+        SCOPED_TRACE(container);
+        const std::string made = container + "/K { aAll 0 get } def aStore ";
+        outputOf(made + next);
+        const std::string twinMoved = seen();
+        standin::reset();
+        outputOf(made);
+        const State asMade = now();
+        outputOf("/X K def X aDelete aStore X [5 0] aTranslate aStore aUndo aUndo ");
+        EXPECT_EQ(seen(), asMade.seen);
+        EXPECT_TRUE(stored() == asMade.stored);
+        outputOf(next);
+        EXPECT_EQ(seen(), twinMoved);
+        expectStoredAgainAsLoaded();
+        standin::reset();
+    }
 }
 
 } // namespace
