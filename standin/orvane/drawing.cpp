@@ -112,7 +112,14 @@ struct OwedFollows {
     unsigned owed;
 };
 
-using Entry = std::variant<SlotChange, UndoCall, OwedFollows>;
+// A symbol master that the drawing does not hold, and its state as it was, kept as a copy that its instances
+// never show: reverted, the two exchange what they hold (exchangeSymbolStates), so that the master, which its
+// instances and the names of it show, is as it was, and the copy holds the state to go back to.
+struct SymbolChange {
+    Held<> master, earlier;
+};
+
+using Entry = std::variant<SlotChange, UndoCall, OwedFollows, SymbolChange>;
 using Step = std::vector<Entry>;
 
 // The state from before the operation of one of the host's own simple curves, kept without a copy: bytes of
@@ -148,6 +155,7 @@ struct Operation {
     std::vector<OutsideState> outside;
     std::vector<std::size_t> regenerated; // slots regenerated with no entry of the operation
     Failure refusal;                      // the first step of it that an object refused
+    bool keptSymbols = false;             // whether it logged a SymbolChange
 
     // Whether it has left the drawing as it found it and kept no curve outside it, as most words do;
     // `entries` is the length of the open step.
@@ -297,6 +305,18 @@ bool revert(const UndoCall& call) {
     return true;
 }
 
+void exchange(const SymbolChange& change) {
+    exchangeSymbolStates(*static_cast<SymbolMaster*>(change.master.get()),
+                         *static_cast<SymbolMaster*>(change.earlier.get()));
+}
+
+// The step's room was reserved, so logging wants no memory.
+bool revert(const SymbolChange& change) {
+    exchange(change);
+    drawing.openStep.emplace_back(change);
+    return true;
+}
+
 // What the net and a revert taken back do, logging nothing.
 void settleOwed(const OwedFollows& owed) {
     ObjectHeader& object = *owed.object;
@@ -385,6 +405,8 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
             restoreSlot(*change);
         else if (const auto* call = std::get_if<UndoCall>(&entry))
             revert(*call);
+        else if (const auto* symbol = std::get_if<SymbolChange>(&entry))
+            exchange(*symbol);
         else
             settleOwed(std::get<OwedFollows>(entry));
         return true;
@@ -481,10 +503,14 @@ void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
         ObjectHeader* const object = change ? drawing.slots[change->slot].object.get() : nullptr;
         if (!object || object == change->earlier.get()) continue;
         ObjectHeader* const replaced = change->earlier.get();
-        if (replaced && replaced->owner && !object->owner &&
-            isInDrawing(drawingObjectHolding(replaced->owner))) {
-            ++drawing.stamp;
-            replaceInChain(*replaced, *object);
+        if (replaced && replaced->owner && !object->owner) {
+            ObjectHeader* const holder = drawingObjectHolding(replaced->owner);
+            if (isInDrawing(holder)) {
+                ++drawing.stamp;
+                replaceInChain(*replaced, *object);
+            } else if (isShownSymbolOutside(holder)) {
+                replaceMemberOfSymbol(*replaced, *object);
+            }
         }
         if (replaced && isA(replaced, shapeClasses.symbolMaster) && isA(object, shapeClasses.symbolMaster))
             passInstances(*static_cast<SymbolMaster*>(replaced), *static_cast<SymbolMaster*>(object));
@@ -492,6 +518,10 @@ void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
     }
     std::ranges::sort(placed);
     for (const auto& entry : putBack) {
+        if (const auto* symbol = std::get_if<SymbolChange>(&entry)) {
+            shareMembersOf(symbol->master.get(), symbol->earlier.get(), placed);
+            continue;
+        }
         const auto* change = std::get_if<SlotChange>(&entry);
         ObjectHeader* const object = change ? drawing.slots[change->slot].object.get() : nullptr;
         if (object && object != change->earlier.get() && !object->owner)
@@ -736,6 +766,14 @@ bool revertStep(std::vector<Step>& from, std::vector<Step>& to) {
 
 // The net
 
+// The entries of the open step that the operation under way logged, or, outside any, all of them.
+std::span<const Entry> entriesOfOperation() {
+    const Operation* const operation = drawing.operation;
+    const std::size_t first =
+        operation && operation->stepNumber == drawing.stepNumber ? operation->firstEntry : 0;
+    return std::span(drawing.openStep).subspan(std::min(first, drawing.openStep.size()));
+}
+
 // The slots that an operation changed or saw regenerated, each once, but for those filled from a file.
 void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touched) {
     touched.clear();
@@ -755,14 +793,31 @@ void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touc
 // A symbol that changed otherwise than by a move found sure may no longer be shown where its instances place
 // it, as where a member of it changed on its own, of which they do not hear: the instances that the drawing
 // shows are tried with it, by the test of their records, and one that fails it could not be stored.
-Failure whyUnshown(std::span<const std::size_t> slots, std::uint64_t operation) {
+// So too a symbol that the drawing does not hold: one that the operation kept, and one that holds an object
+// of the drawing that changed.
+Failure whyUnshown(const Operation& operation, std::span<const std::size_t> slots) {
+    const auto unshown = [](const ObjectHeader* symbol) {
+        return !canShowWherePlaced(*static_cast<const SymbolMaster*>(symbol));
+    };
+    bool isUnshown = false;
     for (const std::size_t index : slots) {
         const Slot& slot = drawing.slots[index];
-        if (slot.object->classId != shapeClasses.symbolMaster || slot.isDecidedIn(operation)) continue;
-        if (!canShowWherePlaced(*static_cast<const SymbolMaster*>(slot.object.get())))
-            return formatText("a \"%s\" cannot be stored", className(shapeClasses.instance));
+        const ObjectHeader* const object = slot.object.get();
+        if (object->owner) {
+            const ObjectHeader* const holder = drawingObjectHolding(object->owner);
+            isUnshown = isShownSymbolOutside(holder) && unshown(holder);
+        } else if (object->classId == shapeClasses.symbolMaster && !slot.isDecidedIn(operation.serial)) {
+            isUnshown = unshown(object);
+        }
+        if (isUnshown) break;
     }
-    return std::nullopt;
+    if (!isUnshown && operation.keptSymbols)
+        isUnshown = std::ranges::any_of(entriesOfOperation(), [&](const Entry& entry) {
+            const auto* change = std::get_if<SymbolChange>(&entry);
+            return change && unshown(change->master.get());
+        });
+    if (!isUnshown) return std::nullopt;
+    return formatText("a \"%s\" cannot be stored", className(shapeClasses.instance));
 }
 
 // The host's own simple curves are written exactly when their one test holds, and then their box is finite,
@@ -902,6 +957,8 @@ void undoOperation(Operation& operation) {
             keep(change->slot, restoreSlot(*change));
         else if (const auto* call = std::get_if<UndoCall>(&entry))
             revert(*call);
+        else if (const auto* symbol = std::get_if<SymbolChange>(&entry))
+            exchange(*symbol);
         else
             settleOwed(std::get<OwedFollows>(entry));
         return true;
@@ -1126,10 +1183,41 @@ void keepHistoryApartFrom(ObjectHeader* object) {
     drawing.historyLost = true;
 }
 
+// Whether the symbol's state from before the operation under way is kept, or, outside any, from before the
+// open step.
+bool isSymbolKept(const ObjectHeader* master) {
+    return std::ranges::any_of(entriesOfOperation(), [&](const Entry& entry) {
+        const auto* change = std::get_if<SymbolChange>(&entry);
+        return change && change->master.get() == master;
+    });
+}
+
+// Keeps the state of a symbol that its instances show, but the drawing does not hold, before a change of it
+// or of a member of it: once in each operation, or in each step outside any, so that undo and the net put
+// the symbol back whole. A name of the copy's members names the symbol's. Without memory for the copy or its
+// entry nothing is kept, which isKeptForUndo tells.
+void keepSymbol(ObjectHeader* master) noexcept {
+    if (isSymbolKept(master)) return;
+    try {
+        ObjectHeader* copy = nullptr;
+        if (hostDuplicateKeepingIds(master, &copy) != 0) return;
+        Held<> earlier(copy);
+        makeRoom(drawing.openStep, 1);
+        nameInPlaceOf(*copy, *master);
+        drawing.openStep.emplace_back(SymbolChange{Held<>(master), std::move(earlier)});
+        if (drawing.operation) drawing.operation->keptSymbols = true;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 } // namespace
 
 void rememberForUndo(ObjectHeader* object) {
-    if (!holdsInSlot(object)) return keepHistoryApartFrom(object);
+    if (!holdsInSlot(object)) {
+        keepHistoryApartFrom(object);
+        if (isShownSymbolOutside(object)) keepSymbol(object);
+        return;
+    }
     Slot& slot = drawing.slots[object->drawingSlot];
     if (!slot.isUnderSureMove) noteUndecidedChange(slot);
     keepState(object, slot);
@@ -1137,7 +1225,7 @@ void rememberForUndo(ObjectHeader* object) {
 
 bool isKeptForUndo(ObjectHeader* object) {
     object = drawingObjectHolding(object);
-    if (!holdsInSlot(object)) return true;
+    if (!holdsInSlot(object)) return !isShownSymbolOutside(object) || isSymbolKept(object);
     if (!isKept(drawing.slots[object->drawingSlot])) return false;
     const ObjectHeader* const holder = object->owner ? holderKeptWith(object) : nullptr;
     return !holder || isKept(drawing.slots[holder->drawingSlot]);
@@ -1274,8 +1362,14 @@ bool rememberBeforeFollowing(ObjectHeader* dependant) {
     ObjectHeader* kept = drawingObjectHolding(dependant);
     // Outside the drawing, undo keeps nothing of it, and only the net puts it back. One that nothing counts
     // is a plug-in's own, which only it can hold or put back: the net leaves it where it follows to.
+    // A symbol that hears of its member's update follows nothing itself: what changed the member kept it.
     if (!isInDrawing(kept)) {
-        if (kept->refCount == 0 || keepOutsideForOperation(dependant)) return true;
+        if (kept != dependant && isShownSymbolOutside(kept)) {
+            keepSymbol(kept);
+            if (isSymbolKept(kept)) return true;
+        } else if (kept->refCount == 0 || keepOutsideForOperation(dependant)) {
+            return true;
+        }
         hostOutOfMemory();
         return false;
     }
@@ -1311,6 +1405,7 @@ bool beginOperation() {
     operation.firstStamp = drawing.stamp;
     operation.stepNumber = drawing.stepNumber;
     operation.refusal.reset();
+    operation.keptSymbols = false;
     drawing.operation = &operation;
     tellShortageAnew();
     return true;
@@ -1357,7 +1452,7 @@ Failure whyUndone(Operation& operation) {
         if (operation.refusal) return std::move(operation.refusal);
         listTouchedSlots(operation, touched);
         if (Failure failure = whyUnsound(touched, operation.serial)) return failure;
-        return whyUnshown(touched, operation.serial);
+        return whyUnshown(operation, touched);
     } catch (const std::bad_alloc&) {
         hostOutOfMemory();
         return std::string("there is not enough memory to try what it changed");

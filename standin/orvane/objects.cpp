@@ -387,6 +387,12 @@ void OutsideState::putBack() const {
     putInPlace.copies.splice(putInPlace.copies.end(), place_);
 }
 
+void nameInPlaceOf(ObjectHeader& record, ObjectHeader& object) {
+    observePutInPlace();
+    putInPlace.copies.emplace_back(&record, Held<>(&object));
+    record.setFlag(OBJECT_REMOVED);
+}
+
 ObjectHeader* putInPlaceOf(ObjectHeader* object) {
     for (std::size_t steps = putInPlace.copies.size(); steps > 0 && object->hasFlag(OBJECT_REMOVED);
          --steps) {

@@ -159,6 +159,12 @@ private:
     mutable std::list<std::pair<const ObjectHeader*, Held<>>> place_;
 };
 
+// Has a name of `record`, which stands for `object` as a state of it kept for undo does, or of a member of
+// it, name `object` or its member with the same id: the record is taken out, so that once the two exchange
+// what they hold, what names the one that is no longer shown names what is. Throws std::bad_alloc without
+// memory for the entry.
+void nameInPlaceOf(ObjectHeader& record, ObjectHeader& object);
+
 // What was put back in the object's place outside the drawing, at any remove; else the object.
 ObjectHeader* putInPlaceOf(ObjectHeader* object);
 

@@ -1050,6 +1050,109 @@ TEST_F(Net, AMemberOfASymbolChangesOnlyWhereEveryInstanceCanShowIt) {
     expectStoredAgainAsItIs();
 }
 
+// A symbol that only a script holds is shown by its instances in the drawing all the same: an edit of a
+// member of it by a name is a step of its own, which undo takes back whole and redo gives again, and the
+// name still names the member that the instances show.
+TEST_F(Net, AnEditOfASymbolThatOnlyAScriptHoldsIsUndoneWhole) {
+    outputOf("/s 1.8 def /Sy [[s s] [s 2 mul s] aLine [s s] s 0.5 mul aCircle] (m0) "
+             "[1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aSymbol def "
+             "Sy [1 0 0 s  0 1 0 s  0 0 1 0  0 0 0 1] aInstance aInsert aStore "
+             "[0 0] [1 1] aLine aInsert aStore");
+    const Bytes drawn = drawingBytes();
+    const std::string shown = resultOf("aAll 0 get aBounds");
+    EXPECT_EQ(shown, "[[2.7 2.7 0] [5.4 4.5 0]]");
+    outputOf("/nm Sy 0 get aMembers 1 get def nm [-7.43 -3.27] aTranslate aStore");
+    const Bytes moved = drawingBytes();
+    EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[-4.73 -0.57 0] [5.4 3.6 0]]");
+
+    outputOf("aUndo");
+    EXPECT_EQ(resultOf("aAll length"), "2");
+    EXPECT_EQ(resultOf("aAll 0 get aBounds"), shown);
+    EXPECT_TRUE(drawingBytes() == drawn);
+    outputOf("aRedo");
+    EXPECT_TRUE(drawingBytes() == moved);
+    outputOf("aUndo aUndo");
+    EXPECT_EQ(resultOf("aAll length"), "1");
+    EXPECT_EQ(resultOf("aAll 0 get aBounds"), shown);
+
+    // The name, used after the undo, moves what the instance shows, in a step that undo takes back in turn.
+    outputOf("aRedo nm [1 0] aTranslate aStore");
+    EXPECT_EQ(resultOf("aAll 0 get aBounds"), "[[3.6 2.7 0] [5.5 4.5 0]]");
+    EXPECT_EQ(resultOf("Sy 0 get aMembers 1 get aBounds"), resultOf("nm aBounds"));
+    outputOf("aUndo");
+    EXPECT_TRUE(drawingBytes() == drawn);
+    outputOf("aRedo");
+    expectStoredAgainAsItIs();
+    outputOf("/s null def /Sy null def /nm null def");
+}
+
+// Wherever the symbol lies (held by a script alone, nested within others two and three deep, with a member
+// that the drawing or a clump holds too), a change of a member that an instance of the drawing could not
+// show is undone whole with the reason a save would give, and the drawing saves as it was; one it can
+// show stands, and undo and redo give each state, stored and read again alike.
+TEST_F(Net, AnEditOfASymbolOutsideTheDrawingStandsOnlyWhereEveryInstanceCanShowIt) {
+    const std::string start = "/l [0 0] [1 0] aLine 0 get def /one [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def "
+                              "/far [1e260 0 0 0 0 1e260 0 0 0 0 1 0 0 0 0 1] def ";
+    const struct {
+        const char* placing;
+        const char* named; // what the edits name
+    } placings[] = {
+        {"/s [l] (p) one aSymbol def /i s far aInstance def i aInsert", "l"},
+        {"/s [l] (p) one aSymbol def l aInsert /i s far aInstance def i aInsert", "l"},
+        {"/k [l] aClump 0 get def /s [k] (p) one aSymbol def /i s far aInstance def i aInsert", "l"},
+        {"/k [l] aClump 0 get def /s [k] (p) one aSymbol def /i s far aInstance def i aInsert", "k"},
+        {"/s [l] (p) one aSymbol def /t [s one aInstance] (q) one aSymbol def /i t far aInstance def i "
+         "aInsert",
+         "l"},
+        {"/s [l] (p) one aSymbol def /t [s one aInstance] (q) one aSymbol def "
+         "/u [t [1 0 0 3 0 1 0 0 0 0 1 0 0 0 0 1] aInstance] (r) one aSymbol def "
+         "/i u far aInstance def [i] aClump aInsert",
+         "l"},
+    };
+    const std::string refused[] = {
+        " [1e49 0] aTranslate",
+        " [1e49 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1] aTransform",
+        " [1e60 0 0 0  0 1e60 0 0  0 0 1 0  0 0 0 1] aTransform",
+    };
+    for (const auto& [placing, named] : placings) {
+        SCOPED_TRACE(placing);
+        standin::reset();
+        outputOf(start + placing + " aStore");
+        const Bytes before = drawingBytes();
+        const std::string bounds = resultOf("aAll 0 get aBounds");
+        for (const std::string& change : refused) {
+            SCOPED_TRACE(change);
+            const standin::Outcome outcome = outcomeOf(named + change);
+            EXPECT_FALSE(outcome);
+            EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
+            EXPECT_TRUE(drawingBytes() == before);
+            EXPECT_EQ(resultOf("aAll 0 get aBounds"), bounds);
+        }
+        if (std::string(named) == "l") {
+            const standin::Outcome outcome = outcomeOf("l /pt1 [1e49 0] aSet");
+            EXPECT_FALSE(outcome);
+            EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
+            EXPECT_TRUE(drawingBytes() == before);
+        }
+
+        outputOf(std::string(named) + " [0 2] aTranslate aStore");
+        const Bytes moved = drawingBytes();
+        EXPECT_NE(resultOf("aAll 0 get aBounds"), bounds);
+        outputOf(std::string(named) + " [0 3] aTranslate aStore");
+        const Bytes movedAgain = drawingBytes();
+        outputOf("aUndo");
+        EXPECT_TRUE(drawingBytes() == moved);
+        outputOf("aUndo");
+        EXPECT_TRUE(drawingBytes() == before);
+        EXPECT_EQ(resultOf("aAll 0 get aBounds"), bounds);
+        outputOf("aRedo aRedo");
+        EXPECT_TRUE(drawingBytes() == movedAgain);
+        expectStoredAgainAsItIs();
+    }
+    outputOf("/l null def /one null def /far null def /s null def /t null def /u null def /i null def "
+             "/k null def");
+}
+
 // A container that holds what the drawing holds too, otherwise than in a clump's chain (a fill its boundary,
 // an instance its symbol), holds it still once a change of either is undone and not redone: the next change
 // reaches both, as in a twin that never took the change undone, and undo and redo go on alike.

@@ -386,6 +386,43 @@ bool canShowWherePlaced(const SymbolMaster& symbol) {
     return true;
 }
 
+bool isShownSymbolOutside(const ObjectHeader* object) {
+    return object->classId == shapeClasses.symbolMaster && !object->owner && !isInDrawing(object) &&
+           static_cast<const Master*>(object)->firstInstance;
+}
+
+void exchangeSymbolStates(SymbolMaster& symbol, SymbolMaster& other) {
+    auto& master = static_cast<Master&>(symbol);
+    auto& kept = static_cast<Master&>(other);
+    const auto showAgain = [&](auto show) {
+        allInstancesOf(master, [&](const Instance& each) {
+            ObjectHeader* const holder = drawingObjectHolding(const_cast<Instance*>(&each));
+            if (isInDrawing(holder)) show(holder);
+            return true;
+        });
+    };
+    showAgain([](ObjectHeader* shown) { hostInvalidateObject(shown, 0); });
+    std::swap(master.firstMember, kept.firstMember);
+    for (ObjectHeader* member = master.firstMember; member; member = member->next) member->owner = &master;
+    for (ObjectHeader* member = kept.firstMember; member; member = member->next) member->owner = &kept;
+    std::swap(master.name, kept.name);
+    std::swap(master.matrix, kept.matrix);
+    std::swap(master.cachedBrep, kept.cachedBrep);
+    std::swap(master.expansion, kept.expansion);
+    noteMembersChanged();
+    countChange();
+    showAgain([](ObjectHeader* shown) {
+        noteChange(shown);
+        hostDrawObjectDeferred(shown);
+    });
+}
+
+void replaceMemberOfSymbol(ObjectHeader& member, ObjectHeader& record) {
+    replaceInHolder(member, record);
+    noteMembersChanged();
+    countChange();
+}
+
 void passInstances(SymbolMaster& from, SymbolMaster& to) {
     Master& master = static_cast<Master&>(from);
     if (&from == &to || !master.firstInstance) return;

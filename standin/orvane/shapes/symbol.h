@@ -37,6 +37,19 @@ STANDIN_API SymbolInstance* makeInstance(SymbolMaster* master, const Matrix4& tr
 // is that of its record (canPlace). Throws std::bad_alloc without memory for the list of symbols walked.
 bool canShowWherePlaced(const SymbolMaster& master);
 
+// Whether the object is a symbol master outside the drawing that instances show: a change of it, or of a
+// member of it, reaches what they show, though no object of the drawing holds it.
+bool isShownSymbolOutside(const ObjectHeader* object);
+
+// Exchanges what the two masters hold (their members, name, matrix and cached B-rep), so that `master`, which
+// its instances and the names of it show, holds the state that `kept` held, as undo puts a state back, and
+// `kept` the other. The instances that the drawing shows are drawn again. Allocates nothing.
+void exchangeSymbolStates(SymbolMaster& master, SymbolMaster& kept);
+
+// Puts the record in the place of a member of a symbol, at any depth of its clumps, as replaceInHolder does,
+// and has its instances show it. Allocates nothing.
+void replaceMemberOfSymbol(ObjectHeader& member, ObjectHeader& record);
+
 // Makes each instance of `from` one of `to`, which stands for `from` as what undo, redo or the net put in its
 // place does. Allocates nothing.
 void passInstances(SymbolMaster& from, SymbolMaster& to);

@@ -409,64 +409,61 @@ TEST_F(Finite, AMakerRefusesWithAReasonOrMakesWhatStoresAgainExactly) {
     }
 }
 
-// A symbol's members can be edited where no instance hears of it. An instance that can then no longer show
-// them is not stored, so that no drawing is written that cannot be read again; one that still can stores
-// exactly as before.
-TEST_F(Finite, AnInstanceThatCannotShowItsSymbolIsNotStored) {
+// A symbol's members can be edited by a name of one, where no object of the drawing holds the symbol. An edit
+// that an instance of the drawing could not show is refused whole, with the reason that its save would give,
+// and the drawing saves as it was; one that it can show saves and reads back exactly.
+TEST_F(Finite, AnEditThatAnInstanceCannotShowIsRefused) {
     const std::string symbol = "/one [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def "
                                "/far [1e150 0 0 0 0 1e150 0 0 0 0 1 0 0 0 0 1] def "
                                "/huge [1e200 0 0 0 0 1e200 0 0 0 0 1 0 0 0 0 1] def "
                                "/a [[0 0] [1 0] aLine 0 get] (a) one aSymbol 0 get def ";
     const struct {
-        const char* edit;
+        const char *placing, *edit;
         bool isSound;
     } cases[] = {
-        {"a far aInstance aInsert  a aMembers /pt1 [1e200 0] aSet", false},
-        {"a far aInstance aInsert  a aMembers [1e200 0 0] aTranslate", false},
-        {"[a one aInstance 0 get] (b) one aSymbol 0 get far aInstance aInsert  a huge aTransform", false},
-        {"a far aInstance aInsert  a aMembers /pt1 [2 0] aSet", true},
+        {"a far aInstance aInsert", "a aMembers /pt1 [1e200 0] aSet", false},
+        {"a far aInstance aInsert", "a aMembers [1e200 0 0] aTranslate", false},
+        {"[a one aInstance 0 get] (b) one aSymbol 0 get far aInstance aInsert", "a huge aTransform", false},
+        {"a far aInstance aInsert", "a aMembers /pt1 [2 0] aSet", true},
     };
     const std::string path = scratchFile("symbol.orv");
-    for (const auto& [edit, isSound] : cases) {
+    for (const auto& [placing, edit, isSound] : cases) {
         SCOPED_TRACE(edit);
         standin::reset();
-        outputOf("[0 0] [1 0] aLine aInsert");
-        ASSERT_EQ(standin::saveDrawing(path), std::nullopt);
-        const Bytes earlier = readFile(path.c_str()).value();
-        outputOf(symbol + edit + " /a null def");
-
-        const standin::Failure failure = standin::saveDrawing(path);
-        if (isSound) {
-            ASSERT_EQ(failure, std::nullopt);
-            const Bytes stored = standin::storeDrawing({}).value();
-            standin::reset();
-            ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
-            EXPECT_TRUE(standin::storeDrawing({}).value() == stored);
-            continue;
+        outputOf(symbol + "[0 0] [1 0] aLine aInsert " + placing);
+        const Bytes before = standin::storeDrawing({}).value();
+        const standin::Outcome outcome = outcomeOf(edit);
+        EXPECT_EQ(bool(outcome), isSound);
+        if (!isSound) {
+            EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
+            EXPECT_TRUE(standin::storeDrawing({}).value() == before);
         }
-        ASSERT_NE(failure, std::nullopt);
-        EXPECT_NE(failure->find("a \"instanc2\" cannot be stored"), std::string::npos) << *failure;
-        EXPECT_TRUE(readFile(path.c_str()).value() == earlier);
+        outputOf("/a null def");
+        ASSERT_EQ(standin::saveDrawing(path), std::nullopt);
+        const Bytes stored = standin::storeDrawing({}).value();
+        standin::reset();
+        ASSERT_EQ(standin::restoreDrawing(stored), std::nullopt);
+        EXPECT_TRUE(standin::storeDrawing({}).value() == stored);
     }
     outputOf("/one null def /far null def /huge null def");
 }
 
-// A symbol's member edited past what one of its instances can show: each use of that instance fails for that
-// reason, the one its save gives, and tells of no lack of memory, while the symbol's other instance goes on;
-// once the member is edited back, the instance is whole again.
+// An instance that only a script holds does not stop an edit of its symbol, and may then be unable to show
+// the symbol's members: each use of it fails for that reason, the one its save gives, and tells of no lack
+// of memory, and it cannot enter the drawing, while the symbol's other instance goes on; once the member is
+// edited back, the instance is whole again.
 TEST_F(Finite, AnInstanceThatCannotShowItsSymbolSaysWhyAtEachUse) {
     outputOf("/s [[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol 0 get def "
-             "/far s [5e36 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def far aInsert "
+             "/far s [5e36 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def "
              "/near s [1 0 0 0 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get def near aInsert");
-    ObjectHeader* const far = standin::drawingObjects().at(0);
     standin::reports() = {};
     outputOf("s aMembers /pt1 [1e300 0] aSet");
     standin::redrawWindow();
     EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
 
     const std::string path = scratchFile("instance.orv");
-    const std::string uses[] = {"far aBounds",  "far aHandles", "far 0 aSelectHandle",
-                                "far aExplode", "aAll aBounds", "(" + path + ") aSave"};
+    const std::string uses[] = {"far aBounds", "far aHandles", "far 0 aSelectHandle", "far aExplode",
+                                "far aInsert"};
     for (const std::string& use : uses) {
         SCOPED_TRACE(use);
         const standin::Outcome outcome = outcomeOf(use);
@@ -474,14 +471,13 @@ TEST_F(Finite, AnInstanceThatCannotShowItsSymbolSaysWhyAtEachUse) {
         EXPECT_THAT(outcome.message, testing::HasSubstr("a \"instanc2\" cannot be stored"));
         EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
     }
-    EXPECT_EQ(hostGetMemberList(far), nullptr);
-    EXPECT_EQ(standin::pointHandlesOf(far), std::nullopt);
-    (void)standin::renderView();
-    EXPECT_THAT(standin::reports().alerts, testing::IsEmpty());
+    EXPECT_EQ(resultOf("aAll length"), "1");
+    EXPECT_EQ(outcomeOf("(" + path + ") aSave").message, "");
     EXPECT_EQ(resultOf("near aBounds"), "[[0 3 0] [1e+300 3 0]]");
 
     outputOf("s aMembers /pt1 [2 0] aSet");
     EXPECT_EQ(resultOf("far aBounds"), "[[0 0 0] [1e+37 0 0]]");
+    outputOf("far aInsert");
     EXPECT_EQ(outcomeOf("(" + path + ") aSave").message, "");
     outputOf("/s null def /far null def /near null def");
 }
