@@ -180,8 +180,10 @@ int createMaster(Master** slot) {
 }
 
 int copyMaster(Master& source, ObjectHeader** slot) {
+    // All of them, or a lack of memory: a copy without one of its members is no copy.
+    const std::vector<ObjectHeader*> members = everyChildOf(&source);
     Master* copy = beginCopy(shapeClasses.symbolMaster, source, slot);
-    if (!copy || !setMembers(*copy, copy->firstMember, childrenOf(&source), true)) return 1;
+    if (!copy || !setMembers(*copy, copy->firstMember, members, true)) return 1;
     std::memmove(copy->name, source.name, sizeof source.name);
     copy->matrix = source.matrix;
     copy->expansion = source.expansion;
