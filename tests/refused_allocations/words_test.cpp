@@ -572,19 +572,20 @@ TEST_F(WordsWithoutMemory, AnInstanceThatCannotShowItsSymbolTellsWhyOrOfALackOfM
     constexpr const char* kWhy = "a \"instanc2\" cannot be stored";
     const std::string path = scratchFile("instance.orv");
     const std::string uses[] = {
-        "far aBounds",          "far aHandles", "far 0 aSelectHandle", "far aExplode",  "aAll aBounds",
-        "(" + path + ") aSave", "near aBounds", "near aHandles",       "near aExplode", ""};
+        "far aBounds",  "far aHandles", "far 0 aSelectHandle", "far aExplode",  "far aInsert",
+        "aAll aBounds", "near aBounds", "near aHandles",       "near aExplode", ""};
     for (const std::string& use : uses) {
         SCOPED_TRACE(use.empty() ? "hostGetMemberList" : use);
-        const bool canShow = use.starts_with("near");
+        const bool canShow = !use.starts_with("far");
         for (long refusedAt = 0;; ++refusedAt) {
             SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
             standin::reset();
             outputOf("/s [[0 0] [1 0] aLine] (s) [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aSymbol 0 get def "
                      "/far s [5e36 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] aInstance 0 get def far aInsert "
-                     "/near s [1 0 0 0 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get def near aInsert "
-                     "s aMembers /pt1 [1e300 0] aSet");
+                     "/near s [1 0 0 0 0 1 0 3 0 0 1 0 0 0 0 1] aInstance 0 get def near aInsert");
+            // Taken out of the drawing, which would refuse the edit, and still named by the script.
             ObjectHeader* const far = standin::drawingObjects().at(0);
+            outputOf("[far] aDelete s aMembers /pt1 [1e300 0] aSet");
             standin::reports().alerts.clear();
             refuseAllocationAfter(refusedAt);
             const Owned<ObjectList> members(use.empty() ? hostGetMemberList(far) : nullptr);
@@ -610,6 +611,46 @@ TEST_F(WordsWithoutMemory, AnInstanceThatCannotShowItsSymbolTellsWhyOrOfALackOfM
                     EXPECT_THAT(outcome.message, testing::HasSubstr(kWhy));
                 }
             }
+            if (!refused || HasFailure()) break;
+        }
+    }
+}
+
+// An edit of a symbol that only a script holds, by a name of its member, at two depths of symbols, with its
+// undo and redo, each with each allocation refused in turn: the symbol is kept as the edit begins, or the
+// edit is not made, and the drawing that shows it is as the step left it or as it was, with the shortage
+// told once.
+TEST_F(WordsWithoutMemory, AnEditOfASymbolOutsideTheDrawingIsKeptForUndoOrNotMade) {
+    if (!kRefusalsReachTheHost) GTEST_SKIP() << "the program's allocations cannot be refused in the host";
+    constexpr const char* kDrawing =
+        "/one [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] def /l [0 0] [1 0] aLine 0 get def "
+        "/c [0 0] 1 aCircle 0 get def /s [l c] (p) one aSymbol def "
+        "/t [s [1 0 0 3 0 1 0 0 0 0 1 0 0 0 0 1] aInstance] (q) one aSymbol def "
+        "s [1 0 0 0 0 1 0 5 0 0 1 0 0 0 0 1] aInstance aInsert t one aInstance aInsert aStore";
+    const std::string steps[] = {
+        "c [1 0] aTranslate",        "aStore aUndo", "aRedo", "l /pt1 [2 2] aSet",
+        "aStore c [0 1] aTranslate", "aStore aUndo", "aUndo", "aRedo",
+    };
+    expectEachStepWholeOrNothing(kDrawing, steps);
+
+    // An edit made is one that undo takes back, whichever allocation was refused.
+    for (const char* edit : {"c [1 0] aTranslate", "l /pt1 [2 2] aSet"}) {
+        SCOPED_TRACE(edit);
+        for (long refusedAt = 0;; ++refusedAt) {
+            SCOPED_TRACE("allocation " + std::to_string(refusedAt) + " is refused");
+            standin::reset();
+            outputOf(kDrawing);
+            const Bytes before = drawingBytes();
+            refuseAllocationAfter(refusedAt);
+            const standin::Outcome outcome = standin::runScript(edit, [](std::string_view) {});
+            refuseAllocationAfter(-1);
+            const bool refused = wasAllocationRefused();
+            outputOf("clear");
+            if (outcome) {
+                EXPECT_FALSE(drawingBytes() == before);
+                outputOf("aStore aUndo");
+            }
+            EXPECT_TRUE(drawingBytes() == before) << outcome.message;
             if (!refused || HasFailure()) break;
         }
     }
