@@ -114,9 +114,21 @@ struct OwedFollows {
 
 // A symbol master that the drawing does not hold, and its state as it was, kept as a copy that its instances
 // never show: reverted, the two exchange what they hold (exchangeSymbolStates), so that the master, which its
-// instances and the names of it show, is as it was, and the copy holds the state to go back to.
-struct SymbolChange {
-    Held<> master, earlier;
+// instances and the names of it show, is as it was, and the copy holds the state to go back to. The copy
+// names the master for as long as it lives (nameInPlaceOf), which holds the master.
+class SymbolChange {
+public:
+    SymbolChange(ObjectHeader* master, ObjectHeader* earlier) : master(master), earlier(retain(earlier)) {}
+    SymbolChange(const SymbolChange& other) : SymbolChange(other.master, other.earlier) {}
+    SymbolChange& operator=(const SymbolChange&) = delete;
+    ~SymbolChange() { letGo(earlier); }
+
+    ObjectHeader* const master;
+    ObjectHeader* const earlier;
+
+private:
+    // Out of line: a step's entries are destroyed in many places, and few of them are of a symbol.
+    [[gnu::noinline]] static void letGo(ObjectHeader* earlier) { release(earlier); }
 };
 
 using Entry = std::variant<SlotChange, UndoCall, OwedFollows, SymbolChange>;
@@ -305,13 +317,14 @@ bool revert(const UndoCall& call) {
     return true;
 }
 
-void exchange(const SymbolChange& change) {
-    exchangeSymbolStates(*static_cast<SymbolMaster*>(change.master.get()),
-                         *static_cast<SymbolMaster*>(change.earlier.get()));
+// Out of line, as the next two: few steps reach a symbol that the drawing does not hold.
+[[gnu::noinline]] void exchange(const SymbolChange& change) {
+    exchangeSymbolStates(*static_cast<SymbolMaster*>(change.master),
+                         *static_cast<SymbolMaster*>(change.earlier));
 }
 
 // The step's room was reserved, so logging wants no memory.
-bool revert(const SymbolChange& change) {
+[[gnu::noinline]] bool revert(const SymbolChange& change) {
     exchange(change);
     drawing.openStep.emplace_back(change);
     return true;
@@ -440,8 +453,9 @@ void holdMemberInPlaceOf(ObjectHeader* placed, ObjectHeader* member) {
 // member of the container that it replaced (`replaced`), which a change of the container alone left as it
 // was. Either way the two records hold one state, so nothing else is put back. An instance's members are its
 // symbol's, which putting it back leaves alone. A container holds a few such members: each is looked for
-// among those of the one it replaced.
-void shareMembersOf(ObjectHeader* container, ObjectHeader* replaced, PlacedById placed) {
+// among those of the one it replaced. Inline in the walk of a container's members, which asks it of each.
+[[gnu::always_inline]] inline void shareMembersOf(ObjectHeader* container, ObjectHeader* replaced,
+                                                  PlacedById placed) {
     if (isA(container, shapeClasses.instance)) return;
     struct Sharing {
         PlacedById placed;
@@ -519,7 +533,7 @@ void shareWithContainers(std::span<const Entry> putBack, Shortage shortage) {
     std::ranges::sort(placed);
     for (const auto& entry : putBack) {
         if (const auto* symbol = std::get_if<SymbolChange>(&entry)) {
-            shareMembersOf(symbol->master.get(), symbol->earlier.get(), placed);
+            shareMembersOf(symbol->master, symbol->earlier, placed);
             continue;
         }
         const auto* change = std::get_if<SlotChange>(&entry);
@@ -795,7 +809,7 @@ void listTouchedSlots(const Operation& operation, std::vector<std::size_t>& touc
 // shows are tried with it, by the test of their records, and one that fails it could not be stored.
 // So too a symbol that the drawing does not hold: one that the operation kept, and one that holds an object
 // of the drawing that changed.
-Failure whyUnshown(const Operation& operation, std::span<const std::size_t> slots) {
+[[gnu::noinline]] Failure whyUnshown(const Operation& operation, std::span<const std::size_t> slots) {
     const auto unshown = [](const ObjectHeader* symbol) {
         return !canShowWherePlaced(*static_cast<const SymbolMaster*>(symbol));
     };
@@ -814,7 +828,7 @@ Failure whyUnshown(const Operation& operation, std::span<const std::size_t> slot
     if (!isUnshown && operation.keptSymbols)
         isUnshown = std::ranges::any_of(entriesOfOperation(), [&](const Entry& entry) {
             const auto* change = std::get_if<SymbolChange>(&entry);
-            return change && unshown(change->master.get());
+            return change && unshown(change->master);
         });
     if (!isUnshown) return std::nullopt;
     return formatText("a \"%s\" cannot be stored", className(shapeClasses.instance));
@@ -1185,10 +1199,10 @@ void keepHistoryApartFrom(ObjectHeader* object) {
 
 // Whether the symbol's state from before the operation under way is kept, or, outside any, from before the
 // open step.
-bool isSymbolKept(const ObjectHeader* master) {
+[[gnu::noinline]] bool isSymbolKept(const ObjectHeader* master) {
     return std::ranges::any_of(entriesOfOperation(), [&](const Entry& entry) {
         const auto* change = std::get_if<SymbolChange>(&entry);
-        return change && change->master.get() == master;
+        return change && change->master == master;
     });
 }
 
@@ -1196,7 +1210,7 @@ bool isSymbolKept(const ObjectHeader* master) {
 // or of a member of it: once in each operation, or in each step outside any, so that undo and the net put
 // the symbol back whole. A name of the copy's members names the symbol's. Without memory for the copy or its
 // entry nothing is kept, which isKeptForUndo tells.
-void keepSymbol(ObjectHeader* master) noexcept {
+[[gnu::noinline]] void keepSymbol(ObjectHeader* master) noexcept {
     if (isSymbolKept(master)) return;
     try {
         ObjectHeader* copy = nullptr;
@@ -1204,7 +1218,7 @@ void keepSymbol(ObjectHeader* master) noexcept {
         Held<> earlier(copy);
         makeRoom(drawing.openStep, 1);
         nameInPlaceOf(*copy, *master);
-        drawing.openStep.emplace_back(SymbolChange{Held<>(master), std::move(earlier)});
+        drawing.openStep.emplace_back(std::in_place_type<SymbolChange>, master, earlier.get());
         if (drawing.operation) drawing.operation->keptSymbols = true;
     } catch (const std::bad_alloc&) {
     }
