@@ -498,6 +498,57 @@ TEST_F(Topology, ACrossingPastABoxsEdgeGivesTheOtherFaceOneEdgeAlongItAndLeavesT
                 }
 }
 
+// The same box and cup where the cup's side lies farther than the tolerance above the box's edge, so that
+// the faces do not meet along it, and the crossings leave the top and the front past it at a sine of 2
+// sqrt(-c) or less, below a thousandth: on both faces they run in from the box's sides to |x| = sqrt(-c),
+// where the edge passes through the cup. A face's own fit crosses its border there no better than the fit's
+// error over that sine, far more than the tolerance; both faces end their crossings at one point, and the box
+// stays watertight. The box's edges and the crossings make its manifold edges.
+TEST_F(Topology, AShallowCrossingPastABoxsEdgeEndsOnBothFacesWhereTheEdgeMeetsTheSheet) {
+    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
+    const auto scaledBy = [](Patch patch, double scale) {
+        for (std::size_t i = 0; i < patch.net.size(); ++i)
+            if (i % 4 != 3) patch.net[i] *= scale; // the weights stay
+        return patch;
+    };
+    struct Case {
+        double size, share;          // the tolerance, as a share of the size
+        std::vector<double> offsets; // c, in tolerances
+    };
+    const Case cases[] = {{1, 1e-7, {-1.2, -2, -20}}, {1e3, 1e-8, {-1.2, -2, -20}}, {1e5, 1e-10, {-1.2, -2}}};
+    for (const auto& [size, share, offsets] : cases)
+        for (const double offset : offsets)
+            for (const bool boxFirst : {true, false}) {
+                const double c = offset * share, tolerance = share * size;
+                SCOPED_TRACE(testing::Message() << "size " << size << ", tolerance " << share << " of it, c "
+                                                << c << (boxFirst ? ", the box first" : ", the cup first"));
+                FkBrep block = make(box(Vec3{-0.8, 0, -2} * size, Vec3{1.6, 1.5, 2} * size));
+                block.SetTolerance(tolerance);
+                sew(block);
+                FkBrep cup = make(sheet(scaledBy(cupOver(c, -0.5, 1), size)));
+                cup.SetTolerance(tolerance);
+                FkBrep &first = boxFirst ? block : cup, &second = boxFirst ? cup : block;
+                ASSERT_EQ(FkTopologyIntersector(context, first, second, tolerance, kUsualAngle)
+                              .IntersectInsertRelate(),
+                          FK_SUCCESS);
+                // The two parabolas out from |x| = sqrt(-c), and the lines on the sides x = +-0.8.
+                const double length =
+                    size * (4 * (lengthTo(0.8) - lengthTo(std::sqrt(-c))) + 2 * std::sqrt(2.0) * (0.64 + c));
+                const auto onBox = [&](const Vec3& p) {
+                    return std::min({std::abs(p.z), std::abs(p.y), std::abs(std::abs(p.x) - 0.8 * size)});
+                };
+                const auto onCup = [&](const Vec3& p) { return p.z - (p.y - p.x * p.x / size - c * size); };
+                const auto [total, worst] = crossingEdgesOf(cup, onBox, onCup);
+                EXPECT_NEAR(total, length, 2 * tolerance);
+                EXPECT_LT(worst, tolerance);
+                EXPECT_LT(fennick::farthestInnerEdgeStray(cup), tolerance);
+                const double boxEdges = 4 * (1.6 + 1.5 + 2) * size;
+                EXPECT_NEAR(crossingEdgesOf(block, onBox, onCup).total, boxEdges + length, 2 * tolerance);
+                EXPECT_LT(fennick::farthestInnerEdgeStray(block), tolerance);
+                EXPECT_EQ(trianglesOf(block, 1e-3 * size).topology().unpairedSides, 0);
+            }
+}
+
 // z = x y^2 over [-1, 1]^2 crossed by z = -c: two branches x = -c / y^2, for |y| from sqrt(c) to 1, each of
 // which turns sharply where it nears y = 0 and runs off along it. There the surfaces meet at a sine of
 // sqrt(3) (2 c^2)^(1/3) at least, and lie within c of one another across the gap between the branches; the

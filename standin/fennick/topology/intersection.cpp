@@ -79,6 +79,34 @@ struct Side {
     const TrimRegion* region;
 };
 
+// Where the edges of faces' borders pass through other faces' surfaces. A crossing that leaves a face across
+// an edge ends there, on the faces to both sides of that edge alike: found apart, as where each face's curve
+// crosses its own border, the two ends lie no nearer than the fits' error over the sine at which the crossing
+// meets the border, which for a shallow crossing is far more than the tolerance, and the faces would split
+// their common edge at different places. So each end is found once, for the edge and the surface.
+class BorderMeetings {
+public:
+    struct Meeting {
+        Vec3 point;
+        // How far along the edge rounding may move it: the tolerance over the sine at which the edge meets
+        // the surface. Another end found within it is the same.
+        double spread;
+    };
+
+    // The meeting of the edge and the surface known already within its spread of this one; else this one,
+    // kept.
+    const Meeting& keep(const Edge* edge, const Surface* surface, const Meeting& found) {
+        std::deque<Meeting>& known = meetings[{edge, surface}];
+        for (const Meeting& meeting : known)
+            if (distance(meeting.point, found.point) <= std::max(meeting.spread, found.spread))
+                return meeting;
+        return known.emplace_back(found);
+    }
+
+private:
+    std::map<std::pair<const Edge*, const Surface*>, std::deque<Meeting>> meetings;
+};
+
 class FacePair {
 public:
     FacePair(const std::array<Side, 2>& both, double curveTolerance, double angle)
@@ -134,12 +162,29 @@ public:
         return std::ranges::all_of(looseEnds, meetsAnother);
     }
 
+    // Finds where each curve passes an edge of either face's border through the other surface, before any
+    // pair of faces splits an edge: a face's edges along a border it shares all end at the meetings found
+    // there.
+    void findBorderMeetings(BorderMeetings& shared) {
+        for (std::size_t i = 0; i < curves.size(); ++i)
+            for (const int side : {0, 1})
+                for (const Use& use : sides[side].face->uses)
+                    if (!use.isInner() && use.edge) findMeetingsOfEdge(i, *use.edge, side, shared);
+    }
+
     // Makes edges of the pieces of the curves where the surfaces cross, and keeps those along a face's side
     // for insertEdgesAlongSides.
     void insertEdges() {
         for (const Crossing& curve : curves) {
             std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
             std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
+            // A face's own cut near a meeting on its border is the same crossing, placed less well.
+            std::erase_if(cuts, [&](double t) {
+                return std::ranges::any_of(curve.borderCuts, [&](const BorderCut& cut) {
+                    return std::abs(t - cut.t) <= cut.meeting.spread + tolerance;
+                });
+            });
+            for (const BorderCut& cut : curve.borderCuts) cuts.push_back(cut.t);
             for (const Interval& along : curve.alongSides) cuts.insert(cuts.end(), {along.min, along.max});
             cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
             for (std::size_t i = 1; i < cuts.size(); ++i) {
@@ -162,6 +207,14 @@ public:
     }
 
 private:
+    // Where a curve ends on an edge of a face's border: at its parameter t, the meeting found there, with
+    // its parameters on both faces.
+    struct BorderCut {
+        double t;
+        BorderMeetings::Meeting meeting;
+        ParameterPair uv;
+    };
+
     // All three have the same parameter, which is nearly the arc length.
     struct Crossing {
         Curve inSpace;
@@ -169,6 +222,8 @@ private:
         // Where it runs along a face's side, just outside that face's parameter box: there it is the other
         // face's edge only.
         std::vector<Interval> alongSides;
+        // Where it passes an edge of either face's border, clear of the stretches along sides.
+        std::vector<BorderCut> borderCuts;
     };
 
     static double sizeOf(const Side& side) {
@@ -694,6 +749,113 @@ private:
         return keepsAt(breaks.back());
     }
 
+    // The meetings with the other face's surface of an edge of the side's border that lie on curve i. Each
+    // end of a chord of the curve near the edge seeds Newton's method; where the curve runs along the edge at
+    // a small angle, seeds to either side of a meeting settle on it.
+    void findMeetingsOfEdge(std::size_t i, const Edge& edge, int side, BorderMeetings& shared) {
+        Crossing& curve = curves[i];
+        const Track& track = tracks[i];
+        if (!overlap(widened(edge.curve.bounds(), maxStep), curve.inSpace.bounds())) return;
+        const Track along(edge.curve);
+        std::vector<double> seeds;
+        for (const Chord& chord : track.chords()) seeds.push_back(chord.start());
+        seeds.push_back(track.domain().max);
+        for (const double t : seeds) {
+            const Vec3 point = track.at(t);
+            if (!along.mayPass(point, maxStep)) continue;
+            const std::optional<BorderMeetings::Meeting> found =
+                edgeMeetsSurface(edge.curve, along.closest(point), curve.onFace[1 - side].at(t), 1 - side);
+            if (!found) continue;
+            const BorderMeetings::Meeting meeting = shared.keep(&edge, &surface(1 - side), *found);
+            if (!track.mayPass(meeting.point, knownReach())) continue;
+            const double at = track.closest(meeting.point);
+            const double clearance = meeting.spread + tolerance;
+            if (distance(track.at(at), meeting.point) > knownReach() ||
+                std::ranges::any_of(curve.alongSides,
+                                    [&](const Interval& run) {
+                                        return at > run.min - clearance && at < run.max + clearance;
+                                    }) ||
+                std::ranges::any_of(curve.borderCuts,
+                                    [&](const BorderCut& cut) { return cut.meeting.point == meeting.point; }))
+                continue;
+            curve.borderCuts.push_back({at,
+                                        meeting,
+                                        {footOn(0, meeting.point, curve.onFace[0].at(at)),
+                                         footOn(1, meeting.point, curve.onFace[1].at(at))}});
+        }
+    }
+
+    // Where the edge, from its parameter s, meets the surface of the face on that side, from its parameters
+    // uv, by Newton's method kept to the edge and the face's parameter box; none where it settles nowhere, at
+    // the edge's ends, whose vertices the faces share already, or outside that face. Where the edge meets the
+    // surface at a small angle, a miss within the precision still places the meeting along the edge no better
+    // than the miss over the sine: as in settle, further rounds place it better while they gain.
+    std::optional<BorderMeetings::Meeting> edgeMeetsSurface(const Curve& edge, double s, Vec3 uv,
+                                                            int side) const {
+        const Interval range = edge.domain();
+        const Bounds& box = sides[side].region->box();
+        double lastMiss = HUGE_VAL;
+        std::optional<std::pair<Vec3, Vec3>> met; // the point on the edge and the parameters on the face
+        double sine = 0;
+        for (int round = 0; round < kMostRounds; ++round) {
+            s = clampTo(range, s);
+            uv = clampTo(box, uv);
+            const CurvePoint on = edge.evaluate(s);
+            const SurfacePoint at = surface(side).evaluate(uv);
+            const Vec3 miss = at.point - on.point;
+            if (length(miss) <= precisionAt(on.point)) {
+                if (met && !(length(miss) < kLeastGain * lastMiss)) break;
+                met = {on.point, uv};
+                sine = std::abs(dot(unit(on.derivative), at.normal()));
+                if (length(miss) <= precisionAt(on.point) * std::min(1.0, sine / kFairSine)) break;
+            } else if (round >= kRoundsToFindTheWay && length(miss) > kMostMissKept * lastMiss) {
+                break;
+            }
+            lastMiss = length(miss);
+            const std::array<double, 4> step = newtonStep(
+                {Vec4{on.derivative, 0}, Vec4{-at.derivative[0], 0}, Vec4{-at.derivative[1], 0}, Vec4{}},
+                Vec4{miss, 0});
+            s += step[0];
+            uv += Vec3{step[1], step[2], 0};
+        }
+        if (!met) return std::nullopt;
+        const auto& [point, parameters] = *met;
+        if (std::min(distance(point, edge.start()), distance(point, edge.end())) <= tolerance ||
+            sides[side].region->locate(parameters, tolerance) == Place::Outside)
+            return std::nullopt;
+        // Where the edge runs within the surface, the meeting may lie anywhere along it.
+        return BorderMeetings::Meeting{point, sine * maxStep > tolerance ? tolerance / sine : maxStep};
+    }
+
+    // The parameters, from uv on, of the side's surface nearest to the point, by the Gauss-Newton method kept
+    // to the face's parameter box.
+    Vec3 footOn(int side, const Vec3& point, Vec3 uv) const {
+        for (int round = 0; round < kMostRounds; ++round) {
+            uv = clampTo(sides[side].region->box(), uv);
+            const SurfacePoint at = surface(side).evaluate(uv);
+            const std::array<double, 4> step =
+                newtonStep({Vec4{at.derivative[0], 0}, Vec4{at.derivative[1], 0}, Vec4{}, Vec4{}},
+                           Vec4{point - at.point, 0});
+            const Vec3 change{step[0], step[1], 0};
+            if (!(length(at.along(change)) > precisionAt(point))) break;
+            uv += change;
+        }
+        return clampTo(sides[side].region->box(), uv);
+    }
+
+    // A piece of a curve, in space or in a face's parameters, with its ends at the meetings on borders there.
+    static Curve pieceOf(const Curve& whole, const Interval& range, const std::vector<BorderCut>& cuts,
+                         const std::function<Vec3(const BorderCut&)>& placeOfCut, double tolerance) {
+        Curve piece = whole.segment(range);
+        for (const BorderCut& cut : cuts) {
+            if (std::abs(cut.t - range.min) <= tolerance)
+                piece.points.front().xyz = placeOfCut(cut) * piece.points.front().w;
+            if (std::abs(cut.t - range.max) <= tolerance)
+                piece.points.back().xyz = placeOfCut(cut) * piece.points.back().w;
+        }
+        return piece;
+    }
+
     // Where a piece lies on a face: where its middle does, unless that is on the border. A piece that only
     // touches the border there, as a curve that meets it at a tangent, lies where it runs off it; one that
     // keeps to the border all along follows it.
@@ -720,7 +882,13 @@ private:
             Face& face = *sides[side].face;
             if (places[side] != Place::Inside || (isAlongSide && hasEdgeAlong(face, curve.inSpace, range)))
                 continue;
-            addInnerEdge(face, curve.onFace[side].segment(range), curve.inSpace.segment(range));
+            addInnerEdge(face,
+                         pieceOf(
+                             curve.onFace[side], range, curve.borderCuts,
+                             [side](const BorderCut& cut) { return cut.uv[side]; }, tolerance),
+                         pieceOf(
+                             curve.inSpace, range, curve.borderCuts,
+                             [](const BorderCut& cut) { return cut.meeting.point; }, tolerance));
         }
     }
 
@@ -844,6 +1012,8 @@ bool insertIntersections(Body& first, Body& second, double tolerance, double ang
         }
     }
     if (!std::ranges::all_of(pairs, [](const auto& entry) { return entry.second.isWhole(); })) return false;
+    BorderMeetings meetings;
+    for (auto& [faces, pair] : pairs) pair.findBorderMeetings(meetings);
     for (auto& [faces, pair] : pairs) pair.insertEdges();
     for (const auto& [faces, pair] : pairs) pair.insertEdgesAlongSides();
     return complete;
