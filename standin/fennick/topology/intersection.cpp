@@ -166,10 +166,20 @@ public:
     // pair of faces splits an edge: a face's edges along a border it shares all end at the meetings found
     // there.
     void findBorderMeetings(BorderMeetings& shared) {
-        for (std::size_t i = 0; i < curves.size(); ++i)
-            for (const int side : {0, 1})
-                for (const Use& use : sides[side].face->uses)
-                    if (!use.isInner() && use.edge) findMeetingsOfEdge(i, *use.edge, side, shared);
+        std::vector<Bounds> extents;
+        for (const Crossing& curve : curves) extents.push_back(curve.inSpace.bounds());
+        for (const int side : {0, 1}) {
+            for (const Use& use : sides[side].face->uses) {
+                if (use.isInner() || !use.edge) continue;
+                const Bounds reach = widened(use.edge->curve.bounds(), maxStep);
+                std::optional<Track> along;
+                for (std::size_t i = 0; i < curves.size(); ++i) {
+                    if (!overlap(reach, extents[i])) continue;
+                    if (!along) along.emplace(use.edge->curve);
+                    findMeetingsOfEdge(i, *use.edge, *along, side, shared);
+                }
+            }
+        }
     }
 
     // Makes edges of the pieces of the curves where the surfaces cross, and keeps those along a face's side
@@ -749,34 +759,37 @@ private:
         return keepsAt(breaks.back());
     }
 
-    // The meetings with the other face's surface of an edge of the side's border that lie on curve i. Each
-    // end of a chord of the curve near the edge seeds Newton's method; where the curve runs along the edge at
-    // a small angle, seeds to either side of a meeting settle on it.
-    void findMeetingsOfEdge(std::size_t i, const Edge& edge, int side, BorderMeetings& shared) {
+    // The meetings with the other face's surface of an edge of the side's border, followed by the track
+    // `along`, that lie on curve i. The ends of the curve's chords near the edge seed Newton's method;
+    // where the curve runs along the edge at a small angle, seeds to either side of a meeting settle on it.
+    void findMeetingsOfEdge(std::size_t i, const Edge& edge, const Track& along, int side,
+                            BorderMeetings& shared) {
         Crossing& curve = curves[i];
         const Track& track = tracks[i];
-        if (!overlap(widened(edge.curve.bounds(), maxStep), curve.inSpace.bounds())) return;
-        const Track along(edge.curve);
-        std::vector<double> seeds;
-        for (const Chord& chord : track.chords()) seeds.push_back(chord.start());
-        seeds.push_back(track.domain().max);
-        for (const double t : seeds) {
-            const Vec3 point = track.at(t);
-            if (!along.mayPass(point, maxStep)) continue;
+        // The ends of each chord that passes within its own length of the edge.
+        std::vector<std::pair<double, Vec3>> seeds;
+        for (const Chord& chord : track.chords()) {
+            const double reach = distance(chord.from, chord.to) + chord.margin;
+            if (!along.mayPass(chord.from, reach) && !along.mayPass(chord.to, reach)) continue;
+            if (seeds.empty() || seeds.back().first != chord.start())
+                seeds.emplace_back(chord.start(), chord.from);
+            seeds.emplace_back(chord.end(), chord.to);
+        }
+        std::vector<Vec3> judged; // most seeds settle on a meeting found already
+        for (const auto& [t, point] : seeds) {
             const std::optional<BorderMeetings::Meeting> found =
                 edgeMeetsSurface(edge.curve, along.closest(point), curve.onFace[1 - side].at(t), 1 - side);
             if (!found) continue;
             const BorderMeetings::Meeting meeting = shared.keep(&edge, &surface(1 - side), *found);
+            if (std::ranges::find(judged, meeting.point) != judged.end()) continue;
+            judged.push_back(meeting.point);
             if (!track.mayPass(meeting.point, knownReach())) continue;
             const double at = track.closest(meeting.point);
             const double clearance = meeting.spread + tolerance;
             if (distance(track.at(at), meeting.point) > knownReach() ||
-                std::ranges::any_of(curve.alongSides,
-                                    [&](const Interval& run) {
-                                        return at > run.min - clearance && at < run.max + clearance;
-                                    }) ||
-                std::ranges::any_of(curve.borderCuts,
-                                    [&](const BorderCut& cut) { return cut.meeting.point == meeting.point; }))
+                std::ranges::any_of(curve.alongSides, [&](const Interval& run) {
+                    return at > run.min - clearance && at < run.max + clearance;
+                }))
                 continue;
             curve.borderCuts.push_back({at,
                                         meeting,
