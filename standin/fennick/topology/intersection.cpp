@@ -186,14 +186,17 @@ public:
     // for insertEdgesAlongSides.
     void insertEdges() {
         for (const Crossing& curve : curves) {
-            std::vector<double> cuts = sides[0].region->crossings(curve.onFace[0]);
-            std::ranges::copy(sides[1].region->crossings(curve.onFace[1]), std::back_inserter(cuts));
-            // A face's own cut near a meeting on its border is the same crossing, placed less well.
-            std::erase_if(cuts, [&](double t) {
-                return std::ranges::any_of(curve.borderCuts, [&](const BorderCut& cut) {
-                    return std::abs(t - cut.t) <= cut.meeting.spread + tolerance;
+            std::vector<double> cuts;
+            for (const int side : {0, 1}) {
+                // A face's own cut near a meeting on its border is the same crossing, placed less well.
+                std::vector<double> own = sides[side].region->crossings(curve.onFace[side]);
+                std::erase_if(own, [&](double t) {
+                    return std::ranges::any_of(curve.borderCuts, [&](const BorderCut& cut) {
+                        return cut.side == side && std::abs(t - cut.t) <= cut.meeting.spread + tolerance;
+                    });
                 });
-            });
+                std::ranges::copy(own, std::back_inserter(cuts));
+            }
             for (const BorderCut& cut : curve.borderCuts) cuts.push_back(cut.t);
             for (const Interval& along : curve.alongSides) cuts.insert(cuts.end(), {along.min, along.max});
             cuts = breaksOf(curve.inSpace.domain(), std::move(cuts), tolerance);
@@ -221,6 +224,7 @@ private:
     // its parameters on both faces.
     struct BorderCut {
         double t;
+        int side; // whose border it is
         BorderMeetings::Meeting meeting;
         ParameterPair uv;
     };
@@ -792,6 +796,7 @@ private:
                 }))
                 continue;
             curve.borderCuts.push_back({at,
+                                        side,
                                         meeting,
                                         {footOn(0, meeting.point, curve.onFace[0].at(at)),
                                          footOn(1, meeting.point, curve.onFace[1].at(at))}});
@@ -833,11 +838,13 @@ private:
         }
         if (!met) return std::nullopt;
         const auto& [point, parameters] = *met;
-        if (std::min(distance(point, edge.start()), distance(point, edge.end())) <= tolerance ||
+        // Where the edge keeps within the tolerance of the surface over a longest step, no one point of it is
+        // where they meet, and the faces' own cuts stand.
+        if (!(sine * maxStep > tolerance) ||
+            std::min(distance(point, edge.start()), distance(point, edge.end())) <= tolerance ||
             sides[side].region->locate(parameters, tolerance) == Place::Outside)
             return std::nullopt;
-        // Where the edge runs within the surface, the meeting may lie anywhere along it.
-        return BorderMeetings::Meeting{point, sine * maxStep > tolerance ? tolerance / sine : maxStep};
+        return BorderMeetings::Meeting{point, tolerance / sine};
     }
 
     // The parameters, from uv on, of the side's surface nearest to the point, by the Gauss-Newton method kept
