@@ -79,6 +79,19 @@ struct Side {
     const TrimRegion* region;
 };
 
+// The parameter at which the track's polyline passes nearest to the point, a seed for Newton's method on its
+// path: linear in the chords, with no point of the path worked out.
+double nearOnChords(const Track& track, const Vec3& point) {
+    double best = track.domain().min, bestDistance = HUGE_VAL;
+    for (const Chord& chord : track.chords()) {
+        const double away = distanceToSegment(point, chord.from, chord.to);
+        if (away >= bestDistance) continue;
+        bestDistance = away;
+        best = std::lerp(chord.start(), chord.end(), fractionAlong(point, chord.from, chord.to));
+    }
+    return best;
+}
+
 // Where the edges of faces' borders pass through other faces' surfaces. A crossing that leaves a face across
 // an edge ends there, on the faces to both sides of that edge alike: found apart, as where each face's curve
 // crosses its own border, the two ends lie no nearer than the fits' error over the sine at which the crossing
@@ -781,8 +794,8 @@ private:
         }
         std::vector<Vec3> judged; // most seeds settle on a meeting found already
         for (const auto& [t, point] : seeds) {
-            const std::optional<BorderMeetings::Meeting> found =
-                edgeMeetsSurface(edge.curve, along.closest(point), curve.onFace[1 - side].at(t), 1 - side);
+            const std::optional<BorderMeetings::Meeting> found = edgeMeetsSurface(
+                edge.curve, nearOnChords(along, point), curve.onFace[1 - side].at(t), 1 - side);
             if (!found) continue;
             const BorderMeetings::Meeting meeting = shared.keep(&edge, &surface(1 - side), *found);
             if (std::ranges::find(judged, meeting.point) != judged.end()) continue;
@@ -807,7 +820,9 @@ private:
     // uv, by Newton's method kept to the edge and the face's parameter box; none where it settles nowhere, at
     // the edge's ends, whose vertices the faces share already, or outside that face. Where the edge meets the
     // surface at a small angle, a miss within the precision still places the meeting along the edge no better
-    // than the miss over the sine: as in settle, further rounds place it better while they gain.
+    // than the miss over the sine: as in settle, further rounds place it better while they gain. Where the
+    // edge keeps within the tolerance of the surface over a longest step, no one point of it is where they
+    // meet, and the faces' own cuts stand.
     std::optional<BorderMeetings::Meeting> edgeMeetsSurface(const Curve& edge, double s, Vec3 uv,
                                                             int side) const {
         const Interval range = edge.domain();
@@ -825,6 +840,7 @@ private:
                 if (met && !(length(miss) < kLeastGain * lastMiss)) break;
                 met = {on.point, uv};
                 sine = std::abs(dot(unit(on.derivative), at.normal()));
+                if (!(sine * maxStep > tolerance)) return std::nullopt;
                 if (length(miss) <= precisionAt(on.point) * std::min(1.0, sine / kFairSine)) break;
             } else if (round >= kRoundsToFindTheWay && length(miss) > kMostMissKept * lastMiss) {
                 break;
@@ -838,10 +854,7 @@ private:
         }
         if (!met) return std::nullopt;
         const auto& [point, parameters] = *met;
-        // Where the edge keeps within the tolerance of the surface over a longest step, no one point of it is
-        // where they meet, and the faces' own cuts stand.
-        if (!(sine * maxStep > tolerance) ||
-            std::min(distance(point, edge.start()), distance(point, edge.end())) <= tolerance ||
+        if (std::min(distance(point, edge.start()), distance(point, edge.end())) <= tolerance ||
             sides[side].region->locate(parameters, tolerance) == Place::Outside)
             return std::nullopt;
         return BorderMeetings::Meeting{point, tolerance / sine};
