@@ -29,10 +29,11 @@ Plane wallOf(const TextBox& box, std::size_t index, const Vec3& direction) {
     return wall;
 }
 
-// As the viewer sees it. Seen edge on, the box would hide its whole plane, so it is then looked at squarely.
+// As the plan shows it, whatever view the drawing is seen in: the view is not stored, and the lines that this
+// cuts are what a load lays out again, so a dimension is laid out alike in every view it is changed or read
+// in. Seen edge on, the box would hide its whole plane, so it is then looked at squarely.
 bool covers(const TextBox& box, const Vec3& normal, const Vec3& point) {
-    const Vec3 view = viewDirection();
-    const Vec3 sight = std::abs(dot(view, unit(normal))) > kNegligible ? view : normal;
+    const Vec3 sight = std::abs(dot(kZAxis, unit(normal))) > kNegligible ? kZAxis : normal;
     std::size_t wallsPassed = 0;
     for (std::size_t i = 0; i < box.size(); ++i) wallsPassed += heightAbove(wallOf(box, i, sight), point) > 0;
     return wallsPassed == 0 || wallsPassed == box.size();

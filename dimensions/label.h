@@ -97,7 +97,7 @@ TextBox labelBox(const MeztorRec& dimension);
 // That many heights of the text, and room for a frame if it has one.
 double labelExtent(const MeztorRec& dimension, double factor);
 
-// Where the segment enters the box, or `to` if it does not; `from` when that is inside.
+// Where the segment enters the box, or `to` if it does not; `from` when that is inside. Seen from the plan.
 Vec3 cutAtBox(const TextBox& box, const Vec3& from, const Vec3& to);
 
 // The line items of a boxed or underlined value.
