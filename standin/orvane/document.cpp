@@ -28,7 +28,8 @@ struct Settings {
     bool isOpen = true;
     CurrentStyle style;
     std::vector<Layer> layers{{"0", "0"}};
-    std::vector<TakenOutLayer> takenOut; // by undo, the last on top, for their redo
+    std::vector<TakenOutLayer> takenOut;         // by undo, the last on top, for their redo
+    std::vector<DocumentRecord> swappedSettings; // each changed to or from by a step, by its undo call
     std::string summary;
     int saveFormat = 0;
 };
@@ -162,6 +163,25 @@ int& saveFormat() { return settings.saveFormat; }
 void closeDocument() { settings.isOpen = false; }
 void resetDocumentSettings() { settings = {}; }
 DocumentRecord& documentRecord() { return settings.record; }
+
+namespace {
+
+// Undo and redo alike: each exchanges the settings with those that the call keeps.
+void swapSettings(MessageArg, MessageArg index, MessageArg) {
+    std::swap(settings.record, settings.swappedSettings[static_cast<std::size_t>(index.asInt())]);
+    // What could be stored under these settings when the step was taken still can: an object changed since
+    // is put back by the step's own entries.
+    regenerateDrawing();
+    hostRegisterUndo(swapSettings, nullptr, index, nullptr);
+}
+
+} // namespace
+
+void keepSettingsForUndo() {
+    if (!isOperationOpen()) return;
+    settings.swappedSettings.push_back(settings.record);
+    hostRegisterUndo(swapSettings, nullptr, static_cast<int>(settings.swappedSettings.size() - 1), nullptr);
+}
 
 // A subnormal scale loses digits, and its inverse, the drawing length of a paper length, overflows.
 bool isSoundSettings(const DocumentRecord& record, std::size_t layerCount) {

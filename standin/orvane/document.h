@@ -183,6 +183,11 @@ STANDIN_API DocumentRecord& documentRecord();
 // The one test of the document's settings, shared by their setters and by the reader and the writer of a
 // drawing file: a positive normal drawing scale, and from 1 to kMaxLayers layers.
 STANDIN_API bool isSoundSettings(const DocumentRecord& record, std::size_t layerCount);
+// Makes the change of units or drawing scale that the open operation is about to make part of its step, as
+// the file holds them: undo puts back the settings from before it, and redo those after, each time bringing
+// the drawing up to date under them, as loading would. Before the change, so that where memory runs out
+// nothing is changed.
+void keepSettingsForUndo();
 
 // What new objects get.
 struct CurrentStyle {

@@ -331,10 +331,11 @@ Value lineFontNumber(const std::string& name) {
 
 // A change of settings is whole or none: what depends on them, such as the numbers that dimensions show, is
 // brought up to date at once, as loading would, and a change under which an object could not be stored is
-// refused, with the drawing as it was.
+// refused, with the drawing as it was. It is part of the step, which undo takes back.
 void changeSettings(const DocumentRecord& changed) {
     if (!isSoundSettings(changed, layers().size())) fail(ERR_RANGE);
     const DocumentRecord earlier = document();
+    keepSettingsForUndo();
     document() = changed;
     const std::optional<std::string> failure = regenerateDrawing();
     if (!failure) return;

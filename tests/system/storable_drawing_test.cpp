@@ -168,6 +168,73 @@ TEST_F(StorableDrawing, ADimensionChangedInAnyViewIsSavedAgainWithTheSameBytes) 
     }
 }
 
+// A dimension's lines keep out of its text as the plan shows it, whichever view it is laid out in: what a
+// view changed would differ from what a load lays out again in another. A drawing changed in any view, with
+// or without metric units, is saved again with the same bytes once loaded from the top, and as its twin
+// changed in the top view.
+TEST_F(StorableDrawing, WhatIsLaidOutInAnyViewIsStoredAsItsTwinLaidOutFromTheTop) {
+    const std::string iges = "(" PROJECT_ROOT "/tests/fuzz/seeds/iges/drawing.igs) aImport pop ";
+    const std::string circle = "/c [3 1.75] 1 aCircle def c aInsert ";
+    const std::string moved = "d [0.5 0.25] aTranslate";
+    const struct {
+        std::string made, inView;
+    } drawings[] = {
+        {"", iges},
+        {circle + "[3 1.75] aToPixel c [/dimtype 3] aRMeztor 0 get /d exch def d aInsert", moved},
+        {circle + "[3 1.75] aToPixel c [/dimtype 2 /offset [0.6 0.4]] aRMeztor 0 get /d exch def d aInsert",
+         moved},
+        {"/d [/dimtype 2 /pt0 [0 0] /pt1 [1 0.5] /dimoffset 0.3 /rottext 2] false 0 aLMeztor def d aInsert",
+         moved},
+        {"/d [/origin [0 0] /width 3 /string (Type in place)] aText def d aInsert", moved},
+    };
+    const auto expectAlike = [](const Bytes& again, const Bytes& first) {
+        EXPECT_TRUE(again == first) << "they differ from byte "
+                                    << std::ranges::mismatch(again, first).in1 - again.begin();
+    };
+    for (const char* units : {"", "true aSetMetric "})
+        for (const auto& [made, inView] : drawings) {
+            const Bytes twin = savedAndSavedAgain(units + made + " " + inView).first;
+            for (const char* view : {"front", "right", "iso"}) {
+                SCOPED_TRACE(units + made + " /" + view + " aSetView " + inView);
+                const auto [first, again] =
+                    savedAndSavedAgain(units + made + " /" + view + " aSetView " + inView);
+                expectAlike(again, first);
+                // An angle that an import makes takes the side from which the view sees its plane, which the
+                // front and right views see edge on.
+                if (!made.empty() || view == std::string_view("iso")) expectAlike(first, twin);
+            }
+        }
+
+    // Made in the front view, saved in another, and loaded into itself there.
+    const std::string file = "(" + scratchFile("made.orv") + ")";
+    const auto [first, again] = savedAndSavedAgain(
+        "/front aSetView /s 7.775 def [/dimtype 2 /pt0 [s s] /pt1 [s 2 mul s 0.5 mul] /dimoffset s 0.3 mul] "
+        "true 3 aLMeztor aInsert /iso aSetView " +
+        file + " aSave " + file + " aLoad");
+    expectAlike(again, first);
+}
+
+// The file holds the units and the drawing scale, and a step that changes them is undone and redone with
+// them: each state that undo and redo give is one that was stored, with the numbers that dimensions show.
+TEST_F(StorableDrawing, UndoAndRedoTakeAChangeOfUnitsOrScaleWithTheirStep) {
+    for (const char* change :
+         {"2 aSetDrawingScale", "true aSetMetric", "true aSetMetric 0.5 aSetDrawingScale"}) {
+        SCOPED_TRACE(change);
+        standin::reset();
+        outputOf("[/dimtype 1 /pt0 [0 0] /pt1 [6 0] /dimoffset 1] false 0 aLMeztor aInsert aStore");
+        const Bytes before = storedDrawing();
+        outputOf(std::string(change) + " aAll 0 get [1 0] aTranslate aStore");
+        const Bytes after = storedDrawing();
+        EXPECT_FALSE(after == before);
+        for (const Bytes* expected : {&before, &after, &before}) {
+            outputOf(expected == &after ? "aRedo" : "aUndo");
+            EXPECT_TRUE(storedDrawing() == *expected);
+        }
+        // Stored, loaded afresh and stored again alike.
+        EXPECT_THAT(faultOfDocument(), IsEmpty());
+    }
+}
+
 // A dimension makes its text at once, in the current character style, also when it is about to be read; a
 // text takes its styles from the file. At any drawing scale, and with the current character size at either
 // end of its range, what could be made is stored, loads under that style and scale, and is stored again as it
