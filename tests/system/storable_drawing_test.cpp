@@ -185,7 +185,13 @@ TEST_F(StorableDrawing, WhatIsLaidOutInAnyViewIsStoredAsItsTwinLaidOutFromTheTop
          moved},
         {"/d [/dimtype 2 /pt0 [0 0] /pt1 [1 0.5] /dimoffset 0.3 /rottext 2] false 0 aLMeztor def d aInsert",
          moved},
+        {circle + "[3.9 1.75] aToPixel c [/dimtype 1] aRMeztorex 0 get /d exch def d aInsert", moved},
+        {"/a [2 0] [0 0] [0 2] aArc def a aInsert /d a [/dimoffset 0.45] aArclenMeztor pop def d aInsert",
+         moved},
+        {"/d [[0 0] [4 0] aLine [0 0] [0 4] aLine] [/rottext 2] aAMeztor def d aInsert", moved},
         {"/d [/origin [0 0] /width 3 /string (Type in place)] aText def d aInsert", moved},
+        {circle + "/d [0.7 0.7] aToPixel c [/dimtype 1] aRMeztor def d aInsert",
+         "d 0 aSelectHandle d d aHandles 0 get [2 1.5 0] aDrag pop"},
     };
     const auto expectAlike = [](const Bytes& again, const Bytes& first) {
         EXPECT_TRUE(again == first) << "they differ from byte "
@@ -215,19 +221,30 @@ TEST_F(StorableDrawing, WhatIsLaidOutInAnyViewIsStoredAsItsTwinLaidOutFromTheTop
 }
 
 // The file holds the units and the drawing scale, and a step that changes them is undone and redone with
-// them: each state that undo and redo give is one that was stored, with the numbers that dimensions show.
+// them: each state that undo and redo give is one that was stored, with the numbers that dimensions show. A
+// load into an empty drawing takes the file's units, and its undo gives them back.
 TEST_F(StorableDrawing, UndoAndRedoTakeAChangeOfUnitsOrScaleWithTheirStep) {
-    for (const char* change :
-         {"2 aSetDrawingScale", "true aSetMetric", "true aSetMetric 0.5 aSetDrawingScale"}) {
-        SCOPED_TRACE(change);
+    const std::string file = "(" + scratchFile("units.orv") + ")";
+    outputOf("true aSetMetric 3 aSetDrawingScale [0 0] [1 1] aLine aInsert " + file + " aSave");
+    const std::string dimension = "[/dimtype 1 /pt0 [0 0] /pt1 [6 0] /dimoffset 1] false 0 aLMeztor aInsert ";
+    const struct {
+        std::string before, step;
+    } steps[] = {
+        {dimension, "2 aSetDrawingScale aAll 0 get [1 0] aTranslate"},
+        {dimension, "true aSetMetric aAll 0 get [1 0] aTranslate"},
+        {dimension, "true aSetMetric 0.5 aSetDrawingScale aAll 0 get [1 0] aTranslate"},
+        {"", file + " aLoad"},
+    };
+    for (const auto& [before, step] : steps) {
+        SCOPED_TRACE(step);
         standin::reset();
-        outputOf("[/dimtype 1 /pt0 [0 0] /pt1 [6 0] /dimoffset 1] false 0 aLMeztor aInsert aStore");
-        const Bytes before = storedDrawing();
-        outputOf(std::string(change) + " aAll 0 get [1 0] aTranslate aStore");
-        const Bytes after = storedDrawing();
-        EXPECT_FALSE(after == before);
-        for (const Bytes* expected : {&before, &after, &before}) {
-            outputOf(expected == &after ? "aRedo" : "aUndo");
+        outputOf(before + "aStore");
+        const Bytes earlier = storedDrawing();
+        outputOf(step + " aStore");
+        const Bytes later = storedDrawing();
+        EXPECT_FALSE(later == earlier);
+        for (const Bytes* expected : {&earlier, &later, &earlier}) {
+            outputOf(expected == &later ? "aRedo" : "aUndo");
             EXPECT_TRUE(storedDrawing() == *expected);
         }
         // Stored, loaded afresh and stored again alike.
