@@ -81,14 +81,16 @@ void putBackLayer(MessageArg, MessageArg index, MessageArg) {
 bool isLayerCall(UndoProc procedure) { return procedure == takeOutLayer || procedure == putBackLayer; }
 bool isLayerTakeOut(UndoProc procedure) { return procedure == takeOutLayer; }
 
+void keepLayersMadeForUndo(std::size_t first, std::size_t end) {
+    if (!isOperationOpen() || first >= end) return;
+    settings.takenOut.reserve(kMaxLayers);
+    for (std::size_t index = first; index < end; ++index)
+        hostRegisterUndo(takeOutLayer, nullptr, static_cast<int>(index), nullptr);
+}
+
 namespace {
 
-// Before the layer is added, so that where memory runs out it is not made.
-void noteLayerMade() {
-    if (!isOperationOpen()) return;
-    settings.takenOut.reserve(kMaxLayers);
-    hostRegisterUndo(takeOutLayer, nullptr, static_cast<int>(settings.layers.size()), nullptr);
-}
+void noteLayerMade() { keepLayersMadeForUndo(settings.layers.size(), settings.layers.size() + 1); }
 
 int findLayer(std::string Layer::* field, std::string_view text, bool create) {
     std::vector<Layer>& all = settings.layers;

@@ -71,6 +71,10 @@ bool isLayerCall(UndoProc procedure);
 // Whether it is the one that takes such a layer out again, which looks at what still uses the layer: it is
 // reverted once all else that its step holds is.
 bool isLayerTakeOut(UndoProc procedure);
+// Makes the layers from `first` to `end`, which the open operation is about to add after the last one, part
+// of its step: undo takes them out again, the last first, while nothing uses them. Before they are added, so
+// that where memory runs out none is made; one that is then not made leaves a call that changes nothing.
+void keepLayersMadeForUndo(std::size_t first, std::size_t end);
 // Whether undo has taken out a layer since the document began: until it has, every layer that an object or a
 // member of one names is there.
 bool anyLayerTakenOut();

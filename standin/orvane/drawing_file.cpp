@@ -119,11 +119,12 @@ Failure restoreDrawing(std::span<const std::uint8_t> file) {
     const DocumentRecord earlierUnits = documentRecord();
 
     // Objects are read under the units and layers that they will live with. An empty drawing takes the file's
-    // units, which undo gives back with the drawing as it was.
+    // units, and any drawing the layers it lacks, which undo gives back with the drawing as it was.
     if (wasEmpty) keepSettingsForUndo();
     const Failure failure = readStream(file, [&](ObjectStream* stream) {
         if (streamPreamble(stream, preamble) < 0) return -1;
         setLayerMap(stream, mergeLayers(preamble.layers, mergedLayers));
+        keepLayersMadeForUndo(layers().size(), mergedLayers.size());
         layers() = mergedLayers;
         if (wasEmpty) documentRecord() = preamble.units;
         return readObjects(stream, objects);

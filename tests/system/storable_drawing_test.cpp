@@ -222,10 +222,12 @@ TEST_F(StorableDrawing, WhatIsLaidOutInAnyViewIsStoredAsItsTwinLaidOutFromTheTop
 
 // The file holds the units and the drawing scale, and a step that changes them is undone and redone with
 // them: each state that undo and redo give is one that was stored, with the numbers that dimensions show. A
-// load into an empty drawing takes the file's units, and its undo gives them back.
+// load into an empty drawing takes the file's units, a load into any the layers it lacks, and undo gives back
+// what they replaced.
 TEST_F(StorableDrawing, UndoAndRedoTakeAChangeOfUnitsOrScaleWithTheirStep) {
     const std::string file = "(" + scratchFile("units.orv") + ")";
-    outputOf("true aSetMetric 3 aSetDrawingScale [0 0] [1 1] aLine aInsert " + file + " aSave");
+    outputOf("true aSetMetric 3 aSetDrawingScale (walls) aSetLayer [0 0] [1 1] aLine aInsert " + file +
+             " aSave");
     const std::string dimension = "[/dimtype 1 /pt0 [0 0] /pt1 [6 0] /dimoffset 1] false 0 aLMeztor aInsert ";
     const struct {
         std::string before, step;
@@ -234,6 +236,7 @@ TEST_F(StorableDrawing, UndoAndRedoTakeAChangeOfUnitsOrScaleWithTheirStep) {
         {dimension, "true aSetMetric aAll 0 get [1 0] aTranslate"},
         {dimension, "true aSetMetric 0.5 aSetDrawingScale aAll 0 get [1 0] aTranslate"},
         {"", file + " aLoad"},
+        {"[2 2] [3 3] aLine aInsert ", file + " aLoad"},
     };
     for (const auto& [before, step] : steps) {
         SCOPED_TRACE(step);
