@@ -3,10 +3,13 @@
 
 #include "common/checked_math.h"
 #include "host/drawing.h"
+#include "host/memory.h"
+#include "standin/orvane/heap.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <ranges>
 #include <span>
 
@@ -81,11 +84,13 @@ void putBackLayer(MessageArg, MessageArg index, MessageArg) {
 bool isLayerCall(UndoProc procedure) { return procedure == takeOutLayer || procedure == putBackLayer; }
 bool isLayerTakeOut(UndoProc procedure) { return procedure == takeOutLayer; }
 
-void keepLayersMadeForUndo(std::size_t first, std::size_t end) {
-    if (!isOperationOpen() || first >= end) return;
+bool keepLayersMadeForUndo(std::size_t first, std::size_t end) {
+    if (!isOperationOpen() || first >= end) return true;
+    const long shortages = memoryAlertCount();
     settings.takenOut.reserve(kMaxLayers);
     for (std::size_t index = first; index < end; ++index)
         hostRegisterUndo(takeOutLayer, nullptr, static_cast<int>(index), nullptr);
+    return memoryAlertCount() == shortages;
 }
 
 namespace {
@@ -179,10 +184,17 @@ void swapSettings(MessageArg, MessageArg index, MessageArg) {
 
 } // namespace
 
-void keepSettingsForUndo() {
-    if (!isOperationOpen()) return;
-    settings.swappedSettings.push_back(settings.record);
+bool keepSettingsForUndo() {
+    if (!isOperationOpen()) return true;
+    const long shortages = memoryAlertCount();
+    try {
+        settings.swappedSettings.push_back(settings.record);
+    } catch (const std::bad_alloc&) {
+        hostOutOfMemory();
+        return false;
+    }
     hostRegisterUndo(swapSettings, nullptr, static_cast<int>(settings.swappedSettings.size() - 1), nullptr);
+    return memoryAlertCount() == shortages;
 }
 
 // A subnormal scale loses digits, and its inverse, the drawing length of a paper length, overflows.

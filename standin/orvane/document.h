@@ -74,7 +74,8 @@ bool isLayerTakeOut(UndoProc procedure);
 // Makes the layers from `first` to `end`, which the open operation is about to add after the last one, part
 // of its step: undo takes them out again, the last first, while nothing uses them. Before they are added, so
 // that where memory runs out none is made; one that is then not made leaves a call that changes nothing.
-void keepLayersMadeForUndo(std::size_t first, std::size_t end);
+// False where memory ran out keeping them, after the alert.
+bool keepLayersMadeForUndo(std::size_t first, std::size_t end);
 // Whether undo has taken out a layer since the document began: until it has, every layer that an object or a
 // member of one names is there.
 bool anyLayerTakenOut();
@@ -190,8 +191,8 @@ STANDIN_API bool isSoundSettings(const DocumentRecord& record, std::size_t layer
 // Makes the change of units or drawing scale that the open operation is about to make part of its step, as
 // the file holds them: undo puts back the settings from before it, and redo those after, each time bringing
 // the drawing up to date under them, as loading would. Before the change, so that where memory runs out
-// nothing is changed.
-void keepSettingsForUndo();
+// nothing is changed. False where memory ran out keeping them, after the alert.
+bool keepSettingsForUndo();
 
 // What new objects get.
 struct CurrentStyle {

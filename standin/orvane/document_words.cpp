@@ -335,7 +335,7 @@ Value lineFontNumber(const std::string& name) {
 void changeSettings(const DocumentRecord& changed) {
     if (!isSoundSettings(changed, layers().size())) fail(ERR_RANGE);
     const DocumentRecord earlier = document();
-    keepSettingsForUndo();
+    if (!keepSettingsForUndo()) fail(ERR_FAILED, "there is not enough memory");
     document() = changed;
     const std::optional<std::string> failure = regenerateDrawing();
     if (!failure) return;

@@ -120,15 +120,20 @@ Failure restoreDrawing(std::span<const std::uint8_t> file) {
 
     // Objects are read under the units and layers that they will live with. An empty drawing takes the file's
     // units, and any drawing the layers it lacks, which undo gives back with the drawing as it was.
-    if (wasEmpty) keepSettingsForUndo();
-    const Failure failure = readStream(file, [&](ObjectStream* stream) {
+    // Without memory to keep them, the load fails after the alert, with the drawing as it was.
+    constexpr const char* kNoMemory = "there is not enough memory";
+    if (wasEmpty && !keepSettingsForUndo()) return kNoMemory;
+    bool layersKept = true;
+    Failure failure = readStream(file, [&](ObjectStream* stream) {
         if (streamPreamble(stream, preamble) < 0) return -1;
         setLayerMap(stream, mergeLayers(preamble.layers, mergedLayers));
-        keepLayersMadeForUndo(layers().size(), mergedLayers.size());
+        layersKept = keepLayersMadeForUndo(layers().size(), mergedLayers.size());
+        if (!layersKept) return -1;
         layers() = mergedLayers;
         if (wasEmpty) documentRecord() = preamble.units;
         return readObjects(stream, objects);
     });
+    if (!layersKept) failure = kNoMemory;
     if (failure) {
         layers() = earlierLayers;
         documentRecord() = earlierUnits;
