@@ -185,8 +185,10 @@ TEST_F(Operators, ATextInAClumpTakesTypingAndTakesBackTheOthersWhereItRefuses) {
         EXPECT_THAT(standin::reports().alerts, testing::ElementsAre(testing::HasSubstr("drawing scale")));
         EXPECT_EQ(resultOf(both), "(abq) (qcd)");
         outputOf("aUndo");
+        EXPECT_EQ(resultOf(both), "(abq) (qcd)") << "the drawing scale is a step of its own";
+        outputOf("aUndo");
         EXPECT_EQ(resultOf(both), "(ab) (cd)") << "the refused word left a step of its own";
-        outputOf("aRedo 1 aSetDrawingScale");
+        outputOf("aRedo aRedo 1 aSetDrawingScale");
         EXPECT_EQ(resultOf(both), "(abq) (qcd)") << "redone";
         EXPECT_EQ(resultOf("(z) aTextIns " + both), "(abqz) (qzcd)") << "typed again";
         const Bytes stored = storedDrawing();
