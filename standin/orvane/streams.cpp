@@ -11,8 +11,10 @@
 #include "standin/orvane/objects.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 namespace standin {
@@ -26,9 +28,12 @@ constexpr std::int32_t kNullText = -1; // in place of a length
 struct Stream : ObjectStream {
     ByteReader input;
     Bytes output;
-    // A trial write only counts what it would write, since nobody reads its bytes.
+    // What is written so far; a trial write only counts it, since nobody reads its bytes. Most fields are a
+    // few bytes: they are gathered and added to the output a block at a time.
     bool isTrial = false;
     std::size_t counted = 0;
+    std::array<std::uint8_t, 4096> pending;
+    std::size_t pendingSize = 0;
     Failure failure;
     int depth = 0;
     std::vector<Held<>> shared; // in the order in which they were completed
@@ -39,9 +44,7 @@ struct Stream : ObjectStream {
 
     Stream(char way, int format) : ObjectStream{way, {}, format} {}
 
-    std::size_t position() const {
-        return isReading() ? input.position() : isTrial ? counted : output.size();
-    }
+    std::size_t position() const { return isReading() ? input.position() : counted; }
 
     // The result of a call that began at `start`.
     int movedSince(std::size_t start) const { return failure ? -1 : static_cast<int>(position() - start); }
@@ -61,10 +64,22 @@ struct Stream : ObjectStream {
 
     void write(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        if (isTrial)
-            counted += size;
-        else
+        counted += size;
+        if (isTrial || size == 0) return;
+        if (pendingSize + size > pending.size()) flush();
+        if (size > pending.size()) {
             output.insert(output.end(), bytes, bytes + size);
+            return;
+        }
+        std::memcpy(pending.data() + pendingSize, bytes, size);
+        pendingSize += size;
+    }
+
+    // Adds what is gathered to the output.
+    void flush() {
+        output.insert(output.end(), pending.begin(),
+                      pending.begin() + static_cast<std::ptrdiff_t>(pendingSize));
+        pendingSize = 0;
     }
 
     void move(void* data, std::size_t size) {
@@ -224,6 +239,7 @@ std::optional<Bytes> writeStream(const std::function<int(ObjectStream*)>& write,
         if (failure) *failure = stream.failure;
         return std::nullopt;
     }
+    stream.flush();
     return std::move(stream.output);
 }
 
