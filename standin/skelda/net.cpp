@@ -139,13 +139,15 @@ void freeNet(SkeldaObject& surface) {
 
 // The point lies within the box of the control points that weigh in it, since the weights are positive.
 // Rounding may take it a little outside, and past the largest double when they lie near it; it is held to
-// that box.
-Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv) {
+// that box. The box costs a division for each of those points, more than the point itself: it is kept for
+// the next point, which along a path most often lies in the same span.
+Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv, SpanHull& kept) {
     Basis uBasis, vBasis;
     const int firstRow = evaluateBasis(surface.uOrder, surface.uCount, surface.uKnots, uv.x, uBasis);
     const int firstColumn = evaluateBasis(surface.vOrder, surface.vCount, surface.vKnots, uv.y, vBasis);
+    const bool isKept = kept.firstRow == firstRow && kept.firstColumn == firstColumn;
     const SkeldaRow& corner = surface.rows[firstRow];
-    Bounds hull = boundsOf(corner.points[firstColumn] / corner.weights[firstColumn]);
+    Bounds hull = isKept ? kept.hull : boundsOf(corner.points[firstColumn] / corner.weights[firstColumn]);
     Vec3 sum{};
     double weight = 0;
     for (int i = 0; i < surface.uOrder; ++i) {
@@ -153,12 +155,18 @@ Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv) {
         for (int j = 0; j < surface.vOrder; ++j) {
             sum += row.points[firstColumn + j] * (uBasis[i] * vBasis[j]);
             weight += row.weights[firstColumn + j] * (uBasis[i] * vBasis[j]);
-            extend(hull, row.points[firstColumn + j] / row.weights[firstColumn + j]);
+            if (!isKept) extend(hull, row.points[firstColumn + j] / row.weights[firstColumn + j]);
         }
     }
+    kept = {firstRow, firstColumn, hull};
     const Vec3 point = sum / weight;
     return {std::clamp(point.x, hull.min.x, hull.max.x), std::clamp(point.y, hull.min.y, hull.max.y),
             std::clamp(point.z, hull.min.z, hull.max.z)};
+}
+
+Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv) {
+    SpanHull none;
+    return surfacePoint(surface, uv, none);
 }
 
 } // namespace skelda

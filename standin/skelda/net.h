@@ -40,7 +40,16 @@ void freeNet(SkeldaObject& surface);
 // finite. Its reader, its writer and every change ask it.
 bool isSound(const SkeldaObject& surface);
 
+// The box of the control points that weigh in the span of the net that begins at a row and a column.
+struct SpanHull {
+    int firstRow = -1, firstColumn = -1;
+    Bounds hull;
+};
+
 // The point at (uv.x, uv.y), which is moved into the unit square.
 Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv);
+// The same, for one of many points of the same surface asked in turn: `kept` is the hull of the span of the
+// point asked before, and becomes that of this one's.
+Vec3 surfacePoint(const SkeldaObject& surface, const Vec3& uv, SpanHull& kept);
 
 } // namespace skelda

@@ -29,7 +29,8 @@ Vec3 intoSquare(const Vec3& uv) { return {std::clamp(uv.x, 0.0, 1.0), std::clamp
 Polyline ontoSurface(const SkeldaObject& surface, const Polyline& path) {
     const int uSteps = stepsAcross(surface.uOrder, surface.uCount);
     const int vSteps = stepsAcross(surface.vOrder, surface.vCount);
-    Polyline points{surfacePoint(surface, path.front())};
+    SpanHull kept;
+    Polyline points{surfacePoint(surface, path.front(), kept)};
     for (std::size_t i = 1; i < path.size(); ++i) {
         const Vec3 from = intoSquare(path[i - 1]), to = intoSquare(path[i]);
         const double du = std::abs(to.x - from.x);
@@ -38,7 +39,7 @@ Polyline ontoSurface(const SkeldaObject& surface, const Polyline& path) {
         const double wanted = std::max({du * uSteps, dv * vSteps, std::min(du, dv) * kStepsPerSpan});
         const int steps = std::max(truncateTo(std::ceil(wanted)), 1);
         for (int step = 1; step <= steps; ++step)
-            points.push_back(surfacePoint(surface, lerp(from, to, static_cast<double>(step) / steps)));
+            points.push_back(surfacePoint(surface, lerp(from, to, static_cast<double>(step) / steps), kept));
     }
     return points;
 }
