@@ -254,9 +254,12 @@ Arc* asArc(ObjectHeader* object) {
 
 // A quarter vector that is no quarter turn of the radius would make the arc another curve than its radius and
 // sweep say; so would one whose radius is lost in the rounding of its centre, or whose square overflows.
+// Arrowheads that fit a box that holds the arc's fit the arc's box too, which then need not be worked out.
 bool isSound(const ArcObject& arc) {
     const Conic conic = conicOf(arc);
-    return conic.isValid() && conic.isCircular() && hasValidArrows(arc, conic.bounds());
+    if (!conic.isValid() || !conic.isCircular()) return false;
+    const std::optional<Bounds> hull = conic.sureHull();
+    return (hull && hasValidArrows(arc, *hull)) || hasValidArrows(arc, conic.bounds());
 }
 
 bool lieOnOneLine(const Vec3& start, const Vec3& middle, const Vec3& end) {

@@ -67,6 +67,14 @@ Bounds Conic::bounds() const {
     return box;
 }
 
+std::optional<Bounds> Conic::sureHull() const {
+    if (!isWithin(centre, kSurelyHeld) || !isWithin(xAxis, kSurelyHeld) || !isWithin(yAxis, kSurelyHeld))
+        return std::nullopt;
+    // Three times the limit, and more for the rounding of a point worked out.
+    const Vec3 corner = Vec3{1, 1, 1} * (4 * kSurelyHeld);
+    return Bounds{-corner, corner};
+}
+
 Conic Conic::piece(double t0, double t1) const {
     const double from = start + t0 * sweep;
     const double span = std::min(std::abs(t1 - t0) * sweep, 1.0);

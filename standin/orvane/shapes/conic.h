@@ -3,6 +3,7 @@
 
 #include "common/matrix4.h"
 
+#include <optional>
 #include <vector>
 
 namespace standin {
@@ -15,6 +16,9 @@ struct Conic {
     // The point, or a derivative with respect to t.
     Vec3 evaluate(double t, int derivative = 0) const;
     Bounds bounds() const;
+    // A box that surely holds `bounds()`, found without its angles, where the centre and axes are of a size
+    // that allows one; none otherwise.
+    std::optional<Bounds> sureHull() const;
     // The part from t0 to t1 with a positive sweep of at most one turn; it runs backwards when t1 < t0.
     Conic piece(double t0, double t1) const;
     Conic transformed(const Matrix4& matrix) const;

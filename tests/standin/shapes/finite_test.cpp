@@ -257,6 +257,26 @@ TEST_F(Finite, AnAttributeThatWouldOverflowIsOutOfRange) {
     EXPECT_EQ(setAttribute(segment.get(), "pt1", Vec3{1e308, 0, 0} * 0.5), OP_OK);
 }
 
+// Arrowheads fit a circle as long as their corners stay numbers about its own box, however near the largest
+// double their size comes.
+TEST_F(Finite, ArrowheadsFitACircleWhereItsBoxHoldsThem) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const Owned<> round = circle({}, 1);
+    const struct {
+        double arrowSize;
+        int result;
+    } cases[] = {
+        {1e300, OP_OK},
+        {(kLargest - 2e300) / 2, OP_OK},
+        {kLargest / 2, OP_OK}, // the corners round to the largest double
+        {kLargest, ERR_RANGE},
+    };
+    for (const auto& [arrowSize, result] : cases) {
+        SCOPED_TRACE(arrowSize);
+        EXPECT_EQ(setAttribute(round.get(), "arrowsize", arrowSize), result);
+    }
+}
+
 // Each drag ends in a shape that can be stored, or changes nothing; one that would give a number that the
 // shape cannot hold is refused.
 TEST_F(Finite, AHandleIsNotDraggedBeyondWhatTheShapeCanHold) {
