@@ -18,11 +18,12 @@ void hostSetPoint(PointHandle handle, const Vec3& point);
 // Brings a linked handle up to date from its geometry. Answers nonzero when the point has changed.
 int hostRefreshPoint(PointHandle handle);
 
-// How a linked handle moves while what holds it follows: 1, with the transform, where its source is being
-// transformed as one body, or where the follower, moved on with its sources, follows back by the inverse of
-// that move; 0 where the source changes otherwise, or not at all; -1 for a handle that is not linked. A
-// follower that knows the transform can take along what its points alone do not tell, such as the side that
-// its plane faces.
+// How a linked handle moves while what holds it follows: 1, with the transform, where its source was
+// transformed as one body by the move that the follower follows, relative to the follower where the same
+// move took it too (the identity for a source moved with it, the inverse of the move for one that stayed);
+// 0 where the source changes otherwise, or not at all; -1 for a handle that is not linked. A follower that
+// knows the transform can take along what its points alone do not tell, such as the side that its plane
+// faces, or a leg about a point that the transform keeps.
 int hostGetLinkMotion(PointHandle handle, Matrix4* motion);
 
 // Frees the handle, if there is one, with its link, and clears the caller's pointer.

@@ -7,6 +7,7 @@
 #include "standin/orvane/script/words.h"
 #include "standin/orvane/shapes/classes.h"
 #include "standin/orvane/shapes/members.h"
+#include "standin/orvane/shapes/points.h"
 #include "standin/orvane/shapes/symbol.h"
 
 #include <algorithm>
@@ -205,20 +206,19 @@ void transform(ObjectList* objects, const Matrix4& matrix) {
     const PutBack putBack = !isSure && isOperationOpen() ? PutBack::byNet : PutBack::byRecords;
     const long shortages = memoryAlertCount();
     {
-        const FollowersNoted followers;
+        const FollowWhenAllHasMoved follows;
         {
             const SurelyTakenTransform surely(objects, matrix, outlook);
             moved = transformAllOrNone(objects, matrix, outlook, putBack);
         }
         if (!moved && memoryAlertCount() != shortages) fail(ERR_FAILED, "there is not enough memory");
-        // What moved, and what followed it, before one refused is put back by the net as the operation ends,
-        // from the states that it kept: following back would lay a follower out anew.
+        // What moved before one refused is put back by the net as the operation ends, from the states that it
+        // kept, and what follows it, which has not followed yet, lies on it as it was.
         if (!moved && putBack == PutBack::byNet) {
             failOperation("an object cannot be transformed");
             fail(ERR_FAILED, "an object cannot be transformed");
         }
-        if (!followers.isEmpty())
-            for (ObjectHeader* object : membersOf(objects)) followers.followAgain(object, &matrix);
+        if (moved) follows.follow(objects, &matrix);
     }
     // Each object is brought up to date as it moves, but for one that a transform left out of date.
     for (ObjectHeader* object : membersOf(objects)) showChanged(object);

@@ -133,15 +133,15 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
     return status;
 }
 
-// The outermost transform, of whatever moves it: what follows its links while members of the object move may
-// then move on with the object itself, and follows them again once all of it has moved, whichever member
-// moved first. A refusal leaves every object as it was, what moved first and what followed it put back: a
-// plug-in's own outside any word then lets go of what was kept for it, so that undo goes on as though it had
-// never begun, as the net lets go of a word's.
+// The outermost transform, of whatever moves it: what follows the object or its members follows once all of
+// it has moved, whichever member moved first, and what follows its links within it and moved with them stays.
+// A refusal leaves every object as it was, what moved first put back, and nothing followed: a plug-in's own
+// outside any word then lets go of what was kept for it, so that undo goes on as though it had never begun,
+// as the net lets go of a word's.
 [[gnu::noinline]] int transformOutermost(ObjectHeader* object, const Matrix4& matrix, ObjectHeader** result,
                                          int feedbackMode) {
     const KeptMark kept = keptMark();
-    const FollowersNoted followers;
+    const FollowWhenAllHasMoved follows;
     ObjectHeader* transformed = object;
     int status = 0;
     if (isInDrawing(object)) {
@@ -153,7 +153,7 @@ int transformLooking(ObjectHeader* object, const Matrix4& matrix, ObjectHeader**
         rememberChangeOf(object);
         status = transformAndUpdate(object, matrix, transformed, feedbackMode);
     }
-    if (!followers.isEmpty() && followers.followAgain(transformed, &matrix)) hostUpdateObject(transformed, 0);
+    if (status == 0) follows.follow({&transformed, 1}, &matrix);
     if (status != 0 && !isOperationOpen()) forgetKeptSince(kept);
     if (result) *result = transformed;
     return status;
@@ -620,42 +620,18 @@ void setNextObjectId(std::uint32_t id) { startIdsAgain(id); }
 
 void addObjectObserver(const ObjectObserver& observer) { updates.observers.push_back(observer); }
 
-namespace {
-
-// The dependants seen to follow their links while a FollowersNoted lasts, each with the number of its latest
-// note: each scope's notes are those numbered above the count as it began, so the notes of a scope within it
-// are its own too, and whether an object was noted costs one look, however many were. A note also tells
-// whether the dependant was brought up to date since it followed, as a move of it ends: one that was not is
-// where its links put it, and need not follow them again.
-struct FollowerNote {
-    std::size_t number = 0;
-    bool updatedSince = false;
-};
-struct NotedFollowers {
-    std::unordered_map<const ObjectHeader*, FollowerNote> latest;
-    std::size_t count = 0;
-    int scopes = 0;
-};
-NotedFollowers noted;
-
-} // namespace
-
 bool isKeptOrTold(std::span<ObjectHeader* const> objects) {
     if (std::ranges::all_of(objects, isKeptForUndo)) return true;
     hostOutOfMemory();
     return false;
 }
 
+bool canFollowNow(const ObjectHeader* dependant) {
+    return updates.followersStay == 0 && !isBeingUpdated(dependant);
+}
+
 void updateLinked(ObjectHeader* dependant) {
-    if (updates.followersStay > 0 || isBeingUpdated(dependant)) return;
-    // Without memory for the note it could not follow again once all has moved: the operation under way
-    // fails, after the host's alert, and is undone whole.
-    FollowerNote* note = nullptr;
-    if (noted.scopes > 0 && !guarded(false, [&] {
-            note = &noted.latest.insert_or_assign(dependant, FollowerNote{++noted.count}).first->second;
-            return true;
-        }))
-        failOperation("there is not enough memory to note what follows a changed object");
+    if (!canFollowNow(dependant)) return;
     {
         const UpdateScope scope(dependant);
         const TransformsDecidedAnew ownChange;
@@ -673,60 +649,6 @@ void updateLinked(ObjectHeader* dependant) {
         }
     }
     hostUpdateObject(dependant, 1);
-    // The update that ends the follow is the follow's own. Notes are not moved as others are made.
-    if (note) note->updatedSince = false;
-}
-
-namespace {
-
-// Marks the object's note, if it has one, as brought up to date since it followed.
-void noteUpdateOfFollower(const ObjectHeader* object) {
-    if (noted.scopes == 0 || noted.latest.empty()) return;
-    const auto note = noted.latest.find(object);
-    if (note != noted.latest.end()) note->second.updatedSince = true;
-}
-
-} // namespace
-
-FollowersNoted::FollowersNoted() : first_(noted.count) { ++noted.scopes; }
-
-// The notes are let go, not cleared: clearing would go over every place that the most notes ever made.
-FollowersNoted::~FollowersNoted() {
-    if (--noted.scopes > 0 || noted.count == 0) return;
-    noted.latest = {};
-    noted.count = 0;
-}
-
-bool FollowersNoted::isEmpty() const { return noted.count == first_; }
-
-// What was noted may be destroyed since, so only the places of what the object holds are compared.
-// Without memory to list what the object holds, what follows within it cannot follow again: the operation
-// under way fails, after the host's alert, and is undone whole.
-bool FollowersNoted::followAgain(ObjectHeader* object, const Matrix4* move) const {
-    std::vector<ObjectHeader*> members;
-    if (!guarded(false, [&] { return members = everyChildOf(object), true; })) {
-        failOperation("there is not enough memory to follow a changed object");
-        return false;
-    }
-    bool followed = false;
-    for (ObjectHeader* held : members) followed = followAgain(held, move) || followed;
-    if (followed) object->setFlag(OBJECT_OUT_OF_DATE);
-    const auto note = noted.latest.find(object);
-    if (note == noted.latest.end() || note->second.number <= first_ || !note->second.updatedSince)
-        return followed;
-    const std::optional<Matrix4> back = move ? inverse(*move) : std::nullopt;
-    const MovingAsABody followsBack(object, back ? &*back : nullptr, MovingAsABody::kFollower);
-    updateLinked(object);
-    return true;
-}
-
-bool FollowersNoted::hasFollowedWithin(ObjectHeader* object) const {
-    if (const auto note = noted.latest.find(object);
-        note != noted.latest.end() && note->second.number > first_)
-        return true;
-    std::vector<ObjectHeader*> members;
-    if (!guarded(false, [&] { return members = everyChildOf(object), true; })) return true;
-    return std::ranges::any_of(members, [&](ObjectHeader* held) { return hasFollowedWithin(held); });
 }
 
 int queryNestingDepth() { return updates.queryDepth; }
@@ -892,7 +814,6 @@ void hostBeginListChange(ObjectList* list, int undoable) {
 
 void hostUpdateObject(ObjectHeader* object, int redraw) {
     ++updates.changes;
-    noteUpdateOfFollower(object);
     if (isBeingUpdated(object)) return;
     {
         const UpdateScope scope(object);

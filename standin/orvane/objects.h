@@ -64,28 +64,9 @@ void noteIfUnkept(ObjectHeader* object);
 
 // Sends CM_UPDATE_LINKED and then regenerates, unless the object is itself being updated.
 void updateLinked(ObjectHeader* dependant);
-
-// While it lasts, notes each dependant that follows its links, so that one that then moves on, as a move of
-// it with its source may move it, can follow them again once all has moved. What a scope within it notes is
-// noted for it too.
-class FollowersNoted : Pinned {
-public:
-    FollowersNoted();
-    ~FollowersNoted();
-
-    bool isEmpty() const;
-    // Lets what followed its links since the scope began follow them again, within the object at any depth
-    // or the object itself; a holder of one is left out of date. Answers whether one did. Where the object
-    // moved on by `move` after it followed, it follows back by the inverse, as one body, so that what its
-    // points alone do not tell stays as it followed.
-    bool followAgain(ObjectHeader* object, const Matrix4* move = nullptr) const;
-    // Whether the object, or what it holds at any depth, followed its links since the scope began; true too
-    // where memory runs out to list what it holds.
-    bool hasFollowedWithin(ObjectHeader* object) const;
-
-private:
-    std::size_t first_; // the notes as the scope began: those made since are its own
-};
+// Whether updateLinked would let the dependant follow now: it is not being brought up to date itself, and no
+// FollowersStay lasts.
+bool canFollowNow(const ObjectHeader* dependant);
 
 void registerGenericClass(); // "gobject", the root of all that can be drawn
 void registerListClass();    // "group", the class of an ObjectList

@@ -1339,6 +1339,60 @@ TEST_F(Changes, AnAngleTransformedWithItsLinesStandsAsItsCopyTransformedAlone) {
     }
 }
 
+// What follows two sources that one word moves follows once both have moved: an angle linked to two lines
+// that a word moves, in either order or as the members of a clump, stands where a copy of it that follows
+// nothing stands transformed alone, with the same arc, where a follow between the two moves, with one line
+// moved and the other not, would lay it out anew on another arc; scaled, the angle keeps its own sizes, and
+// only its vertex and value are the copy's. A dimension linked to one of the lines follows it as where the
+// word moves that line alone.
+TEST_F(Changes, WhatFollowsTwoSourcesMovedInOneWordFollowsOnceBothHaveMoved) {
+    const std::string lines =
+        "[3 1] [1 1] aLine [3 2.1547005383792515] [1 1] aLine /M exch def /L exch def L aInsert M aInsert "
+        "/A [L M] [/dimoffset 0.5] aAMeztor 0 get def A aInsert /B A aDuplicate 0 get def "
+        "/d [/dimtype 1 /pt0 [3 1] /pt1 [1 1] /dimoffset 0.5] false 0 aLMeztor def d aInsert ";
+    const std::string linked = lines + "[A L aLinkPoints A M aLinkPoints d L aLinkPoints] pop aStore ";
+    const std::string clumped = lines + "/C [L M] aClump def C aInsert A C aLinkPoints pop aStore ";
+    const struct {
+        const char* matrix;
+        const char* keys; // those of the angle that its copy transformed alone has too
+    } matrices[] = {
+        {"[1 0 0 10  0 1 0 10  0 0 1 0  0 0 0 1]", "[/endpt0 /endpt1 /ctrpt /textpt /dimtext]"}, // a move
+        {"[0 -1 0 2  1 0 0 0  0 0 1 0  0 0 0 1]", "[/endpt0 /endpt1 /ctrpt /textpt /dimtext]"},  // a turn
+        {"[3 0 0 -2  0 3 0 -2  0 0 1 0  0 0 0 1]", "[/ctrpt /dimtext]"}, // a scale about the vertex
+    };
+    const struct {
+        const std::string& made;
+        const char* list;
+    } rows[] = {{linked, "[L M]"}, {linked, "[M L]"}, {clumped, "[C]"}};
+    const auto linearPlace = [] {
+        return resultOf("[/pt0 /pt1 /textpt /dimtext] {d exch aGet} forall d aBounds");
+    };
+    for (const auto& [matrix, keys] : matrices) {
+        const auto placeOf = [&keys](const char* name) {
+            return resultOf(std::string(keys) + " {" + name + " exch aGet} forall");
+        };
+        outputOf(linked + "L " + matrix + " aTransform");
+        const std::string lineAlone = linearPlace();
+        for (const auto& [made, list] : rows) {
+            SCOPED_TRACE(std::string(list) + " by " + matrix);
+            standin::reset();
+            outputOf(made);
+            const std::string move = std::string(list) + " " + matrix + " aTransform aStore ";
+            const standin::Outcome outcome = outcomeOf(move);
+            ASSERT_TRUE(outcome) << outcome.message;
+            const std::string angle = placeOf("A");
+            if (&made == &linked) EXPECT_EQ(linearPlace(), lineAlone);
+            outputOf(std::string("B ") + matrix + " aTransform");
+            EXPECT_EQ(angle, placeOf("B"));
+            outputOf("aUndo aRedo");
+            EXPECT_EQ(placeOf("A"), angle);
+            standin::reset();
+            expectStoredAgainAsLoaded(made + move + "aUndo aRedo");
+        }
+        standin::reset();
+    }
+}
+
 // Lines moved so far out that the rounding of their points swallows the legs of an angle on them leave the
 // angle with no direction to measure: the move is refused, and all stays as it was; nearer, where the legs
 // keep their length, the angle measures what it did. It never shows an angle its lines do not make.
@@ -1686,15 +1740,16 @@ TEST_F(Changes, ManyDimensionsFollowTheirLineThroughUndoRedoAndAMoveThatEndsTheR
                               last);
 }
 
-// A list of lines, each followed by a dimension, that one word moves: a move that the dimensions refuse
-// leaves every object of the list as it was, and the sound moves, undo and redo after it give the bytes of a
-// twin that was never refused, with each dimension on its line; the drawing is stored again as it was loaded.
+// A list of lines, each followed by a dimension, that one word moves: a scale whose text size the dimensions
+// refuse, once the first line has taken it, leaves every object of the list as it was, and the sound moves,
+// undo and redo after it give the bytes of a twin that was never refused, with each dimension on its line;
+// the drawing is stored again as it was loaded.
 TEST_F(Changes, AListOfLinesAndTheirDimensionsRefusedAMoveStaysWhole) {
     std::string made;
     for (const char* y : {"0", "2", "4"})
         made += std::string("/e [0 ") + y + "] [3 " + y + "] aLine def e aInsert [/dimtype 1 /pt0 [0 " + y +
                 "] /pt1 [3 " + y + "] /dimoffset 0.5] false 0 aLMeztor dup aInsert e aLinkPoints pop ";
-    const std::string refused = "aAll [1e308 0] aTranslate ";
+    const std::string refused = "aAll [1e300 0 0 0  0 1e300 0 0  0 0 1 0  0 0 0 1] aTransform ";
     const std::string after = "aAll [0.5 -0.25] aTranslate aUndo aRedo aAll 0 get [0 1] aTranslate ";
     outputOf(made);
     const std::string bounds = resultOf("[aAll {aBounds} forall]");
@@ -1715,8 +1770,8 @@ TEST_F(Changes, AListOfLinesAndTheirDimensionsRefusedAMoveStaysWhole) {
     expectStoredAgainAsLoaded(made + "{ " + refused + "} stopped pop " + after);
 }
 
-// The same held by names, with a text and with a line and a dimension outside the drawing, and a move beyond
-// range that the dimension of the drawing refuses once its line has moved: every object, outside the drawing
+// The same held by names, with a text and with a line and a dimension outside the drawing, and a scale that
+// the dimension of the drawing refuses once its line has taken it: every object, outside the drawing
 // too, is as it was, each name names what the drawing holds, and the sound moves, undo and redo after it give
 // the bounds and bytes of a twin that looks each object of the drawing up afresh.
 TEST_F(Changes, AListHeldByNamesThatReachesOutsideTheDrawingRefusedAMoveStaysWhole) {
@@ -1740,7 +1795,7 @@ TEST_F(Changes, AListHeldByNamesThatReachesOutsideTheDrawingRefusedAMoveStaysWho
     const Bytes twin = standin::storeDrawing({}).value();
     standin::reset();
 
-    const std::string refused = "L [1e308 0] aTranslate ";
+    const std::string refused = "L [1e300 0 0 0  0 1e300 0 0  0 0 1 0  0 0 0 1] aTransform ";
     outputOf(made);
     const standin::Outcome refusal = outcomeOf(refused);
     EXPECT_FALSE(refusal);

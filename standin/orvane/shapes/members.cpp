@@ -837,7 +837,6 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
     std::vector<Owned<>> records(first.size());
     moved.reserve(first.size());
     if (!keepRecords(first, byNet, records)) return std::nullopt;
-    const FollowersNoted followed;
     bool failed = false;
     for (std::size_t i = 0; i < first.size() && !failed; ++i) {
         ObjectHeader* before = *first[i].slot;
@@ -852,7 +851,8 @@ std::optional<std::vector<const ObjectHeader*>> moveFirstMovers(std::vector<Memb
             if (i < moved.size()) failOperation("an object refused the transform");
             continue;
         }
-        if (!records[i] || (i >= moved.size() && !followed.hasFollowedWithin(*first[i].slot))) continue;
+        // What follows waits until all has moved, so only what moved is put back.
+        if (!records[i] || i >= moved.size()) continue;
         ObjectHeader* now = *first[i].slot;
         putBackInSlot(first[i], records[i]);
         replaceInChainOrder(std::span(first).subspan(i + 1), now, *first[i].slot);

@@ -1,6 +1,8 @@
 // Point handles, and their links to the key points of other objects.
 #include "host/points.h"
 
+#include "common/matrix4.h"
+#include "common/objects.h"
 #include "common/vec3.h"
 #include "host/shapes.h"
 #include "host/tracking.h"
@@ -167,20 +169,53 @@ private:
 #endif
 };
 
+struct KeyPoint {
+    Vec3 point;
+    const Vec3* address; // only for comparing: it may be that of a temporary
+};
+
+// How a source changed while follows were owed: moved as one body by `matrix`, or otherwise.
+struct SourceChange {
+    Matrix4 matrix;
+    bool isBody;
+};
+
+// The scopes of FollowWhenAllHasMoved that last, and whether a follow was owed since the outermost began: a
+// few stores about every transform, which outlast the objects destroyed as the process ends.
+struct Owing {
+    int scopes = 0;
+    bool isAny = false;
+};
+Owing owing;
+
+// The follows owed while a FollowWhenAllHasMoved lasts, and how the sources they follow changed meanwhile.
+struct OwedFollows {
+    std::vector<ObjectHeader*> owed; // in the order first owed; null for one settled or destroyed since
+    // The place in `owed` of each owed since the scope began: still owed where that place holds it.
+    std::unordered_map<const ObjectHeader*, std::size_t> owedAt;
+    std::unordered_map<const ObjectHeader*, SourceChange> changed;
+    // While they are settled, the key points of the sources that the followers refresh from, each listed once
+    // until it changes again, so that following a clump of many members costs the followers and the clump's
+    // key points, not their product.
+    bool isSettling = false;
+    std::unordered_map<const ObjectHeader*, std::vector<KeyPoint>> listed;
+
+    bool isOwed(const ObjectHeader* holder) const {
+        const auto place = owedAt.find(holder);
+        return place != owedAt.end() && owed[place->second] == holder;
+    }
+};
+
 struct PointHandles {
     HandlePool handles;                                          // one slot for every handle that is alive
     std::unordered_map<const ObjectHeader*, Followers> bySource; // only sources that something follows
+    OwedFollows follows;
 };
 
 PointHandles& pointHandles() {
     static auto& handles = *new PointHandles; // objects may be destroyed until the process ends
     return handles;
 }
-
-struct KeyPoint {
-    Vec3 point;
-    const Vec3* address; // only for comparing: it may be that of a temporary
-};
 
 // Throws when memory ran out for one of them, here or where the object lists them: a list with one left out
 // would give the others' places.
@@ -300,6 +335,19 @@ public:
             if (!scope->points_) scope->points_ = keyPointsOf(source);
             return *scope->points_;
         }
+        OwedFollows& follows = pointHandles().follows;
+        if (follows.isSettling) {
+            const auto [found, isNew] = follows.listed.try_emplace(source);
+            if (isNew) {
+                try {
+                    found->second = keyPointsOf(source);
+                } catch (...) {
+                    follows.listed.erase(found);
+                    throw;
+                }
+            }
+            return found->second;
+        }
         listed = keyPointsOf(source);
         return listed;
     }
@@ -322,17 +370,43 @@ bool isTakenOut(ObjectHeader* holder) {
     return !isInDrawing(outermost) && outermost->hasFlag(OBJECT_REMOVED);
 }
 
-// Lets each holder that `list` puts in the vector it is given follow its links once, in that order. Without
+// Notes how the source changed, and that each of the holders owes a follow, but for one that could not
+// follow now. Without memory for the notes none is owed, and the operation under way, which has moved what
+// they follow, fails and is undone whole.
+void oweFollows(const ObjectHeader* source, std::span<ObjectHeader* const> holders) {
+    OwedFollows& follows = pointHandles().follows;
+    owing.isAny = true;
+    const bool isNoted = guarded(false, [&] {
+        follows.owed.reserve(follows.owed.size() + holders.size());
+        const Matrix4* const motion = MovingAsABody::motionOf(source, nullptr);
+        const auto [change, isNew] = follows.changed.try_emplace(source, SourceChange{{}, motion != nullptr});
+        if (motion && (isNew || (change->second.isBody && change->second.matrix == *motion)))
+            change->second.matrix = *motion;
+        else
+            change->second.isBody = false;
+        for (ObjectHeader* holder : holders) {
+            if (!canFollowNow(holder) || follows.isOwed(holder)) continue;
+            follows.owedAt.insert_or_assign(holder, follows.owed.size());
+            follows.owed.push_back(holder);
+        }
+        return true;
+    });
+    if (!isNoted) failOperation("there is not enough memory to note what follows a changed object");
+}
+
+// Lets each holder that `list` puts in the vector it is given follow its links once, in that order; where
+// they follow `changed`, a source, while a FollowWhenAllHasMoved lasts, they owe the follow instead. Without
 // memory to list them none follows, and the operation under way, which has moved what they follow, fails and
 // is undone whole.
 template <class List>
-void letFollow(List&& list) {
+void letFollow(const ObjectHeader* changed, List&& list) {
     std::vector<ObjectHeader*> holders;
     const bool isListed = guarded(false, [&] {
         list(holders);
         return true;
     });
     if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    if (changed && owing.scopes > 0) return oweFollows(changed, holders);
     for (ObjectHeader* holder : holders) updateLinked(holder);
 }
 
@@ -345,8 +419,9 @@ void updateDependants(ObjectHeader* source) {
     const Link* const first = firstFollowerOf(source);
     if (!first) return; // as for most
     if (isTakenOut(source)) drawingObjectHolding(source)->setFlag(kChangedWhileOut);
+    if (owing.isAny) pointHandles().follows.listed.erase(source);
     const FollowedSource followed(source);
-    letFollow([&](std::vector<ObjectHeader*>& holders) {
+    letFollow(source, [&](std::vector<ObjectHeader*>& holders) {
         constexpr std::size_t kFewHolders = 8;
         std::optional<std::unordered_set<const ObjectHeader*>> seen;
         for (const Link* link = first; link; link = link->next) {
@@ -364,8 +439,21 @@ void updateDependants(ObjectHeader* source) {
     });
 }
 
+// What owes a follow, or changed while follows are owed, and is destroyed takes no part in them: its place
+// may hold another object next.
+void forgetOwedFollow(const ObjectHeader* object) noexcept {
+    OwedFollows& follows = pointHandles().follows;
+    follows.changed.erase(object);
+    follows.listed.erase(object);
+    if (const auto owed = follows.owedAt.find(object); owed != follows.owedAt.end()) {
+        if (follows.owed[owed->second] == object) follows.owed[owed->second] = nullptr;
+        follows.owedAt.erase(owed);
+    }
+}
+
 void forgetSource(ObjectHeader* source) {
     PointHandles& handles = pointHandles();
+    if (owing.isAny) forgetOwedFollow(source);
     const auto entry = handles.bySource.find(source);
     if (entry == handles.bySource.end()) return;
     for (Link* link = entry->second.first; link;) *std::exchange(link, link->next) = {};
@@ -384,9 +472,36 @@ void pairWithCopy(ObjectHeader* from, ObjectHeader* to,
         pairWithCopy(was[index], now[index], pairs);
 }
 
+// A copy that takes the place of what owes a follow owes it instead, and stands for it as a changed source.
+// Allocates nothing: the entries are taken over.
+void passOwedFollow(const ObjectHeader* from, ObjectHeader* to) noexcept {
+    if (!owing.isAny) return;
+    OwedFollows& follows = pointHandles().follows;
+    if (auto change = follows.changed.extract(from)) {
+        change.key() = to;
+        follows.changed.insert(std::move(change));
+    }
+    follows.listed.erase(from);
+    if (!follows.isOwed(from)) return;
+    auto owed = follows.owedAt.extract(from);
+    const std::size_t place = owed.mapped();
+    if (follows.isOwed(to)) {
+        follows.owed[place] = nullptr;
+        return;
+    }
+    follows.owed[place] = to;
+    if (const auto settled = follows.owedAt.find(to); settled != follows.owedAt.end()) {
+        settled->second = place;
+        return;
+    }
+    owed.key() = to;
+    follows.owedAt.insert(std::move(owed));
+}
+
 // What follows `from` follows `to` instead, after whatever follows `to` already. Allocates nothing: the
 // entry of `from` takes the key of `to` where `to` has none, and the map keeps its size.
 void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
+    passOwedFollow(from, to);
     auto& bySource = pointHandles().bySource;
     const auto was = bySource.find(from);
     if (was == bySource.end()) return;
@@ -401,12 +516,128 @@ void passFollowers(ObjectHeader* from, ObjectHeader* to) noexcept {
     bySource.insert(std::move(entry));
 }
 
+// The dependant that is settling the follow it owed, and how the scope that owed it moved it.
+struct Settling {
+    const ObjectHeader* follower;
+    bool isMoved;               // by the scope, with what holds it
+    const Matrix4* move;        // as one body; null where it moved otherwise
+    const Matrix4* back;        // the inverse of that move; null where it has none
+    mutable Matrix4 relative{}; // the last answer that is neither the move, its inverse nor the identity
+};
+const Settling* settling = nullptr;
+
+// How the source moved relative to the settling dependant, as one body; null where it changed otherwise, or
+// where the dependant moved and the inverse of its move is not known. A source that the scope did not change
+// stands still, so that it moves by the inverse of the dependant's own move; one moved with it by the same
+// move stays where it is to it.
+const Matrix4* motionRelativeTo(const Settling& settling, const ObjectHeader* source) {
+    const OwedFollows& follows = pointHandles().follows;
+    const auto change = follows.changed.find(source);
+    const SourceChange* const changed = change == follows.changed.end() ? nullptr : &change->second;
+    if (changed && !changed->isBody) return nullptr;
+    if (!settling.isMoved) return changed ? &changed->matrix : nullptr;
+    if (!settling.back) return nullptr;
+    if (!changed) return settling.back;
+    if (changed->matrix == *settling.move) return &kIdentityMatrix;
+    settling.relative = concatenate(*settling.back, changed->matrix);
+    return &settling.relative;
+}
+
 } // namespace
 
 const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectHeader* follower) {
     for (const MovingAsABody* scope = innermost; scope; scope = scope->outer_)
-        if (scope->object_ == (scope->whose_ == kSource ? source : follower)) return scope->matrix_;
+        if (scope->object_ == source) return scope->matrix_;
+    if (settling && follower && settling->follower == follower) return motionRelativeTo(*settling, source);
     return nullptr;
+}
+
+namespace {
+
+// What a move moved, told apart by looking through them where they are few, and past that by a set.
+class MovedObjects {
+public:
+    // Throws std::bad_alloc.
+    explicit MovedObjects(std::span<ObjectHeader* const> moved) : moved_(moved) {
+        constexpr std::size_t kFew = 8;
+        if (moved.size() > kFew) set_.emplace(moved.begin(), moved.end());
+    }
+
+    // Whether the object, or what holds it at any depth, is one of them.
+    bool holds(const ObjectHeader* object) const {
+        for (; object; object = object->owner)
+            if (set_ ? set_->contains(object) : std::ranges::find(moved_, object) != moved_.end())
+                return true;
+        return false;
+    }
+
+private:
+    std::span<ObjectHeader* const> moved_;
+    std::optional<std::unordered_set<const ObjectHeader*>> set_;
+};
+
+// Whether the settling dependant stands where its links put it: it moved with each of its sources by the
+// same move, and each of its linked handles lies on the point it follows, which a source that the move
+// replaced, as a circle by an ellipse, may hold elsewhere. Throws as keyPointsOf does.
+bool standsWithItsSources(ObjectHeader* follower, const Settling& settling) {
+    if (!settling.isMoved) return false;
+    const ObjectHeader* listed = nullptr;
+    std::vector<KeyPoint> points; // of `listed`
+    for (const KeyPoint& key : keyPointsOf(follower)) {
+        const HandleSlot* const handle = pointHandles().handles.slotOf(key.address);
+        if (!handle || !handle->link.source || handle->link.holder != follower) continue;
+        const Link& link = handle->link;
+        if (motionRelativeTo(settling, link.source) != &kIdentityMatrix) return false;
+        if (std::exchange(listed, link.source) != link.source) points = keyPointsOf(link.source);
+        if (link.keyPoint >= points.size() || !liesOn(key.point, points[link.keyPoint].point)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FollowWhenAllHasMoved::FollowWhenAllHasMoved() : isOutermost_(owing.scopes++ == 0) {}
+
+FollowWhenAllHasMoved::~FollowWhenAllHasMoved() {
+    if (--owing.scopes > 0 || !std::exchange(owing.isAny, false)) return;
+    OwedFollows& follows = pointHandles().follows;
+    follows.owed = {};
+    follows.owedAt = {};
+    follows.changed = {};
+    follows.listed = {};
+}
+
+void FollowWhenAllHasMoved::follow(std::span<ObjectHeader* const> moved, const Matrix4* move) const {
+    if (!isOutermost_ || !owing.isAny) return;
+    OwedFollows& follows = pointHandles().follows;
+    const std::optional<Matrix4> back = move ? inverse(*move) : std::nullopt;
+    std::optional<MovedObjects> movedOnes;
+    if (!guarded(false, [&] { return movedOnes.emplace(moved), true; }))
+        return failOperation("there is not enough memory to follow a changed object");
+    const ScopedValue isSettling(follows.isSettling, true);
+    // What a follow changes in turn is owed after the rest, and settled in the same way.
+    for (std::size_t at = 0; at < follows.owed.size(); ++at) {
+        ObjectHeader* const follower = std::exchange(follows.owed[at], nullptr);
+        if (!follower) continue;
+        const Settling settles{follower, movedOnes->holds(follower), move, back ? &*back : nullptr};
+        const std::optional<bool> stands = guarded(
+            std::optional<bool>(), [&] { return std::optional(standsWithItsSources(follower, settles)); });
+        if (!stands) return failOperation("there is not enough memory to follow a changed object");
+        if (*stands) continue;
+        const ScopedValue<const Settling*> under(settling, &settles);
+        updateLinked(follower);
+    }
+}
+
+void FollowWhenAllHasMoved::follow(const ObjectList* moved, const Matrix4* move) const {
+    if (!isOutermost_ || !owing.isAny) return;
+    std::vector<ObjectHeader*> listed;
+    const bool isListed = guarded(false, [&] {
+        for (ObjectHeader* object : membersOf(moved)) listed.push_back(object);
+        return true;
+    });
+    if (!isListed) return failOperation("there is not enough memory to follow a changed object");
+    follow(listed, move);
 }
 
 void followLinkedGeometry() { addObjectObserver({updateDependants, forgetSource}); }
@@ -515,7 +746,7 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 void followOnEntering(ObjectHeader* object) {
     PointHandles& handles = pointHandles();
     if (handles.bySource.empty()) return; // nothing is linked
-    letFollow([&](std::vector<ObjectHeader*>& holders) {
+    letFollow(nullptr, [&](std::vector<ObjectHeader*>& holders) {
         const auto add = [&](ObjectHeader* holder) {
             if (std::ranges::find(holders, holder) == holders.end()) holders.push_back(holder);
         };
@@ -593,7 +824,7 @@ WhereFollowersLay::WhereFollowersLay(std::span<ObjectHeader* const> replaced) {
 
 void WhereFollowersLay::follow() const {
     if (noted_.empty()) return;
-    letFollow([&](std::vector<ObjectHeader*>& holders) {
+    letFollow(nullptr, [&](std::vector<ObjectHeader*>& holders) {
         FollowedSources sources;
         const auto hasMoved = [&](const Noted& each) {
             const KeyPoint* const now = pointNowFollowed(each.handle, each.holder, sources);

@@ -2,6 +2,7 @@
 // saved.
 #pragma once
 
+#include "common/guards.h"
 #include "host/objects.h"
 #include "host/points.h"
 #include "standin/orvane/api.h"
@@ -50,31 +51,51 @@ bool copyLinks(std::span<ObjectHeader* const> objects, std::span<ObjectHeader* c
 void followOnEntering(ObjectHeader* object);
 
 // While it lasts, what follows `object` hears that it moves as one body by `matrix` (hostGetLinkMotion): made
-// about the update that ends a transform of the source, so that its followers follow it knowing the move.
-// Made for a follower instead (kFollower), it says that every link of the follower moves so, as where the
-// follower, having followed, moved on with its sources and follows back. A null matrix tells of no move.
-class MovingAsABody {
+// about the update that ends a transform of the source, so that its followers know the move. A null matrix
+// tells of no move.
+class MovingAsABody : Pinned {
 public:
-    enum Whose { kSource, kFollower };
     // Made about every transform, and so kept to a few stores.
-    MovingAsABody(const ObjectHeader* object, const Matrix4* matrix, Whose whose = kSource)
-        : object_(object), matrix_(matrix), whose_(whose), outer_(innermost) {
+    MovingAsABody(const ObjectHeader* object, const Matrix4* matrix)
+        : object_(object), matrix_(matrix), outer_(innermost) {
         innermost = this;
     }
     ~MovingAsABody() { innermost = outer_; }
-    MovingAsABody(const MovingAsABody&) = delete;
-    MovingAsABody& operator=(const MovingAsABody&) = delete;
 
-    // The transform by which a link moves as one body in the innermost scope that moves its source or its
-    // follower; null where none does.
+    // The transform by which the link from `source` to `follower` moves as one body: that of the innermost
+    // scope that moves the source, or else, while `follower` settles the follow it owed, how the source moved
+    // relative to it (FollowWhenAllHasMoved); null where neither tells.
     static const Matrix4* motionOf(const ObjectHeader* source, const ObjectHeader* follower);
 
 private:
     const ObjectHeader* object_;
     const Matrix4* matrix_;
-    Whose whose_;
     MovingAsABody* outer_;
     static inline MovingAsABody* innermost = nullptr;
+};
+
+// While the outermost of these lasts, what follows an object that changes does not follow it at once, but
+// owes the follow, and follow() settles it once all that the move takes has moved: a dependant of several
+// of the objects moved follows once, with every source where it ends, and hears for each link how its source
+// moved (hostGetLinkMotion), as a follow in between, with one source moved and another not, could not tell.
+// Those within it leave their follows to it. Follows still owed as it ends are let go: the move was refused,
+// and what moved goes back to where its followers still lie.
+class FollowWhenAllHasMoved : Pinned {
+public:
+    FollowWhenAllHasMoved();
+    ~FollowWhenAllHasMoved();
+
+    // Lets each dependant that owes a follow follow its links once, in the order first owed, and then what
+    // follows it in turn. `moved` are what the scope moved, with their members at any depth, as one body by
+    // `move`, or otherwise where it is null (a drag): a dependant among them hears how each source moved
+    // relative to it, and one that moved as one body with every source it follows is where its links put it,
+    // and does not follow. Where memory runs out to settle them, none follows, and the operation under way
+    // fails with the host's alert.
+    void follow(std::span<ObjectHeader* const> moved, const Matrix4* move) const;
+    void follow(const ObjectList* moved, const Matrix4* move) const;
+
+private:
+    bool isOutermost_;
 };
 
 // Where the followers of objects that undo or redo is about to put back lay on them, noted before: once the

@@ -309,12 +309,10 @@ std::vector<ObjectHeader*> drag(const std::vector<ObjectHeader*>& objects, const
         return results;
     }
 
-    // Each moves on its own, and what follows another may then move on itself.
-    const FollowersNoted followers;
+    // Each moves on its own, and what follows them follows once all have moved.
+    const FollowWhenAllHasMoved follows;
     for (const Drag& each : drags) results.push_back(each.end(position - start));
-    if (!followers.isEmpty())
-        for (ObjectHeader* result : results)
-            if (followers.followAgain(result)) hostUpdateObject(result, 1);
+    follows.follow(results, nullptr);
     return results;
 }
 
