@@ -76,11 +76,11 @@ int moveHandles(AngularMeztorRec& dimension, const Matrix4& motion) {
 }
 
 // The end of a leg stands beyond the first point of its line, off the line, so that it follows nothing: where
-// the line that the first point follows was transformed as one body and carried the point, the end goes with
-// it, and the leg runs along the line as before; where the point moved otherwise, the leg keeps its
-// direction. A point that stayed moves no end: an angle transformed with its lines has taken its ends along
-// already. False where a leg would lose its length, as far out, where the point's rounding swallows it: it
-// would tell no direction.
+// the line that the first point follows was transformed as one body and carried the point, even where the
+// transform keeps the point, the end goes with it, and the leg runs along the line as before; where the point
+// moved otherwise, the leg keeps its direction. The host tells the motion relative to the angle, which is
+// none where the angle moved with its line. False where a leg would lose its length, as far out, where the
+// point's rounding swallows it: it would tell no direction.
 bool carryLegEnds(const Handles& handles, std::span<const Vec3> before) {
     for (const auto& [point, end] : {std::pair{kFirstPoint, kFirstEnd}, {kSecondPoint, kSecondEnd}}) {
         if (hostGetLinkMotion(handles[end], nullptr) >= 0) continue;

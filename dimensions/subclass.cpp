@@ -89,7 +89,7 @@ std::optional<Matrix4> motionCarrying(PointHandle handle, const Vec3& before) {
     if (hostGetLinkMotion(handle, &motion) <= 0) return std::nullopt;
     const Vec3 carried = transformPoint(motion, before);
     const double size = std::max({maxNorm(before), maxNorm(*handle), maxNorm(carried)});
-    if (*handle == before || !liesWhereCarried(*handle, carried, size)) return std::nullopt;
+    if (!liesWhereCarried(*handle, carried, size)) return std::nullopt;
     return motion;
 }
 

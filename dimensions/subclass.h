@@ -96,9 +96,8 @@ std::optional<Matrix4> motionOfFollow(const Handles& handles, std::span<const Ve
                                       unsigned defining);
 
 // The transform by which the source of the linked handle is being moved as one body, where the follow under
-// way has taken the handle by it from where it stood before the follow (`before`) to where it is. None where
-// the handle stayed, as where the dimension moved with its source before it followed, or where it lies
-// elsewhere.
+// way has taken the handle by it from where it stood before the follow (`before`) to where it is, as it takes
+// a handle on a point that the transform keeps. None where it lies elsewhere.
 std::optional<Matrix4> motionCarrying(PointHandle handle, const Vec3& before);
 
 // Takes the handles whose bits are in `mask` and that are not linked through the matrix, as a transform of

@@ -1339,6 +1339,40 @@ TEST_F(Changes, AnAngleTransformedWithItsLinesStandsAsItsCopyTransformedAlone) {
     }
 }
 
+// An angle picked at the starts of two lines that lie apart follows each line at its own start. Lines turned,
+// mirrored or scaled as one body about the first start, which stays where it was, turn, mirror or scale the
+// first leg with them too: the angle measures what one made afresh on the moved lines measures, alone or
+// transformed with them in either order, through undo and redo and back from the stored bytes.
+TEST_F(Changes, AnAngleWhosePointStaysAsItsLineTurnsAboutItTurnsItsLeg) {
+    const std::string made =
+        "/L [2 1] [4 1] aLine 0 get def L aInsert /M [1 2] [2 4] aLine 0 get def M aInsert "
+        "/A [L M] [/dimoffset 0.5] aAMeztor 0 get def A aInsert "
+        "[A L aLinkPoints A M aLinkPoints] pop aStore ";
+    const char* const aboutFirstStart[] = {"[0 -1 0 3  1 0 0 -1  0 0 1 0  0 0 0 1]",
+                                           "[-1 0 0 4  0 1 0 0  0 0 1 0  0 0 0 1]",
+                                           "[2 0 0 -2  0 2 0 -1  0 0 1 0  0 0 0 1]"};
+    const auto measured = [] { return resultOf("A /dimtext aGet"); };
+    const auto afresh = [] { return resultOf("[L M] [/dimoffset 0.5] aAMeztor 0 get /dimtext aGet"); };
+    for (const char* matrix : aboutFirstStart) {
+        for (const char* list : {"[L M] ", "[L M A] ", "[A L M] "}) {
+            SCOPED_TRACE(std::string(list) + matrix);
+            standin::reset();
+            outputOf(made);
+            const std::string asMade = measured();
+            const std::string move = std::string(list) + matrix + " aTransform aStore ";
+            ASSERT_TRUE(outcomeOf(move));
+            const std::string moved = measured();
+            EXPECT_EQ(moved, afresh());
+            outputOf("aUndo");
+            EXPECT_EQ(measured(), asMade);
+            outputOf("aRedo");
+            EXPECT_EQ(measured(), moved);
+            standin::reset();
+            expectStoredAgainAsLoaded(made + move + "aUndo aRedo");
+        }
+    }
+}
+
 // What follows two sources that one word moves follows once both have moved: an angle linked to two lines
 // that a word moves, in either order or as the members of a clump, stands where a copy of it that follows
 // nothing stands transformed alone, with the same arc, where a follow between the two moves, with one line
@@ -1358,6 +1392,7 @@ TEST_F(Changes, WhatFollowsTwoSourcesMovedInOneWordFollowsOnceBothHaveMoved) {
     } matrices[] = {
         {"[1 0 0 10  0 1 0 10  0 0 1 0  0 0 0 1]", "[/endpt0 /endpt1 /ctrpt /textpt /dimtext]"}, // a move
         {"[0 -1 0 2  1 0 0 0  0 0 1 0  0 0 0 1]", "[/endpt0 /endpt1 /ctrpt /textpt /dimtext]"},  // a turn
+        {"[-1 0 0 6  0 1 0 0  0 0 1 0  0 0 0 1]", "[/endpt0 /endpt1 /ctrpt /textpt /dimtext]"},  // a mirror
         {"[3 0 0 -2  0 3 0 -2  0 0 1 0  0 0 0 1]", "[/ctrpt /dimtext]"}, // a scale about the vertex
     };
     const struct {
