@@ -1342,8 +1342,10 @@ TEST_F(Changes, AnAngleTransformedWithItsLinesStandsAsItsCopyTransformedAlone) {
 // An angle picked at the starts of two lines that lie apart follows each line at its own start. Lines turned,
 // mirrored or scaled as one body about the first start, which stays where it was, turn, mirror or scale the
 // first leg with them too: the angle measures what one made afresh on the moved lines measures, alone or
-// transformed with them in either order, through undo and redo and back from the stored bytes.
+// transformed with them in either order, by a word or as a list that a plug-in moves, through undo and redo
+// and back from the stored bytes.
 TEST_F(Changes, AnAngleWhosePointStaysAsItsLineTurnsAboutItTurnsItsLeg) {
+    ASSERT_TRUE(standin::loadModule("launch")); // for aTransformOnly
     const std::string made =
         "/L [2 1] [4 1] aLine 0 get def L aInsert /M [1 2] [2 4] aLine 0 get def M aInsert "
         "/A [L M] [/dimoffset 0.5] aAMeztor 0 get def A aInsert "
@@ -1355,20 +1357,22 @@ TEST_F(Changes, AnAngleWhosePointStaysAsItsLineTurnsAboutItTurnsItsLeg) {
     const auto afresh = [] { return resultOf("[L M] [/dimoffset 0.5] aAMeztor 0 get /dimtext aGet"); };
     for (const char* matrix : aboutFirstStart) {
         for (const char* list : {"[L M] ", "[L M A] ", "[A L M] "}) {
-            SCOPED_TRACE(std::string(list) + matrix);
-            standin::reset();
-            outputOf(made);
-            const std::string asMade = measured();
-            const std::string move = std::string(list) + matrix + " aTransform aStore ";
-            ASSERT_TRUE(outcomeOf(move));
-            const std::string moved = measured();
-            EXPECT_EQ(moved, afresh());
-            outputOf("aUndo");
-            EXPECT_EQ(measured(), asMade);
-            outputOf("aRedo");
-            EXPECT_EQ(measured(), moved);
-            standin::reset();
-            expectStoredAgainAsLoaded(made + move + "aUndo aRedo");
+            for (const char* word : {" aTransform", " aTransformOnly pop"}) {
+                SCOPED_TRACE(std::string(list) + matrix + word);
+                standin::reset();
+                outputOf(made);
+                const std::string asMade = measured();
+                const std::string move = std::string(list) + matrix + word + " aStore ";
+                ASSERT_TRUE(outcomeOf(move));
+                const std::string moved = measured();
+                EXPECT_EQ(moved, afresh());
+                outputOf("aUndo");
+                EXPECT_EQ(measured(), asMade);
+                outputOf("aRedo");
+                EXPECT_EQ(measured(), moved);
+                standin::reset();
+                expectStoredAgainAsLoaded(made + move + "aUndo aRedo");
+            }
         }
     }
 }

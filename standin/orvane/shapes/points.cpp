@@ -554,13 +554,19 @@ const Matrix4* MovingAsABody::motionOf(const ObjectHeader* source, const ObjectH
 
 namespace {
 
-// What a move moved, told apart by looking through them where they are few, and past that by a set.
+// What a move moved, and the members of a list among them, which a list moves and does not hold: told apart
+// by looking through them where they are few, and past that by a set.
 class MovedObjects {
 public:
     // Throws std::bad_alloc.
-    explicit MovedObjects(std::span<ObjectHeader* const> moved) : moved_(moved) {
+    explicit MovedObjects(std::span<ObjectHeader* const> moved) {
+        for (ObjectHeader* object : moved) {
+            moved_.push_back(object);
+            if (!isListObject(object)) continue;
+            for (ObjectHeader* member : membersOf(static_cast<ObjectList*>(object))) moved_.push_back(member);
+        }
         constexpr std::size_t kFew = 8;
-        if (moved.size() > kFew) set_.emplace(moved.begin(), moved.end());
+        if (moved_.size() > kFew) set_.emplace(moved_.begin(), moved_.end());
     }
 
     // Whether the object, or what holds it at any depth, is one of them.
@@ -572,7 +578,7 @@ public:
     }
 
 private:
-    std::span<ObjectHeader* const> moved_;
+    std::vector<const ObjectHeader*> moved_;
     std::optional<std::unordered_set<const ObjectHeader*>> set_;
 };
 
