@@ -377,7 +377,9 @@ void oweFollows(const ObjectHeader* source, std::span<ObjectHeader* const> holde
     OwedFollows& follows = pointHandles().follows;
     owing.isAny = true;
     const bool isNoted = guarded(false, [&] {
-        follows.owed.reserve(follows.owed.size() + holders.size());
+        // Room first, growing as push_back grows, so that a move of many sources costs what they cost.
+        if (const std::size_t needed = follows.owed.size() + holders.size(); needed > follows.owed.capacity())
+            follows.owed.reserve(std::max(needed, 2 * follows.owed.capacity()));
         const Matrix4* const motion = MovingAsABody::motionOf(source, nullptr);
         const auto [change, isNew] = follows.changed.try_emplace(source, SourceChange{{}, motion != nullptr});
         if (motion && (isNew || (change->second.isBody && change->second.matrix == *motion)))
