@@ -1420,7 +1420,9 @@ TEST_F(Changes, WhatFollowsTwoSourcesMovedInOneWordFollowsOnceBothHaveMoved) {
             const standin::Outcome outcome = outcomeOf(move);
             ASSERT_TRUE(outcome) << outcome.message;
             const std::string angle = placeOf("A");
-            if (&made == &linked) EXPECT_EQ(linearPlace(), lineAlone);
+            if (&made == &linked) {
+                EXPECT_EQ(linearPlace(), lineAlone);
+            }
             outputOf(std::string("B ") + matrix + " aTransform");
             EXPECT_EQ(angle, placeOf("B"));
             outputOf("aUndo aRedo");
