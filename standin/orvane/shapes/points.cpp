@@ -48,6 +48,9 @@ namespace {
 // stands a visible distance off its near end.
 constexpr double kLinkTolerance = 1e-12;
 
+// Up to this many objects, telling them apart by looking through them costs less than building a set of them.
+constexpr std::size_t kFewToLookThrough = 8;
+
 struct Link {
     ObjectHeader* holder = nullptr; // what follows: the dependant, or the member of it whose handle it is
     ObjectHeader* source = nullptr; // null for a handle that is not linked
@@ -424,7 +427,6 @@ void updateDependants(ObjectHeader* source) {
     if (owing.isAny) pointHandles().follows.listed.erase(source);
     const FollowedSource followed(source);
     letFollow(source, [&](std::vector<ObjectHeader*>& holders) {
-        constexpr std::size_t kFewHolders = 8;
         std::optional<std::unordered_set<const ObjectHeader*>> seen;
         for (const Link* link = first; link; link = link->next) {
             ObjectHeader* holder = link->holder;
@@ -436,7 +438,7 @@ void updateDependants(ObjectHeader* source) {
                 seen ? seen->insert(holder).second : std::ranges::find(holders, holder) == holders.end();
             if (!isNew) continue;
             holders.push_back(holder);
-            if (!seen && holders.size() == kFewHolders) seen.emplace(holders.begin(), holders.end());
+            if (!seen && holders.size() == kFewToLookThrough) seen.emplace(holders.begin(), holders.end());
         }
     });
 }
@@ -567,8 +569,7 @@ public:
             if (!isListObject(object)) continue;
             for (ObjectHeader* member : membersOf(static_cast<ObjectList*>(object))) moved_.push_back(member);
         }
-        constexpr std::size_t kFew = 8;
-        if (moved_.size() > kFew) set_.emplace(moved_.begin(), moved_.end());
+        if (moved_.size() > kFewToLookThrough) set_.emplace(moved_.begin(), moved_.end());
     }
 
     // Whether the object, or what holds it at any depth, is one of them.
