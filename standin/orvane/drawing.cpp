@@ -376,6 +376,21 @@ bool revertInTurns(const Step& step, const Revert& revert) {
     return revertInTurns(step, 0, step.size(), revert, [] {});
 }
 
+// Reverts the entry as the net and a revert taken back do, logging nothing of its own: what a slot's change
+// takes out of the slot goes to `takenOut` with the slot. A plug-in's call logs its way back as it runs.
+template <class TakenOut>
+bool revertUnlogged(const Entry& entry, const TakenOut& takenOut) {
+    if (const auto* change = std::get_if<SlotChange>(&entry))
+        takenOut(change->slot, restoreSlot(*change));
+    else if (const auto* call = std::get_if<UndoCall>(&entry))
+        revert(*call);
+    else if (const auto* symbol = std::get_if<SymbolChange>(&entry))
+        exchange(*symbol);
+    else
+        settleOwed(std::get<OwedFollows>(entry));
+    return true;
+}
+
 Step takeOpenStep() {
     ++drawing.stepNumber;
     // The states that the moves started from are let go with them.
@@ -413,17 +428,8 @@ void takeBackPartOfStep(Step step, std::vector<Step>& from) {
     drawing.filledAgain.clear();
     // A plug-in's call logs its own way back as it runs: that is abandoned with the rest.
     Step reverted = takeOpenStep();
-    revertInTurns(reverted, [](const Entry& entry) {
-        if (const auto* change = std::get_if<SlotChange>(&entry))
-            restoreSlot(*change);
-        else if (const auto* call = std::get_if<UndoCall>(&entry))
-            revert(*call);
-        else if (const auto* symbol = std::get_if<SymbolChange>(&entry))
-            exchange(*symbol);
-        else
-            settleOwed(std::get<OwedFollows>(entry));
-        return true;
-    });
+    revertInTurns(reverted,
+                  [](const Entry& entry) { return revertUnlogged(entry, [](std::size_t, Held<>) {}); });
     from.push_back(std::move(step));                       // into the room that it left
     drawing.abandonedSteps.push_back(std::move(reverted)); // into the room kept for them
     drawing.abandonedSteps.push_back(takeOpenStep());
@@ -966,17 +972,7 @@ void undoOperation(Operation& operation) {
     };
     // Curves outside the drawing go back first, before what follows them; the first state kept of one last.
     for (const OutsideState& kept : std::views::reverse(operation.outside)) kept.putBack();
-    const auto revertEntry = [&](const Entry& entry) {
-        if (const auto* change = std::get_if<SlotChange>(&entry))
-            keep(change->slot, restoreSlot(*change));
-        else if (const auto* call = std::get_if<UndoCall>(&entry))
-            revert(*call);
-        else if (const auto* symbol = std::get_if<SymbolChange>(&entry))
-            exchange(*symbol);
-        else
-            settleOwed(std::get<OwedFollows>(entry));
-        return true;
-    };
+    const auto revertEntry = [&](const Entry& entry) { return revertUnlogged(entry, keep); };
     revertInTurns(drawing.openStep, operation.firstEntry, drawing.openStep.size(), revertEntry, [&] {
         for (const SlotChange& kept : operation.before) keep(kept.slot, restoreSlot(kept));
         for (const CurveBytes& kept : operation.curvesBefore) putBack(operation, kept);
