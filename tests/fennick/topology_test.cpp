@@ -38,10 +38,10 @@ void expectCrossingEdges(const FkBrep& brep, const std::function<double(const Ve
 
 class Topology : public KernelTest {
 protected:
-    // Inserts the curves where the two B-reps' faces cross, at the tests' tolerance and the usual angle.
-    FkStatus intersect(FkBrep& first, FkBrep& second) {
-        return FkTopologyIntersector(context, first, second, kIntersectionTolerance, kUsualAngle)
-            .IntersectInsertRelate();
+    // Inserts the curves where the two B-reps' faces cross, at the tolerance (the tests' own unless given)
+    // and the usual angle.
+    FkStatus intersect(FkBrep& first, FkBrep& second, double tolerance = kIntersectionTolerance) {
+        return FkTopologyIntersector(context, first, second, tolerance, kUsualAngle).IntersectInsertRelate();
     }
 };
 
@@ -358,11 +358,17 @@ Patch fromCupSide(double c, const Vec3& from, const Vec3& to) {
 
 Patch cupOver(double c, double low, double high) { return fromCupSide(c, {0, low, low}, {0, high, high}); }
 
+// The arc length of the parabola y = x^2 from its foot out to x.
+double parabolaLengthTo(double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; }
+
 // The length of the parabola y = x^2 + c over |x| <= 1, y <= 1.
-double parabolaLength(double c) {
-    // The arc length of the parabola from its foot.
-    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
-    return 2 * lengthTo(std::min(1.0, std::sqrt(1 - c)));
+double parabolaLength(double c) { return 2 * parabolaLengthTo(std::min(1.0, std::sqrt(1 - c))); }
+
+// The patch scaled about the origin; its weights stay.
+Patch scaledBy(Patch patch, double scale) {
+    for (std::size_t i = 0; i < patch.net.size(); ++i)
+        if (i % 4 != 3) patch.net[i] *= scale;
+    return patch;
 }
 
 TEST_F(Topology, ACrossingThatTouchesAFacesBorderAtATangentIsFound) {
@@ -455,12 +461,6 @@ TEST_F(Topology, ACrossingAlongAFacesSideGivesTheOtherFaceOneEdgeWhereverTheBody
 // within the tolerance, the cup gets its edge along the box's edge there once, though the way along the
 // side of either face gives it; beyond it, none. At every size and tolerance the box stays watertight.
 TEST_F(Topology, ACrossingPastABoxsEdgeGivesTheOtherFaceOneEdgeAlongItAndLeavesTheBoxWatertight) {
-    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
-    const auto scaledBy = [](Patch patch, double scale) {
-        for (std::size_t i = 0; i < patch.net.size(); ++i)
-            if (i % 4 != 3) patch.net[i] *= scale; // the weights stay
-        return patch;
-    };
     for (const double size : {1e-3, 1e6})
         for (const double share : {1e-3, 1e-5}) // the tolerance, as a share of the size
             for (const double c : {-0.4 * share, -0.9 * share, -2 * share})
@@ -475,15 +475,13 @@ TEST_F(Topology, ACrossingPastABoxsEdgeGivesTheOtherFaceOneEdgeAlongItAndLeavesT
                     FkBrep cup = make(sheet(scaledBy(cupOver(c, -0.5, 1), size)));
                     cup.SetTolerance(tolerance);
                     FkBrep &first = boxFirst ? block : cup, &second = boxFirst ? cup : block;
-                    ASSERT_EQ(FkTopologyIntersector(context, first, second, tolerance, kUsualAngle)
-                                  .IntersectInsertRelate(),
-                              FK_SUCCESS);
+                    ASSERT_EQ(intersect(first, second, tolerance), FK_SUCCESS);
                     // The two parabolas beyond the stretch, the stretch along the edge if the faces meet
                     // there, and the lines on the sides x = +-0.8, from the front up to the top.
                     const double foot = std::sqrt(-c);
                     const double length =
-                        size * (4 * (lengthTo(0.8) - lengthTo(foot)) + (-c <= share ? 2 * foot : 0) +
-                                2 * std::sqrt(2.0) * (0.64 + c));
+                        size * (4 * (parabolaLengthTo(0.8) - parabolaLengthTo(foot)) +
+                                (-c <= share ? 2 * foot : 0) + 2 * std::sqrt(2.0) * (0.64 + c));
                     const auto [total, worst] = crossingEdgesOf(
                         cup,
                         [&](const Vec3& p) {
@@ -505,12 +503,6 @@ TEST_F(Topology, ACrossingPastABoxsEdgeGivesTheOtherFaceOneEdgeAlongItAndLeavesT
 // error over that sine, far more than the tolerance; both faces end their crossings at one point, and the box
 // stays watertight. The box's edges and the crossings make its manifold edges.
 TEST_F(Topology, AShallowCrossingPastABoxsEdgeEndsOnBothFacesWhereTheEdgeMeetsTheSheet) {
-    const auto lengthTo = [](double x) { return x / 2 * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x) / 4; };
-    const auto scaledBy = [](Patch patch, double scale) {
-        for (std::size_t i = 0; i < patch.net.size(); ++i)
-            if (i % 4 != 3) patch.net[i] *= scale; // the weights stay
-        return patch;
-    };
     struct Case {
         double size, share;          // the tolerance, as a share of the size
         std::vector<double> offsets; // c, in tolerances
@@ -528,12 +520,10 @@ TEST_F(Topology, AShallowCrossingPastABoxsEdgeEndsOnBothFacesWhereTheEdgeMeetsTh
                 FkBrep cup = make(sheet(scaledBy(cupOver(c, -0.5, 1), size)));
                 cup.SetTolerance(tolerance);
                 FkBrep &first = boxFirst ? block : cup, &second = boxFirst ? cup : block;
-                ASSERT_EQ(FkTopologyIntersector(context, first, second, tolerance, kUsualAngle)
-                              .IntersectInsertRelate(),
-                          FK_SUCCESS);
+                ASSERT_EQ(intersect(first, second, tolerance), FK_SUCCESS);
                 // The two parabolas out from |x| = sqrt(-c), and the lines on the sides x = +-0.8.
-                const double length =
-                    size * (4 * (lengthTo(0.8) - lengthTo(std::sqrt(-c))) + 2 * std::sqrt(2.0) * (0.64 + c));
+                const double length = size * (4 * (parabolaLengthTo(0.8) - parabolaLengthTo(std::sqrt(-c))) +
+                                              2 * std::sqrt(2.0) * (0.64 + c));
                 const auto onBox = [&](const Vec3& p) {
                     return std::min({std::abs(p.z), std::abs(p.y), std::abs(std::abs(p.x) - 0.8 * size)});
                 };
