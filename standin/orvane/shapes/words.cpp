@@ -20,7 +20,8 @@ namespace {
 
 // Curves meet where they come within a millionth of a unit, or of the smaller one's size where that is
 // finer.
-constexpr double kMillionth = 1e-6;
+constexpr double kIntersectionTolerance = 1e-6;
+constexpr double kIntersectionShareOfSize = 1e-6;
 
 // For a shape whose size or place would overflow what is worked out from it.
 constexpr const char* kTooLarge = "the shape is too large or too far out";
@@ -76,7 +77,8 @@ Value toSpline(ObjectHeader* curve) {
 
 std::vector<Value> intersections(ObjectHeader* first, ObjectHeader* second) {
     std::vector<Value> points;
-    for (const Contact& contact : findContacts(first, second, kMillionth, kMillionth))
+    for (const Contact& contact :
+         findContacts(first, second, kIntersectionTolerance, kIntersectionShareOfSize))
         points.emplace_back(contact.point);
     return points;
 }
