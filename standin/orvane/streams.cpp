@@ -25,6 +25,10 @@ constexpr int kMaxObjectDepth = 64;
 
 constexpr std::int32_t kNullText = -1; // in place of a length
 
+// How many bytes of fields are gathered before they are added to the output: enough for the output to grow
+// once for many fields rather than once for each, and few enough to sit in the stream itself.
+constexpr std::size_t kPendingBytes = 4096;
+
 struct Stream : ObjectStream {
     ByteReader input;
     Bytes output;
@@ -32,7 +36,7 @@ struct Stream : ObjectStream {
     // few bytes: they are gathered and added to the output a block at a time.
     bool isTrial = false;
     std::size_t counted = 0;
-    std::array<std::uint8_t, 4096> pending;
+    std::array<std::uint8_t, kPendingBytes> pending;
     std::size_t pendingSize = 0;
     Failure failure;
     int depth = 0;
