@@ -84,10 +84,9 @@ bool anyLayerTakenOut();
 void makeLayersUpTo(std::size_t index);
 // Lets go of the states kept since the mark, for a change that has left every object as it found it, so that
 // undo goes on as though it had never begun; a layer made since stays, as though it had been there, and a
-// follow that an object out of the drawing came to owe is owed no longer. False,
-// with nothing forgotten, where more than states was logged since (a plug-in's undo call), or a sure move was
-// kept, or memory ran out for the list of what to forget: the caller then fails the operation, which the net
-// undoes whole.
+// follow that an object out of the drawing came to owe is owed no longer. False, with nothing forgotten,
+// where more than states was logged since (a plug-in's undo call), or a sure move was kept, or memory ran out
+// for the list of what to forget: the caller then fails the operation, which the net undoes whole.
 bool forgetKeptSince(const KeptMark& mark) noexcept;
 // Whether what was kept since the mark is kept of the objects alone (each an object of the drawing).
 bool isKeptSinceOnlyOf(const KeptMark& mark, std::span<ObjectHeader* const> objects);
